@@ -1,0 +1,57 @@
+#pragma once
+// A component: one piece of behaviour or data on a game object.
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/data/Fields.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class World;
+struct ComponentType;
+
+class Component : public Object {
+public:
+    GameObject& gameObject() const { return *m_GameObject; }
+    Transform& transform() const;
+    World& world() const;
+    const std::string& GetName() const override;
+    void SetName(std::string name) override;
+
+    // The registered type; null for components the registry does not know.
+    const ComponentType* GetType() const { return m_Type; }
+    bool isDestroying() const { return m_Destroying; }
+
+    // Every component describes its fields here; derived types call their base first.
+    virtual void Reflect(Fields& f) {}
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+
+protected:
+    Component() = default;
+
+    // Lifecycle hooks the world calls; Behaviour turns them into the public callbacks.
+    virtual void OnAttached() {}
+    virtual void OnActivated() {}
+    virtual void OnDeactivated() {}
+    virtual void OnDestroying() {}
+
+private:
+    friend class GameObject;
+    friend class World;
+    friend struct ComponentRegistry;
+    GameObject* m_GameObject = nullptr;
+    const ComponentType* m_Type = nullptr;
+    bool m_Destroying = false;
+};
+
+} // namespace engine

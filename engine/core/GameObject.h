@@ -1,0 +1,146 @@
+#pragma once
+// A node of the scene: name, tag, layer, activation, a transform and an ordered list of components.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class Scene;
+class World;
+
+class GameObject final : public Object {
+public:
+    GameObject(World& world, std::string name);
+    ~GameObject() override;
+
+    World& world() const { return *m_World; }
+    Scene* scene() const { return m_Scene; }
+    Transform& transform() const { return *m_Transform; }
+
+    const std::string& tag() const { return m_Tag; }
+    void SetTag(std::string tag) { m_Tag = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return m_Tag == tag; }
+    int layer() const { return m_Layer; }
+    void SetLayer(int layer); // [0, 31]
+
+    bool activeSelf() const { return m_ActiveSelf; }
+    bool activeInHierarchy() const { return m_ActiveInHierarchy; }
+    // Runs OnEnable/OnDisable at once on every behaviour whose state changes, in hierarchy order.
+    void SetActive(bool active);
+
+    // Path of names from the scene root, e.g. "scene/Canvas/Status"; used by traces and errors.
+    std::string GetPath() const;
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+    // Takes ownership of a component made elsewhere (the registry's factory).
+    Component* Attach(std::unique_ptr<Component> component);
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return m_Components; }
+
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : m_Components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_Destroying) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const {
+        for (const auto& c : m_Components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_Destroying) out.push_back(t);
+    }
+    // Hierarchy order: this object, then each child subtree in child order.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !m_ActiveInHierarchy) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (Transform* child : m_Transform->children())
+            if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !m_ActiveInHierarchy) return;
+        GetComponents(out);
+        for (Transform* child : m_Transform->children())
+            child->gameObject().GetComponentsInChildren<T>(out, includeInactive);
+    }
+    // This object, then its parents up to the root; active objects only.
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const {
+        for (const Transform* t = m_Transform; t; t = t->parent()) {
+            const GameObject& go = t->gameObject();
+            if (!includeInactive && !go.m_ActiveInHierarchy) continue;
+            if (T* c = go.GetComponent<T>()) return c;
+        }
+        return nullptr;
+    }
+
+    bool isDestroying() const { return m_Destroying; }
+
+private:
+    friend class World;
+    friend class Transform;
+    friend class Scene;
+    void PropagateActive(bool active);
+    void SetScene(Scene* scene);
+
+    World* m_World;
+    Scene* m_Scene = nullptr;
+    Transform* m_Transform = nullptr;
+    std::vector<std::unique_ptr<Component>> m_Components;
+    std::string m_Tag = "Untagged";
+    int m_Layer = 0;
+    bool m_ActiveSelf = true;
+    bool m_ActiveInHierarchy = false; // set once the object is placed in the world
+    bool m_Destroying = false;
+    size_t m_WorldIndex = 0;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return m_GameObject->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return m_GameObject->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+void Component::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    m_GameObject->GetComponentsInChildren<T>(out, includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+    return m_GameObject->GetComponentInParent<T>();
+}
+
+// What a Ref<T> field accepts, for the loader.
+template <class T>
+const RefType& RefTypeOf() {
+    static const RefType type{typeid(T).name(), std::is_same_v<T, GameObject>, [](Object* candidate) -> Object* {
+                                  if constexpr (std::is_same_v<T, GameObject>) {
+                                      if (auto* go = dynamic_cast<GameObject*>(candidate)) return go;
+                                      if (auto* c = dynamic_cast<Component*>(candidate)) return &c->gameObject();
+                                      return nullptr;
+                                  } else {
+                                      if (auto* t = dynamic_cast<T*>(candidate)) return dynamic_cast<Object*>(t);
+                                      if (auto* go = dynamic_cast<GameObject*>(candidate))
+                                          if (T* t = go->GetComponent<T>()) return dynamic_cast<Object*>(t);
+                                      if (auto* c = dynamic_cast<Component*>(candidate))
+                                          if (T* t = c->gameObject().GetComponent<T>()) return dynamic_cast<Object*>(t);
+                                      return nullptr;
+                                  }
+                              }};
+    return type;
+}
+
+} // namespace engine

@@ -1,0 +1,305 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Behaviour.h"
+#include "engine/data/Assets.h"
+#include "engine/data/SceneBuilder.h"
+#include "engine/input/Input.h"
+#include "engine/nav/NavWorld.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/trace/Trace.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+World::World(const WorldDef& def)
+    : m_ContentDir(def.contentDir), m_Headless(def.headless), m_Trace(def.trace), m_Random(def.seed),
+      m_Routines(m_Time) {
+    m_Objects.reserve(1024);
+    m_Behaviours.reserve(1024);
+    m_PendingStart.reserve(256);
+    m_DestroyQueue.reserve(64);
+    if (m_Trace) {
+        m_Trace->Bind(&m_Time);
+        Trace::SetCurrent(m_Trace);
+    }
+    Random::Shared().Seed(def.seed);
+    m_Assets = std::make_unique<Assets>(m_ContentDir);
+    m_Platform = std::make_unique<Platform>(*this);
+    m_Prefs = std::make_unique<prefs::Preferences>();
+    m_Input = std::make_unique<input::Input>(*this);
+    m_Ui = std::make_unique<ui::UiSystem>(*this);
+    m_Physics = std::make_unique<physics::PhysicsWorld>(*this);
+    m_Nav = std::make_unique<nav::NavWorld>(*this);
+    m_Animation = std::make_unique<anim::AnimationSystem>(*this);
+    m_Audio = std::make_unique<audio::AudioSystem>(*this);
+    m_Scenes = std::make_unique<SceneManager>(*this);
+}
+
+World::~World() {
+    if (m_Prefs) m_Prefs->Save();
+    m_Scenes->UnloadAll();
+    FlushDestroyed();
+    // Whatever is left (objects never placed) goes without callbacks.
+    m_Objects.clear();
+    if (m_Trace && Trace::Current() == m_Trace) Trace::SetCurrent(nullptr);
+}
+
+void World::SetPreferences(std::unique_ptr<prefs::Preferences> store) { m_Prefs = std::move(store); }
+
+void World::Frame(float realDeltaTime) {
+    // 1. Platform events: this frame's input state.
+    m_Input->BeginFrame(realDeltaTime);
+
+    // 2. Time.
+    ++m_Time.frameCount;
+    m_Time.unscaledDeltaTime = std::min(std::max(realDeltaTime, 0.f), Time::kMaxFrameTime);
+    m_Time.deltaTime = m_Time.unscaledDeltaTime * m_Time.timeScale;
+    m_Time.time += m_Time.deltaTime;
+    m_Time.sceneTime += m_Time.deltaTime;
+    m_Time.realTime += std::max(realDeltaTime, 0.f);
+
+    // 3. Scene changes requested last frame.
+    m_Scenes->ApplyPending();
+
+    // 4. Start for behaviours active for the first time (Awake and OnEnable ran on activation).
+    RunPendingStarts();
+
+    // 5. UI events.
+    m_Ui->ProcessEvents();
+
+    // 6. Physics steps.
+    if (m_Time.timeScale > 0) {
+        m_Time.fixedAccumulator += m_Time.deltaTime;
+        const float step = m_Time.fixedDeltaTime;
+        while (m_Time.fixedAccumulator >= step - 1e-7) {
+            m_Time.fixedAccumulator -= step;
+            const size_t n = m_Behaviours.size();
+            for (size_t i = 0; i < n; ++i) {
+                Behaviour* b = m_Behaviours[i];
+                if (b && b->m_Started && b->m_Live) b->FixedUpdate();
+            }
+            m_Physics->Step(step);
+            m_Physics->DispatchEvents();
+        }
+    }
+
+    // 7. Update, in creation order.
+    {
+        const size_t n = m_Behaviours.size();
+        for (size_t i = 0; i < n; ++i) {
+            Behaviour* b = m_Behaviours[i];
+            if (b && b->m_Started && b->m_Live) b->Update();
+        }
+    }
+
+    // 8. Routines.
+    m_Routines.Resume();
+
+    // 9. Navigation agents, then animation (states, root motion, IK).
+    m_Nav->Update(m_Time.deltaTime);
+    m_Animation->Evaluate(m_Time.deltaTime);
+
+    // 10. After animation.
+    {
+        const size_t n = m_Behaviours.size();
+        for (size_t i = 0; i < n; ++i) {
+            Behaviour* b = m_Behaviours[i];
+            if (b && b->m_Started && b->m_Live) b->LateUpdate();
+        }
+    }
+
+    // 11. Sound, then (in play mode the program renders here) destroyed objects go.
+    m_Audio->Update(m_Time.deltaTime);
+    FlushDestroyed();
+    m_Prefs->EndFrame(m_Time.realTime);
+}
+
+void World::RegisterBehaviour(Behaviour* b) { m_Behaviours.push_back(b); }
+
+void World::QueueStart(Behaviour* b) {
+    b->m_StartQueued = true;
+    m_PendingStart.push_back(b);
+}
+
+void World::RunPendingStarts() {
+    // Starts may activate more objects; those start in this pass too, before any Update.
+    for (size_t i = 0; i < m_PendingStart.size(); ++i) {
+        Behaviour* b = m_PendingStart[i];
+        if (!b) continue;
+        b->m_StartQueued = false;
+        if (b->m_Started || !b->m_Live) continue; // disabled again before its start: waits
+        b->m_Started = true;
+        b->Start();
+    }
+    m_PendingStart.clear();
+}
+
+void World::Destroy(Object* target) {
+    if (!target) return;
+    if (auto* go = dynamic_cast<GameObject*>(target)) {
+        if (go->m_Destroying) return;
+        go->m_Destroying = true;
+    } else if (auto* c = dynamic_cast<Component*>(target)) {
+        if (c->m_Destroying || dynamic_cast<Transform*>(c)) return; // a transform goes with its object
+        c->m_Destroying = true;
+    } else {
+        return;
+    }
+    m_DestroyQueue.push_back(target);
+}
+
+void World::FlushDestroyed() {
+    while (!m_DestroyQueue.empty()) {
+        std::vector<ObjectId> ids;
+        ids.reserve(m_DestroyQueue.size());
+        for (Object* o : m_DestroyQueue) ids.push_back(o->GetId());
+        m_DestroyQueue.clear();
+        for (ObjectId id : ids) {
+            Object* o = Object::Resolve(id);
+            if (!o) continue; // went with its parent
+            if (auto* go = dynamic_cast<GameObject*>(o))
+                DestroyNow(go);
+            else
+                DestroyNow(static_cast<Component*>(o));
+        }
+    }
+    if (m_BehavioursHaveHoles) {
+        m_Behaviours.erase(std::remove(m_Behaviours.begin(), m_Behaviours.end(), nullptr), m_Behaviours.end());
+        m_BehavioursHaveHoles = false;
+    }
+}
+
+void World::DestroyNow(Component* c) {
+    GameObject& go = c->gameObject();
+    if (go.m_ActiveInHierarchy) c->OnDeactivated();
+    c->OnDestroying();
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        auto it = std::find(m_Behaviours.begin(), m_Behaviours.end(), b);
+        if (it != m_Behaviours.end()) *it = nullptr;
+        std::replace(m_PendingStart.begin(), m_PendingStart.end(), b, static_cast<Behaviour*>(nullptr));
+        m_BehavioursHaveHoles = true;
+    }
+    auto& list = go.m_Components;
+    auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+    if (it != list.end()) list.erase(it);
+}
+
+void World::DestroyNow(GameObject* go) {
+    go->m_Destroying = true;
+    if (go->m_ActiveInHierarchy) go->PropagateActive(false);
+    // Children first, last child first, so parents outlive what hangs on them.
+    while (!go->transform().children().empty()) DestroyNow(&go->transform().children().back()->gameObject());
+    for (auto it = go->m_Components.rbegin(); it != go->m_Components.rend(); ++it) {
+        Component* c = it->get();
+        c->m_Destroying = true;
+        c->OnDestroying();
+        if (auto* b = dynamic_cast<Behaviour*>(c)) {
+            auto bi = std::find(m_Behaviours.begin(), m_Behaviours.end(), b);
+            if (bi != m_Behaviours.end()) *bi = nullptr;
+            std::replace(m_PendingStart.begin(), m_PendingStart.end(), b, static_cast<Behaviour*>(nullptr));
+            m_BehavioursHaveHoles = true;
+        }
+    }
+    Transform& t = go->transform();
+    if (t.m_Parent) {
+        auto& siblings = t.m_Parent->m_Children;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), &t));
+        t.m_Parent = nullptr;
+    } else if (go->m_Scene) {
+        go->m_Scene->RemoveRoot(go);
+    }
+    const size_t index = go->m_WorldIndex;
+    if (index < m_Objects.size() && m_Objects[index].get() == go) {
+        std::unique_ptr<GameObject> doomed = std::move(m_Objects[index]);
+        if (index + 1 != m_Objects.size()) {
+            m_Objects[index] = std::move(m_Objects.back());
+            m_Objects[index]->m_WorldIndex = index;
+        }
+        m_Objects.pop_back();
+    }
+}
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+    auto owned = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* go = owned.get();
+    go->m_WorldIndex = m_Objects.size();
+    m_Objects.push_back(std::move(owned));
+    if (parent) {
+        go->transform().SetParent(parent, false);
+    } else if (Scene* s = m_Scenes->activeScene()) {
+        go->SetScene(s);
+        s->AddRoot(go);
+        go->PropagateActive(true);
+    }
+    return go;
+}
+
+GameObject* World::CreateStaged(std::string name) {
+    auto owned = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* go = owned.get();
+    go->m_WorldIndex = m_Objects.size();
+    m_Objects.push_back(std::move(owned));
+    return go;
+}
+
+void World::Place(GameObject& root, Scene* scene, Transform* parent) {
+    if (parent) {
+        root.transform().SetParent(parent, false);
+        return;
+    }
+    if (!scene) scene = m_Scenes->activeScene();
+    root.SetScene(scene);
+    if (scene) {
+        scene->AddRoot(&root);
+        root.PropagateActive(true);
+    }
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+    GameObject* root = &object.transform().root().gameObject();
+    Scene& kept = m_Scenes->dontDestroyOnLoadScene();
+    if (root->m_Scene == &kept) return;
+    if (root->m_Scene) root->m_Scene->RemoveRoot(root);
+    root->SetScene(&kept);
+    kept.AddRoot(root);
+}
+
+void World::GetRootObjects(std::vector<GameObject*>& out) const {
+    for (Scene* s : m_Scenes->loadedScenes())
+        for (GameObject* r : s->rootObjects()) out.push_back(r);
+    for (GameObject* r : m_Scenes->dontDestroyOnLoadScene().rootObjects()) out.push_back(r);
+}
+
+static GameObject* FindByName(GameObject& go, std::string_view name) {
+    if (!go.activeInHierarchy()) return nullptr;
+    if (go.GetName() == name) return &go;
+    for (Transform* c : go.transform().children())
+        if (GameObject* f = FindByName(c->gameObject(), name)) return f;
+    return nullptr;
+}
+
+GameObject* World::Find(std::string_view name) const {
+    std::vector<GameObject*> roots;
+    GetRootObjects(roots);
+    for (GameObject* r : roots)
+        if (GameObject* f = FindByName(*r, name)) return f;
+    return nullptr;
+}
+
+GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+    return SceneBuilder::Copy(*this, original, parent);
+}
+
+GameObject* World::Instantiate(const Prefab& prefab, Transform* parent) {
+    return SceneBuilder::Instantiate(*this, prefab, parent);
+}
+
+} // namespace engine

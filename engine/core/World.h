@@ -1,0 +1,147 @@
+#pragma once
+// A world: every object, the clocks, the loaded scenes and the engine's services, stepped one
+// frame at a time by Frame(), which is the only place the frame order is written down.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/platform/Random.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+class Behaviour;
+class Scene;
+class SceneManager;
+class Assets;
+class Trace;
+class Platform;
+class Prefab;
+namespace physics { class PhysicsWorld; }
+namespace nav { class NavWorld; }
+namespace anim { class AnimationSystem; }
+namespace audio { class AudioSystem; }
+namespace input { class Input; }
+namespace ui { class UiSystem; }
+namespace prefs { class Preferences; }
+
+struct WorldDef {
+    std::filesystem::path contentDir = "content";
+    uint64_t seed = 1;
+    bool headless = true;
+    Trace* trace = nullptr; // not owned; null for no trace
+};
+
+class World {
+public:
+    explicit World(const WorldDef& def = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // One frame of realDeltaTime seconds of real time, in the engine's fixed order.
+    void Frame(float realDeltaTime);
+
+    // Objects. A new object without parent is a root of the active scene.
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+    // Takes effect at the end of the frame; a destroyed object's handles then read null.
+    void Destroy(Object* objectOrComponent);
+    void DontDestroyOnLoad(GameObject& root);
+    // A fresh copy of a live tree: references inside the copy point into the copy.
+    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject* Instantiate(const Prefab& prefab, Transform* parent = nullptr);
+
+    // Root objects of every loaded scene, scene by scene, the kept-alive ones last.
+    void GetRootObjects(std::vector<GameObject*>& out) const;
+    // First active object with that name, in hierarchy order over all loaded scenes.
+    GameObject* Find(std::string_view name) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        std::vector<GameObject*> roots;
+        GetRootObjects(roots);
+        for (GameObject* r : roots)
+            if (T* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        std::vector<GameObject*> roots;
+        GetRootObjects(roots);
+        for (GameObject* r : roots) r->GetComponentsInChildren<T>(out, includeInactive);
+    }
+
+    Time& time() { return m_Time; }
+    const Time& time() const { return m_Time; }
+    Random& random() { return m_Random; }
+    RoutineScheduler& routines() { return m_Routines; }
+    SceneManager& scenes() { return *m_Scenes; }
+    Assets& assets() { return *m_Assets; }
+    Platform& platform() { return *m_Platform; }
+    Trace* trace() const { return m_Trace; }
+    const std::filesystem::path& contentDir() const { return m_ContentDir; }
+    bool headless() const { return m_Headless; }
+
+    physics::PhysicsWorld& physics() { return *m_Physics; }
+    nav::NavWorld& nav() { return *m_Nav; }
+    anim::AnimationSystem& animation() { return *m_Animation; }
+    audio::AudioSystem& audio() { return *m_Audio; }
+    input::Input& input() { return *m_Input; }
+    ui::UiSystem& ui() { return *m_Ui; }
+    prefs::Preferences& prefs() { return *m_Prefs; }
+    void SetPreferences(std::unique_ptr<prefs::Preferences> store);
+
+    // Objects being built (scene load, instantiate) are made staged: in no scene and inactive,
+    // then placed once their tree is complete, which runs Awake and OnEnable in hierarchy order.
+    // For the data loader only.
+    GameObject* CreateStaged(std::string name);
+    void Place(GameObject& root, Scene* scene, Transform* parent);
+    // Destroys at once, with callbacks; for scene unloading and failed builds.
+    void DestroyNow(GameObject* go);
+    void DestroyNow(Component* c);
+
+    bool quitRequested() const { return m_QuitRequested; }
+    void RequestQuit() { m_QuitRequested = true; }
+
+
+private:
+    friend class GameObject;
+    friend class Behaviour;
+    friend class SceneManager;
+    friend class SceneBuilder;
+
+    void RegisterBehaviour(Behaviour* b);
+    void QueueStart(Behaviour* b);
+    void RunPendingStarts();
+    void FlushDestroyed();
+
+
+    std::filesystem::path m_ContentDir;
+    bool m_Headless;
+    Trace* m_Trace;
+    Time m_Time;
+    Random m_Random;
+    RoutineScheduler m_Routines;
+
+    std::vector<std::unique_ptr<GameObject>> m_Objects;
+    std::vector<Behaviour*> m_Behaviours; // creation order; null where one was destroyed
+    std::vector<Behaviour*> m_PendingStart;
+    std::vector<Object*> m_DestroyQueue;
+    bool m_BehavioursHaveHoles = false;
+    bool m_QuitRequested = false;
+
+    std::unique_ptr<SceneManager> m_Scenes;
+    std::unique_ptr<Assets> m_Assets;
+    std::unique_ptr<Platform> m_Platform;
+    std::unique_ptr<physics::PhysicsWorld> m_Physics;
+    std::unique_ptr<nav::NavWorld> m_Nav;
+    std::unique_ptr<anim::AnimationSystem> m_Animation;
+    std::unique_ptr<audio::AudioSystem> m_Audio;
+    std::unique_ptr<input::Input> m_Input;
+    std::unique_ptr<ui::UiSystem> m_Ui;
+    std::unique_ptr<prefs::Preferences> m_Prefs;
+};
+
+} // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+// Assets: files under content/ loaded once per path and shared.
+#include <memory>
+#include <string>
+
+#include "engine/data/Fields.h"
+
+namespace engine {
+
+class Asset {
+public:
+    virtual ~Asset() = default;
+    std::string name; // file name without folder and extension
+    std::string path; // as referenced, e.g. "Audio/door_open"
+};
+
+// A typed asset field. T declares `static constexpr const char* kAssetKind`.
+template <class T>
+struct AssetRef {
+    static constexpr const char* Kind = T::kAssetKind;
+    std::string path;
+    std::shared_ptr<Asset> asset;
+
+    T* Get() const { return static_cast<T*>(asset.get()); }
+    T* operator->() const { return Get(); }
+    explicit operator bool() const { return asset != nullptr; }
+};
+
+} // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+// The one uniform random source: seedable, the same numbers on every machine for one seed.
+#include <cstdint>
+
+namespace engine {
+
+class Random {
+public:
+    explicit Random(uint64_t seed = 1) { Seed(seed); }
+    void Seed(uint64_t seed);
+    uint32_t NextU32();
+    // [0, 1], both ends included.
+    float Value();
+    // [min, max], both ends included.
+    float Range(float min, float max);
+    // [min, max), min when max <= min.
+    int Range(int min, int max);
+
+    // The process-wide source that game helpers draw from; the program seeds it.
+    static Random& Shared();
+
+private:
+    uint64_t m_State[4];
+};
+
+} // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+// Loads scenes by name from content/Scenes/, at once or in the background.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class World;
+class Scene;
+
+// The handle of a background load. Progress runs 0..1; it stops at 0.9 while activation is
+// held back and reaches 1, with isDone, once the scene is active.
+class SceneLoad {
+public:
+    float progress() const { return m_Progress; }
+    bool isDone() const { return m_Done; }
+    bool failed() const { return !m_Error.empty(); }
+    const std::string& error() const { return m_Error; }
+    const std::string& sceneName() const { return m_Name; }
+    bool allowSceneActivation = true;
+
+private:
+    friend class SceneManager;
+    std::string m_Name;
+    std::string m_Error;
+    float m_Progress = 0;
+    bool m_Done = false;
+    int m_Stage = 0;
+    struct Staged;
+    std::shared_ptr<Staged> m_Staged;
+};
+
+class SceneManager {
+public:
+    explicit SceneManager(World& world);
+    ~SceneManager();
+
+    // Requests a scene change; it takes effect at the start of the next frame. The old scenes
+    // are unloaded, kept-alive objects survive. False when the name is refused.
+    bool LoadScene(const std::string& name);
+    // Starts a background load; null when the name is refused.
+    std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
+    // Loads and activates at once (the program's first scene, tests). False with error on failure.
+    bool LoadNow(const std::string& name, std::string* error = nullptr);
+
+    Scene* activeScene() const { return m_Active; }
+    // Loaded scenes in load order, without the kept-alive scene.
+    const std::vector<Scene*>& loadedScenes() const { return m_LoadedView; }
+    Scene& dontDestroyOnLoadScene() { return *m_DontDestroy; }
+    Scene* FindLoaded(std::string_view name) const;
+
+    // A scene name is a plain file name: no separator, no "..".
+    static bool IsValidSceneName(std::string_view name, std::string* error = nullptr);
+
+    // Bad content met by a load (the program exits with 3 on it); empty when none.
+    const std::string& contentError() const { return m_ContentError; }
+
+    // Frame phase: requested changes take effect, background loads advance.
+    void ApplyPending();
+
+    // The destroyed-scene list is cleaned here; used by the world when it shuts down.
+    void UnloadAll();
+
+private:
+    Scene* Activate(const std::string& name, SceneLoad::Staged& staged);
+    void UnloadAllExceptKept();
+    void Fail(SceneLoad* load, const std::string& error);
+
+    World& m_World;
+    std::vector<std::unique_ptr<Scene>> m_Scenes;
+    std::vector<Scene*> m_LoadedView;
+    Scene* m_Active = nullptr;
+    Scene* m_DontDestroy = nullptr;
+    std::string m_PendingLoad;
+    std::vector<std::shared_ptr<SceneLoad>> m_Background;
+    std::string m_ContentError;
+    int m_NextHandle = 1;
+};
+
+} // namespace engine
