@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Behaviour.h"
 #include "engine/data/Assets.h"
+#include "engine/data/Resources.h"
 #include "engine/data/SceneBuilder.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavWorld.h"
@@ -18,6 +19,12 @@
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
+
+namespace {
+World* s_Current = nullptr;
+}
+
+World* World::Current() { return s_Current; }
 
 World::World(const WorldDef& def)
     : m_ContentDir(def.contentDir), m_Headless(def.headless), m_Trace(def.trace), m_Random(def.seed),
@@ -32,6 +39,8 @@ World::World(const WorldDef& def)
     }
     Random::Shared().Seed(def.seed);
     m_Assets = std::make_unique<Assets>(m_ContentDir);
+    Resources::SetCurrent(m_Assets.get());
+    s_Current = this;
     m_Platform = std::make_unique<Platform>(*this);
     m_Prefs = std::make_unique<prefs::Preferences>();
     m_Input = std::make_unique<input::Input>(*this);
@@ -50,6 +59,8 @@ World::~World() {
     // Whatever is left (objects never placed) goes without callbacks.
     m_Objects.clear();
     if (m_Trace && Trace::Current() == m_Trace) Trace::SetCurrent(nullptr);
+    if (Resources::Current() == m_Assets.get()) Resources::SetCurrent(nullptr);
+    if (s_Current == this) s_Current = nullptr;
 }
 
 void World::SetPreferences(std::unique_ptr<prefs::Preferences> store) { m_Prefs = std::move(store); }

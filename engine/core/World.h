@@ -102,6 +102,11 @@ public:
     void DestroyNow(GameObject* go);
     void DestroyNow(Component* c);
 
+    // The world that runs now, for the few process-wide services that the game reaches
+    // statically (the user settings' preferences store). Tests make their own worlds; the
+    // latest one made is current.
+    static World* Current();
+
     bool quitRequested() const { return m_QuitRequested; }
     void RequestQuit() { m_QuitRequested = true; }
 
