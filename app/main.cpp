@@ -1,1 +1,15 @@
-int main() { return 0; }
+// The horror program: play opens the game, sim runs it headless and traced.
+#include <cstdio>
+
+#include "Options.h"
+#include "Run.h"
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!ParseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "horror: %s\n%s", error.c_str(), Usage());
+        return kExitBadCommandLine;
+    }
+    return options.command == "sim" ? RunSim(options) : RunPlay(options);
+}

@@ -63,6 +63,11 @@ World::~World() {
     if (s_Current == this) s_Current = nullptr;
 }
 
+void World::ReportContentError(const std::string& message) {
+    if (!m_ContentError.empty()) return;
+    m_ContentError = message;
+}
+
 void World::SetPreferences(std::unique_ptr<prefs::Preferences> store) { m_Prefs = std::move(store); }
 
 void World::Frame(float realDeltaTime) {

@@ -107,6 +107,11 @@ public:
     // latest one made is current.
     static World* Current();
 
+    // Bad or missing content met while running (a scene, a settings file): the first message is
+    // kept, logged once, and the program exits with its content-error code.
+    void ReportContentError(const std::string& message);
+    const std::string& contentError() const { return m_ContentError; }
+
     bool quitRequested() const { return m_QuitRequested; }
     void RequestQuit() { m_QuitRequested = true; }
 
@@ -136,6 +141,7 @@ private:
     std::vector<Object*> m_DestroyQueue;
     bool m_BehavioursHaveHoles = false;
     bool m_QuitRequested = false;
+    std::string m_ContentError;
 
     std::unique_ptr<SceneManager> m_Scenes;
     std::unique_ptr<Assets> m_Assets;

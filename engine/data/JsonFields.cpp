@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/data/Assets.h"
+#include "engine/data/Record.h"
 
 namespace engine {
 
@@ -287,4 +288,8 @@ std::string RecordToJson(void* record, void (*reflect)(void*, Fields&)) {
     return out.dump();
 }
 
+} // namespace engine
+
+namespace engine {
+std::string RecordToJsonText(void* record, void (*reflect)(void*, Fields&)) { return RecordToJson(record, reflect); }
 } // namespace engine

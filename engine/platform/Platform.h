@@ -16,6 +16,10 @@ public:
     std::string systemLanguage() const;
     void SetLanguage(std::string code) { m_Language = std::move(code); }
 
+    // The controller family the program was asked for ("touch" or "gamepad").
+    const std::string& controller() const { return m_Controller; }
+    void SetController(std::string c) { m_Controller = std::move(c); }
+
     // Opens a web page in the user's browser; headless runs only log it.
     void OpenURL(const std::string& url);
     const std::vector<std::string>& openedURLs() const { return m_Opened; }
@@ -24,6 +28,7 @@ public:
 private:
     World& m_World;
     std::string m_Language;
+    std::string m_Controller = "touch";
     std::vector<std::string> m_Opened;
 };
 

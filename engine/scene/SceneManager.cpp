@@ -102,6 +102,7 @@ void SceneManager::Fail(SceneLoad* load, const std::string& error) {
         load->m_Stage = -1;
     }
     if (m_ContentError.empty()) m_ContentError = error;
+    m_World.ReportContentError(error);
     log::Error(error);
 }
 

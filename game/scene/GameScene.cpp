@@ -1,0 +1,74 @@
+#include "game/scene/GameScene.h"
+
+#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/trace/Trace.h"
+#include "game/core/Messages.h"
+#include "game/scene/LoadingScreen.h"
+#include "game/scene/PublisherServices.h"
+
+static const bool registered = engine::RegisterComponent<GameScene>("GameScene");
+
+void GameScene::OnStart() {
+    // The bus comes first: nothing in the scene is initialized before it exists.
+    Messages::Initialize();
+    LoadingScreen* loading = world().FindObjectOfType<LoadingScreen>(false);
+    if (!loading) {
+        StartRoutine(SceneStartRoutine());
+        return;
+    }
+    m_StartScene = loading->StartSceneName;
+}
+
+void GameScene::OnDestroy() { Messages::Deinitialize(); }
+
+engine::Routine GameScene::SceneStartRoutine() {
+    Initialize();
+    co_await engine::wait::NextFrame{};
+    while (!IsReady()) co_await engine::wait::NextFrame{};
+    StartRoot();
+}
+
+void GameScene::Initialize() {
+    m_SceneObjects.clear();
+    gameObject().GetComponentsInChildren<ISceneObject>(m_SceneObjects, true);
+    for (ISceneObject* o : m_SceneObjects) o->Initialize(this);
+}
+
+bool GameScene::IsReady() const {
+    for (const ISceneObject* o : m_SceneObjects)
+        if (!o->IsReadyForActivation()) return false;
+    return true;
+}
+
+void GameScene::StartRoot() {
+    if (engine::Trace* t = world().trace()) t->SceneEvent("started", gameObject().scene()->name());
+    for (ISceneObject* o : m_SceneObjects) o->Start(this);
+}
+
+void GameScene::FinishGame(bool isSuccess, bool immediately) {
+    if (immediately) {
+        ExitToMainMenu();
+        return;
+    }
+    StartRoutine(ExitRoutine(4.f));
+}
+
+engine::Routine GameScene::ExitRoutine(float waitBeforeFinish) {
+    co_await engine::wait::Seconds{2.f};
+    if (PublisherServices* p = world().FindObjectOfType<PublisherServices>()) p->ShowAdvertisement("exit");
+    co_await engine::wait::Seconds{waitBeforeFinish};
+    ExitToMainMenu();
+}
+
+InputController* GameScene::GetInputController() const { return nullptr; }
+Frontend* GameScene::GetFrontend() const { return nullptr; }
+
+EControllerType GameScene::ControllerType() const { return EControllerType::Unknown; }
+
+void GameScene::ExitToMainMenu() {
+    if (m_StartScene.empty())
+        m_StartScene = ControllerType() == EControllerType::Gamepad ? "NintendoStartScene" : "StartScreen";
+    world().scenes().LoadScene(m_StartScene);
+}

@@ -1,0 +1,11 @@
+#include "game/scene/PublisherServices.h"
+
+#include "engine/data/ComponentRegistry.h"
+#include "engine/trace/Trace.h"
+
+static const bool registered = engine::RegisterComponent<PublisherServices>("PublisherServices");
+
+void PublisherServices::ShowAdvertisement(std::string_view reason) {
+    ++m_Calls;
+    if (engine::Trace* t = world().trace()) t->Line("publisher", "\"event\":\"advertisement\",\"reason\":" + engine::Trace::Quote(reason));
+}

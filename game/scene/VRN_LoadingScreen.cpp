@@ -1,0 +1,129 @@
+#include "game/scene/VRN_LoadingScreen.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/Log.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/data/Prefab.h"
+#include "engine/scene/Scene.h"
+#include "game/core/Extensions.h"
+
+static const bool registered = engine::RegisterComponent<VRN_LoadingScreen>("VRN_LoadingScreen");
+
+void VRN_LoadingScreen::Reflect(engine::Fields& f) {
+    LoadingScreen::Reflect(f);
+    f.Field("background", background);
+    f.Field("topPanel", topPanel);
+    f.Field("downPanel", downPanel);
+    f.Field("status", status);
+    f.Field("animationSpeed", animationSpeed);
+}
+
+void VRN_LoadingScreen::Awake() {
+    for (engine::ui::Graphic* g : {static_cast<engine::ui::Graphic*>(background.Get()),
+                                   static_cast<engine::ui::Graphic*>(topPanel.Get()),
+                                   static_cast<engine::ui::Graphic*>(downPanel.Get()),
+                                   static_cast<engine::ui::Graphic*>(status.Get())})
+        if (g) g->SetAlpha(0);
+}
+
+void VRN_LoadingScreen::LoadScene(const std::string& sceneName, const engine::GameObject& templateObject,
+                                  const std::string& fromScene) {
+    engine::World& world = templateObject.world();
+    if (!s_Instance) {
+        engine::GameObject* copy = world.Instantiate(templateObject);
+        if (!copy) return;
+        s_Instance = copy->GetComponent<VRN_LoadingScreen>();
+        if (!s_Instance) {
+            engine::log::Error("loading screen template " + templateObject.GetPath() + " has no VRN_LoadingScreen");
+            world.Destroy(copy);
+            return;
+        }
+        world.DontDestroyOnLoad(*copy);
+    }
+    Begin(*s_Instance, sceneName, fromScene);
+}
+
+void VRN_LoadingScreen::LoadScene(const std::string& sceneName, const engine::Prefab& templatePrefab,
+                                  const std::string& fromScene) {
+    engine::World* world = engine::World::Current();
+    if (!world) return;
+    if (!s_Instance) {
+        engine::GameObject* copy = world->Instantiate(templatePrefab);
+        if (!copy) return;
+        s_Instance = copy->GetComponent<VRN_LoadingScreen>();
+        if (!s_Instance) {
+            engine::log::Error("loading screen prefab " + templatePrefab.path + " has no VRN_LoadingScreen");
+            world->Destroy(copy);
+            return;
+        }
+        world->DontDestroyOnLoad(*copy);
+    }
+    Begin(*s_Instance, sceneName, fromScene);
+}
+
+void VRN_LoadingScreen::Begin(VRN_LoadingScreen& screen, const std::string& sceneName, const std::string& fromScene) {
+    screen.gameObject().SetActive(true);
+    screen.loadingProcess = screen.world().scenes().LoadSceneAsync(sceneName);
+    if (screen.loadingProcess) screen.loadingProcess->allowSceneActivation = false;
+    screen.sceneName = sceneName;
+    screen.StartSceneName = fromScene;
+    screen.isSceneInitialized = false;
+    screen.loadedScene = nullptr;
+    screen.m_WarnedNoRoot = false;
+}
+
+void VRN_LoadingScreen::ChangeAlpha(float delta) {
+    for (engine::ui::Graphic* g : {static_cast<engine::ui::Graphic*>(background.Get()),
+                                   static_cast<engine::ui::Graphic*>(topPanel.Get()),
+                                   static_cast<engine::ui::Graphic*>(downPanel.Get()),
+                                   static_cast<engine::ui::Graphic*>(status.Get())})
+        if (g) g->SetAlpha(g->alpha() + delta);
+}
+
+void VRN_LoadingScreen::FindAndInitializeScene() {
+    for (engine::Scene* scene : world().scenes().loadedScenes()) {
+        if (scene->name() != sceneName) continue;
+        for (engine::GameObject* root : scene->rootObjects()) {
+            std::string lower = root->GetName();
+            std::transform(lower.begin(), lower.end(), lower.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            if (lower != "scene") continue;
+            IScene* iscene = root->GetComponent<IScene>();
+            if (!iscene) break;
+            iscene->Initialize();
+            isSceneInitialized = true;
+            loadedScene = iscene;
+            return;
+        }
+        break;
+    }
+    // Nothing to start: keep the screen covered and say why, once.
+    if (!m_WarnedNoRoot) {
+        m_WarnedNoRoot = true;
+        engine::log::Warning("scene '" + sceneName + "' has no root object \"scene\" with a scene component");
+    }
+}
+
+void VRN_LoadingScreen::OnUpdate() {
+    if (!loadingProcess) return;
+    const float progress = loadingProcess->progress();
+    if (status) status->text = StringExtensions::FormatWith("{0:P0}", {progress});
+    const float step = animationSpeed * DeltaTime();
+    if (!loadingProcess->isDone()) {
+        ChangeAlpha(step);
+        // Never show the new scene before the screen is fully covered.
+        if (status && status->alpha() >= 1) loadingProcess->allowSceneActivation = true;
+        if (!status) loadingProcess->allowSceneActivation = true;
+        return;
+    }
+    if (!isSceneInitialized) FindAndInitializeScene();
+    IScene* scene = loadedScene.Get();
+    if (!scene || !scene->IsReady()) return;
+    ChangeAlpha(-step);
+    if (!status || status->alpha() <= 0) {
+        gameObject().SetActive(false);
+        scene->Start();
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The loading screen that covers a scene change: it fades in over the old scene, loads the new
+// one in the background, initializes it, waits until it is ready, fades out and starts it.
+#include <memory>
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Graphic.h"
+#include "game/scene/IScene.h"
+#include "game/scene/LoadingScreen.h"
+
+namespace engine {
+class Prefab;
+}
+
+class VRN_LoadingScreen : public LoadingScreen {
+public:
+    // The single loading screen: made from the template on first use, kept across scene loads.
+    static VRN_LoadingScreen* instance() { return s_Instance.Get(); }
+
+    // Starts loading sceneName behind the loading screen; fromScene is the scene active now.
+    static void LoadScene(const std::string& sceneName, const engine::GameObject& templateObject,
+                          const std::string& fromScene);
+    static void LoadScene(const std::string& sceneName, const engine::Prefab& templatePrefab,
+                          const std::string& fromScene);
+
+    engine::Ref<engine::ui::Image> background;
+    engine::Ref<engine::ui::Image> topPanel;
+    engine::Ref<engine::ui::Image> downPanel;
+    engine::Ref<engine::ui::Text> status;
+    float animationSpeed = 1.25f; // alpha per second
+
+    std::shared_ptr<engine::SceneLoad> loadingProcess;
+    std::string sceneName;
+    bool isSceneInitialized = false;
+    engine::Ref<IScene> loadedScene;
+
+    void Awake() override;
+    void OnUpdate() override;
+    void Reflect(engine::Fields& f) override;
+
+private:
+    static void Begin(VRN_LoadingScreen& screen, const std::string& sceneName, const std::string& fromScene);
+    void FindAndInitializeScene();
+    void ChangeAlpha(float delta);
+
+    bool m_WarnedNoRoot = false;
+    static inline engine::Ref<VRN_LoadingScreen> s_Instance;
+};
