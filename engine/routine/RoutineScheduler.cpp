@@ -87,8 +87,9 @@ bool RoutineScheduler::Ready(const Routine::promise_type& p) const {
     switch (p.wait) {
     case WaitKind::None: return true;
     case WaitKind::NextFrame: return m_Time.frameCount > p.suspendedFrame;
-    case WaitKind::Seconds: return m_Time.frameCount > p.suspendedFrame && m_Time.time >= p.until;
-    case WaitKind::RealSeconds: return m_Time.frameCount > p.suspendedFrame && m_Time.realTime >= p.until;
+    // A microsecond of slack so that five frames of 0.02 s make the 0.1 s they add up to.
+    case WaitKind::Seconds: return m_Time.frameCount > p.suspendedFrame && m_Time.time >= p.until - 1e-6;
+    case WaitKind::RealSeconds: return m_Time.frameCount > p.suspendedFrame && m_Time.realTime >= p.until - 1e-6;
     case WaitKind::Until: return m_Time.frameCount > p.suspendedFrame && (!p.condition || p.condition());
     case WaitKind::Routine: return !IsRunning({p.waitFor});
     }

@@ -88,7 +88,7 @@ bool SceneManager::LoadNow(const std::string& name, std::string* errorOut) {
     const bool ok = IsValidSceneName(name, &error) && ReadSceneFile(file, staged.text, error) &&
                     SceneBuilder::BuildSceneText(m_World, staged.text, file.string(), staged.roots, error);
     if (!ok) {
-        Fail(nullptr, error);
+        Fail(nullptr, error, errorOut == nullptr);
         if (errorOut) *errorOut = error;
         return false;
     }
@@ -96,14 +96,14 @@ bool SceneManager::LoadNow(const std::string& name, std::string* errorOut) {
     return true;
 }
 
-void SceneManager::Fail(SceneLoad* load, const std::string& error) {
+void SceneManager::Fail(SceneLoad* load, const std::string& error, bool logIt) {
     if (load) {
         load->m_Error = error;
         load->m_Stage = -1;
     }
     if (m_ContentError.empty()) m_ContentError = error;
     m_World.ReportContentError(error);
-    log::Error(error);
+    if (logIt) log::Error(error);
 }
 
 void SceneManager::UnloadAllExceptKept() {

@@ -65,7 +65,7 @@ public:
 private:
     Scene* Activate(const std::string& name, SceneLoad::Staged& staged);
     void UnloadAllExceptKept();
-    void Fail(SceneLoad* load, const std::string& error);
+    void Fail(SceneLoad* load, const std::string& error, bool logIt = true);
 
     World& m_World;
     std::vector<std::unique_ptr<Scene>> m_Scenes;

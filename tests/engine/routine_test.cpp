@@ -1,0 +1,141 @@
+// Routines: waits, stopping, ownership and interleaving.
+#include <gtest/gtest.h>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/World.h"
+
+using engine::Routine;
+using engine::World;
+namespace ew = engine::wait;
+
+namespace {
+
+struct Host : engine::Behaviour {
+    std::vector<std::string> log;
+};
+
+Routine Steps(Host* h, std::string name, int n) {
+    for (int i = 0; i < n; ++i) {
+        h->log.push_back(name + std::to_string(i));
+        co_await ew::NextFrame{};
+    }
+    h->log.push_back(name + " end");
+}
+
+Host* MakeHost(World& world) { return world.CreateObject("host")->AddComponent<Host>(); }
+
+} // namespace
+
+TEST(Routines, RunAtOnceThenOncePerFrameInterleaved) {
+    World world;
+    Host* h = MakeHost(world);
+    h->StartRoutine(Steps(h, "a", 2));
+    h->StartRoutine(Steps(h, "b", 1));
+    EXPECT_EQ(h->log, (std::vector<std::string>{"a0", "b0"}));
+    world.Frame(0.02f);
+    EXPECT_EQ(h->log, (std::vector<std::string>{"a0", "b0", "a1", "b end"}));
+    world.Frame(0.02f);
+    EXPECT_EQ(h->log.back(), "a end");
+    EXPECT_EQ(world.routines().Count(), 0u);
+}
+
+TEST(Routines, SecondsOfSceneTimeStandStillWhilePausedRealSecondsDoNot) {
+    World world;
+    Host* h = MakeHost(world);
+    auto timed = [](Host* h) -> Routine {
+        co_await ew::Seconds{0.1f};
+        h->log.push_back("scaled");
+    };
+    auto real = [](Host* h) -> Routine {
+        co_await ew::RealSeconds{0.1f};
+        h->log.push_back("real");
+    };
+    h->StartRoutine(timed(h));
+    h->StartRoutine(real(h));
+    world.time().timeScale = 0;
+    for (int i = 0; i < 10; ++i) world.Frame(0.02f);
+    EXPECT_EQ(h->log, (std::vector<std::string>{"real"}));
+    world.time().timeScale = 1;
+    for (int i = 0; i < 4; ++i) world.Frame(0.02f);
+    EXPECT_EQ(h->log.size(), 1u);
+    world.Frame(0.02f);
+    EXPECT_EQ(h->log, (std::vector<std::string>{"real", "scaled"}));
+}
+
+TEST(Routines, UntilAndWaitingForAnotherRoutine) {
+    World world;
+    Host* h = MakeHost(world);
+    bool open = false;
+    auto gate = [](Host* h, bool* open) -> Routine {
+        co_await ew::Until{[open] { return *open; }};
+        h->log.push_back("gate");
+    };
+    auto outer = [](Host* h, bool* open) -> Routine {
+        co_await [](Host* h, bool* open) -> Routine {
+            co_await ew::Until{[open] { return *open; }};
+            h->log.push_back("inner");
+        }(h, open);
+        h->log.push_back("outer");
+    };
+    engine::RoutineHandle g = h->StartRoutine(gate(h, &open));
+    h->StartRoutine(outer(h, &open));
+    world.Frame(0.02f);
+    EXPECT_TRUE(h->log.empty());
+    open = true;
+    world.Frame(0.02f);
+    EXPECT_EQ(h->log, (std::vector<std::string>{"gate", "inner"}));
+    EXPECT_FALSE(h->IsRoutineRunning(g));
+    world.Frame(0.02f);
+    EXPECT_EQ(h->log.back(), "outer");
+
+    auto waiter = [](Host* h, engine::RoutineHandle other) -> Routine {
+        co_await ew::For{other};
+        h->log.push_back("after");
+    };
+    engine::RoutineHandle slow = h->StartRoutine(Steps(h, "s", 2));
+    h->StartRoutine(waiter(h, slow));
+    world.Frame(0.02f);
+    world.Frame(0.02f);
+    world.Frame(0.02f);
+    EXPECT_EQ(h->log.back(), "after");
+}
+
+TEST(Routines, StopByHandleAndByDeactivationOrDestructionOfTheOwner) {
+    World world;
+    Host* h = MakeHost(world);
+    engine::RoutineHandle a = h->StartRoutine(Steps(h, "a", 100));
+    h->StartRoutine(Steps(h, "b", 100));
+    h->StopRoutine(a);
+    EXPECT_FALSE(a);
+    world.Frame(0.02f);
+    EXPECT_EQ(h->log, (std::vector<std::string>{"a0", "b0", "b1"}));
+
+    h->gameObject().SetActive(false);
+    EXPECT_EQ(world.routines().Count(), 0u);
+    h->gameObject().SetActive(true);
+    EXPECT_FALSE(h->StartRoutine(Routine{})); // an empty routine starts nothing
+
+    h->StartRoutine(Steps(h, "c", 100));
+    world.Destroy(&h->gameObject());
+    world.Frame(0.02f);
+    EXPECT_EQ(world.routines().Count(), 0u);
+}
+
+TEST(Routines, ARoutineCanStopItself) {
+    World world;
+    Host* h = MakeHost(world);
+    struct Self {
+        engine::RoutineHandle handle;
+    } self;
+    auto r = [](Host* h, Self* s) -> Routine {
+        co_await ew::NextFrame{};
+        h->StopRoutine(s->handle);
+        h->log.push_back("stopped");
+        co_await ew::NextFrame{};
+        h->log.push_back("never");
+    };
+    self.handle = h->StartRoutine(r(h, &self));
+    world.Frame(0.02f);
+    world.Frame(0.02f);
+    EXPECT_EQ(h->log, (std::vector<std::string>{"stopped"}));
+}
