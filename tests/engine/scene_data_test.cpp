@@ -1,0 +1,219 @@
+// Scene files: every field kind reads, bad content fails with the file, object and field named,
+// names that reach outside the content folder are refused, and background loads report progress.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/World.h"
+#include "engine/data/Assets.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/data/Prefab.h"
+#include "engine/data/SceneBuilder.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+
+using engine::GameObject;
+using engine::World;
+
+namespace {
+
+enum class Mood { Calm = 0, Scared = 3 };
+const engine::EnumInfo& DescribeEnum(Mood) {
+    static const engine::EnumInfo info{"Mood", {{"Calm", 0}, {"Scared", 3}}};
+    return info;
+}
+
+struct Band {
+    float from = 0, to = 0;
+    std::vector<int> steps;
+    void Reflect(engine::Fields& f) {
+        f.Field("from", from);
+        f.Field("to", to);
+        f.Field("steps", steps);
+    }
+};
+
+struct Everything : engine::Behaviour {
+    int count = 0;
+    float speed = 0;
+    bool flag = false;
+    std::string label;
+    Mood mood = Mood::Calm;
+    engine::Vec2 size{0};
+    engine::Vec3 offset{0};
+    engine::Quat turn{1, 0, 0, 0};
+    engine::Quat euler{1, 0, 0, 0};
+    engine::Color tint;
+    engine::Ref<GameObject> target;
+    engine::Ref<Everything> twin;
+    Band band;
+    std::vector<Band> bands;
+    engine::AssetRef<engine::Prefab> prefab;
+
+    void Reflect(engine::Fields& f) override {
+        Behaviour::Reflect(f);
+        f.Field("count", count);
+        f.Field("speed", speed);
+        f.Field("flag", flag);
+        f.Field("label", label);
+        f.Field("mood", mood);
+        f.Field("size", size);
+        f.Field("offset", offset);
+        f.Field("turn", turn);
+        f.Field("euler", euler);
+        f.Field("tint", tint);
+        f.Field("target", target);
+        f.Field("twin", twin);
+        f.Field("band", band);
+        f.Field("bands", bands);
+        f.Field("prefab", prefab);
+    }
+};
+const bool registered = engine::RegisterComponent<Everything>("Everything");
+
+struct ContentDir {
+    std::filesystem::path dir;
+    ContentDir() {
+        dir = std::filesystem::temp_directory_path() / ("horror_scene_data_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "Scenes");
+        std::filesystem::create_directories(dir / "Prefabs");
+        std::filesystem::create_directories(dir / "Resources");
+        Write("Prefabs/Box.json", R"({"name":"Box"})");
+    }
+    ~ContentDir() { std::filesystem::remove_all(dir); }
+    void Write(const std::string& rel, const std::string& text) const { std::ofstream(dir / rel) << text; }
+};
+
+} // namespace
+
+TEST(SceneData, EveryFieldKindReads) {
+    ContentDir content;
+    content.Write("Scenes/All.json", R"({"objects":[
+      {"name":"scene","children":[
+        {"name":"a","id":"a","tag":"Player","layer":8,"transform":{"position":[1,2,3],"rotation":{"euler":[0,90,0]}},
+         "components":[{"type":"Everything","id":"ea","count":4,"speed":2.5,"flag":true,"label":"hi","mood":"Scared",
+           "size":[1,2],"offset":[3,4,5],"turn":[0,0,0,2],"euler":{"euler":[90,0,0]},"tint":[1,0,0],
+           "target":"scene/b","twin":"@b","band":{"from":1,"to":2,"steps":[1,2,3]},
+           "bands":[{"from":0},{"to":9}],"prefab":"Prefabs/Box"}]},
+        {"name":"b","id":"b","active":false,"components":[{"type":"Everything","enabled":false}]}
+      ]}]})");
+    World world({.contentDir = content.dir});
+    std::string error;
+    ASSERT_TRUE(world.scenes().LoadNow("All", &error)) << error;
+    GameObject* a = &world.scenes().activeScene()->rootObjects()[0]->transform().GetChild(0)->gameObject();
+    auto* e = a->GetComponent<Everything>();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(a->tag(), "Player");
+    EXPECT_EQ(a->layer(), 8);
+    EXPECT_NEAR(a->transform().forward().x, 1, 1e-5);
+    EXPECT_EQ(e->count, 4);
+    EXPECT_FLOAT_EQ(e->speed, 2.5f);
+    EXPECT_TRUE(e->flag);
+    EXPECT_EQ(e->label, "hi");
+    EXPECT_EQ(e->mood, Mood::Scared);
+    EXPECT_EQ(e->size, engine::Vec2(1, 2));
+    EXPECT_EQ(e->offset, engine::Vec3(3, 4, 5));
+    EXPECT_FLOAT_EQ(e->turn.w, 1); // normalized
+    EXPECT_NEAR(engine::math::Forward(e->euler).y, -1, 1e-5);
+    EXPECT_EQ(e->tint, (engine::Color{1, 0, 0, 1}));
+    GameObject* b = &a->transform().parent()->GetChild(1)->gameObject();
+    EXPECT_EQ(e->target.Get(), b);
+    EXPECT_EQ(e->twin.Get(), b->GetComponent<Everything>());
+    EXPECT_FALSE(b->GetComponent<Everything>()->enabled());
+    EXPECT_EQ(e->band.steps, (std::vector<int>{1, 2, 3}));
+    ASSERT_EQ(e->bands.size(), 2u);
+    EXPECT_FLOAT_EQ(e->bands[1].to, 9);
+    ASSERT_TRUE(e->prefab);
+    EXPECT_EQ(e->prefab->name, "Box");
+}
+
+TEST(SceneData, BadContentFailsWithFileObjectAndField) {
+    struct Case {
+        const char* what;
+        const char* text;
+        std::vector<const char*> mentions;
+    };
+    const Case cases[] = {
+        {"unknown component type", R"({"objects":[{"name":"scene","children":[{"name":"x","components":[{"type":"Nope"}]}]}]})",
+         {"Bad.json", "object 'scene/x'", "unknown component type 'Nope'"}},
+        {"unknown field", R"({"objects":[{"name":"x","components":[{"type":"Everything","bogus":1}]}]})",
+         {"Bad.json", "object 'x'", "component 'Everything'", "field 'bogus'", "unknown field"}},
+        {"reference to nothing", R"({"objects":[{"name":"x","components":[{"type":"Everything","target":"@ghost"}]}]})",
+         {"object 'x'", "field 'target'", "@ghost"}},
+        {"path to nothing", R"({"objects":[{"name":"x","components":[{"type":"Everything","target":"x/none"}]}]})",
+         {"field 'target'", "x/none"}},
+        {"wrong kind", R"({"objects":[{"name":"x","components":[{"type":"Everything","count":"four"}]}]})",
+         {"field 'count'", "expected an integer"}},
+        {"wrong kind in a list", R"({"objects":[{"name":"x","components":[{"type":"Everything","bands":[{"from":"z"}]}]}]})",
+         {"field 'bands[0].from'", "expected a number"}},
+        {"unknown field in a record", R"({"objects":[{"name":"x","components":[{"type":"Everything","band":{"wide":1}}]}]})",
+         {"field 'band.wide'", "unknown field"}},
+        {"unknown enum name", R"({"objects":[{"name":"x","components":[{"type":"Everything","mood":"Angry"}]}]})",
+         {"field 'mood'", "'Angry' is not a value of Mood"}},
+        {"missing asset", R"({"objects":[{"name":"x","components":[{"type":"Everything","prefab":"Prefabs/None"}]}]})",
+         {"field 'prefab'", "None.json"}},
+        {"asset path outside content", R"({"objects":[{"name":"x","components":[{"type":"Everything","prefab":"../etc/x"}]}]})",
+         {"field 'prefab'", "refused"}},
+        {"unknown object key", R"({"objects":[{"name":"x","colour":1}]})", {"object 'x'", "unknown key 'colour'"}},
+        {"bad transform", R"({"objects":[{"name":"x","transform":{"position":[1,2]}}]})", {"object 'x'", "position"}},
+        {"truncated file", R"({"objects":[{"name":)", {"Bad.json", "not valid JSON"}},
+        {"empty file", "", {"Bad.json", "empty"}},
+        {"not a scene", R"([1,2,3])", {"Bad.json"}},
+    };
+    for (const Case& c : cases) {
+        ContentDir content;
+        content.Write("Scenes/Bad.json", c.text);
+        World world({.contentDir = content.dir});
+        std::string error;
+        EXPECT_FALSE(world.scenes().LoadNow("Bad", &error)) << c.what;
+        for (const char* m : c.mentions) EXPECT_NE(error.find(m), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(world.contentError(), error) << c.what;
+        // Nothing of the failed build is left behind.
+        EXPECT_TRUE(world.scenes().activeScene()->rootObjects().empty()) << c.what;
+    }
+}
+
+TEST(SceneData, NamesThatLeaveTheContentFolderAreRefused) {
+    ContentDir content;
+    content.Write("Resources/ok.txt", "fine");
+    World world({.contentDir = content.dir});
+    for (const char* name : {"../Scenes/x", "a/b", "..", "a\\b", ""}) {
+        std::string error;
+        EXPECT_FALSE(world.scenes().LoadNow(name, &error)) << name;
+        EXPECT_NE(error.find("refused"), std::string::npos) << error;
+        EXPECT_FALSE(world.scenes().LoadScene(name));
+        EXPECT_EQ(world.scenes().LoadSceneAsync(name), nullptr);
+    }
+    std::string text, error;
+    for (const char* path : {"../Scenes/x", "/etc/passwd", "a//b", "./ok"}) {
+        EXPECT_FALSE(world.assets().LoadText(path, text, error)) << path;
+        EXPECT_NE(error.find("refused"), std::string::npos) << error;
+    }
+    EXPECT_TRUE(world.assets().LoadText("ok", text, error)) << error;
+    EXPECT_EQ(text, "fine");
+}
+
+TEST(SceneData, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
+    ContentDir content;
+    content.Write("Scenes/Next.json", R"({"objects":[{"name":"scene"}]})");
+    World world({.contentDir = content.dir});
+    auto load = world.scenes().LoadSceneAsync("Next");
+    ASSERT_TRUE(load);
+    load->allowSceneActivation = false;
+    EXPECT_EQ(load->progress(), 0);
+    std::vector<float> seen;
+    for (int i = 0; i < 5; ++i) {
+        world.Frame(0.02f);
+        seen.push_back(load->progress());
+    }
+    EXPECT_EQ(seen, (std::vector<float>{0.5f, 0.9f, 0.9f, 0.9f, 0.9f}));
+    EXPECT_FALSE(load->isDone());
+    EXPECT_EQ(world.scenes().FindLoaded("Next"), nullptr);
+    load->allowSceneActivation = true;
+    world.Frame(0.02f);
+    EXPECT_TRUE(load->isDone());
+    EXPECT_EQ(load->progress(), 1);
+    ASSERT_NE(world.scenes().FindLoaded("Next"), nullptr);
+    EXPECT_EQ(world.scenes().activeScene()->rootObjects()[0]->GetName(), "scene");
+}
