@@ -1,0 +1,135 @@
+// Entering the game scene through the loading screen, opening it directly, and leaving it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/core/World.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Graphic.h"
+#include "game/core/BaseBehaviour.h"
+#include "game/core/Messages.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/IScene.h"
+#include "game/scene/VRN_LoadingScreen.h"
+
+namespace {
+
+std::vector<std::string>* g_Log = nullptr;
+
+struct Participant : BaseBehaviour, ISceneObject {
+    bool ready = true;
+    void Initialize(IScene*) override { Log("init"); }
+    void Start(IScene*) override { Log("start"); }
+    bool IsReadyForActivation() const override { return ready; }
+    void Reflect(engine::Fields& f) override {
+        BaseBehaviour::Reflect(f);
+        f.Field("ready", ready);
+    }
+    void Log(const char* what) {
+        if (g_Log) g_Log->push_back(gameObject().GetName() + "." + what);
+    }
+};
+const bool registered = engine::RegisterComponent<Participant>("TestParticipant");
+
+struct Content {
+    std::filesystem::path dir;
+    explicit Content(const char* gameReady = "true") {
+        dir = std::filesystem::temp_directory_path() / ("horror_lifecycle_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "Scenes");
+        std::filesystem::create_directories(dir / "Prefabs");
+        std::filesystem::copy_file(std::filesystem::path(HORROR_CONTENT_DIR) / "Prefabs/LoadingScreen.json",
+                                   dir / "Prefabs/LoadingScreen.json");
+        std::ofstream(dir / "Scenes/Menu.json") << R"({"objects":[{"name":"scene","components":[{"type":"StartScene"},
+            {"type":"LoadSceneOnStart","sceneName":"Game","loadingScreen":"Prefabs/LoadingScreen"}]}]})";
+        std::ofstream(dir / "Scenes/Game.json") << std::string(R"({"objects":[{"name":"Scene","components":[{"type":"GameScene"}],
+            "children":[{"name":"director","components":[{"type":"TestParticipant","ready":)") + gameReady + R"(}]},
+                        {"name":"frontend","active":false,"components":[{"type":"TestParticipant"}]}]}]})";
+        std::ofstream(dir / "Scenes/StartScreen.json") << R"({"objects":[{"name":"scene","components":[{"type":"StartScene"}]}]})";
+    }
+    ~Content() { std::filesystem::remove_all(dir); }
+};
+
+struct LifecycleTest : ::testing::Test {
+    std::vector<std::string> log;
+    void SetUp() override { g_Log = &log; }
+    void TearDown() override { g_Log = nullptr; }
+};
+
+VRN_LoadingScreen* Screen() { return VRN_LoadingScreen::instance(); }
+
+} // namespace
+
+TEST_F(LifecycleTest, TheLoadingScreenCoversBeforeTheNewSceneActivatesThenStartsIt) {
+    Content content;
+    engine::World world({.contentDir = content.dir});
+    ASSERT_TRUE(world.scenes().LoadNow("Menu"));
+    int frames = 0;
+    bool sawGame = false;
+    float alphaBefore = 0;
+    while (frames < 200 && (log.empty() || log.back() != "frontend.start")) {
+        if (Screen()) alphaBefore = Screen()->status->alpha();
+        world.Frame(0.02f);
+        ++frames;
+        if (!sawGame && world.scenes().FindLoaded("Game")) {
+            sawGame = true;
+            EXPECT_GE(alphaBefore, 1.f) << "the game scene showed before the screen was covered";
+            EXPECT_TRUE(Messages::Exists()); // the bus came up when the scene root started
+        }
+    }
+    ASSERT_TRUE(sawGame);
+    // Initialized once in hierarchy order (inactive ones too), started in the same order after the fade.
+    EXPECT_EQ(log, (std::vector<std::string>{"director.init", "frontend.init", "director.start", "frontend.start"}));
+    EXPECT_FALSE(Screen()->gameObject().activeSelf());
+    EXPECT_LE(Screen()->status->alpha(), 0.f);
+    auto* game = world.scenes().activeScene()->rootObjects()[0]->GetComponent<GameScene>();
+    EXPECT_EQ(game->startSceneName(), "Menu");
+    // 0.8 s in, 0.8 s out at the default speed, plus a frame or two of loading.
+    EXPECT_GE(frames, 80);
+    EXPECT_LE(frames, 86);
+
+    // A second load reuses the same loading screen object.
+    VRN_LoadingScreen* first = Screen();
+    VRN_LoadingScreen::LoadScene("Game", Screen()->gameObject(), "Game");
+    EXPECT_EQ(Screen(), first);
+    EXPECT_TRUE(Screen()->gameObject().activeSelf());
+    log.clear();
+    for (int i = 0; i < 200 && log.size() < 4; ++i) world.Frame(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"director.init", "frontend.init", "director.start", "frontend.start"}));
+    std::vector<VRN_LoadingScreen*> screens;
+    world.FindObjectsOfType(screens, true);
+    EXPECT_EQ(screens.size(), 1u);
+    world.scenes().UnloadAll();
+}
+
+TEST_F(LifecycleTest, AParticipantThatIsNeverReadyKeepsTheScreenCovered) {
+    Content content("false");
+    engine::World world({.contentDir = content.dir});
+    ASSERT_TRUE(world.scenes().LoadNow("Menu"));
+    for (int i = 0; i < 300; ++i) world.Frame(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"director.init", "frontend.init"}));
+    EXPECT_TRUE(Screen()->gameObject().activeSelf());
+    EXPECT_GE(Screen()->status->alpha(), 1.f);
+    world.scenes().UnloadAll();
+}
+
+TEST_F(LifecycleTest, AGameSceneOpenedDirectlyStartsItselfAndLeavesForTheStartScreen) {
+    Content content;
+    engine::World world({.contentDir = content.dir});
+    ASSERT_TRUE(world.scenes().LoadNow("Game"));
+    world.Frame(0.02f); // root starts: bus, then initialization
+    EXPECT_EQ(log, (std::vector<std::string>{"director.init", "frontend.init"}));
+    world.Frame(0.02f);
+    EXPECT_EQ(log.size(), 4u);
+    EXPECT_TRUE(Messages::Exists());
+
+    auto* game = world.scenes().activeScene()->rootObjects()[0]->GetComponent<GameScene>();
+    game->FinishGame(true, false);
+    for (int i = 0; i < 299; ++i) world.Frame(0.02f);
+    EXPECT_EQ(world.scenes().activeScene()->name(), "Game"); // the result stays up for 6 s
+    world.Frame(0.02f);
+    world.Frame(0.02f);
+    EXPECT_EQ(world.scenes().activeScene()->name(), "StartScreen");
+    EXPECT_FALSE(Messages::Exists()); // the bus went with the game scene
+}
