@@ -11,8 +11,8 @@ using test::Recorder;
 using Lines = std::vector<std::string>;
 
 TEST(Lifecycle, OneFrameRunsTheCallbacksInOrder) {
+    Journal j; // outlives the world, whose teardown still reports
     World world;
-    Journal j;
     GameObject* a = world.CreateObject("a");
     test::AddRecorder(*a, j);
     EXPECT_EQ(j.Take(), (Lines{"a.Awake", "a.OnEnable"})); // at once, on activation
@@ -23,8 +23,8 @@ TEST(Lifecycle, OneFrameRunsTheCallbacksInOrder) {
 }
 
 TEST(Lifecycle, UpdateFollowsCreationOrderAndStartPrecedesFirstUpdate) {
+    Journal j; // outlives the world, whose teardown still reports
     World world;
-    Journal j;
     struct Spawner : engine::Behaviour {
         Journal* j = nullptr;
         bool done = false;
@@ -47,8 +47,8 @@ TEST(Lifecycle, UpdateFollowsCreationOrderAndStartPrecedesFirstUpdate) {
 }
 
 TEST(Lifecycle, DeactivationDisablesChildrenAndInactiveObjectsGetNoFrames) {
+    Journal j; // outlives the world, whose teardown still reports
     World world;
-    Journal j;
     GameObject* parent = world.CreateObject("parent");
     GameObject* child = world.CreateObject("child", &parent->transform());
     test::AddRecorder(*parent, j, false);
@@ -70,8 +70,8 @@ TEST(Lifecycle, DeactivationDisablesChildrenAndInactiveObjectsGetNoFrames) {
 }
 
 TEST(Lifecycle, AwakeWaitsForActivationAndDisabledBehavioursStartLater) {
+    Journal j; // outlives the world, whose teardown still reports
     World world;
-    Journal j;
     GameObject* go = world.CreateObject("go");
     go->SetActive(false);
     Recorder* r = test::AddRecorder(*go, j, false);
@@ -88,8 +88,8 @@ TEST(Lifecycle, AwakeWaitsForActivationAndDisabledBehavioursStartLater) {
 }
 
 TEST(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndHandlesReadNull) {
+    Journal j; // outlives the world, whose teardown still reports
     World world;
-    Journal j;
     GameObject* go = world.CreateObject("go");
     GameObject* child = world.CreateObject("child", &go->transform());
     test::AddRecorder(*go, j, false);
@@ -110,8 +110,8 @@ TEST(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndHandlesReadNull) {
 }
 
 TEST(Lifecycle, DestroyingAComponentLeavesTheObject) {
+    Journal j; // outlives the world, whose teardown still reports
     World world;
-    Journal j;
     GameObject* go = world.CreateObject("go");
     Recorder* r = test::AddRecorder(*go, j, false);
     world.Frame(0.02f);
@@ -124,8 +124,8 @@ TEST(Lifecycle, DestroyingAComponentLeavesTheObject) {
 }
 
 TEST(Lifecycle, TimeIsCappedScaledAndPausable) {
+    Journal j; // outlives the world, whose teardown still reports
     World world;
-    Journal j;
     test::AddRecorder(*world.CreateObject("go"), j);
     world.Frame(0.5f); // capped at 0.1 s: five physics steps
     auto lines = j.Take();
@@ -150,8 +150,8 @@ TEST(Lifecycle, TimeIsCappedScaledAndPausable) {
 }
 
 TEST(Lifecycle, DestroyDuringUpdateOfAnotherDoesNotBreakTheWalk) {
+    Journal j; // outlives the world, whose teardown still reports
     World world;
-    Journal j;
     struct Killer : engine::Behaviour {
         engine::Ref<GameObject> victim;
         void Update() override {
