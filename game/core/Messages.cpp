@@ -16,10 +16,16 @@ void Messages::Deinitialize() {
     m_Instance.reset();
 }
 
+static uint64_t Hash(std::string_view s) {
+    uint64_t h = 1469598103934665603ull; // FNV-1a
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
 MessageData* Messages::Find(std::string_view id) const {
+    const uint64_t h = Hash(id);
     for (const auto& d : m_MessageData)
-        if (d->MessageID.size() == id.size() && std::memcmp(d->MessageID.data(), id.data(), id.size()) == 0)
-            return d.get();
+        if (d->hash == h && d->MessageID == id) return d.get();
     return nullptr;
 }
 
@@ -34,6 +40,7 @@ void Messages::Subscribe(std::string_view messageID, const void* listener, Messa
         m_Instance->m_MessageData.push_back(std::make_unique<MessageData>());
         data = m_Instance->m_MessageData.back().get();
         data->MessageID = std::string(messageID);
+        data->hash = Hash(messageID);
     }
     data->Subscribers.push_back({listener, onMessageReceived});
 }

@@ -33,6 +33,7 @@ struct ReceiverData {
 
 struct MessageData {
     std::string MessageID;
+    uint64_t hash = 0; // of MessageID, so a lookup compares numbers before text
     std::vector<ReceiverData> Subscribers;
 
     // Positions of the dispatches walking this list now, so a removal keeps each walk on track.
