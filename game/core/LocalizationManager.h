@@ -1,0 +1,58 @@
+#pragma once
+// The texts of one language, by integer text id, read from the resource "Texts/<code>".
+//
+// Resource format: lines split at carriage returns and line feeds (empty lines ignored); each
+// line is a decimal id (optionally signed), one space, and the text to the end of the line.
+// A line whose part before the first space is not an id, or that has no space, is skipped.
+// A backslash followed by "n" inside a text stands for a line break (see LocalizedText).
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+class LocalizationManager {
+public:
+    static LocalizationManager& Instance();
+
+    // The resource code for a two-letter system language code: "de" -> "de", "zh" or "en" -> "cn".
+    static const char* LanguageCode(std::string_view systemLanguage);
+
+    // Loads the language of the current world's platform.
+    void LoadSystemLanguage();
+    // Loads that language's resource unless it is the one loaded. A missing resource logs one
+    // warning and leaves no texts.
+    void Load(const std::string& language);
+    // Forgets the loaded language and loads the system language again.
+    void ReloadLanguage();
+
+    // The empty string for an unknown id, and before anything is loaded.
+    const std::string& GetText(int key) const {
+        auto it = m_Database.find(key);
+        return it == m_Database.end() ? kEmpty : it->second;
+    }
+
+    // Empty before the first load.
+    const std::string& currentLanguage() const { return m_CurrentLanguage; }
+    // Goes up with every load that changed the texts, so shown texts know to refresh.
+    int version() const { return m_Version; }
+    size_t textCount() const { return m_Database.size(); }
+
+    // Parses a resource's text into id -> text; returns the number of lines skipped as malformed
+    // and, when some were, the first such line (1-based) in firstBadLine. Duplicate ids keep the
+    // first text; they are counted in duplicates.
+    static int Parse(std::string_view text, std::unordered_map<int, std::string>& out,
+                     int* firstBadLine = nullptr, int* duplicates = nullptr);
+
+    // Drops the manager so the next Instance() starts with no texts.
+    static void ResetForTests();
+
+private:
+    LocalizationManager();
+
+    static const std::string kEmpty;
+
+    std::string m_CurrentAsset; // the text resource last loaded
+    std::unordered_map<int, std::string> m_Database;
+    std::string m_CurrentLanguage;
+    int m_Version = 0;
+};

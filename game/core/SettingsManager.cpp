@@ -1,0 +1,45 @@
+#include "game/core/SettingsManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/data/Resources.h"
+
+namespace {
+std::unique_ptr<SettingsManager>& Slot() {
+    static std::unique_ptr<SettingsManager> instance;
+    return instance;
+}
+
+// A round cannot start without these; DEBUG is replaced by the director's own choice.
+constexpr EDifficulty kRequiredDifficulties[] = {EDifficulty::Practice, EDifficulty::Easy,
+                                                 EDifficulty::Normal, EDifficulty::Hard};
+} // namespace
+
+SettingsManager& SettingsManager::Instance() {
+    std::unique_ptr<SettingsManager>& slot = Slot();
+    if (!slot) slot.reset(new SettingsManager());
+    return *slot;
+}
+
+void SettingsManager::ResetForTests() {
+    Slot().reset();
+}
+
+SettingsManager::SettingsManager() {
+    if (!Load(kResourcePath, m_Settings, m_Error)) engine::log::Error("settings: " + m_Error);
+}
+
+bool SettingsManager::Load(const std::string& resourcePath, ::GameSettings& out, std::string& error) {
+    out = {};
+    ::GameSettings loaded;
+    if (!engine::Resources::LoadRecord(resourcePath, loaded, error)) return false;
+    for (EDifficulty type : kRequiredDifficulties) {
+        if (loaded.GetDificultySettings(type)) continue;
+        const engine::Assets* assets = engine::Resources::Current();
+        error = assets->ResourceFile(resourcePath, ".json").string() +
+                ": field 'Dificulties': no record for " + std::string(engine::EnumName(type));
+        return false;
+    }
+    out = std::move(loaded);
+    error.clear();
+    return true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The process-wide settings: GameSettings is read once, on the first call of Instance(), from
+// the current world's content, and stays for the rest of the process.
+#include <memory>
+#include <string>
+
+#include "game/core/GameSettings.h"
+
+class SettingsManager {
+public:
+    static constexpr const char* kResourcePath = "Settings/GameSettings";
+
+    // Creates the manager, and so loads the asset, on first use.
+    static SettingsManager& Instance();
+
+    // Empty (all defaults, no records) when the load failed.
+    const ::GameSettings& GameSettings() const { return m_Settings; }
+    bool IsLoaded() const { return m_Error.empty(); }
+    // Why the load failed, naming the file and the field; empty when it succeeded. The program
+    // checks this at start-up and exits with the bad-content code.
+    const std::string& LoadError() const { return m_Error; }
+
+    // Reads and checks a settings resource; on failure out is left as default-constructed and
+    // error names the file and the field.
+    static bool Load(const std::string& resourcePath, ::GameSettings& out, std::string& error);
+
+    // Forgets the loaded asset so the next Instance() loads again, from the world current then.
+    static void ResetForTests();
+
+private:
+    SettingsManager();
+
+    ::GameSettings m_Settings;
+    std::string m_Error;
+};
