@@ -58,7 +58,8 @@ TEST(Settings, ContentAssetIsCompleteAndLoadedOnce) {
     for (EActivationType t : {EActivationType::Immediate, EActivationType::Often, EActivationType::Normal,
                               EActivationType::Rare}) {
         int records = 0;
-        for (const ScaryObjectActivation& a : s.ScaryActivations) records += a.Type == t;
+        for (const ScaryObjectActivation& a : s.ScaryActivations)
+            records += a.Type == t;
         EXPECT_EQ(records, 1) << engine::EnumName(t);
     }
     EXPECT_NE(s.Texts.RespawnTextID, 0);
@@ -68,8 +69,8 @@ TEST(Settings, ContentAssetIsCompleteAndLoadedOnce) {
         EXPECT_NE(m.TextID, 0);
         EXPECT_GT(m.Delay, 0.f);
     }
-    for (const SensitivityAssistantSettings* a :
-         {&s.Player.GamepadSettings.HorizontalLookAssistant, &s.Player.GamepadSettings.VerticalLookAssistant}) {
+    for (const SensitivityAssistantSettings* a : {&s.Player.GamepadSettings.HorizontalLookAssistant,
+                                                  &s.Player.GamepadSettings.VerticalLookAssistant}) {
         EXPECT_GT(a->SpeedBoostAt, 0.f);
         EXPECT_TRUE(a->SpeedBoostRange.IsInRange(a->DefaultSpeedBoost));
         EXPECT_TRUE(a->SpeedBoostAfterRange.IsInRange(a->DefaultSpeedBoostAfter));
@@ -93,7 +94,8 @@ TEST(Settings, RecordsAreFoundByTypeAndTheFirstWins) {
     const struct {
         EDifficulty type;
         int label;
-    } difficulties[] = {{EDifficulty::Practice, 1}, {EDifficulty::Easy, 3}, {EDifficulty::Normal, 5}, {EDifficulty::Hard, 7}};
+    } difficulties[] = {
+        {EDifficulty::Practice, 1}, {EDifficulty::Easy, 3}, {EDifficulty::Normal, 5}, {EDifficulty::Hard, 7}};
     for (const auto& c : difficulties) {
         const DificultySettings* d = s.GetDificultySettings(c.type);
         ASSERT_NE(d, nullptr);
@@ -104,9 +106,12 @@ TEST(Settings, RecordsAreFoundByTypeAndTheFirstWins) {
     const struct {
         EActivationType type;
         float reuse;
-    } scares[] = {{EActivationType::Rare, 120}, {EActivationType::Often, 15}, {EActivationType::Normal, 0},
+    } scares[] = {{EActivationType::Rare, 120},
+                  {EActivationType::Often, 15},
+                  {EActivationType::Normal, 0},
                   {EActivationType::Immediate, 0}};
-    for (const auto& c : scares) EXPECT_EQ(s.GetScaryObjectReuseTime(c.type), c.reuse) << engine::EnumName(c.type);
+    for (const auto& c : scares)
+        EXPECT_EQ(s.GetScaryObjectReuseTime(c.type), c.reuse) << engine::EnumName(c.type);
 
     ASSERT_NE(s.GetTutorialData(ETutorialType::Hide), nullptr);
     EXPECT_EQ(s.GetTutorialData(ETutorialType::Hide)->DescriptionID, 306);
@@ -164,7 +169,8 @@ TEST(Settings, BadFilesFailNamingTheFileAndTheField) {
         s.Attempts = 1234;
         std::string error;
         EXPECT_FALSE(SettingsManager::Load(std::string("Settings/") + c.file, s, error)) << c.file;
-        for (const std::string& m : c.mentions) EXPECT_NE(error.find(m), std::string::npos) << c.file << ": " << error;
+        for (const std::string& m : c.mentions)
+            EXPECT_NE(error.find(m), std::string::npos) << c.file << ": " << error;
         // Nothing half-loaded is handed out.
         EXPECT_EQ(s.Attempts, 5) << c.file;
         EXPECT_TRUE(s.Dificulties.empty()) << c.file;

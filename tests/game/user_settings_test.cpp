@@ -56,11 +56,15 @@ TEST_F(UserSettingsTest, ValuesLandUnderTheirKeysWithTheirTypes) {
     const struct {
         const char* key;
         float value;
-    } floats[] = {{"HorizontalLookSensitivityTouch", 12.5f}, {"VerticalLookSensitivityTouch", 7.25f},
-                  {"HorizontalSensitivityBoost", 2},          {"VerticalSensitivityBoost", 3},
-                  {"HorizontalSensitivityBoostAfter", 0.25f}, {"VerticalSensitivityBoostAfter", 0.75f},
+    } floats[] = {{"HorizontalLookSensitivityTouch", 12.5f},
+                  {"VerticalLookSensitivityTouch", 7.25f},
+                  {"HorizontalSensitivityBoost", 2},
+                  {"VerticalSensitivityBoost", 3},
+                  {"HorizontalSensitivityBoostAfter", 0.25f},
+                  {"VerticalSensitivityBoostAfter", 0.75f},
                   {"MusicVolume", 0.8f}};
-    for (const auto& f : floats) EXPECT_EQ(store().GetFloat(f.key, -99), f.value) << f.key;
+    for (const auto& f : floats)
+        EXPECT_EQ(store().GetFloat(f.key, -99), f.value) << f.key;
     EXPECT_EQ(store().GetInt("ExtraLocks", -99), 1);
     EXPECT_EQ(store().GetInt("RateUsState", -99), 3);
 
