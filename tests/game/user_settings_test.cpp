@@ -132,3 +132,16 @@ TEST_F(UserSettingsTest, RateUsLimitCountsFromTheAttemptsAndMovesTheState) {
     UserSettings::SetRateUsState(RateUs::Completed);
     EXPECT_EQ(UserSettings::GetRateUsState(), RateUs::Completed);
 }
+
+TEST_F(UserSettingsTest, WritingTheSameValuesLeavesNothingToSave) {
+    UserSettings::ResetDifficulties();
+    UserSettings::SetMusicVolume(0.3f);
+    UserSettings::SetLookSensitivity({15, 15});
+    UserSettings::SetAttempts(2);
+    store().Save();
+    UserSettings::ResetDifficulties();
+    UserSettings::SetMusicVolume(0.3f);
+    UserSettings::SetLookSensitivity({15, 15});
+    UserSettings::SetAttempts(0);
+    EXPECT_FALSE(store().dirty());
+}

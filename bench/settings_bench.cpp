@@ -1,0 +1,46 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/core/World.h"
+#include "engine/prefs/Preferences.h"
+#include "game/core/UserSettings.h"
+#include "support/AllocCounter.h"
+
+// A store holding every key, as after a few runs of the game; reads never touch the disk.
+static void BM_UserSettingsRead(benchmark::State& state) {
+    engine::World world({.contentDir = HORROR_CONTENT_DIR});
+    world.SetPreferences(std::make_unique<engine::prefs::Preferences>());
+    UserSettings::GameMode = EGameMode::Normal;
+    UserSettings::ResetDifficulties();
+    UserSettings::SetExtraLocks(true);
+    UserSettings::SetLookSensitivity({20, 18});
+    UserSettings::SetSensitivityBoost({3, 2});
+    UserSettings::SetSensitivityBoostAfter({0.4f, 0.6f});
+    UserSettings::SetMusicVolume(0.7f);
+    UserSettings::SetAttempts(12);
+    UserSettings::SetRateUsAttemptsLimit(10);
+
+    const bench::AllocScope allocs;
+    int reads = 0;
+    for (auto _ : state) {
+        // One setting per iteration, cycling through the kinds of read.
+        switch (reads++ & 3) {
+        case 0:
+            benchmark::DoNotOptimize(UserSettings::GetMusicVolume());
+            break;
+        case 1:
+            benchmark::DoNotOptimize(UserSettings::GetDifficulty());
+            break;
+        case 2:
+            benchmark::DoNotOptimize(UserSettings::GetLookSensitivity().x);
+            break;
+        default:
+            benchmark::DoNotOptimize(UserSettings::GetRateUsState());
+            break;
+        }
+    }
+    state.counters["allocs_per_read"] = reads ? static_cast<double>(allocs.Stop()) / reads : 0;
+    UserSettings::GameMode = EGameMode::NotSet;
+}
+BENCHMARK(BM_UserSettingsRead);
