@@ -6,11 +6,6 @@ const engine::EnumInfo& DescribeEnum(EActivationType) {
     return info;
 }
 
-void FloatRange::Reflect(engine::Fields& f) {
-    f.Field("Min", Min);
-    f.Field("Max", Max);
-}
-
 void DificultySettings::Reflect(engine::Fields& f) {
     f.Field("Type", Type);
     f.Field("LabelID", LabelID);

@@ -7,21 +7,11 @@
 #include "engine/data/Fields.h"
 #include "engine/math/Math.h"
 #include "game/core/Enums.h"
+#include "game/core/Ranges.h"
 
 // How often a scripted scare may fire; its cooldown is a ScaryObjectActivation record.
 enum class EActivationType { Immediate = 0, Often = 1, Normal = 2, Rare = 3 };
 const engine::EnumInfo& DescribeEnum(EActivationType);
-
-// A closed interval [Min, Max].
-struct FloatRange {
-    float Min = 0;
-    float Max = 0;
-
-    FloatRange() = default;
-    FloatRange(float min, float max) : Min(min), Max(max) {}
-    bool IsInRange(float value) const { return Min <= value && value <= Max; }
-    void Reflect(engine::Fields& f);
-};
 
 struct DificultySettings {
     EDifficulty Type = EDifficulty::Practice;
