@@ -1,6 +1,7 @@
 #include "game/core/SettingsManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/data/Resources.h"
 
 namespace {
@@ -25,7 +26,12 @@ void SettingsManager::ResetForTests() {
 }
 
 SettingsManager::SettingsManager() {
-    if (!Load(kResourcePath, m_Settings, m_Error)) engine::log::Error("settings: " + m_Error);
+    if (Load(kResourcePath, m_Settings, m_Error)) return;
+    // The running world keeps the first content error; the program reports it and exits.
+    if (engine::World* world = engine::World::Current())
+        world->ReportContentError(m_Error);
+    else
+        engine::log::Error(m_Error);
 }
 
 bool SettingsManager::Load(const std::string& resourcePath, ::GameSettings& out, std::string& error) {

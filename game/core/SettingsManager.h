@@ -16,8 +16,8 @@ public:
     // Empty (all defaults, no records) when the load failed.
     const ::GameSettings& GameSettings() const { return m_Settings; }
     bool IsLoaded() const { return m_Error.empty(); }
-    // Why the load failed, naming the file and the field; empty when it succeeded. The program
-    // checks this at start-up and exits with the bad-content code.
+    // Why the load failed, naming the file and the field; empty when it succeeded. A failure is
+    // also reported to the current world as its content error, which ends the program.
     const std::string& LoadError() const { return m_Error; }
 
     // Reads and checks a settings resource; on failure out is left as default-constructed and

@@ -3,25 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/core/SettingsManager.h"
 
 namespace {
 
 const char* kFixtures = HORROR_FIXTURES_DIR "/settings";
-
-struct LogCapture {
-    std::vector<std::string> errors;
-    LogCapture() {
-        engine::log::SetSink(
-            [](void* user, std::string_view level, std::string_view text) {
-                if (level == "error") static_cast<LogCapture*>(user)->errors.emplace_back(text);
-            },
-            this);
-    }
-    ~LogCapture() { engine::log::SetSink(nullptr, nullptr); }
-};
 
 GameSettings LoadFixture(const char* name) {
     GameSettings s;
@@ -177,9 +164,8 @@ TEST(Settings, BadFilesFailNamingTheFileAndTheField) {
     }
 }
 
-TEST(Settings, AMissingAssetLeavesEmptySettingsAndOneError) {
+TEST(Settings, AMissingAssetLeavesEmptySettingsAndIsAContentError) {
     SettingsManager::ResetForTests();
-    LogCapture log;
     engine::World world({.contentDir = kFixtures}); // holds no Settings/GameSettings.json
     const SettingsManager& manager = SettingsManager::Instance();
     SettingsManager::Instance();
@@ -187,7 +173,6 @@ TEST(Settings, AMissingAssetLeavesEmptySettingsAndOneError) {
     EXPECT_NE(manager.LoadError().find("GameSettings.json"), std::string::npos) << manager.LoadError();
     EXPECT_TRUE(manager.GameSettings().Dificulties.empty());
     EXPECT_EQ(manager.GameSettings().GetDificultySettings(EDifficulty::Easy), nullptr);
-    ASSERT_EQ(log.errors.size(), 1u);
-    EXPECT_NE(log.errors[0].find("GameSettings.json"), std::string::npos);
+    EXPECT_EQ(world.contentError(), manager.LoadError());
     SettingsManager::ResetForTests();
 }
