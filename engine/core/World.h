@@ -108,7 +108,7 @@ public:
     static World* Current();
 
     // Bad or missing content met while running (a scene, a settings file): the first message is
-    // kept, logged once, and the program exits with its content-error code.
+    // kept for the program, which prints it and exits with its content-error code.
     void ReportContentError(const std::string& message);
     const std::string& contentError() const { return m_ContentError; }
 

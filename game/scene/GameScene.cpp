@@ -5,6 +5,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/trace/Trace.h"
 #include "game/core/Messages.h"
+#include "game/core/UserSettings.h"
 #include "game/scene/LoadingScreen.h"
 #include "game/scene/PublisherServices.h"
 
@@ -15,6 +16,8 @@ void GameScene::OnStart() {
     Messages::Initialize();
     LoadingScreen* loading = world().FindObjectOfType<LoadingScreen>(false);
     if (!loading) {
+        // Opened without the menu: the director falls back to its own initial difficulty.
+        UserSettings::SetDifficulty(EDifficulty::DEBUG);
         StartRoutine(SceneStartRoutine());
         return;
     }

@@ -3,10 +3,12 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/trace/Trace.h"
+#include "game/core/LocalizationManager.h"
 
 static const bool registered = engine::RegisterComponent<StartScene>("StartScene");
 
 void StartScene::Initialize() {
+    LocalizationManager::Instance().LoadSystemLanguage();
     m_SceneObjects.clear();
     gameObject().GetComponentsInChildren<ISceneObject>(m_SceneObjects, true);
     for (ISceneObject* o : m_SceneObjects) o->Initialize(this);

@@ -123,6 +123,9 @@ TEST_F(LifecycleTest, AGameSceneOpenedDirectlyStartsItselfAndLeavesForTheStartSc
     world.Frame(0.02f);
     EXPECT_EQ(log.size(), 4u);
     EXPECT_TRUE(Messages::Exists());
+    // The DEBUG difficulty is asked for, but with no game mode chosen nothing is stored.
+    EXPECT_FALSE(world.prefs().HasKey("DifficultyNormalMode"));
+    EXPECT_FALSE(world.prefs().HasKey("DifficultyDarkMode"));
 
     auto* game = world.scenes().activeScene()->rootObjects()[0]->GetComponent<GameScene>();
     game->FinishGame(true, false);
