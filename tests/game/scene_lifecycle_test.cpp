@@ -5,6 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/prefs/Preferences.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Graphic.h"
