@@ -1,5 +1,12 @@
 #pragma once
-// A sound: its name and its length.
+// A sound: its samples and its length, loaded from a PCM WAV file under content/Audio/.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
 #include "engine/data/Asset.h"
 
 namespace engine::audio {
@@ -7,7 +14,22 @@ namespace engine::audio {
 class AudioClip final : public Asset {
 public:
     static constexpr const char* kAssetKind = "AudioClip";
-    float length = 0; // seconds
+    float length = 0;             // seconds
+    int sampleRate = 0;           // frames per second
+    int channels = 0;             // 1 (mono) or 2 (stereo, interleaved left then right)
+    int bitsPerSample = 0;        // as stored in the file (8 or 16)
+    std::vector<int16_t> samples; // interleaved; 8-bit files are widened to 16 bits
+
+    int frames() const { return channels > 0 ? static_cast<int>(samples.size() / channels) : 0; }
+
+    // A clip made in code; length follows from the sample count.
+    static std::shared_ptr<AudioClip> FromSamples(std::vector<int16_t> samples, int sampleRate,
+                                                  int channels = 1);
 };
+
+// Reads a RIFF/WAVE image: PCM, 8 or 16 bits, mono or stereo. On failure returns false and says why.
+bool ParseWav(std::span<const uint8_t> bytes, AudioClip& clip, std::string& error);
+// Reads a WAV file; the error names the file.
+std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& file, std::string& error);
 
 } // namespace engine::audio
