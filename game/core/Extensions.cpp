@@ -49,6 +49,18 @@ std::string Apply(const FormatArg& a, std::string_view spec) {
 
 } // namespace
 
+void AudioExtensions::PlayClip(engine::audio::AudioSource* source, const engine::AssetRef<engine::audio::AudioClip>& clip,
+                               bool isLoop) {
+    if (!source || !clip) return;
+    if (!isLoop) {
+        source->PlayOneShot(clip);
+        return;
+    }
+    source->SetClip(clip);
+    source->Play();
+    source->loop = true;
+}
+
 std::string StringExtensions::FormatWith(const char* format, const std::vector<FormatArg>& args) {
     if (!format) return {};
     const std::string_view f(format);

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
 #include "engine/platform/Random.h"
@@ -94,6 +95,13 @@ struct ComponentLookupExtensions {
             if (dynamic_cast<engine::Component*>(t)->gameObject().GetName() == name) return t;
         return nullptr;
     }
+};
+
+struct AudioExtensions {
+    // Nothing without a source or a clip. Not looped: once, on top of whatever plays. Looped: the
+    // clip becomes the source's own, starts and loops.
+    static void PlayClip(engine::audio::AudioSource* source, const engine::AssetRef<engine::audio::AudioClip>& clip,
+                         bool isLoop);
 };
 
 // An argument of FormatWith.

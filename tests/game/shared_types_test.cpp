@@ -144,3 +144,22 @@ TEST(Helpers, FormatWith) {
     EXPECT_TRUE(StringExtensions::IsNullOrEmpty(static_cast<const char*>(nullptr)));
     EXPECT_TRUE(StringExtensions::IsNullOrEmpty(std::string()));
 }
+
+TEST(Helpers, PlayClipOnceOrLooped) {
+    engine::World world;
+    auto* source = world.CreateObject("speaker")->AddComponent<engine::audio::AudioSource>();
+    engine::AssetRef<engine::audio::AudioClip> clip;
+    clip.asset = engine::audio::AudioClip::FromSamples(std::vector<int16_t>(2205), 22050);
+    AudioExtensions::PlayClip(nullptr, clip, true);
+    AudioExtensions::PlayClip(source, {}, true);
+    EXPECT_FALSE(source->isPlaying());
+
+    AudioExtensions::PlayClip(source, clip, false);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_FALSE(source->clip()); // a one-shot leaves the source's own clip alone
+    AudioExtensions::PlayClip(source, clip, true);
+    EXPECT_EQ(source->clip().Get(), clip.Get());
+    EXPECT_TRUE(source->loop);
+    for (int i = 0; i < 20; ++i) world.Frame(0.02f);
+    EXPECT_TRUE(source->isPlaying()); // 0.1 s clip, still going after 0.4 s
+}
