@@ -169,15 +169,14 @@ void World::Destroy(Object* target) {
     } else {
         return;
     }
-    m_DestroyQueue.push_back(target);
+    m_DestroyQueue.push_back(target->GetId());
 }
 
 void World::FlushDestroyed() {
     while (!m_DestroyQueue.empty()) {
         std::vector<ObjectId> ids;
-        ids.reserve(m_DestroyQueue.size());
-        for (Object* o : m_DestroyQueue) ids.push_back(o->GetId());
-        m_DestroyQueue.clear();
+        ids.swap(m_DestroyQueue);
+        m_DestroyQueue.reserve(64);
         for (ObjectId id : ids) {
             Object* o = Object::Resolve(id);
             if (!o) continue; // went with its parent

@@ -138,7 +138,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> m_Objects;
     std::vector<Behaviour*> m_Behaviours; // creation order; null where one was destroyed
     std::vector<Behaviour*> m_PendingStart;
-    std::vector<Object*> m_DestroyQueue;
+    std::vector<ObjectId> m_DestroyQueue; // ids: a queued object may go first with its scene
     bool m_BehavioursHaveHoles = false;
     bool m_QuitRequested = false;
     std::string m_ContentError;

@@ -168,3 +168,14 @@ TEST(Lifecycle, DestroyDuringUpdateOfAnotherDoesNotBreakTheWalk) {
     world.Frame(0.01f);
     EXPECT_TRUE(j.Take().empty());
 }
+
+TEST(Lifecycle, AnObjectQueuedForDestroyThatGoesWithItsSceneFirstIsSkipped) {
+    Journal j;
+    World world;
+    GameObject* go = world.CreateObject("go");
+    test::AddRecorder(*go, j, false);
+    world.Destroy(go);
+    world.DestroyNow(go); // as a scene unload does
+    world.Frame(0.02f);
+    EXPECT_EQ(j.Take(), (Lines{"go.Awake", "go.OnEnable", "go.OnDisable", "go.OnDestroy"}));
+}
