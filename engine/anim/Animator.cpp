@@ -165,7 +165,8 @@ void Animator::Bind() {
             for (const BehaviourDef& bd : def.states[si].behaviours) {
                 std::unique_ptr<StateBehaviour> inst = bd.type->create();
                 try {
-                    JsonReader r(nlohmann::json::parse(bd.fieldsJson), nullptr, &world().assets());
+                    const nlohmann::json fields = nlohmann::json::parse(bd.fieldsJson);
+                    JsonReader r(fields, nullptr, &world().assets());
                     inst->Reflect(r);
                 } catch (const DataError& e) {
                     log::Error(where + ": " + controllerName + ", state '" + def.states[si].name +

@@ -225,13 +225,14 @@ private:
     }
 
     void State(const json& o, const LayerDef& layer, StateDef& st) {
-        Object(o, {"name", "duration", "loop", "speed", "tracks", "rootMotion", "behaviours"});
+        if (!o.is_object()) Fail("expected an object");
         st.name = String(o, "name", true);
         if (st.name.empty()) Fail("key 'name': empty");
         if (st.name == "any") Fail("'any' names the any-state and cannot name a state");
         for (const StateDef& other : layer.states)
             if (&other != &st && other.name == st.name) Fail("state '" + st.name + "' declared twice");
         Scope named(*this, "'" + st.name + "'");
+        Object(o, {"name", "duration", "loop", "speed", "tracks", "rootMotion", "behaviours"});
         st.nameHash = StringToHash(st.name);
         st.duration = Number(o, "duration", 1);
         if (!(st.duration > 0)) Fail("key 'duration': must be above 0 seconds");
