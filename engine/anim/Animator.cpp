@@ -188,7 +188,7 @@ size_t Animator::parameterCount() const {
 
 int Animator::ParameterId(std::string_view name) const {
     const AnimatorController* c = m_Controller.Get();
-    return c && m_Bound ? c->FindParameter(name) : -1;
+    return c ? c->FindParameter(name) : -1;
 }
 
 const ParameterDef* Animator::GetParameter(int id) const {
@@ -457,6 +457,11 @@ void Animator::ReadNode(int binding, Pose& out) const {
 }
 
 void Animator::Blend(const Pose& from, const Pose& to, float w, Pose& out) {
+    if (w >= 1) {
+        out = to;
+        out.written = true;
+        return;
+    }
     out.v = glm::mix(from.v, to.v, w);
     out.q = glm::slerp(from.q, to.q, w);
     out.written = true;
@@ -564,6 +569,10 @@ void Animator::EvaluateLayer(int li, float dt, Vec2& motion, bool& anyMotion) {
     const float lw = li == 0 ? 1.f : ls.weight;
     for (size_t b = 0; b < m_LayerPose.size(); ++b) {
         if (!m_LayerPose[b].written) continue;
+        if (lw >= 1) {
+            m_Pose[b] = m_LayerPose[b];
+            continue;
+        }
         Pose under = m_Pose[b];
         if (!under.written) ReadNode(static_cast<int>(b), under);
         Blend(under, m_LayerPose[b], lw, m_Pose[b]);
@@ -607,20 +616,20 @@ void Animator::EvaluateStates(float dt) {
         }
     }
 
-    const Transform& tr = transform();
-    const Quat rotation = tr.rotation();
+    m_HasMotion = anyMotion;
     if (anyMotion) {
+        const Transform& tr = transform();
+        const Quat rotation = tr.rotation();
         m_DeltaPosition = tr.forward() * (motion.x * step);
         // A turn about the object's own up axis, written as a world rotation.
         const Quat local = glm::angleAxis(glm::radians(motion.y * step), Vec3(0, 1, 0));
         m_DeltaRotation = glm::normalize(rotation * local * glm::inverse(rotation));
+        m_RootPosition = tr.position() + m_DeltaPosition;
+        m_RootRotation = glm::normalize(m_DeltaRotation * rotation);
     } else {
         m_DeltaPosition = Vec3(0);
         m_DeltaRotation = math::Identity();
     }
-    m_HasMotion = anyMotion;
-    m_RootPosition = tr.position() + m_DeltaPosition;
-    m_RootRotation = glm::normalize(m_DeltaRotation * rotation);
     m_Velocity = dt > 0 ? m_DeltaPosition / dt : Vec3(0);
     m_Evaluating = false;
 }

@@ -109,8 +109,8 @@ public:
     // Root motion of the last evaluation: world movement and turn, and where the root goes.
     Vec3 deltaPosition() const { return m_DeltaPosition; }
     Quat deltaRotation() const { return m_DeltaRotation; }
-    Vec3 rootPosition() const { return m_RootPosition; }
-    Quat rootRotation() const { return m_RootRotation; }
+    Vec3 rootPosition() const { return m_HasMotion ? m_RootPosition : transform().position(); }
+    Quat rootRotation() const { return m_HasMotion ? m_RootRotation : transform().rotation(); }
     // Movement of the last evaluation divided by its frame time (zero for a zero frame).
     Vec3 velocity() const { return m_Velocity; }
 
