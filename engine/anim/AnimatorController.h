@@ -1,0 +1,136 @@
+#pragma once
+// An animator controller: parameters, and per layer a state machine of timed states with node
+// tracks, root motion and state behaviours. Read once from content/Animation/<Name>.json and
+// shared by every animator that runs it; animators keep their own runtime state.
+//
+//   {"parameters": [{"name": "open", "type": "bool", "default": false}, ...],
+//    "layers": [{"name": "Base", "defaultState": "Closed", "weight": 1,
+//      "states": [{"name": "Open", "duration": 1.2, "loop": false, "speed": 1,
+//                  "tracks": [{"node": "Leaf", "property": "rotation",
+//                              "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 1.2, "value": [0, 95,
+//                              0]}]}],
+//                  "rootMotion": {"move": "Speed", "moveFactor": 1, "turn": "Turn", "turnFactor": 90},
+//                  "behaviours": [{"type": "SomeStateBehaviour", "<field>": ...}]}],
+//      "transitions": [{"from": "Closed" or "any", "to": "Open",
+//                       "conditions": [{"parameter": "open", "mode": "if", "threshold": 0}],
+//                       "exitTime": 0.9, "duration": 0.1, "offset": 0, "toSelf": false}]}]}
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/data/Asset.h"
+#include "engine/math/Math.h"
+
+namespace engine::anim {
+
+struct StateBehaviourType;
+
+enum class ParameterType { Float, Int, Bool, Trigger };
+enum class ConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
+// Local pose channels a track drives. Rotation keys are Euler degrees, interpolated per axis,
+// so a key pair can describe a swing of any angle.
+enum class TrackProperty { Position, Rotation, Scale };
+
+// Stable 32-bit hash of a state or parameter name (FNV-1a).
+int StringToHash(std::string_view name);
+
+struct ParameterDef {
+    std::string name;
+    int nameHash = 0;
+    ParameterType type = ParameterType::Float;
+    float defaultFloat = 0;
+    int defaultInt = 0; // bools and triggers: 0 or 1
+};
+
+struct TrackKey {
+    float time = 0; // seconds into the state
+    Vec3 value{0};
+};
+
+struct Track {
+    int binding = -1;           // index into AnimatorController::bindings
+    std::vector<TrackKey> keys; // sorted by time, at least one
+    // Value at a time in seconds, clamped to the first and last key.
+    Vec3 Sample(float time) const;
+};
+
+// A node (path relative to the animator's object, "" for the object itself) and a channel.
+struct Binding {
+    std::string node;
+    TrackProperty property = TrackProperty::Position;
+};
+
+// World velocity along the object's forward axis (metres per second) and a turn about its up
+// axis (degrees per second), each a parameter times a factor; without a parameter, the factor.
+struct RootMotionDef {
+    int moveParameter = -1;
+    float moveFactor = 0;
+    int turnParameter = -1;
+    float turnFactor = 0;
+};
+
+struct BehaviourDef {
+    const StateBehaviourType* type = nullptr;
+    std::string fieldsJson; // the behaviour's own fields, read into each animator's instance
+};
+
+struct StateDef {
+    std::string name;
+    int nameHash = 0;
+    float duration = 1; // seconds (> 0)
+    bool loop = false;
+    float speed = 1; // playback multiplier
+    std::vector<Track> tracks;
+    bool hasRootMotion = false;
+    RootMotionDef rootMotion;
+    std::vector<BehaviourDef> behaviours;
+    std::vector<int> transitions; // indices into the layer's transitions, in file order
+};
+
+struct Condition {
+    int parameter = -1;
+    ConditionMode mode = ConditionMode::If;
+    float threshold = 0;
+};
+
+struct TransitionDef {
+    int from = -1; // -1: any state
+    int to = 0;
+    std::vector<Condition> conditions;
+    bool hasExitTime = false;
+    float exitTime = 0;  // normalized time of the source state
+    float duration = 0;  // seconds of cross-fade; 0 switches at once
+    float offset = 0;    // normalized time the destination starts at
+    bool toSelf = false; // an any-state transition may restart the state it leads to
+};
+
+struct LayerDef {
+    std::string name;
+    float weight = 1; // [0, 1]; the first layer always counts fully
+    int defaultState = 0;
+    std::vector<StateDef> states;
+    std::vector<TransitionDef> transitions;
+    std::vector<int> anyState; // indices of any-state transitions, checked before the state's own
+};
+
+class AnimatorController final : public Asset {
+public:
+    static constexpr const char* kAssetKind = "AnimatorController";
+
+    std::vector<ParameterDef> parameters;
+    std::vector<LayerDef> layers;
+    std::vector<Binding> bindings; // unique node-and-channel pairs over all tracks
+    size_t behaviourCount = 0;     // state behaviours over all states
+
+    int FindParameter(std::string_view name) const;
+    int FindState(int layer, std::string_view name) const;
+    int FindStateByHash(int layer, int nameHash) const;
+
+    // Parses controller text; fileName is for messages. Null on failure, with the reason and its
+    // place in error.
+    static std::shared_ptr<AnimatorController> Parse(const std::string& text, const std::string& fileName,
+                                                     std::string& error);
+};
+
+} // namespace engine::anim
