@@ -99,7 +99,7 @@ bool CheckTile(const uint8_t* data, size_t size, std::string& error) {
         error = "the mesh tile is not a navigation tile of this version";
         return false;
     }
-    if (h.polyCount < 1 || h.vertCount < 3 || h.maxLinkCount < 0 || h.detailMeshCount != h.polyCount ||
+    if (h.polyCount < 1 || h.vertCount < 3 || h.maxLinkCount < 0 || h.detailMeshCount != h.offMeshBase ||
         h.detailVertCount < 0 || h.detailTriCount < 0 || h.bvNodeCount < 0 || h.offMeshConCount < 0 ||
         h.offMeshBase != h.polyCount - h.offMeshConCount || h.offMeshBase < 0) {
         error = "the mesh tile's counts do not agree";
