@@ -29,12 +29,12 @@ public:
     std::vector<uint8_t> bytes;
     template <class T>
     void Put(const T& v) {
-        const auto* p = reinterpret_cast<const uint8_t*>(&v);
-        bytes.insert(bytes.end(), p, p + sizeof(T));
+        PutBytes(&v, sizeof(T));
     }
     void PutBytes(const void* p, size_t n) {
-        const auto* b = static_cast<const uint8_t*>(p);
-        bytes.insert(bytes.end(), b, b + n);
+        const size_t at = bytes.size();
+        bytes.resize(at + n);
+        if (n) std::memcpy(bytes.data() + at, p, n);
     }
 };
 
