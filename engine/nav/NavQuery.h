@@ -51,8 +51,9 @@ struct Path {
 // areaMask. False (hit.hit false) when there is none or no mesh.
 bool SamplePosition(World& world, const Vec3& point, float maxDistance, int areaMask, NavHit& hit);
 
-// Path from the mesh point nearest to from to the one nearest to to. Returns false and an Invalid
-// path when either end is off the mesh; true for Complete and Partial paths.
+// Path from the mesh point nearest to from to the one nearest to to (each looked for within 1 m
+// across and 2 m up or down). Returns false and an Invalid path when either end is off the mesh;
+// true for Complete and Partial paths.
 bool CalculatePath(World& world, const Vec3& from, const Vec3& to, int areaMask, Path& path);
 
 } // namespace engine::nav
