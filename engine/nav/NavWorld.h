@@ -1,5 +1,17 @@
 #pragma once
-// Navigation meshes and agents behind the engine's facade.
+// The navigation mesh and the agents that walk it. The mesh is built from the scene's
+// navigation-static objects (or from triangles given in code), can be saved and loaded, and is
+// swapped whole: agents notice a new mesh and mark their paths stale.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/math/Math.h"
+#include "engine/nav/NavQuery.h"
 
 namespace engine {
 class World;
@@ -7,14 +19,102 @@ class World;
 
 namespace engine::nav {
 
+class NavAgent;
+
+// How the mesh is voxelised and for what size of walker. Lengths in metres, angles in degrees.
+struct BuildSettings {
+    float cellSize = 0.2f;    // horizontal voxel size [Limit: > 0]
+    float cellHeight = 0.1f;  // vertical voxel size [Limit: > 0]
+    float agentRadius = 0.4f; // walls are kept this far away [Limit: >= 0]
+    float agentHeight = 1.8f; // clearance needed overhead [Limit: > 0]
+    float agentMaxClimb = 0.4f;
+    float agentMaxSlope = 45.f;
+    float minRegionArea = 2.f;    // islands smaller than this (m²) are dropped
+    float mergeRegionArea = 20.f; // regions smaller than this (m²) merge with neighbours
+    float maxEdgeLength = 12.f;
+    float maxEdgeError = 1.3f;        // in cells
+    float detailSampleDistance = 6.f; // in cells; 0 = no height detail
+    float detailSampleMaxError = 1.f; // in cell heights
+    float linkRadius = 0.5f;          // how far a link end may lie from the mesh
+    void Reflect(Fields& f);
+};
+
+// A box in some object's space that changes the area of the mesh inside it.
+struct ModifierBox {
+    Mat4 toWorld{1.f};
+    Vec3 center{0, 0, 0};
+    Vec3 size{1, 1, 1};
+    int area = kNotWalkableArea; // [0, 15]
+};
+
+// An off-mesh link between two world points. Its object is reported to agents crossing it.
+struct LinkDef {
+    Vec3 start{0, 0, 0};
+    Vec3 end{0, 0, 0};
+    bool bidirectional = true;
+    int area = kWalkableArea; // [0, 15]
+    Ref<GameObject> object;
+};
+
+// Everything a build reads: world-space triangles, modifier volumes and links.
+struct BuildInput {
+    std::vector<Vec3> vertices;
+    std::vector<int> triangles; // three vertex indices each, counter-clockwise seen from above
+    std::vector<ModifierBox> volumes;
+    std::vector<LinkDef> links;
+
+    // The twelve triangles of a box given in the space of toWorld.
+    void AddBox(const Mat4& toWorld, const Vec3& center, const Vec3& size);
+    void AddTriangles(const Mat4& toWorld, std::span<const Vec3> vertices, std::span<const int> triangles);
+};
+
 class NavWorld {
 public:
-    explicit NavWorld(World& world) : m_World(world) {}
-    // Moves every agent along its path by dt seconds.
-    void Update(float dt) {}
+    explicit NavWorld(World& world);
+    ~NavWorld();
+    NavWorld(const NavWorld&) = delete;
+    NavWorld& operator=(const NavWorld&) = delete;
+
+    // Builds from every active NavStatic, NavModifierVolume and NavLink of the loaded scenes.
+    // On failure the previous mesh stays and error says why.
+    bool Build(const BuildSettings& settings, std::string& error);
+    bool Build(const BuildSettings& settings, const BuildInput& input, std::string& error);
+    // What Build(settings) reads from the scenes.
+    void GatherSceneInput(BuildInput& out) const;
+
+    // A baked mesh with its links. Link objects are stored by path and found again on load.
+    bool Save(const std::filesystem::path& file, std::string& error) const;
+    // A damaged, truncated or foreign file is refused with a message; the previous mesh stays.
+    bool Load(const std::filesystem::path& file, std::string& error);
+    void Clear();
+
+    bool hasMesh() const;
+    // Changes with every new mesh (build, load, clear).
+    uint32_t meshVersion() const { return m_MeshVersion; }
+    // The raw mesh tile, for tools and benchmarks that talk to the library directly.
+    std::span<const uint8_t> meshData() const;
+    int linkCount() const;
+    const BuildSettings& settings() const { return m_Settings; }
+
+    bool SamplePosition(const Vec3& point, float maxDistance, int areaMask, NavHit& hit);
+    bool CalculatePath(const Vec3& from, const Vec3& to, int areaMask, Path& path);
+
+    // Moves every agent by dt seconds: pending paths are planned first, then agents steer.
+    void Update(float dt);
+
+    struct Impl;
 
 private:
+    friend class NavAgent;
+    int AddAgent(NavAgent& agent);
+    void RemoveAgent(int slot);
+    void UpdateAgent(int slot, float dt);
+    void OnMeshChanged();
+
     World& m_World;
+    std::unique_ptr<Impl> m_Impl;
+    BuildSettings m_Settings;
+    uint32_t m_MeshVersion = 0;
 };
 
 } // namespace engine::nav

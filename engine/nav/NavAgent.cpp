@@ -1,0 +1,221 @@
+#include "engine/nav/NavAgent.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/nav/NavDetail.h"
+
+namespace engine::nav {
+
+static const bool registered = RegisterComponent<NavAgent>("NavAgent");
+
+bool NavAgent::Refuse(const char* what, float value) const {
+    log::Error(gameObject().GetPath() + ": navigation agent refuses " + what + " = " + std::to_string(value));
+    return false;
+}
+
+void NavAgent::SetSpeed(float v) {
+    if (!(v >= 0.f && std::isfinite(v))) return void(Refuse("speed", v));
+    m_Speed = v;
+}
+void NavAgent::SetAngularSpeed(float v) {
+    if (!(v >= 0.f && std::isfinite(v))) return void(Refuse("angularSpeed", v));
+    m_AngularSpeed = v;
+}
+void NavAgent::SetAcceleration(float v) {
+    if (!(v >= 0.f && std::isfinite(v))) return void(Refuse("acceleration", v));
+    m_Acceleration = v;
+}
+void NavAgent::SetStoppingDistance(float v) {
+    if (!(v >= 0.f && std::isfinite(v))) return void(Refuse("stoppingDistance", v));
+    m_StoppingDistance = v;
+}
+void NavAgent::SetBaseOffset(float v) {
+    if (!std::isfinite(v)) return void(Refuse("baseOffset", v));
+    m_BaseOffset = v;
+}
+void NavAgent::SetRadius(float v) {
+    if (!(v > 0.f && std::isfinite(v))) return void(Refuse("radius", v));
+    m_Radius = v;
+}
+void NavAgent::SetHeight(float v) {
+    if (!(v > 0.f && std::isfinite(v))) return void(Refuse("height", v));
+    m_Height = v;
+}
+
+void NavAgent::SetAreaMask(int mask) {
+    m_AreaMask = mask;
+    if (m_Slot >= 0) world().nav().m_Impl->agents[m_Slot]->filter.setIncludeFlags(MaskFlags(mask));
+}
+
+void NavAgent::SetUpdatePosition(bool on) {
+    if (on && !m_UpdatePosition && m_Slot >= 0) {
+        // Back on: the transform jumps to where the simulation is.
+        transform().SetPosition(m_Position + Vec3(0, m_BaseOffset, 0));
+        m_LastWritten = transform().position();
+    }
+    m_UpdatePosition = on;
+}
+
+bool NavAgent::CheckConfig(std::string& error) const {
+    const auto bad = [&](const char* name, float v) {
+        error = std::string(name) + " = " + std::to_string(v);
+        return false;
+    };
+    if (!(m_Speed >= 0.f && std::isfinite(m_Speed))) return bad("speed", m_Speed);
+    if (!(m_AngularSpeed >= 0.f && std::isfinite(m_AngularSpeed))) return bad("angularSpeed", m_AngularSpeed);
+    if (!(m_Acceleration >= 0.f && std::isfinite(m_Acceleration))) return bad("acceleration", m_Acceleration);
+    if (!(m_StoppingDistance >= 0.f && std::isfinite(m_StoppingDistance)))
+        return bad("stoppingDistance", m_StoppingDistance);
+    if (!std::isfinite(m_BaseOffset)) return bad("baseOffset", m_BaseOffset);
+    if (!(m_Radius > 0.f && std::isfinite(m_Radius))) return bad("radius", m_Radius);
+    if (!(m_Height > 0.f && std::isfinite(m_Height))) return bad("height", m_Height);
+    const Vec3 p = transform().position();
+    if (!Finite(p)) {
+        error = "a position that is not a number";
+        return false;
+    }
+    return true;
+}
+
+void NavAgent::OnEnable() {
+    std::string error;
+    if (!CheckConfig(error)) {
+        log::Error(gameObject().GetPath() + ": navigation agent refused: " + error);
+        return;
+    }
+    world().nav().AddAgent(*this);
+}
+
+void NavAgent::OnDisable() {
+    if (m_Slot >= 0) world().nav().RemoveAgent(m_Slot);
+    m_Slot = -1;
+    m_OnMesh = false;
+    m_PathPending = m_PathStale = m_HasPath = m_HasExternalVelocity = false;
+    m_PathStatus = PathStatus::Invalid;
+    m_LinkState = LinkState::None;
+    m_Link = {};
+    m_Velocity = m_DesiredVelocity = Vec3(0);
+}
+
+bool NavAgent::SetDestination(const Vec3& target) {
+    if (!Finite(target)) {
+        log::Error(gameObject().GetPath() + ": navigation agent refuses a destination that is not a number");
+        return false;
+    }
+    if (m_Slot < 0 || !m_OnMesh) return false;
+    m_Destination = target;
+    m_PathPending = true;
+    return true;
+}
+
+void NavAgent::ResetPath() {
+    m_PathPending = m_PathStale = m_HasPath = false;
+    m_PathStatus = PathStatus::Invalid;
+    if (m_Slot < 0) return;
+    AgentSlot& s = *world().nav().m_Impl->agents[m_Slot];
+    s.corridor.reset(s.corridor.getFirstPoly(), s.corridor.getPos());
+}
+
+void NavAgent::SetVelocity(const Vec3& v) {
+    if (!Finite(v)) {
+        log::Error(gameObject().GetPath() + ": navigation agent refuses a velocity that is not a number");
+        return;
+    }
+    m_Velocity = m_ExternalVelocity = v;
+    m_HasExternalVelocity = true;
+}
+
+bool NavAgent::Warp(const Vec3& position) {
+    if (!Finite(position)) {
+        log::Error(gameObject().GetPath() +
+                   ": navigation agent refuses to warp to a point that is not a number");
+        return false;
+    }
+    if (m_Slot < 0) return false;
+    NavWorld::Impl& m = *world().nav().m_Impl;
+    if (!m.query) return false;
+    AgentSlot& s = *m.agents[m_Slot];
+    const float r = std::max(2.f * m_Radius, 1.f);
+    const Vec3 ext(r, std::max(1.5f * m_Height, 1.f), r);
+    dtPolyRef ref = 0;
+    Vec3 nearest;
+    m.query->findNearestPoly(F(position), F(ext), &s.filter, &ref, F(nearest));
+    if (!ref) return false;
+    s.corridor.reset(ref, F(nearest));
+    m_OnMesh = true;
+    m_Position = nearest;
+    m_PathPending = m_PathStale = m_HasPath = m_HasExternalVelocity = false;
+    m_PathStatus = PathStatus::Invalid;
+    m_LinkState = LinkState::None;
+    m_Link = {};
+    m_Velocity = m_DesiredVelocity = Vec3(0);
+    m_SteeringTarget = nearest;
+    if (m_UpdatePosition) {
+        transform().SetPosition(nearest + Vec3(0, m_BaseOffset, 0));
+        m_LastWritten = transform().position();
+    }
+    return true;
+}
+
+void NavAgent::CompleteOffMeshLink() {
+    if (m_LinkState == LinkState::None) return;
+    // The corridor already starts past the link; only the agent itself still stands on it.
+    m_Position = m_Link.endPos;
+    m_LinkState = LinkState::None;
+    m_Link = {};
+    if (m_UpdatePosition) {
+        transform().SetPosition(m_Position + Vec3(0, m_BaseOffset, 0));
+        m_LastWritten = transform().position();
+    }
+}
+
+float NavAgent::remainingDistance() const {
+    if (!m_HasPath || m_Slot < 0) return 0;
+    NavWorld::Impl& m = *world().nav().m_Impl;
+    if (!m.query) return 0;
+    AgentSlot& s = *m.agents[m_Slot];
+    float distance = 0;
+    Vec3 from = m_Position;
+    if (m_LinkState != LinkState::None) {
+        distance += glm::distance(m_Position, m_Link.endPos);
+        from = m_Link.endPos;
+    }
+    int n = 0;
+    m.query->findStraightPath(s.corridor.getPos(), s.corridor.getTarget(), s.corridor.getPath(),
+                              s.corridor.getPathCount(), m.straight.data(), m.straightFlags.data(),
+                              m.straightRefs.data(), &n, Path::kMaxCorners, 0);
+    for (int i = 0; i < n; ++i) {
+        const Vec3 c = V(&m.straight[i * 3]);
+        distance += glm::distance(from, c);
+        from = c;
+    }
+    return distance;
+}
+
+bool NavAgent::CalculatePath(const Vec3& target, Path& path) const {
+    path.Clear();
+    if (m_Slot < 0 || !m_OnMesh) return false;
+    return world().nav().CalculatePath(m_Position, target, m_AreaMask, path);
+}
+
+void NavAgent::Reflect(Fields& f) {
+    Behaviour::Reflect(f);
+    f.Field("speed", m_Speed);
+    f.Field("angularSpeed", m_AngularSpeed);
+    f.Field("acceleration", m_Acceleration);
+    f.Field("stoppingDistance", m_StoppingDistance);
+    f.Field("baseOffset", m_BaseOffset);
+    f.Field("radius", m_Radius);
+    f.Field("height", m_Height);
+    f.Field("areaMask", m_AreaMask);
+    f.Field("autoBraking", m_AutoBraking);
+    f.Field("autoTraverseOffMeshLink", m_AutoTraverseOffMeshLink);
+    f.Field("updatePosition", m_UpdatePosition);
+    f.Field("updateRotation", m_UpdateRotation);
+}
+
+} // namespace engine::nav

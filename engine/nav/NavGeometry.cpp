@@ -1,0 +1,143 @@
+#include "engine/nav/NavGeometry.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/data/Assets.h"
+#include "engine/data/ComponentRegistry.h"
+
+namespace engine::nav {
+
+static const bool registeredStatic = RegisterComponent<NavStatic>("NavStatic");
+static const bool registeredVolume = RegisterComponent<NavModifierVolume>("NavModifierVolume");
+static const bool registeredLink = RegisterComponent<NavLink>("NavLink");
+static const bool registeredSurface = RegisterComponent<NavSurface>("NavSurface");
+
+const EnumInfo& DescribeEnum(NavShape) {
+    static const EnumInfo info("NavShape",
+                               {{"Box", int(NavShape::Box)}, {"Triangles", int(NavShape::Triangles)}});
+    return info;
+}
+
+namespace {
+
+bool FiniteV(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool CheckBox(const Component& c, const char* type, const Vec3& center, const Vec3& size,
+              std::string& error) {
+    if (!FiniteV(center) || !FiniteV(size) || size.x < 0 || size.y < 0 || size.z < 0) {
+        error = c.gameObject().GetPath() + ": " + type +
+                " has a box with a negative or non-number size or centre";
+        return false;
+    }
+    return true;
+}
+
+bool CheckArea(const Component& c, const char* type, int area, std::string& error) {
+    if (area < 0 || area >= kMaxAreas) {
+        error =
+            c.gameObject().GetPath() + ": " + type + " area " + std::to_string(area) + " is outside [0, 15]";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool NavStatic::AppendTo(BuildInput& input, std::string& error) const {
+    const Mat4 toWorld = transform().localToWorld();
+    if (shape == NavShape::Box) {
+        if (!CheckBox(*this, "NavStatic", center, size, error)) return false;
+        input.AddBox(toWorld, center, size);
+        return true;
+    }
+    if (triangles.size() % 3 != 0) {
+        error = gameObject().GetPath() + ": NavStatic has " + std::to_string(triangles.size()) +
+                " triangle indices, not a multiple of 3";
+        return false;
+    }
+    for (size_t i = 0; i < triangles.size(); ++i)
+        if (triangles[i] < 0 || static_cast<size_t>(triangles[i]) >= vertices.size()) {
+            error = gameObject().GetPath() + ": NavStatic triangle index " + std::to_string(i) + " (" +
+                    std::to_string(triangles[i]) + ") is outside its " + std::to_string(vertices.size()) +
+                    " vertices";
+            return false;
+        }
+    for (const Vec3& v : vertices)
+        if (!FiniteV(v)) {
+            error = gameObject().GetPath() + ": NavStatic has a vertex that is not a number";
+            return false;
+        }
+    input.AddTriangles(toWorld, vertices, triangles);
+    return true;
+}
+
+void NavStatic::Reflect(Fields& f) {
+    f.Field("shape", shape);
+    f.Field("center", center);
+    f.Field("size", size);
+    f.Field("vertices", vertices);
+    f.Field("triangles", triangles);
+}
+
+bool NavModifierVolume::AppendTo(BuildInput& input, std::string& error) const {
+    if (!CheckBox(*this, "NavModifierVolume", center, size, error) ||
+        !CheckArea(*this, "NavModifierVolume", area, error))
+        return false;
+    input.volumes.push_back({transform().localToWorld(), center, size, area});
+    return true;
+}
+
+void NavModifierVolume::Reflect(Fields& f) {
+    f.Field("center", center);
+    f.Field("size", size);
+    f.Field("area", area);
+}
+
+bool NavLink::AppendTo(BuildInput& input, std::string& error) const {
+    if (!FiniteV(start) || !FiniteV(end)) {
+        error = gameObject().GetPath() + ": NavLink has an end that is not a number";
+        return false;
+    }
+    if (!CheckArea(*this, "NavLink", area, error)) return false;
+    if (area == kNotWalkableArea) {
+        error = gameObject().GetPath() + ": NavLink area 1 cannot be walked";
+        return false;
+    }
+    input.links.push_back({transform().TransformPoint(start), transform().TransformPoint(end), bidirectional,
+                           area, &gameObject()});
+    return true;
+}
+
+void NavLink::Reflect(Fields& f) {
+    f.Field("start", start);
+    f.Field("end", end);
+    f.Field("bidirectional", bidirectional);
+    f.Field("area", area);
+}
+
+void NavSurface::Start() {
+    std::string error;
+    if (bakedFile.empty()) {
+        if (!world().nav().Build(settings, error)) log::Error(gameObject().GetPath() + ": " + error);
+        return;
+    }
+    if (!Assets::IsSafeRelativePath(bakedFile, &error)) {
+        log::Error(gameObject().GetPath() + ": NavSurface bakedFile \"" + bakedFile + "\": " + error);
+        return;
+    }
+    if (!world().nav().Load(world().contentDir() / bakedFile, error))
+        log::Error(gameObject().GetPath() + ": " + error);
+}
+
+void NavSurface::Reflect(Fields& f) {
+    Behaviour::Reflect(f);
+    f.Field("bakedFile", bakedFile);
+    f.Field("settings", settings);
+}
+
+} // namespace engine::nav

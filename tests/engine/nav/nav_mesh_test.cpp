@@ -1,0 +1,278 @@
+// The navigation mesh: building from the scene, nearest points, paths, and baked files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Log.h"
+#include "engine/data/SceneBuilder.h"
+#include "engine/nav/NavLevel.h"
+#include "engine/nav/NavQuery.h"
+#include "engine/scene/SceneManager.h"
+
+using namespace engine;
+using namespace engine::nav;
+using navtest::BuildNavLevel;
+
+namespace {
+
+struct NavMesh : ::testing::Test {
+    World world{{.contentDir = HORROR_CONTENT_DIR}};
+    navtest::NavLevel level;
+    void SetUp() override { ASSERT_TRUE(BuildNavLevel(world, true, &level)); }
+};
+
+bool Inside(const Vec3& p, const Vec3& center, const Vec3& half) {
+    return std::abs(p.x - center.x) < half.x && std::abs(p.z - center.z) < half.z;
+}
+
+// Does the segment a-b cross the square (xz) around center?
+bool Crosses(const Vec3& a, const Vec3& b, const Vec3& center, float half) {
+    for (int i = 0; i <= 100; ++i)
+        if (Inside(a + (b - a) * (i / 100.f), center, Vec3(half, 0, half))) return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(NavMesh, SamplePositionFindsTheNearestPointWithinDistanceAndMask) {
+    struct Case {
+        const char* what;
+        Vec3 point;
+        float maxDistance;
+        int mask;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"on the floor", {2, 0, 2}, 0.5f, kAllAreas, true},
+        {"above the floor", {2, 1.5f, 2}, 2.f, kAllAreas, true},
+        {"too far above", {2, 1.5f, 2}, 1.f, kAllAreas, false},
+        {"inside the pillar", {5, 0, 5}, 0.3f, kAllAreas, false},
+        {"next to the pillar", {5, 0, 5}, 2.f, kAllAreas, true},
+        {"in the door frame", {10, 0, 5}, 0.2f, kAllAreas, false},
+        {"walkable area masked out", {2, 0, 2}, 0.5f, ~(1 << kWalkableArea), false},
+        {"far from everything", {100, 0, 100}, 5.f, kAllAreas, false},
+    };
+    for (const Case& c : cases) {
+        NavHit hit;
+        EXPECT_EQ(SamplePosition(world, c.point, c.maxDistance, c.mask, hit), c.hit) << c.what;
+        EXPECT_EQ(hit.hit, c.hit) << c.what;
+        if (!c.hit) continue;
+        EXPECT_LE(hit.distance, c.maxDistance) << c.what;
+        EXPECT_NEAR(hit.position.y, 0.f, 0.15f) << c.what;
+        EXPECT_FALSE(Inside(hit.position, {5, 0, 5}, {1.f, 0, 1.f})) << c.what;
+    }
+}
+
+TEST_F(NavMesh, PathGoesAroundThePillar) {
+    Path path;
+    ASSERT_TRUE(CalculatePath(world, {1, 0, 5}, {9, 0, 5}, kAllAreas, path));
+    EXPECT_EQ(path.status, PathStatus::Complete);
+    ASSERT_GE(path.cornerCount, 3);
+    EXPECT_NEAR(path.corners[0].x, 1, 0.05f);
+    EXPECT_NEAR(path.corners[path.cornerCount - 1].x, 9, 0.05f);
+    EXPECT_GT(path.Length(), 8.2f);
+    for (int i = 1; i < path.cornerCount; ++i)
+        EXPECT_FALSE(Crosses(path.corners[i - 1], path.corners[i], {5, 0, 5}, 1.f)) << "segment " << i;
+}
+
+TEST_F(NavMesh, PathStatusAcrossLinksIslandsAndOffTheMesh) {
+    struct Case {
+        const char* what;
+        Vec3 from, to;
+        bool found;
+        PathStatus status;
+    };
+    const Case cases[] = {
+        {"through both doors", {2, 0, 2}, {28, 0, 8}, true, PathStatus::Complete},
+        {"back through the one-way door", {28, 0, 8}, {15, 0, 5}, true, PathStatus::Partial},
+        {"to the island", {2, 0, 2}, {45, 0, 5}, true, PathStatus::Partial},
+        {"from off the mesh", {2, 5, 2}, {8, 0, 8}, false, PathStatus::Invalid},
+        {"to off the mesh", {2, 0, 2}, {80, 0, 8}, false, PathStatus::Invalid},
+    };
+    for (const Case& c : cases) {
+        Path path;
+        EXPECT_EQ(CalculatePath(world, c.from, c.to, kAllAreas, path), c.found) << c.what;
+        EXPECT_EQ(path.status, c.status) << c.what;
+        EXPECT_EQ(path.cornerCount == 0, !c.found) << c.what;
+    }
+    // The complete path crosses at the links' ends; the partial one stops in room 3 at the door.
+    Path through, back;
+    CalculatePath(world, {2, 0, 2}, {28, 0, 8}, kAllAreas, through);
+    int linkEnds = 0;
+    for (const Vec3& c : through.Corners())
+        for (float x : {8.8f, 11.2f, 18.8f, 21.2f})
+            linkEnds += std::abs(c.x - x) < 0.05f && std::abs(c.z - 5) < 0.05f;
+    EXPECT_EQ(linkEnds, 4);
+    CalculatePath(world, {28, 0, 8}, {15, 0, 5}, kAllAreas, back);
+    EXPECT_GT(back.corners[back.cornerCount - 1].x, 20.f);
+}
+
+TEST_F(NavMesh, LinksAreMaskedByTheirArea) {
+    auto* link = level.door1->GetComponent<NavLink>();
+    link->area = 3;
+    std::string error;
+    ASSERT_TRUE(world.nav().Build(BuildSettings{}, error)) << error;
+    Path path;
+    CalculatePath(world, {2, 0, 2}, {15, 0, 5}, kAllAreas, path);
+    EXPECT_EQ(path.status, PathStatus::Complete);
+    CalculatePath(world, {2, 0, 2}, {15, 0, 5}, kAllAreas & ~(1 << 3), path);
+    EXPECT_EQ(path.status, PathStatus::Partial);
+}
+
+TEST(NavBuild, BadInputIsRefusedWithAMessageAndKeepsTheOldMesh) {
+    World world({.contentDir = HORROR_CONTENT_DIR});
+    std::string error;
+    EXPECT_FALSE(world.nav().Build(BuildSettings{}, error));
+    EXPECT_NE(error.find("no navigation-static geometry"), std::string::npos) << error;
+
+    ASSERT_TRUE(BuildNavLevel(world));
+    const uint32_t version = world.nav().meshVersion();
+    struct Case {
+        const char* what;
+        BuildSettings settings;
+        BuildInput input;
+        const char* message;
+    };
+    BuildInput floor;
+    floor.AddBox(Mat4(1.f), {0, 0, 0}, {4, 0.2f, 4});
+    BuildInput badIndex = floor;
+    badIndex.triangles.push_back(99);
+    badIndex.triangles.push_back(0);
+    badIndex.triangles.push_back(1);
+    BuildInput nanVertex = floor;
+    nanVertex.vertices[0].x = std::nanf("");
+    BuildSettings badCell;
+    badCell.cellSize = -1;
+    const Case cases[] = {
+        {"index out of range", {}, badIndex, "outside the"},
+        {"vertex not a number", {}, nanVertex, "not a number"},
+        {"negative cell size", badCell, floor, "cellSize"},
+    };
+    for (const Case& c : cases) {
+        error.clear();
+        EXPECT_FALSE(world.nav().Build(c.settings, c.input, error)) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    }
+    EXPECT_EQ(world.nav().meshVersion(), version);
+    NavHit hit;
+    EXPECT_TRUE(SamplePosition(world, {2, 0, 2}, 0.5f, kAllAreas, hit));
+}
+
+TEST(NavBuild, BadComponentDataNamesTheObject) {
+    World world({.contentDir = HORROR_CONTENT_DIR});
+    GameObject* go = world.CreateObject("Broken");
+    auto* s = go->AddComponent<NavStatic>();
+    s->shape = NavShape::Triangles;
+    s->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    s->triangles = {0, 2, 7};
+    BuildInput input;
+    std::string error;
+    EXPECT_FALSE(s->AppendTo(input, error));
+    EXPECT_NE(error.find("Broken"), std::string::npos) << error;
+    EXPECT_TRUE(input.triangles.empty());
+}
+
+TEST(NavBuild, SceneDataBuildsThroughANavSurface) {
+    World world({.contentDir = HORROR_CONTENT_DIR});
+    const std::string text = R"({"objects":[
+        {"name":"Nav","components":[{"type":"NavSurface","settings":{"agentRadius":0.3}}]},
+        {"name":"Floor","transform":{"position":[0,-0.1,0]},
+         "components":[{"type":"NavStatic","shape":"Box","size":[8,0.2,8]}]},
+        {"name":"Ramp","components":[{"type":"NavStatic","shape":"Triangles",
+          "vertices":[[4,0,-2],[8,1,-2],[8,1,2],[4,0,2]],"triangles":[0,2,1,0,3,2]}]}]})";
+    std::vector<GameObject*> roots;
+    std::string error;
+    ASSERT_TRUE(SceneBuilder::BuildSceneText(world, text, "nav.json", roots, error)) << error;
+    SceneBuilder::Place(world, *world.scenes().activeScene(), roots);
+    EXPECT_FALSE(world.nav().hasMesh());
+    world.Frame(0.02f);
+    ASSERT_TRUE(world.nav().hasMesh());
+    EXPECT_FLOAT_EQ(world.nav().settings().agentRadius, 0.3f);
+    NavHit hit;
+    ASSERT_TRUE(SamplePosition(world, {7, 1, 0}, 0.5f, kAllAreas, hit));
+    EXPECT_GT(hit.position.y, 0.5f);
+}
+
+// --- baked files ----------------------------------------------------------------------------
+
+namespace {
+
+struct TempFile {
+    std::filesystem::path path;
+    explicit TempFile(const char* name)
+        : path(std::filesystem::temp_directory_path() / (std::string(name) + std::to_string(::getpid()))) {}
+    ~TempFile() { std::filesystem::remove(path); }
+    std::vector<char> Read() const {
+        std::ifstream f(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    }
+    void Write(const std::vector<char>& bytes) const {
+        std::ofstream f(path, std::ios::binary | std::ios::trunc);
+        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+};
+
+} // namespace
+
+TEST_F(NavMesh, BakedMeshLoadsBackWithItsLinksAndObjects) {
+    TempFile file("nav_baked_");
+    std::string error;
+    ASSERT_TRUE(world.nav().Save(file.path, error)) << error;
+    Path before;
+    CalculatePath(world, {2, 0, 2}, {28, 0, 8}, kAllAreas, before);
+
+    World other({.contentDir = HORROR_CONTENT_DIR});
+    navtest::MakeNavLevel(other, true); // the same objects, so the link owners are found by path
+    ASSERT_TRUE(other.nav().Load(file.path, error)) << error;
+    EXPECT_EQ(other.nav().linkCount(), 2);
+    Path after;
+    CalculatePath(other, {2, 0, 2}, {28, 0, 8}, kAllAreas, after);
+    ASSERT_EQ(after.cornerCount, before.cornerCount);
+    for (int i = 0; i < after.cornerCount; ++i)
+        EXPECT_EQ(after.corners[i], before.corners[i]);
+    EXPECT_EQ(after.status, PathStatus::Complete);
+}
+
+TEST_F(NavMesh, DamagedFilesFailToLoadWithAMessage) {
+    TempFile good("nav_good_"), bad("nav_bad_");
+    std::string error;
+    ASSERT_TRUE(world.nav().Save(good.path, error)) << error;
+    const std::vector<char> bytes = good.Read();
+    ASSERT_GT(bytes.size(), 200u);
+
+    struct Case {
+        const char* what;
+        std::vector<char> bytes;
+        const char* message;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"empty", {}, "too short"});
+    cases.push_back({"foreign", std::vector<char>(bytes.size(), 'x'), "not a navigation mesh file"});
+    cases.push_back(
+        {"truncated", std::vector<char>(bytes.begin(), bytes.begin() + bytes.size() / 2), "truncated"});
+    cases.push_back({"header only", std::vector<char>(bytes.begin(), bytes.begin() + 20), "truncated"});
+    auto flipped = bytes;
+    flipped[bytes.size() / 3] ^= 0x40;
+    cases.push_back({"a flipped byte", flipped, "checksum"});
+    auto version = bytes;
+    version[4] = 9;
+    cases.push_back({"another version", version, "version"});
+    auto padded = bytes;
+    padded.push_back(0);
+    cases.push_back({"padded", padded, "truncated or padded"});
+
+    const uint32_t meshVersion = world.nav().meshVersion();
+    for (const Case& c : cases) {
+        bad.Write(c.bytes);
+        error.clear();
+        EXPECT_FALSE(world.nav().Load(bad.path, error)) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+        EXPECT_NE(error.find(bad.path.filename().string()), std::string::npos) << c.what << ": " << error;
+    }
+    EXPECT_FALSE(world.nav().Load(bad.path.string() + ".missing", error));
+    EXPECT_EQ(world.nav().meshVersion(), meshVersion);
+    EXPECT_TRUE(world.nav().hasMesh());
+}
