@@ -84,40 +84,16 @@ bool Assets::LoadText(const std::string& resourcePath, std::string& text, std::s
     std::filesystem::path file = ResourceFile(resourcePath, "");
     if (!std::filesystem::path(resourcePath).has_extension() || !std::filesystem::exists(file))
         file = ResourceFile(resourcePath, ".txt");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": no such resource";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    return true;
+    return ReadWholeFile(file, text, error, "no such resource");
 }
 
 bool Assets::LoadRecord(const std::string& resourcePath, void* record, void (*reflect)(void*, Fields&),
                         std::string& error) const {
     if (!IsSafeRelativePath(resourcePath, &error)) return false;
     const std::filesystem::path file = ResourceFile(resourcePath, ".json");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": no such resource";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
-    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
-        error = file.string() + ": the file is empty";
-        return false;
-    }
+    std::string text;
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = file.string() + ": not valid JSON (" + e.what() + ")";
-        return false;
-    }
+    if (!ReadWholeFile(file, text, error, "no such resource") || !ParseJson(text, file.string(), doc, error)) return false;
     try {
         JsonReader r(doc, nullptr, const_cast<Assets*>(this));
         reflect(record, r);

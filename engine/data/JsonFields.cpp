@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "engine/core/GameObject.h"
 #include "engine/data/Assets.h"
@@ -273,6 +275,32 @@ void JsonWriter::Record(const char* name, void* record, void (*reflect)(void*, F
     reflect(record, *this);
     m_Stack.pop_back();
     Put(name, std::move(obj));
+}
+
+bool ReadWholeFile(const std::filesystem::path& file, std::string& text, std::string& error, const char* missing) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = file.string() + ": " + missing;
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    return true;
+}
+
+bool ParseJson(const std::string& text, const std::string& fileName, json& out, std::string& error) {
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+        error = fileName + ": the file is empty";
+        return false;
+    }
+    try {
+        out = json::parse(text);
+    } catch (const json::parse_error& e) {
+        error = fileName + ": not valid JSON (" + e.what() + ")";
+        return false;
+    }
+    return true;
 }
 
 std::string RecordToJson(void* record, void (*reflect)(void*, Fields&)) {

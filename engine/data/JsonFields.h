@@ -1,6 +1,7 @@
 #pragma once
 // Reading and writing reflected fields as JSON. Engine-internal: only engine sources include
 // the JSON library.
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -87,6 +88,12 @@ private:
     std::vector<nlohmann::json*> m_Stack;
     RefWriter m_Refs;
 };
+
+// Reads a whole file; false with "<file>: <missing>" when it cannot be read.
+bool ReadWholeFile(const std::filesystem::path& file, std::string& text, std::string& error,
+                   const char* missing = "cannot be read");
+// Parses JSON text; an empty or malformed text is an error naming the file.
+bool ParseJson(const std::string& text, const std::string& fileName, nlohmann::json& out, std::string& error);
 
 // A record as JSON text, references written as object paths (for traces).
 std::string RecordToJson(void* record, void (*reflect)(void*, Fields&));

@@ -270,25 +270,8 @@ void ReadPendingFields(Build& b) {
 }
 
 bool ParseFile(const std::filesystem::path& file, json& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
-    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
-        error = file.string() + ": the file is empty";
-        return false;
-    }
-    try {
-        out = json::parse(text);
-    } catch (const json::parse_error& e) {
-        error = file.string() + ": not valid JSON (" + e.what() + ")";
-        return false;
-    }
-    return true;
+    std::string text;
+    return ReadWholeFile(file, text, error) && ParseJson(text, file.string(), out, error);
 }
 
 bool BuildRoots(World& world, const json& doc, const std::string& fileName, std::vector<GameObject*>& roots,
@@ -323,18 +306,8 @@ bool BuildRoots(World& world, const json& doc, const std::string& fileName, std:
 
 bool SceneBuilder::BuildSceneText(World& world, const std::string& text, const std::string& fileName,
                                   std::vector<GameObject*>& roots, std::string& error) {
-    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
-        error = fileName + ": the file is empty";
-        return false;
-    }
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        error = fileName + ": not valid JSON (" + e.what() + ")";
-        return false;
-    }
-    return BuildRoots(world, doc, fileName, roots, error, false, nullptr);
+    return ParseJson(text, fileName, doc, error) && BuildRoots(world, doc, fileName, roots, error, false, nullptr);
 }
 
 bool SceneBuilder::BuildScene(World& world, const std::filesystem::path& file, std::vector<GameObject*>& roots,

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
+#include "engine/data/JsonFields.h"
 #include "engine/data/SceneBuilder.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/Scene.h"
@@ -70,15 +71,7 @@ std::shared_ptr<SceneLoad> SceneManager::LoadSceneAsync(const std::string& name)
 }
 
 static bool ReadSceneFile(const std::filesystem::path& file, std::string& text, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": no such scene";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    return true;
+    return ReadWholeFile(file, text, error, "no such scene");
 }
 
 bool SceneManager::LoadNow(const std::string& name, std::string* errorOut) {

@@ -21,11 +21,12 @@ void VRN_LoadingScreen::Reflect(engine::Fields& f) {
 }
 
 void VRN_LoadingScreen::Awake() {
-    for (engine::ui::Graphic* g : {static_cast<engine::ui::Graphic*>(background.Get()),
-                                   static_cast<engine::ui::Graphic*>(topPanel.Get()),
-                                   static_cast<engine::ui::Graphic*>(downPanel.Get()),
-                                   static_cast<engine::ui::Graphic*>(status.Get())})
+    for (engine::ui::Graphic* g : Graphics())
         if (g) g->SetAlpha(0);
+}
+
+std::array<engine::ui::Graphic*, 4> VRN_LoadingScreen::Graphics() const {
+    return {background.Get(), topPanel.Get(), downPanel.Get(), status.Get()};
 }
 
 void VRN_LoadingScreen::LoadScene(const std::string& sceneName, const engine::GameObject& templateObject,
@@ -75,10 +76,7 @@ void VRN_LoadingScreen::Begin(VRN_LoadingScreen& screen, const std::string& scen
 }
 
 void VRN_LoadingScreen::ChangeAlpha(float delta) {
-    for (engine::ui::Graphic* g : {static_cast<engine::ui::Graphic*>(background.Get()),
-                                   static_cast<engine::ui::Graphic*>(topPanel.Get()),
-                                   static_cast<engine::ui::Graphic*>(downPanel.Get()),
-                                   static_cast<engine::ui::Graphic*>(status.Get())})
+    for (engine::ui::Graphic* g : Graphics())
         if (g) g->SetAlpha(g->alpha() + delta);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The loading screen that covers a scene change: it fades in over the old scene, loads the new
 // one in the background, initializes it, waits until it is ready, fades out and starts it.
+#include <array>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,8 @@ private:
     static void Begin(VRN_LoadingScreen& screen, const std::string& sceneName, const std::string& fromScene);
     void FindAndInitializeScene();
     void ChangeAlpha(float delta);
+    // The four graphics that fade together.
+    std::array<engine::ui::Graphic*, 4> Graphics() const;
 
     bool m_WarnedNoRoot = false;
     static inline engine::Ref<VRN_LoadingScreen> s_Instance;
