@@ -49,6 +49,11 @@ bool Find(const std::array<std::string_view, N>& names, std::string_view name, E
 
 } // namespace
 
+const EnumInfo& DescribeEnum(Stick) {
+    static const EnumInfo info{"Stick", {{"Move", 0}, {"Look", 1}}};
+    return info;
+}
+
 std::string_view NameOf(Key key) {
     return kKeyNames[static_cast<size_t>(key)];
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/data/Enum.h"
+
 namespace engine::input {
 
 enum class Key : uint8_t {
@@ -102,6 +104,7 @@ enum class MouseAxis : uint8_t { X, Y, Wheel, Count };
 
 // The touch package's virtual sticks, which scripts, fingers or keys hold.
 enum class Stick : uint8_t { Move, Look, Count };
+const EnumInfo& DescribeEnum(Stick);
 
 template <class E>
 constexpr size_t Index(E e) {
