@@ -88,10 +88,7 @@ Input::Input(World& world) : m_World(world) {
     m_UiActions.reserve(16);
     const std::filesystem::path file = world.contentDir() / "Project" / "input.json";
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
-        m_ConfigError = file.string() + ": missing";
-        return;
-    }
+    if (!std::filesystem::exists(file, ec)) return; // content without input: nothing is mapped
     std::string error;
     if (!LoadConfig(file, error)) log::Error(error);
 }

@@ -65,9 +65,9 @@ public:
     // Frame phase 1: reads the backend's events into this frame's state.
     void BeginFrame(float realDeltaTime);
 
-    // The mapping. The world's input loads content/Project/input.json when it is made; a
-    // problem with that file is kept in configError() (and logged when the file exists). A
-    // failed load leaves the mapping it had.
+    // The mapping. The world's input loads content/Project/input.json when it is made (content
+    // without that file maps nothing); a bad file is logged and kept in configError(). A failed
+    // load leaves the mapping it had.
     bool LoadConfig(const std::filesystem::path& file, std::string& error);
     bool LoadConfigText(const std::string& text, const std::string& fileName, std::string& error);
     const std::string& configError() const { return m_ConfigError; }

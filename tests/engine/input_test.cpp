@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/prefs/Preferences.h"
 
 using engine::Vec2;
 using engine::World;
@@ -229,6 +235,33 @@ TEST(InputCursor, LockAndVisibilityReachTheBackend) {
     EXPECT_FALSE(world.input().cursorVisible());
     EXPECT_TRUE(backend->locked);
     EXPECT_FALSE(backend->visible);
+}
+
+} // namespace
+
+namespace {
+
+int RunSim(const std::string& args) {
+    const std::string cmd =
+        std::string(HORROR_BIN) + " sim --scene StartScreen --frames 5 " + args + " 2>/dev/null";
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(InputProgram, SimTakesAScriptAndAPreferencesFile) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("horror-input-sim-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "good.json")
+        << R"([{"frame": 2, "tap": "Submit"}, {"time": 0.04, "joystick": [0, 1]}])";
+    std::ofstream(dir / "bad.json") << R"([{"frame": 2, "tap": "Sbumit"}])";
+    EXPECT_EQ(RunSim("--input " + (dir / "good.json").string()), 0);
+    EXPECT_EQ(RunSim("--input " + (dir / "bad.json").string()), 3);
+    EXPECT_EQ(RunSim("--input " + (dir / "missing.json").string()), 3);
+    const std::filesystem::path prefs = dir / "prefs.json";
+    EXPECT_EQ(RunSim("--prefs " + prefs.string() + " --set Attempts=7"), 0);
+    EXPECT_EQ(engine::prefs::FileStore(prefs).GetInt("Attempts"), 7);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
