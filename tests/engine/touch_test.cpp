@@ -200,3 +200,23 @@ TEST(TouchAxes, AReceiverOnTheBodyTakesTheMovement) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TouchJoystick, TurnAndMoveModeDrivesItsTargetAtItsOwnSpeed) {
+    Rig rig;
+    rig.stick->SetTarget(rig.body);
+    rig.stick->SetSpeed(2);
+    rig.controls->SetSpeed(rig.controls->FindAxis("VerticalMovement"), 0); // only the stick moves it
+    rig.controls->SetSpeed(rig.controls->FindAxis("HorizontalMovement"), 0);
+    rig.Script(
+        R"([{"frame": 1, "joystick": [0, 1]}, {"frame": 6, "joystick": [1, 0]}, {"frame": 11, "joystick": "release"}])");
+    for (int i = 0; i < 5; ++i)
+        rig.world.Frame(0.02f);
+    EXPECT_NEAR(rig.body->position().z, 2 * 0.1f, 1e-5);
+    for (int i = 0; i < 10; ++i)
+        rig.world.Frame(0.02f);
+    EXPECT_NEAR(rig.Yaw(), 2 * 90 * 0.1f, 1e-3); // speed × 90 degrees a second for 0.1 s, then let go
+}
+
+} // namespace
