@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/Scene.h"
@@ -55,9 +56,19 @@ int Run(const Options& o, engine::Trace* trace, AfterFrame afterFrame) {
     engine::World world(def);
     if (!o.language.empty()) world.platform().SetLanguage(o.language);
     world.platform().SetController(o.controller);
+    // Without a given file the store lives in memory, so runs stay reproducible.
+    if (!o.prefsFile.empty()) world.SetPreferences(std::make_unique<engine::prefs::FileStore>(o.prefsFile));
     ApplySets(world, o);
 
     std::string error;
+    if (!world.input().configError().empty()) {
+        std::fprintf(stderr, "horror: %s\n", world.input().configError().c_str());
+        return kExitBadContent;
+    }
+    if (!o.inputScript.empty() && !engine::input::LoadScript(world, o.inputScript, error)) {
+        std::fprintf(stderr, "horror: %s\n", error.c_str());
+        return kExitBadContent;
+    }
     if (!world.scenes().LoadNow(o.scene, &error)) {
         std::fprintf(stderr, "horror: %s\n", error.c_str());
         return kExitBadContent;

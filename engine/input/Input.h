@@ -1,5 +1,20 @@
 #pragma once
-// Named buttons and axes; the frame's input state.
+// Named buttons and axes, mapped to keys, mouse and gamepad in content/Project/input.json, and
+// the frame's input state. Names are resolved to ids once; the per-frame queries take ids.
+//
+// Each frame a backend (scripted now, SDL in play) writes the device events into the feed
+// operations below; BeginFrame then works out what went down, went up, is held, and every
+// axis value, so queries during the frame are plain reads.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/Devices.h"
+#include "engine/math/Math.h"
 
 namespace engine {
 class World;
@@ -7,14 +22,176 @@ class World;
 
 namespace engine::input {
 
+class Input;
+
+// Index of a named button or axis; default-constructed is "none", which every query answers
+// with false or 0.
+struct ButtonId {
+    int16_t index = -1;
+    explicit operator bool() const { return index >= 0; }
+    bool operator==(const ButtonId&) const = default;
+};
+struct AxisId {
+    int16_t index = -1;
+    explicit operator bool() const { return index >= 0; }
+    bool operator==(const AxisId&) const = default;
+};
+
+// Where this frame's device events come from.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Called first in every frame; frame is the number of the frame beginning (1 for the first),
+    // realTime the real seconds before it.
+    virtual void Poll(Input& input, long frame, double realTime) = 0;
+    // The game changed the cursor lock or visibility.
+    virtual void ApplyCursor(bool locked, bool visible) {}
+};
+
+// A UI event a script asks for, kept for the UI to deliver in its phase of the frame.
+struct UiAction {
+    enum class Kind : uint8_t { Click, PointerDown, PointerUp, Focus };
+    Kind kind = Kind::Click;
+    std::string path; // object path of the UI element ("scene/Canvas/ButtonPlay")
+};
+
 class Input {
 public:
-    explicit Input(World& world) : m_World(world) {}
-    // Reads the backend's events into this frame's state.
-    void BeginFrame(float realDeltaTime) {}
+    explicit Input(World& world);
+    ~Input();
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    // Frame phase 1: reads the backend's events into this frame's state.
+    void BeginFrame(float realDeltaTime);
+
+    // The mapping. The world's input loads content/Project/input.json when it is made (content
+    // without that file maps nothing); a bad file is logged and kept in configError(). A failed
+    // load leaves the mapping it had.
+    bool LoadConfig(const std::filesystem::path& file, std::string& error);
+    bool LoadConfigText(const std::string& text, const std::string& fileName, std::string& error);
+    const std::string& configError() const { return m_ConfigError; }
+
+    ButtonId FindButton(std::string_view name) const;
+    AxisId FindAxis(std::string_view name) const;
+    std::string_view ButtonName(ButtonId id) const;
+    std::string_view AxisName(AxisId id) const;
+    size_t buttonCount() const { return m_Buttons.size(); }
+    size_t axisCount() const { return m_Axes.size(); }
+
+    // This frame's state.
+    bool GetButtonDown(ButtonId id) const { return id && (m_ButtonState[id.index] & kDown); }
+    bool GetButtonUp(ButtonId id) const { return id && (m_ButtonState[id.index] & kUp); }
+    bool GetButton(ButtonId id) const { return id && (m_ButtonState[id.index] & kHeld); }
+    // The mapped value: the source with the largest magnitude; keys and buttons give -1, 0 or 1.
+    float GetAxis(AxisId id) const { return id ? m_AxisValue[id.index] : 0.f; }
+    // By name, for code that runs rarely; every-frame code resolves ids once.
+    bool GetButtonDown(std::string_view name) const { return GetButtonDown(FindButton(name)); }
+    bool GetButtonUp(std::string_view name) const { return GetButtonUp(FindButton(name)); }
+    bool GetButton(std::string_view name) const { return GetButton(FindButton(name)); }
+    float GetAxis(std::string_view name) const { return GetAxis(FindAxis(name)); }
+
+    bool GetKey(Key key) const { return m_KeyState[Index(key)] & kHeld; }
+    bool GetKeyDown(Key key) const { return m_KeyState[Index(key)] & kDown; }
+    bool GetKeyUp(Key key) const { return m_KeyState[Index(key)] & kUp; }
+    bool gamepadConnected() const { return m_GamepadConnected; }
+
+    // The mouse cursor: locked to the window (relative movement) and shown or hidden.
+    void SetCursorLocked(bool locked);
+    void SetCursorVisible(bool visible);
+    bool cursorLocked() const { return m_CursorLocked; }
+    bool cursorVisible() const { return m_CursorVisible; }
+
+    // The touch package's feeds: a virtual stick's value in the unit disc while held, and the
+    // look pad's drag this frame.
+    Vec2 stick(Stick s) const { return m_Sticks[Index(s)]; }
+    bool stickHeld(Stick s) const { return m_StickHeld[Index(s)]; }
+    Vec2 lookPadDelta() const { return m_LookPadDelta; }
+    bool lookPadTouched() const { return m_LookPadTouched; }
+
+    // UI events asked for this frame, for the UI phase.
+    const std::vector<UiAction>& uiActions() const { return m_UiActions; }
+
+    // Feeding, by backends (and tests). State persists until changed; deltas last one frame.
+    void SetKey(Key key, bool down);
+    void SetMouseButton(MouseButton button, bool down);
+    void AddMouseMotion(Vec2 pixels);
+    void AddMouseWheel(float notches);
+    void SetGamepadButton(GamepadButton button, bool down);
+    void SetGamepadAxis(GamepadAxis axis, float value);
+    void SetGamepadConnected(bool connected) { m_GamepadConnected = connected; }
+    // A named button held or let go directly (scripts), whatever it is mapped to.
+    void PressButton(ButtonId id);
+    void ReleaseButton(ButtonId id);
+    // A named axis set directly until cleared; it then reads its mapped sources again.
+    void SetAxisOverride(AxisId id, float value);
+    void ClearAxisOverride(AxisId id);
+    void HoldStick(Stick s, Vec2 value); // clamped to the unit disc
+    void ReleaseStick(Stick s);
+    void DragLookPad(Vec2 delta);
+    void PushUiAction(UiAction action);
+
+    void SetBackend(std::unique_ptr<Backend> backend);
+    Backend* backend() const { return m_Backend.get(); }
 
 private:
+    static constexpr uint8_t kHeld = 1, kDown = 2, kUp = 4;
+
+    struct Button {
+        std::string name;
+        std::vector<Key> keys;
+        std::vector<MouseButton> mouse;
+        std::vector<GamepadButton> gamepad;
+    };
+    struct Axis {
+        std::string name;
+        std::vector<Key> negativeKeys, positiveKeys;
+        std::vector<GamepadButton> negativeGamepad, positiveGamepad;
+        int gamepadAxis = -1; // GamepadAxis, or -1
+        int mouseAxis = -1;   // MouseAxis, or -1
+        float scale = 1;      // multiplies the gamepad axis and the mouse movement
+        float deadZone = 0;   // [0, 1) of the gamepad axis; below it reads 0, above it is rescaled
+        bool invert = false;
+    };
+
+    void ResolveState();
+    float AxisValue(const Axis& a) const;
+
     World& m_World;
+    std::unique_ptr<Backend> m_Backend;
+    std::string m_ConfigError;
+    std::vector<Button> m_Buttons;
+    std::vector<Axis> m_Axes;
+
+    std::vector<uint8_t> m_ButtonState;
+    std::vector<uint8_t> m_ButtonPressed; // held directly by a script
+    std::vector<uint8_t> m_ButtonTapped;  // went down directly in this frame
+    std::vector<float> m_AxisValue;
+    std::vector<float> m_AxisOverride;
+    std::vector<uint8_t> m_AxisOverridden;
+
+    std::array<bool, Index(Key::Count)> m_Keys{}, m_KeysTapped{};
+    std::array<uint8_t, Index(Key::Count)> m_KeyState{};
+    std::array<bool, Index(MouseButton::Count)> m_Mouse{}, m_MouseTapped{};
+    std::array<bool, Index(GamepadButton::Count)> m_Gamepad{}, m_GamepadTapped{};
+    std::array<float, Index(GamepadAxis::Count)> m_GamepadAxes{};
+    std::array<float, Index(MouseAxis::Count)> m_MouseMotion{};
+    bool m_GamepadConnected = false;
+
+    std::array<Vec2, Index(Stick::Count)> m_Sticks{};
+    std::array<bool, Index(Stick::Count)> m_StickHeld{};
+    Vec2 m_LookPadDelta{0, 0};
+    bool m_LookPadTouched = false;
+    std::vector<UiAction> m_UiActions;
+
+    bool m_CursorLocked = false;
+    bool m_CursorVisible = true;
 };
+
+// Runs an input script (the program's --input): a list of timed actions that press and release
+// buttons, set axes, hold the joysticks, drag the look pad and ask for UI events. Names are
+// checked against the mapping when the script loads; an error names the file and the action.
+bool LoadScript(World& world, const std::filesystem::path& file, std::string& error);
+bool LoadScriptText(World& world, const std::string& text, const std::string& fileName, std::string& error);
 
 } // namespace engine::input

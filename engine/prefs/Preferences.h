@@ -1,7 +1,11 @@
 #pragma once
 // A persistent key-value store of ints, floats and strings.
+//
+// The base class keeps the values in memory (tests, headless runs); FileStore adds the file.
+#include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace engine::prefs {
@@ -10,14 +14,17 @@ class Preferences {
 public:
     virtual ~Preferences() = default;
 
-    int GetInt(const std::string& key, int fallback = 0) const;
-    float GetFloat(const std::string& key, float fallback = 0) const;
-    std::string GetString(const std::string& key, const std::string& fallback = {}) const;
-    bool HasKey(const std::string& key) const { return m_Values.count(key) != 0; }
-    void SetInt(const std::string& key, int value);
-    void SetFloat(const std::string& key, float value);
-    void SetString(const std::string& key, std::string value);
-    void DeleteKey(const std::string& key);
+    // A key holding another type reads as the fallback.
+    int GetInt(std::string_view key, int fallback = 0) const;
+    float GetFloat(std::string_view key, float fallback = 0) const;
+    std::string GetString(std::string_view key, const std::string& fallback = {}) const;
+    bool HasKey(std::string_view key) const { return m_Values.find(key) != m_Values.end(); }
+    void SetInt(std::string_view key, int value);
+    // A value that is not finite cannot be stored and is refused with a warning.
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string value);
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
 
     // Called by the world at the end of each frame with the real time; a store may save here.
     virtual void EndFrame(double realTime) {}
@@ -27,8 +34,59 @@ public:
 
 protected:
     using Value = std::variant<int, float, std::string>;
-    std::map<std::string, Value> m_Values;
+    void Put(std::string_view key, Value value);
+
+    // Transparent comparison: a lookup by string_view or literal builds no string.
+    std::map<std::string, Value, std::less<>> m_Values;
     bool m_Dirty = false;
 };
+
+// The store kept in a JSON file, written atomically (temporary file in the same folder, flush,
+// rename), saved by itself when values changed at most once a second of real time, and on Save.
+class FileStore final : public Preferences {
+public:
+    // Loads the file. A missing file is an empty store; an unreadable or corrupt one is moved
+    // aside (to "<file>.bad", or "<file>.bad.N" when that exists), logged once, and the store
+    // starts empty.
+    explicit FileStore(std::filesystem::path file);
+    ~FileStore() override;
+
+    void EndFrame(double realTime) override;
+    // Does not touch the disk when nothing changed since the last write. On a failed write the
+    // changes stay pending and a later save retries.
+    void Save() override;
+
+    const std::filesystem::path& file() const { return m_File; }
+    // Where the bad file went when loading moved it aside; empty otherwise.
+    const std::filesystem::path& movedAside() const { return m_MovedAside; }
+    // Number of times the file was written, for tests.
+    int writeCount() const { return m_Writes; }
+
+    // Seconds of real time between automatic saves.
+    static constexpr double kSaveInterval = 1.0;
+
+private:
+    void Load();
+    bool Write(const std::string& text, std::string& error);
+
+    std::filesystem::path m_File;
+    std::filesystem::path m_MovedAside;
+    std::string m_Written; // the text last written or read, to skip saves that change nothing
+    double m_LastSave = -1e300;
+    int m_Writes = 0;
+    bool m_WarnedWrite = false;
+};
+
+// The user's data folder for a game: $XDG_DATA_HOME/<game>/prefs.json, falling back to
+// ~/.local/share/<game>/prefs.json. Empty when neither variable gives an absolute path.
+std::filesystem::path DefaultFile(std::string_view game = "horror");
+
+// Text form of a store's values, and back; for the file store and its tests.
+std::string
+Serialize(const std::map<std::string, std::variant<int, float, std::string>, std::less<>>& values);
+// False with the reason in error when the text is not a well-formed preferences file.
+bool Parse(const std::string& text,
+           std::map<std::string, std::variant<int, float, std::string>, std::less<>>& values,
+           std::string& error);
 
 } // namespace engine::prefs
