@@ -34,6 +34,9 @@ engine::Routine GameScene::SceneStartRoutine() {
 }
 
 void GameScene::Initialize() {
+    // The input controller comes before everything else the scene holds.
+    m_InputController = gameObject().GetComponentInChildren<InputController>(false);
+    if (InputController* input = m_InputController.Get()) input->Initialize();
     m_SceneObjects.clear();
     gameObject().GetComponentsInChildren<ISceneObject>(m_SceneObjects, true);
     for (ISceneObject* o : m_SceneObjects) o->Initialize(this);
@@ -65,7 +68,6 @@ engine::Routine GameScene::ExitRoutine(float waitBeforeFinish) {
     ExitToMainMenu();
 }
 
-InputController* GameScene::GetInputController() const { return nullptr; }
 Frontend* GameScene::GetFrontend() const { return nullptr; }
 
 EControllerType GameScene::ControllerType() const { return EControllerType::Unknown; }

@@ -8,16 +8,16 @@
 #include "engine/core/Object.h"
 #include "game/core/BaseBehaviour.h"
 #include "game/core/Enums.h"
+#include "game/player/InputController.h"
 #include "game/scene/IScene.h"
 
-class InputController;
 class Frontend;
 
 class GameScene : public BaseBehaviour, public SceneRoot {
 public:
     GameScene() { m_SceneObjects.reserve(32); }
 
-    InputController* GetInputController() const;
+    InputController* GetInputController() const { return m_InputController.Get(); }
     Frontend* GetFrontend() const;
 
     bool IsReady() const override;
@@ -42,7 +42,7 @@ private:
     engine::Routine ExitRoutine(float waitBeforeFinish);
     EControllerType ControllerType() const;
 
-    engine::Ref<engine::Behaviour> m_InputController;
+    engine::Ref<InputController> m_InputController;
     engine::Ref<engine::Behaviour> m_Frontend;
     std::vector<ISceneObject*> m_SceneObjects;
     std::string m_StartScene;

@@ -137,3 +137,15 @@ TEST_F(LifecycleTest, AGameSceneOpenedDirectlyStartsItselfAndLeavesForTheStartSc
     EXPECT_EQ(world.scenes().activeScene()->name(), "StartScreen");
     EXPECT_FALSE(Messages::Exists()); // the bus went with the game scene
 }
+
+TEST_F(LifecycleTest, TheHouseFindsAndInitializesItsInputController) {
+    engine::World world({.contentDir = HORROR_CONTENT_DIR});
+    ASSERT_TRUE(world.scenes().LoadNow("House"));
+    world.Frame(0.02f);
+    auto* game = world.scenes().activeScene()->rootObjects()[0]->GetComponent<GameScene>();
+    ASSERT_NE(game->GetInputController(), nullptr);
+    EXPECT_EQ(game->GetInputController()->Type(), EControllerType::Touchpad);
+    EXPECT_EQ(game->GetInputController()->GetHorizontalLookAxisName(), "HorizontalLook");
+    EXPECT_TRUE(world.contentError().empty()) << world.contentError();
+    world.scenes().UnloadAll();
+}
