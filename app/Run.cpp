@@ -144,6 +144,8 @@ int RunSim(const Options& o) {
 int RunPlay(const Options& options) {
     Options o = options;
     if (o.scene.empty()) o.scene = "House";
+    // Playing keeps the player's settings in the user's data folder.
+    if (o.prefsFile.empty()) o.prefsFile = engine::prefs::DefaultFile().string();
     if (!o.frames && !o.seconds) o.seconds = 10;
     std::ostringstream buffer;
     engine::Trace trace(buffer);

@@ -221,7 +221,9 @@ TEST_F(ContentTextsTest, EveryLanguageHasCleanTranslationsOfTheSameIds) {
         for (const auto& [id, t] : map)
             EXPECT_TRUE(english.count(id)) << lang << " has an id cn lacks: " << id;
         // Words like "Normal" or "Pause" may stay the same; whole copies may not.
-        if (std::string(lang) != "cn") EXPECT_LT(same * 5, english.size()) << lang << " looks copied";
+        if (std::string(lang) != "cn") {
+            EXPECT_LT(same * 5, english.size()) << lang << " looks copied";
+        }
     }
 }
 
