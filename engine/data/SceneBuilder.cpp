@@ -117,24 +117,24 @@ json* FindChildByPath(json& object, std::string_view path) {
     return cur;
 }
 
-GameObject* BuildObject(Build& b, const json& spec, Transform* parent, Scope* scope, const std::string& parentPath,
+GameObject* BuildObject(Build& b, const json& desc, Transform* parent, Scope* scope, const std::string& parentPath,
                         int depth);
 
-void ApplyObjectKeys(Build& b, GameObject& go, const json& spec, const std::string& path) {
-    if (auto it = spec.find("tag"); it != spec.end()) {
+void ApplyObjectKeys(Build& b, GameObject& go, const json& desc, const std::string& path) {
+    if (auto it = desc.find("tag"); it != desc.end()) {
         if (!it->is_string()) Fail(b.file, path, "key 'tag': expected a string");
         go.SetTag(it->get<std::string>());
     }
-    if (auto it = spec.find("layer"); it != spec.end()) {
+    if (auto it = desc.find("layer"); it != desc.end()) {
         if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 31)
             Fail(b.file, path, "key 'layer': expected an integer in [0, 31]");
         go.SetLayer(it->get<int>());
     }
-    if (auto it = spec.find("active"); it != spec.end()) {
+    if (auto it = desc.find("active"); it != desc.end()) {
         if (!it->is_boolean()) Fail(b.file, path, "key 'active': expected true or false");
         go.SetActive(it->get<bool>());
     }
-    if (auto it = spec.find("transform"); it != spec.end()) {
+    if (auto it = desc.find("transform"); it != desc.end()) {
         try {
             JsonReader r(*it, nullptr, nullptr);
             go.transform().Reflect(r);
@@ -145,12 +145,12 @@ void ApplyObjectKeys(Build& b, GameObject& go, const json& spec, const std::stri
     }
 }
 
-GameObject* BuildPrefabInstance(Build& b, const json& spec, Transform* parent, Scope* scope,
+GameObject* BuildPrefabInstance(Build& b, const json& desc, Transform* parent, Scope* scope,
                                 const std::string& parentPath, int depth) {
-    const std::string name = spec.value("name", std::string());
+    const std::string name = desc.value("name", std::string());
     const std::string here = parentPath.empty() ? name : parentPath + "/" + name;
-    if (!spec["prefab"].is_string()) Fail(b.file, here, "key 'prefab': expected a prefab name");
-    const std::string prefabName = spec["prefab"].get<std::string>();
+    if (!desc["prefab"].is_string()) Fail(b.file, here, "key 'prefab': expected a prefab name");
+    const std::string prefabName = desc["prefab"].get<std::string>();
     if (depth >= kMaxPrefabDepth) Fail(b.file, here, "prefabs nested too deep (a prefab that contains itself?)");
     std::string error;
     auto prefab = b.world.assets().Load<Prefab>("Prefabs/" + prefabName, error);
@@ -158,12 +158,12 @@ GameObject* BuildPrefabInstance(Build& b, const json& spec, Transform* parent, S
 
     json merged = prefab->data->root;
     for (const char* key : {"name", "tag", "layer", "active"})
-        if (spec.contains(key)) merged[key] = spec[key];
-    if (spec.contains("transform")) {
+        if (desc.contains(key)) merged[key] = desc[key];
+    if (desc.contains("transform")) {
         if (!merged.contains("transform")) merged["transform"] = json::object();
-        MergeInto(merged["transform"], spec["transform"]);
+        MergeInto(merged["transform"], desc["transform"]);
     }
-    if (auto it = spec.find("overrides"); it != spec.end()) {
+    if (auto it = desc.find("overrides"); it != desc.end()) {
         if (!it->is_array()) Fail(b.file, here, "key 'overrides': expected a list");
         for (const json& o : *it) {
             const std::string path = o.value("path", std::string());
@@ -181,7 +181,7 @@ GameObject* BuildPrefabInstance(Build& b, const json& spec, Transform* parent, S
             if (o.contains("fields")) MergeInto(*comp, o["fields"]);
         }
     }
-    if (auto it = spec.find("children"); it != spec.end()) {
+    if (auto it = desc.find("children"); it != desc.end()) {
         for (const json& c : *it) merged["children"].push_back(c);
     }
 
@@ -193,37 +193,37 @@ GameObject* BuildPrefabInstance(Build& b, const json& spec, Transform* parent, S
     GameObject* go = BuildObject(b, merged, parent, &inner, parentPath, depth + 1);
     b.file = outerFile;
     inner.roots.push_back(go);
-    if (auto it = spec.find("id"); it != spec.end() && it->is_string()) scope->ids[it->get<std::string>()] = go;
+    if (auto it = desc.find("id"); it != desc.end() && it->is_string()) scope->ids[it->get<std::string>()] = go;
     return go;
 }
 
-GameObject* BuildObject(Build& b, const json& spec, Transform* parent, Scope* scope, const std::string& parentPath,
+GameObject* BuildObject(Build& b, const json& desc, Transform* parent, Scope* scope, const std::string& parentPath,
                         int depth) {
-    if (!spec.is_object()) Fail(b.file, parentPath, "expected an object, found " + spec.dump().substr(0, 40));
-    if (spec.contains("prefab")) return BuildPrefabInstance(b, spec, parent, scope, parentPath, depth);
+    if (!desc.is_object()) Fail(b.file, parentPath, "expected an object, found " + desc.dump().substr(0, 40));
+    if (desc.contains("prefab")) return BuildPrefabInstance(b, desc, parent, scope, parentPath, depth);
 
     static const char* const kKeys[] = {"name", "id", "tag", "layer", "active", "transform", "components", "children"};
     std::string name = "GameObject";
-    if (auto it = spec.find("name"); it != spec.end()) {
+    if (auto it = desc.find("name"); it != desc.end()) {
         if (!it->is_string()) Fail(b.file, parentPath, "key 'name': expected a string");
         name = it->get<std::string>();
     }
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    for (auto it = spec.begin(); it != spec.end(); ++it)
+    for (auto it = desc.begin(); it != desc.end(); ++it)
         if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return it.key() == k; }) ==
             std::end(kKeys))
             Fail(b.file, path, "unknown key '" + it.key() + "'");
 
     GameObject* go = b.world.CreateStaged(name);
     if (parent) go->transform().SetParent(parent, false);
-    if (auto it = spec.find("id"); it != spec.end()) {
+    if (auto it = desc.find("id"); it != desc.end()) {
         if (!it->is_string()) Fail(b.file, path, "key 'id': expected a string");
         if (scope->ids.count(it->get<std::string>())) Fail(b.file, path, "id '" + it->get<std::string>() + "' used twice");
         scope->ids[it->get<std::string>()] = go;
     }
-    ApplyObjectKeys(b, *go, spec, path);
+    ApplyObjectKeys(b, *go, desc, path);
 
-    if (auto it = spec.find("components"); it != spec.end()) {
+    if (auto it = desc.find("components"); it != desc.end()) {
         if (!it->is_array()) Fail(b.file, path, "key 'components': expected a list");
         for (const json& c : *it) {
             if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
@@ -244,7 +244,7 @@ GameObject* BuildObject(Build& b, const json& spec, Transform* parent, Scope* sc
             b.pending.push_back({comp, c, scope, path, b.file});
         }
     }
-    if (auto it = spec.find("children"); it != spec.end()) {
+    if (auto it = desc.find("children"); it != desc.end()) {
         if (!it->is_array()) Fail(b.file, path, "key 'children': expected a list");
         for (const json& c : *it) BuildObject(b, c, &go->transform(), scope, path, depth);
     }

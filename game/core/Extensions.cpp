@@ -29,14 +29,14 @@ std::string Plain(const FormatArg& a) {
     return buf;
 }
 
-std::string Apply(const FormatArg& a, std::string_view spec) {
-    if (spec.empty()) return Plain(a);
+std::string Apply(const FormatArg& a, std::string_view specifier) {
+    if (specifier.empty()) return Plain(a);
     bool isNumber;
     const double v = AsNumber(a, isNumber);
     if (!isNumber) return Plain(a);
-    const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0])));
+    const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(specifier[0])));
     int digits = -1;
-    if (spec.size() > 1) digits = std::atoi(std::string(spec.substr(1)).c_str());
+    if (specifier.size() > 1) digits = std::atoi(std::string(specifier.substr(1)).c_str());
     char buf[64];
     switch (kind) {
     case 'P': std::snprintf(buf, sizeof buf, "%.*f%%", digits < 0 ? 2 : digits, v * 100.0); return buf;
@@ -90,14 +90,14 @@ std::string StringExtensions::FormatWith(const char* format, const std::vector<F
         const std::string_view inner = f.substr(i + 1, close - i - 1);
         const size_t colon = inner.find(':');
         const std::string_view indexText = inner.substr(0, colon);
-        const std::string_view spec = colon == std::string_view::npos ? std::string_view{} : inner.substr(colon + 1);
+        const std::string_view specifier = colon == std::string_view::npos ? std::string_view{} : inner.substr(colon + 1);
         char* end = nullptr;
         const std::string indexStr(indexText);
         const long index = std::strtol(indexStr.c_str(), &end, 10);
         if (indexStr.empty() || *end != '\0' || index < 0 || static_cast<size_t>(index) >= args.size()) {
             out += f.substr(i, close - i + 1);
         } else {
-            out += Apply(args[static_cast<size_t>(index)], spec);
+            out += Apply(args[static_cast<size_t>(index)], specifier);
         }
         i = close;
     }
