@@ -1,5 +1,13 @@
 #pragma once
-// The physics world behind the engine's facade.
+// The physics world behind the engine's facade: it owns the Bullet world, steps it, keeps
+// colliders, bodies and joints in it, and hands out trigger and collision callbacks after each
+// step (never from inside it).
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/physics/Layers.h"
 
 namespace engine {
 class World;
@@ -7,18 +15,57 @@ class World;
 
 namespace engine::physics {
 
+class Collider;
+class Rigidbody;
+class Joint;
+class CharacterBody;
+struct RaycastHit;
+enum class QueryTriggers;
+
 class PhysicsWorld {
 public:
-    explicit PhysicsWorld(World& world) : m_World(world) {}
-    ~PhysicsWorld() = default;
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     // One fixed step of dt seconds.
-    void Step(float dt) {}
-    // Trigger and collision callbacks collected during the last step, delivered after it.
-    void DispatchEvents() {}
+    void Step(float dt);
+    // Trigger callbacks (enter, stay, exit), then collision callbacks (enter, exit), collected
+    // during the last step.
+    void DispatchEvents();
+    // Hands moved transforms to the physics world now instead of at the next step.
+    void SyncTransforms();
+
+    // Metres per second squared.
+    Vec3 gravity() const;
+    void SetGravity(const Vec3& g);
+
+    // Switches contacts and trigger callbacks between two colliders off or on. Kept while either
+    // is out of the world; forgotten when either is destroyed.
+    void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
+    bool IsCollisionIgnored(const Collider& a, const Collider& b) const;
+
+    // World-space triangles of the static colliders in the world (no body, not triggers) on the
+    // given layers: boxes as 12 triangles, meshes as given, spheres and capsules as coarse
+    // shells. Appends to the vectors; indices point into outVertices.
+    void GetStaticTriangles(std::vector<Vec3>& outVertices, std::vector<int>& outIndices,
+                            uint32_t layerMask = kAllLayers) const;
+
+    int colliderCount() const;
+    int bodyCount() const;
+
+    struct Impl;
+    Impl& impl() { return *m_Impl; }
 
 private:
+    friend class Collider;
+    friend class Rigidbody;
+    friend class Joint;
+    friend class CharacterBody;
+
     World& m_World;
+    std::unique_ptr<Impl> m_Impl;
 };
 
 } // namespace engine::physics

@@ -1,0 +1,183 @@
+#pragma once
+// Engine-private: the Bullet side of PhysicsWorld. Only engine .cpp files include this.
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine::physics {
+
+inline btVector3 ToBt(const Vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vec3 ToVec(const btVector3& v) {
+    return Vec3(float(v.x()), float(v.y()), float(v.z()));
+}
+inline btQuaternion ToBt(const Quat& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quat ToQuat(const btQuaternion& q) {
+    return Quat(float(q.w()), float(q.x()), float(q.y()), float(q.z()));
+}
+
+bool IsFinite(const Vec3& v);
+bool IsFinite(const Quat& q);
+
+enum class Mobility : int { Static = 0, Kinematic = 1, Dynamic = 2 };
+
+// Packed into btCollisionObject::userIndex3 so the broadphase filter reads no tables.
+inline int PackFilter(bool trigger, Mobility m, int attachedBody) {
+    return (trigger ? 1 : 0) | (static_cast<int>(m) << 1) | ((attachedBody + 1) << 4);
+}
+
+struct ColliderSlot {
+    Collider* collider = nullptr; // null: free
+    ObjectId id;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleMesh> mesh;
+    std::unique_ptr<btCollisionObject> object; // own object; null while a child of a body's compound
+    int body = -1;                             // body whose compound holds this collider
+    int attachedBody = -1;                     // body it moves with (compound child or trigger)
+    bool trigger = false;
+    bool character = false;
+    bool isMesh = false;
+    // Pose and scale last handed to Bullet, to spot moves.
+    Vec3 position{0};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1};
+};
+
+struct BodySlot {
+    Rigidbody* rb = nullptr; // null: free
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<int> children; // collider slots in compound child order
+    bool inBullet = false;
+    Vec3 position{0};
+    Quat rotation{1, 0, 0, 0};
+};
+
+struct JointSlot {
+    Joint* joint = nullptr; // null: free
+    bool spring = false;
+    int bodyA = -1, bodyB = -1; // body slots; bodyB -1 means the world
+    ObjectId connectedId;       // the connected Rigidbody, to rebuild when it returns
+    std::unique_ptr<btTypedConstraint> constraint;
+    btVector3 anchorA{0, 0, 0}; // in A's body frame
+    btVector3 anchorB{0, 0, 0}; // in B's body frame, or world space
+    bool ready = false;         // anchors computed and (for character joints) constraint in Bullet
+};
+
+// One touching pair, oriented as Bullet's manifold had it.
+struct PairEntry {
+    uint64_t key = 0;
+    int a = -1, b = -1;
+    bool trigger = false;
+    const btPersistentManifold* manifold = nullptr;
+};
+
+struct PhysicsEvent {
+    enum class Kind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
+    Kind kind;
+    int a, b;
+    ObjectId idA, idB;
+    Vec3 relativeVelocity{0};                       // b's minus a's
+    ContactPoint contacts[Collision::kMaxContacts]; // as seen from a
+    int contactCount = 0;
+};
+
+class OverlapFilter : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct PhysicsWorld::Impl {
+    explicit Impl(World& world);
+    ~Impl();
+
+    World& world;
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> bt;
+    OverlapFilter filter;
+    btEmptyShape emptyShape;
+    btVector3 gravity{0, -9.81f, 0};
+    float lastDt = 0.02f;
+
+    std::vector<ColliderSlot> colliders;
+    std::vector<int> freeColliders;
+    std::vector<BodySlot> bodies;
+    std::vector<int> freeBodies;
+    std::vector<JointSlot> joints;
+    std::vector<int> freeJoints;
+
+    struct IgnoredPair {
+        ObjectId a, b;
+    };
+    std::vector<IgnoredPair> ignored;
+    // Bullet objects that were told to skip each other, so neither keeps a stale pointer.
+    std::vector<std::pair<btCollisionObject*, btCollisionObject*>> ignoredObjects;
+
+    std::vector<PairEntry> current, previous;
+    std::vector<PhysicsEvent> events;
+
+    // Colliders.
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    void Reshape(Collider& c);
+    bool BuildShape(ColliderSlot& s, const ShapeDesc& d, const Vec3& scale);
+    btTransform ColliderPose(const Collider& c, const Vec3& scale) const;
+    void MakeStandalone(int slot, int attachedBody);
+    void RemoveFromBullet(int slot);
+    btCollisionObject* BulletObjectOf(int slot) const;
+    void ForgetCollider(Collider& c);
+
+    // Bodies.
+    void AddBody(Rigidbody& rb);
+    void RemoveBody(Rigidbody& rb);
+    void RefreshBody(int slot); // flags, mass, gravity, shape; re-enters Bullet
+    void AttachChild(int body, int collider);
+    void DetachChildren(int body);
+    void DropBodyObject(int body);
+    Mobility MobilityOf(const BodySlot& b) const;
+
+    // Joints.
+    void AddJoint(Joint& j);
+    void RemoveJoint(Joint& j);
+    void ReleaseJointsOf(int body);
+    bool BuildJoint(int slot);
+    void DestroyConstraint(JointSlot& js);
+    void StepJoints(float dt);
+    void CheckJoints();
+
+    // Ignored pairs.
+    void ApplyIgnores(int slot);
+    void SetObjectsIgnore(btCollisionObject* a, btCollisionObject* b, bool ignore);
+    void DropObjectIgnores(btCollisionObject* obj);
+
+    // Stepping.
+    void Sync();
+    void WriteBack();
+    void CollectEvents();
+    void PurgePairs(int slot);
+
+    // Queries.
+    int SlotOf(const btCollisionObject* obj, int childIndex) const;
+    bool SlotAccepts(int slot, uint32_t mask, bool triggers) const;
+    bool ObjectAccepts(const btCollisionObject* obj, uint32_t mask, bool triggers) const;
+
+    static Impl& Of(World& w);
+};
+
+Rigidbody* FindAttachedBody(const Collider& c);
+void RefusePhysics(const GameObject& go, const char* component, const std::string& why);
+
+} // namespace engine::physics

@@ -1,0 +1,291 @@
+// The character's movement is our own sweep-and-slide on Bullet's convex sweeps: Bullet's
+// kinematic character controller cannot change its capsule in place and reports no touched shapes.
+#include "engine/physics/CharacterBody.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/physics/BulletWorld.h"
+
+namespace engine::physics {
+
+namespace {
+
+const bool registered = RegisterComponent<CharacterBody>("CharacterBody");
+
+constexpr int kMaxHits = 8;
+constexpr int kSlideIterations = 4;
+
+struct SweepHit {
+    bool hit = false;
+    btScalar fraction = 1;
+    btVector3 normal{0, 0, 0};
+    btVector3 point{0, 0, 0};
+    int slot = -1;
+};
+
+// The nearest solid shape along a sweep, skipping the character itself, triggers, shapes it
+// ignores and surfaces it is moving away from.
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+    const btCollisionObject* self;
+    const PhysicsWorld::Impl& impl;
+    btVector3 direction;
+    SweepHit result;
+
+    SweepCallback(const btCollisionObject* me, const PhysicsWorld::Impl& im, const btVector3& dir)
+        : self(me), impl(im), direction(dir) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (obj == self) return false;
+        if (obj->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+        return self->checkCollideWithOverride(obj);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.dot(direction) >= 0) return m_closestHitFraction;
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        const int slot = impl.SlotOf(r.m_hitCollisionObject, child);
+        if (slot < 0) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        result = {true, r.m_hitFraction, n.normalized(), r.m_hitPointLocal, slot};
+        return r.m_hitFraction;
+    }
+};
+
+struct ContactPush : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self;
+    btVector3 push{0, 0, 0};
+    btScalar deepest = 0;
+    explicit ContactPush(const btCollisionObject* me) : self(me) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (obj == self || (obj->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+            return false;
+        return self->checkCollideWithOverride(obj);
+    }
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        const btScalar d = cp.getDistance();
+        if (d >= 0) return 0;
+        const btVector3 n = a->getCollisionObject() == self ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        if (-d > deepest) deepest = -d;
+        push += n * -d;
+        return 0;
+    }
+};
+
+} // namespace
+
+void CharacterBody::SetRadius(float radius) {
+    if (!(radius > 0) || !std::isfinite(radius)) {
+        RefusePhysics(gameObject(), "CharacterBody", "radius must be positive");
+        return;
+    }
+    m_Radius = radius;
+    Reshape();
+}
+
+void CharacterBody::SetHeight(float height) {
+    if (!(height >= 0) || !std::isfinite(height)) {
+        RefusePhysics(gameObject(), "CharacterBody", "height must be 0 or more");
+        return;
+    }
+    m_Height = height;
+    Reshape();
+}
+
+void CharacterBody::SetSlopeLimit(float degrees) {
+    if (degrees >= 0 && degrees <= 90) m_SlopeLimit = degrees;
+}
+
+void CharacterBody::SetStepOffset(float metres) {
+    if (metres >= 0 && std::isfinite(metres)) m_StepOffset = metres;
+}
+
+bool CharacterBody::Describe(ShapeDesc& out, std::string& why) const {
+    if (!(m_Radius > 0) || !std::isfinite(m_Radius))
+        why = "radius must be positive";
+    else if (!(m_Height >= 0) || !std::isfinite(m_Height))
+        why = "height must be 0 or more";
+    else if (!IsFinite(m_Center))
+        why = "center must be finite";
+    else if (!(m_SkinWidth > 0) || !std::isfinite(m_SkinWidth))
+        why = "skin width must be positive";
+    if (!why.empty()) return false;
+    out.kind = ShapeDesc::Kind::Capsule;
+    out.center = m_Center;
+    out.radius = m_Radius;
+    out.height = m_Height;
+    out.axis = 1;
+    return true;
+}
+
+void CharacterBody::Reflect(Fields& f) {
+    Collider::Reflect(f);
+    f.Field("radius", m_Radius);
+    f.Field("height", m_Height);
+    f.Field("slopeLimit", m_SlopeLimit);
+    f.Field("stepOffset", m_StepOffset);
+    f.Field("skinWidth", m_SkinWidth);
+}
+
+unsigned CharacterBody::Move(const Vec3& motion) {
+    m_Flags = kCharacterNone;
+    if (m_Slot < 0 || !IsFinite(motion)) {
+        m_Velocity = Vec3(0);
+        return m_Flags;
+    }
+    PhysicsWorld::Impl& im = PhysicsWorld::Impl::Of(world());
+    ColliderSlot& cs = im.colliders[m_Slot];
+    btCollisionObject* obj = cs.object.get();
+    const auto* shape = static_cast<const btConvexShape*>(cs.shape.get());
+    Transform& t = transform();
+
+    // The capsule stays upright whatever the object's rotation.
+    const Vec3 start = t.position();
+    const Vec3 offset = t.rotation() * (m_Center * cs.scale);
+    btVector3 pos = ToBt(start + offset);
+    const btVector3 up(0, 1, 0);
+    const btScalar minFloorY = std::cos(m_SlopeLimit * math::kDegToRad);
+    const btScalar skin = m_SkinWidth;
+
+    CharacterHit hits[kMaxHits];
+    int hitCount = 0;
+    const float moveLength = glm::length(motion);
+    auto record = [&](const SweepHit& h, const btVector3& dir) {
+        if (hitCount == kMaxHits) return;
+        Collider* other = im.colliders[h.slot].collider;
+        for (int i = 0; i < hitCount; ++i)
+            if (hits[i].collider == other) return; // one report per shape per move
+        hits[hitCount++] = {other, ToVec(h.point), ToVec(h.normal), ToVec(dir.normalized()), moveLength};
+    };
+    auto place = [&](const btVector3& p) {
+        obj->setWorldTransform(btTransform(btQuaternion::getIdentity(), p));
+    };
+    auto sweep = [&](const btVector3& from, const btVector3& to) {
+        SweepCallback cb(obj, im, to - from);
+        if ((to - from).length2() > btScalar(1e-12))
+            im.bt->convexSweepTest(shape, btTransform(btQuaternion::getIdentity(), from),
+                                   btTransform(btQuaternion::getIdentity(), to), cb, 0);
+        return cb.result;
+    };
+
+    // Out of anything it was pushed into (a grown capsule, a body that moved onto it).
+    for (int i = 0; i < 4; ++i) {
+        place(pos);
+        ContactPush push(obj);
+        im.bt->contactTest(obj, push);
+        if (push.deepest < btScalar(1e-4)) break;
+        pos += push.push;
+    }
+
+    // Moves along delta, sliding along what it meets; walls stop the climb when steep is set.
+    auto slide = [&](btVector3 delta, bool horizontal) {
+        for (int iter = 0; iter < kSlideIterations; ++iter) {
+            const btScalar len = delta.length();
+            if (len < btScalar(1e-6)) break;
+            const SweepHit h = sweep(pos, pos + delta);
+            if (!h.hit) {
+                pos += delta;
+                break;
+            }
+            record(h, delta);
+            const btScalar travel = std::max<btScalar>(0, h.fraction * len - skin);
+            pos += delta * (travel / len);
+            btVector3 n = h.normal;
+            if (n.dot(up) >= minFloorY)
+                m_Flags |= kCharacterBelow;
+            else if (n.dot(up) < -0.7f)
+                m_Flags |= kCharacterAbove;
+            else
+                m_Flags |= kCharacterSides;
+            if (horizontal && n.dot(up) < minFloorY) {
+                // Too steep to walk up: treat it as a wall.
+                n.setY(0);
+                if (n.length2() < btScalar(1e-8)) break;
+                n.normalize();
+            }
+            btVector3 rest = delta * (1 - travel / len);
+            rest -= n * rest.dot(n);
+            delta = rest;
+        }
+    };
+
+    const btVector3 m = ToBt(motion);
+    const btScalar vertical = m.dot(up);
+    const btVector3 horizontal = m - up * vertical;
+    const bool walking = horizontal.length2() > btScalar(1e-12);
+
+    // Up by the step height (and any upward motion), across, then down again onto the step.
+    btScalar raised = 0;
+    const btScalar lift = (walking ? btScalar(m_StepOffset) : 0) + std::max<btScalar>(vertical, 0);
+    if (lift > 0) {
+        const btVector3 before = pos;
+        const SweepHit h = sweep(pos, pos + up * lift);
+        if (h.hit) {
+            record(h, up);
+            m_Flags |= kCharacterAbove;
+            pos += up * std::max<btScalar>(0, h.fraction * lift - skin);
+        } else {
+            pos += up * lift;
+        }
+        raised = (pos - before).dot(up) - std::max<btScalar>(vertical, 0);
+        if (raised < 0) raised = 0;
+    }
+    if (walking) slide(horizontal, true);
+    const btScalar drop = raised + std::max<btScalar>(-vertical, 0);
+    if (drop > 0) {
+        const unsigned flagsBefore = m_Flags;
+        m_Flags &= ~kCharacterBelow;
+        slide(-up * drop, false);
+        if (!(m_Flags & kCharacterBelow) && raised > 0 && vertical >= 0) {
+            // Walked off an edge: it did not step down anywhere, so it only loses the lift.
+            m_Flags = flagsBefore & ~kCharacterBelow;
+        }
+    }
+
+    place(pos);
+    im.bt->updateSingleAabb(obj);
+    const Vec3 end = ToVec(pos) - offset;
+    t.SetPosition(end);
+    cs.position = t.position();
+    cs.rotation = t.rotation();
+    const float dt = world().time().deltaTime;
+    m_Velocity = dt > 0 ? (end - start) / dt : Vec3(0);
+
+    // The shapes it met, after the move: a receiver may move the character again.
+    for (int i = 0; i < hitCount; ++i) {
+        const ObjectId otherId = hits[i].collider->GetId();
+        const auto& comps = gameObject().components();
+        for (size_t k = 0; k < comps.size(); ++k) {
+            auto* receiver = dynamic_cast<CharacterHitReceiver*>(comps[k].get());
+            auto* b = dynamic_cast<Behaviour*>(comps[k].get());
+            if (!receiver || !b || !b->isActiveAndEnabled()) continue;
+            if (!Object::Resolve(otherId)) break;
+            receiver->OnCharacterHit(hits[i]);
+        }
+    }
+    return m_Flags;
+}
+
+bool CharacterBody::SimpleMove(const Vec3& speed) {
+    const float dt = world().time().deltaTime;
+    const Vec3 g = world().physics().gravity();
+    m_FallSpeed = isGrounded() ? 0.f : m_FallSpeed + glm::length(g) * dt;
+    Vec3 motion(speed.x * dt, 0, speed.z * dt);
+    motion.y = -m_FallSpeed * dt;
+    if (isGrounded()) motion.y -= m_StepOffset; // stay on the ground down slopes and steps
+    Move(motion);
+    return isGrounded();
+}
+
+} // namespace engine::physics

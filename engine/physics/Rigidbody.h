@@ -1,0 +1,69 @@
+#pragma once
+// A body that the physics world moves (dynamic) or that follows its transform (kinematic). Its
+// shape is every collider on its object and below, down to the next Rigidbody.
+#include "engine/core/Behaviour.h"
+#include "engine/math/Math.h"
+
+namespace engine::physics {
+
+enum class ForceMode {
+    Force,          // newtons, applied over one step
+    Acceleration,   // metres per second squared, over one step, mass ignored
+    Impulse,        // newton seconds, at once
+    VelocityChange, // metres per second, at once, mass ignored
+};
+
+class Rigidbody : public Behaviour {
+public:
+    ~Rigidbody() override;
+
+    float mass() const { return m_Mass; } // kilograms [> 0]
+    void SetMass(float kg);
+    // Linear and angular drag: the velocity loses drag * dt of itself each step [>= 0].
+    float drag() const { return m_Drag; }
+    void SetDrag(float drag);
+    float angularDrag() const { return m_AngularDrag; }
+    void SetAngularDrag(float drag);
+    bool isKinematic() const { return m_IsKinematic; }
+    // A kinematic body follows its transform and pushes dynamic bodies; gravity and forces skip it.
+    void SetKinematic(bool kinematic);
+    bool useGravity() const { return m_UseGravity; }
+    void SetUseGravity(bool use);
+
+    // Metres per second and radians per second, world space.
+    Vec3 velocity() const;
+    void SetVelocity(const Vec3& v);
+    Vec3 angularVelocity() const;
+    void SetAngularVelocity(const Vec3& w);
+
+    void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
+    // At a world point, so it also turns the body.
+    void AddForceAtPosition(const Vec3& force, const Vec3& point, ForceMode mode = ForceMode::Force);
+    void AddTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
+
+    bool IsSleeping() const;
+    void WakeUp();
+
+    bool inWorld() const { return m_Slot >= 0; }
+    void Reflect(Fields& f) override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class PhysicsWorld;
+    bool CheckPositive(float v, const char* what) const;
+
+    float m_Mass = 1.f;
+    float m_Drag = 0.f;
+    float m_AngularDrag = 0.05f;
+    bool m_IsKinematic = false;
+    bool m_UseGravity = true;
+    // Kept while the body is out of the world, handed over when it joins.
+    Vec3 m_PendingVelocity{0};
+    Vec3 m_PendingAngularVelocity{0};
+    int m_Slot = -1;
+};
+
+} // namespace engine::physics
