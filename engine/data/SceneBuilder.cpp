@@ -12,6 +12,7 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/JsonFields.h"
 #include "engine/data/Prefab.h"
+#include "engine/physics/Layers.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -126,9 +127,15 @@ void ApplyObjectKeys(Build& b, GameObject& go, const json& desc, const std::stri
         go.SetTag(it->get<std::string>());
     }
     if (auto it = desc.find("layer"); it != desc.end()) {
-        if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 31)
-            Fail(b.file, path, "key 'layer': expected an integer in [0, 31]");
-        go.SetLayer(it->get<int>());
+        if (it->is_string()) {
+            const int layer = physics::Layers::NameToLayer(it->get<std::string>());
+            if (layer < 0) Fail(b.file, path, "key 'layer': no layer named '" + it->get<std::string>() + "'");
+            go.SetLayer(layer);
+        } else {
+            if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 31)
+                Fail(b.file, path, "key 'layer': expected a layer name or an integer in [0, 31]");
+            go.SetLayer(it->get<int>());
+        }
     }
     if (auto it = desc.find("active"); it != desc.end()) {
         if (!it->is_boolean()) Fail(b.file, path, "key 'active': expected true or false");

@@ -59,6 +59,7 @@ struct BodySlot {
     std::unique_ptr<btCompoundShape> compound;
     std::vector<int> children; // collider slots in compound child order
     bool inBullet = false;
+    btVector3 velocityBefore{0, 0, 0}; // at the start of the step, for collision reports
     Vec3 position{0};
     Quat rotation{1, 0, 0, 0};
 };

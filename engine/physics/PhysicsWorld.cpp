@@ -645,7 +645,7 @@ void PhysicsWorld::Impl::PurgePairs(int slot) {
 
 namespace {
 
-void FillContacts(PhysicsEvent& e, const btPersistentManifold* m) {
+void FillContacts(PhysicsEvent& e, const btPersistentManifold* m, const std::vector<BodySlot>& bodies) {
     const int n = std::min(m->getNumContacts(), Collision::kMaxContacts);
     e.contactCount = n;
     for (int i = 0; i < n; ++i) {
@@ -654,9 +654,13 @@ void FillContacts(PhysicsEvent& e, const btPersistentManifold* m) {
         e.contacts[i].normal = ToVec(pt.m_normalWorldOnB); // from b towards a
         e.contacts[i].separation = float(pt.getDistance());
     }
-    auto velocity = [](const btCollisionObject* o) {
+    // How fast they met: a dynamic body's velocity before the solver stopped it.
+    auto velocity = [&bodies](const btCollisionObject* o) {
         const btRigidBody* rb = btRigidBody::upcast(o);
-        return rb ? rb->getLinearVelocity() : btVector3(0, 0, 0);
+        if (!rb) return btVector3(0, 0, 0);
+        const int slot = o->getUserIndex2();
+        if (slot >= 0 && !rb->isStaticOrKinematicObject()) return bodies[slot].velocityBefore;
+        return rb->getLinearVelocity();
     };
     e.relativeVelocity = ToVec(velocity(m->getBody1()) - velocity(m->getBody0()));
 }
@@ -689,7 +693,7 @@ void PhysicsWorld::Impl::CollectEvents() {
 
     auto push = [this](PhysicsEvent::Kind kind, const PairEntry& p, bool withContacts) {
         PhysicsEvent e{kind, p.a, p.b, colliders[p.a].id, colliders[p.b].id};
-        if (withContacts && p.manifold) FillContacts(e, p.manifold);
+        if (withContacts && p.manifold) FillContacts(e, p.manifold, bodies);
         events.push_back(e);
     };
     size_t i = 0, j = 0;
@@ -743,6 +747,8 @@ void PhysicsWorld::Step(float dt) {
             body->setAngularVelocity(body->getAngularVelocity() * (1 / (1 + b.rb->m_AngularDrag * dt)));
     }
     im.StepJoints(dt);
+    for (BodySlot& b : im.bodies)
+        if (b.rb && b.inBullet) b.velocityBefore = b.body->getLinearVelocity();
     im.bt->stepSimulation(dt, 0);
     im.WriteBack();
     im.CheckJoints();
