@@ -188,7 +188,9 @@ unsigned CharacterBody::Move(const Vec3& motion) {
         pos += push.push;
     }
 
-    // Moves along delta, sliding along what it meets; walls stop the climb when steep is set.
+    // Moves along delta, sliding along what it meets. Across, everything but a flat floor is a
+    // wall: steps and slopes are climbed by the lift before and the drop after.
+    btVector3 landNormal(0, 1, 0);
     auto slide = [&](btVector3 delta, bool horizontal) {
         for (int iter = 0; iter < kSlideIterations; ++iter) {
             const btScalar len = delta.length();
@@ -202,20 +204,24 @@ unsigned CharacterBody::Move(const Vec3& motion) {
             const btScalar travel = std::max<btScalar>(0, h.fraction * len - skin);
             pos += delta * (travel / len);
             btVector3 n = h.normal;
-            if (n.dot(up) >= minFloorY)
+            const btScalar ny = n.dot(up);
+            if (ny >= minFloorY) {
                 m_Flags |= kCharacterBelow;
-            else if (n.dot(up) < -0.7f)
+                if (!horizontal) landNormal = n;
+            } else if (ny < -0.7f) {
                 m_Flags |= kCharacterAbove;
-            else
+            } else {
                 m_Flags |= kCharacterSides;
-            if (horizontal && n.dot(up) < minFloorY) {
-                // Too steep to walk up: treat it as a wall.
+            }
+            if (horizontal && ny < btScalar(0.99)) {
                 n.setY(0);
                 if (n.length2() < btScalar(1e-8)) break;
                 n.normalize();
             }
+            if (!horizontal && ny < minFloorY && ny > 0) landNormal = n;
             btVector3 rest = delta * (1 - travel / len);
             rest -= n * rest.dot(n);
+            if (horizontal) rest.setY(0);
             delta = rest;
         }
     };
@@ -241,6 +247,7 @@ unsigned CharacterBody::Move(const Vec3& motion) {
         raised = (pos - before).dot(up) - std::max<btScalar>(vertical, 0);
         if (raised < 0) raised = 0;
     }
+    const btVector3 beforeWalk = pos;
     if (walking) slide(horizontal, true);
     const btScalar drop = raised + std::max<btScalar>(-vertical, 0);
     if (drop > 0) {
@@ -251,6 +258,11 @@ unsigned CharacterBody::Move(const Vec3& motion) {
             // Walked off an edge: it did not step down anywhere, so it only loses the lift.
             m_Flags = flagsBefore & ~kCharacterBelow;
         }
+    }
+    // Landed higher up on a slope steeper than the limit: the walk does not happen.
+    if (walking && landNormal.dot(up) < minFloorY && (pos - beforeWalk).dot(up) > -raised + btScalar(1e-3)) {
+        pos = beforeWalk - up * raised;
+        m_Flags |= kCharacterSides;
     }
 
     place(pos);

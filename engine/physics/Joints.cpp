@@ -45,8 +45,9 @@ std::string Check(const Joint& j) {
     return {};
 }
 
-btTransform BodyPose(const btRigidBody& b) {
-    return b.getWorldTransform();
+// Where the body is now as the game sees it: a body moved this frame reaches Bullet at the next step.
+btTransform BodyPose(const Rigidbody& b) {
+    return btTransform(ToBt(b.transform().rotation()), ToBt(b.transform().position()));
 }
 
 } // namespace
@@ -236,12 +237,12 @@ bool PhysicsWorld::Impl::BuildJoint(int slot) {
 
     const Transform& ta = j.transform();
     const Vec3 worldAnchor = ta.TransformPoint(j.m_Anchor);
-    js.anchorA = BodyPose(*ra).inverse() * ToBt(worldAnchor);
+    js.anchorA = BodyPose(*a).inverse() * ToBt(worldAnchor);
     if (j.m_AutoConfigure) {
         j.m_ConnectedAnchor = b ? b->transform().InverseTransformPoint(worldAnchor) : worldAnchor;
     }
     const Vec3 worldConnected = b ? b->transform().TransformPoint(j.m_ConnectedAnchor) : j.m_ConnectedAnchor;
-    js.anchorB = rb ? BodyPose(*rb).inverse() * ToBt(worldConnected) : ToBt(worldConnected);
+    js.anchorB = rb ? BodyPose(*b).inverse() * ToBt(worldConnected) : ToBt(worldConnected);
 
     if (!js.spring) {
         auto& cj = static_cast<CharacterJoint&>(j);
@@ -249,10 +250,10 @@ bool PhysicsWorld::Impl::BuildJoint(int slot) {
         const Vec3 axisWorld = glm::normalize(ta.TransformDirection(cj.m_Axis));
         const Quat frameRot = glm::rotation(Vec3(1, 0, 0), axisWorld);
         const btTransform frameWorld(ToBt(frameRot), ToBt(worldAnchor));
-        const btTransform frameA = BodyPose(*ra).inverse() * frameWorld;
+        const btTransform frameA = BodyPose(*a).inverse() * frameWorld;
         btTransform frameB = frameWorld;
         frameB.setOrigin(ToBt(worldConnected));
-        if (rb) frameB = BodyPose(*rb).inverse() * frameB;
+        if (rb) frameB = BodyPose(*b).inverse() * frameB;
         std::unique_ptr<btConeTwistConstraint> c =
             rb ? std::make_unique<btConeTwistConstraint>(*ra, *rb, frameA, frameB)
                : std::make_unique<btConeTwistConstraint>(*ra, frameA);

@@ -61,6 +61,9 @@ void Rigidbody::SetKinematic(bool kinematic) {
     b.rotation = transform().rotation();
     b.body->setWorldTransform(btTransform(ToBt(b.rotation), ToBt(b.position)));
     b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+    // A kinematic body's velocity is only its last move; it does not carry over.
+    b.body->setLinearVelocity(btVector3(0, 0, 0));
+    b.body->setAngularVelocity(btVector3(0, 0, 0));
     im.RefreshBody(m_Slot);
 }
 

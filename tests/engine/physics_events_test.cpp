@@ -65,7 +65,8 @@ TEST(PhysicsTriggers, LeavingTheWorldSendsNoExitAndComingBackEntersAgain) {
     const Case cases[] = {
         {"deactivate the object", [](TriggerScene& s) { s.shape->SetActive(false); },
          [](TriggerScene& s) { s.shape->SetActive(true); }},
-        {"disable the collider", [](TriggerScene& s) { s.shape->GetComponent<physics::Collider>()->SetEnabled(false); },
+        {"disable the collider",
+         [](TriggerScene& s) { s.shape->GetComponent<physics::Collider>()->SetEnabled(false); },
          [](TriggerScene& s) { s.shape->GetComponent<physics::Collider>()->SetEnabled(true); }},
         {"deactivate the volume", [](TriggerScene& s) { s.volume->SetActive(false); },
          [](TriggerScene& s) { s.volume->SetActive(true); }},

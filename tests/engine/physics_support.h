@@ -37,7 +37,8 @@ struct PhysicsLog : engine::Behaviour {
     void OnCollisionExit(const physics::Collision& c) override { Note("unhit", *c.collider); }
     int Count(const std::string& line) const {
         int n = 0;
-        for (const std::string& l : lines) n += l == line;
+        for (const std::string& l : lines)
+            n += l == line;
         return n;
     }
     physics::Collision lastCollision;
@@ -46,8 +47,10 @@ struct PhysicsLog : engine::Behaviour {
 inline GameObject* Box(engine::World& w, const char* name, Vec3 pos, Vec3 size, bool trigger = false,
                        engine::Transform* parent = nullptr) {
     GameObject* go = w.CreateObject(name, parent);
-    if (parent) go->transform().localPosition = pos;
-    else go->transform().SetPosition(pos);
+    if (parent)
+        go->transform().localPosition = pos;
+    else
+        go->transform().SetPosition(pos);
     auto* box = go->AddComponent<physics::BoxCollider>();
     box->SetSize(size);
     box->SetTrigger(trigger);
@@ -64,7 +67,8 @@ inline GameObject* Ball(engine::World& w, const char* name, Vec3 pos, float radi
 }
 
 inline void Frames(engine::World& w, int n) {
-    for (int i = 0; i < n; ++i) w.Frame(0.02f);
+    for (int i = 0; i < n; ++i)
+        w.Frame(0.02f);
 }
 
 // Collects error lines while alive.

@@ -1,0 +1,132 @@
+// Ray and sphere casts: layer masks, the trigger switch, caller buffers and compound children.
+#include <gtest/gtest.h>
+
+#include "physics_support.h"
+
+using namespace test;
+using engine::World;
+using physics::QueryTriggers;
+using physics::RaycastHit;
+
+namespace {
+
+// Along +Z from the origin: a trigger at 3, a Default wall at 5, an Interact wall at 10.
+struct Corridor {
+    World world{{.contentDir = HORROR_CONTENT_DIR}};
+    GameObject* trigger = Box(world, "trigger", Vec3(0, 0, 3), Vec3(1), true);
+    GameObject* wall = Box(world, "wall", Vec3(0, 0, 5), Vec3(1));
+    GameObject* door = Box(world, "door", Vec3(0, 0, 10), Vec3(1));
+    Corridor() {
+        door->SetLayer(physics::Layers::NameToLayer("Interact"));
+        Frames(world, 1);
+    }
+};
+
+TEST(PhysicsQueries, RaycastHonoursMaskAndTriggerSwitch) {
+    Corridor c;
+    const uint32_t interact = physics::LayerMask::GetMask({"Interact"});
+    const uint32_t defaultOnly = physics::LayerMask::GetMask({"Default"});
+    struct Case {
+        uint32_t mask;
+        QueryTriggers triggers;
+        float maxDistance;
+        const char* expect; // null: no hit
+        float distance;
+    };
+    const Case cases[] = {
+        {physics::kAllLayers, QueryTriggers::Collide, 100, "trigger", 2.5f},
+        {physics::kAllLayers, QueryTriggers::Ignore, 100, "wall", 4.5f},
+        {defaultOnly, QueryTriggers::Ignore, 100, "wall", 4.5f},
+        {interact, QueryTriggers::Collide, 100, "door", 9.5f},
+        {interact, QueryTriggers::Collide, 9.f, nullptr, 0},
+        {0, QueryTriggers::Collide, 100, nullptr, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.mask) +
+                     (k.triggers == QueryTriggers::Collide ? " with triggers" : " without"));
+        RaycastHit hit;
+        const bool got =
+            physics::Raycast(c.world, Vec3(0), Vec3(0, 0, 2), k.maxDistance, hit, k.mask, k.triggers);
+        ASSERT_EQ(got, k.expect != nullptr);
+        if (!got) continue;
+        EXPECT_EQ(hit.collider()->gameObject().GetName(), k.expect);
+        EXPECT_NEAR(hit.distance, k.distance, 1e-3f);
+        EXPECT_NEAR(hit.point.z, k.distance, 1e-3f);
+        EXPECT_NEAR(hit.normal.z, -1.f, 1e-3f);
+    }
+}
+
+TEST(PhysicsQueries, AllHitsFillTheCallersBufferUpToItsCapacity) {
+    Corridor c;
+    RaycastHit hits[8];
+    EXPECT_EQ(physics::RaycastAll(c.world, Vec3(0), Vec3(0, 0, 1), 100, hits, 8), 3);
+    EXPECT_EQ(physics::RaycastAll(c.world, Vec3(0), Vec3(0, 0, 1), 100, hits, 8, physics::kAllLayers,
+                                  QueryTriggers::Ignore),
+              2);
+    EXPECT_EQ(physics::RaycastAll(c.world, Vec3(0), Vec3(0, 0, 1), 100, hits, 2), 2) << "stops when full";
+
+    RaycastHit sweep[8];
+    const int n = physics::SphereCastAll(c.world, Vec3(0), 0.25f, Vec3(0, 0, 1), 100, sweep, 8);
+    ASSERT_EQ(n, 3);
+    std::vector<std::string> names;
+    for (int i = 0; i < n; ++i) {
+        names.push_back(sweep[i].collider()->gameObject().GetName());
+        if (names.back() == "wall") EXPECT_NEAR(sweep[i].distance, 4.25f, 0.02f);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"door", "trigger", "wall"}));
+    EXPECT_EQ(physics::SphereCastAll(c.world, Vec3(0), 0.25f, Vec3(0, 0, 1), 100, sweep, 1), 1);
+}
+
+TEST(PhysicsQueries, SphereCastFindsWhatARayMissesAndSkipsWhatItStartsIn) {
+    Corridor c;
+    RaycastHit hit;
+    // Off the wall's edge by 0.6: a ray passes, a sphere of radius 0.2 grazes it.
+    EXPECT_FALSE(physics::Raycast(c.world, Vec3(0.6f, 0, 0), Vec3(0, 0, 1), 7, hit, physics::kAllLayers,
+                                  QueryTriggers::Ignore));
+    ASSERT_TRUE(physics::SphereCast(c.world, Vec3(0.6f, 0, 0), 0.2f, Vec3(0, 0, 1), 7, hit,
+                                    physics::kAllLayers, QueryTriggers::Ignore));
+    EXPECT_EQ(hit.collider()->gameObject().GetName(), "wall");
+
+    // Starting inside the trigger: the first hit is the wall ahead, the trigger is not reported.
+    ASSERT_TRUE(physics::SphereCast(c.world, Vec3(0, 0, 3), 0.1f, Vec3(0, 0, 1), 20, hit));
+    EXPECT_EQ(hit.collider()->gameObject().GetName(), "wall");
+    EXPECT_NEAR(hit.distance, 1.4f, 0.02f);
+}
+
+TEST(PhysicsQueries, DegenerateCastsHitNothing) {
+    Corridor c;
+    RaycastHit hit, buffer[4];
+    EXPECT_FALSE(physics::Raycast(c.world, Vec3(0), Vec3(0), 100, hit));
+    EXPECT_FALSE(physics::Raycast(c.world, Vec3(NAN, 0, 0), Vec3(0, 0, 1), 100, hit));
+    EXPECT_FALSE(physics::SphereCast(c.world, Vec3(0), -1.f, Vec3(0, 0, 1), 100, hit));
+    EXPECT_EQ(physics::SphereCastAll(c.world, Vec3(0), 0.1f, Vec3(0, 0, 1), 100, buffer, 0), 0);
+    // No length limit is a very long ray, not an infinite one.
+    EXPECT_TRUE(physics::Raycast(c.world, Vec3(0), Vec3(0, 0, 1), INFINITY, hit));
+}
+
+TEST(PhysicsQueries, CompoundChildrenAreFilteredOneByOne) {
+    World world({.contentDir = HORROR_CONTENT_DIR});
+    GameObject* body = world.CreateObject("body");
+    body->transform().SetPosition(Vec3(0, 0, 5));
+    body->AddComponent<physics::Rigidbody>()->SetKinematic(true);
+    GameObject* front = Box(world, "front", Vec3(0, 0, -1), Vec3(1), false, &body->transform());
+    GameObject* back = Box(world, "back", Vec3(0, 0, 1), Vec3(1), false, &body->transform());
+    back->SetLayer(physics::Layers::NameToLayer("AI Body Part"));
+    Frames(world, 1);
+
+    RaycastHit hit;
+    ASSERT_TRUE(physics::Raycast(world, Vec3(0), Vec3(0, 0, 1), 100, hit));
+    EXPECT_EQ(hit.collider(), front->GetComponent<physics::Collider>());
+    EXPECT_EQ(hit.rigidbody(), body->GetComponent<physics::Rigidbody>());
+    ASSERT_TRUE(physics::Raycast(world, Vec3(0), Vec3(0, 0, 1), 100, hit,
+                                 physics::LayerMask::GetMask({"AI Body Part"})));
+    EXPECT_EQ(hit.collider(), back->GetComponent<physics::Collider>());
+    EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
+
+    world.Destroy(back);
+    Frames(world, 1);
+    EXPECT_EQ(hit.collider(), nullptr) << "a hit's collider reads null once destroyed";
+}
+
+} // namespace
