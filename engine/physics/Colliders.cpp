@@ -197,6 +197,7 @@ void MeshCollider::Reflect(Fields& f) {
 }
 
 bool MeshCollider::Describe(ShapeDesc& out, std::string& why) const {
+    if (m_Indices.empty() && m_Vertices.empty()) return false; // no mesh yet: nothing to refuse
     if (m_Indices.empty() || m_Indices.size() % 3 != 0) {
         why = "a mesh needs three indices per triangle and at least one triangle, found " +
               std::to_string(m_Indices.size()) + " indices";

@@ -171,7 +171,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
     ShapeDesc d;
     std::string why;
     if (!c.Describe(d, why)) {
-        RefusePhysics(c.gameObject(), kind, why);
+        if (!why.empty()) RefusePhysics(c.gameObject(), kind, why);
         return;
     }
     const Transform& t = c.transform();
