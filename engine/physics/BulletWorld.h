@@ -1,5 +1,6 @@
 #pragma once
 // Engine-private: the Bullet side of PhysicsWorld. Only engine .cpp files include this.
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -85,8 +86,8 @@ struct PairEntry {
 
 struct PhysicsEvent {
     enum class Kind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
-    Kind kind;
-    int a, b;
+    Kind kind = Kind::TriggerEnter;
+    int a = -1, b = -1;
     ObjectId idA, idB;
     Vec3 relativeVelocity{0};                       // b's minus a's
     ContactPoint contacts[Collision::kMaxContacts]; // as seen from a

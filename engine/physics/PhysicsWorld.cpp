@@ -432,7 +432,18 @@ void PhysicsWorld::Impl::RefreshBody(int slot) {
     }
     b.compound->recalculateLocalAabb();
     const bool hasShape = !b.children.empty();
-    body->setCollisionShape(hasShape ? static_cast<btCollisionShape*>(b.compound.get()) : &emptyShape);
+    // One collider right at the body's origin (the usual item) skips the compound: cheaper
+    // contacts, and Bullet allocates nothing when such a body meets something new.
+    bool single = b.children.size() == 1;
+    if (single) {
+        const btTransform& local = b.compound->getChildTransform(0);
+        single = local.getOrigin().length2() < btScalar(1e-12) &&
+                 std::abs(std::abs(local.getRotation().w()) - 1) < btScalar(1e-6);
+    }
+    btCollisionShape* shape = !hasShape ? static_cast<btCollisionShape*>(&emptyShape)
+                              : single  ? b.compound->getChildShape(0)
+                                        : static_cast<btCollisionShape*>(b.compound.get());
+    body->setCollisionShape(shape);
 
     const Mobility m = MobilityOf(b);
     int flags = body->getCollisionFlags() &
@@ -448,7 +459,7 @@ void PhysicsWorld::Impl::RefreshBody(int slot) {
     } else {
         btVector3 inertia(1, 1, 1);
         if (hasShape)
-            b.compound->calculateLocalInertia(rb.m_Mass, inertia);
+            shape->calculateLocalInertia(rb.m_Mass, inertia);
         else
             inertia *= rb.m_Mass * 0.1f;
         body->setMassProps(rb.m_Mass, inertia);
@@ -692,7 +703,12 @@ void PhysicsWorld::Impl::CollectEvents() {
                   current.end());
 
     auto push = [this](PhysicsEvent::Kind kind, const PairEntry& p, bool withContacts) {
-        PhysicsEvent e{kind, p.a, p.b, colliders[p.a].id, colliders[p.b].id};
+        PhysicsEvent e;
+        e.kind = kind;
+        e.a = p.a;
+        e.b = p.b;
+        e.idA = colliders[p.a].id;
+        e.idB = colliders[p.b].id;
         if (withContacts && p.manifold) FillContacts(e, p.manifold, bodies);
         events.push_back(e);
     };
