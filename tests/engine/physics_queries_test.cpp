@@ -71,7 +71,9 @@ TEST(PhysicsQueries, AllHitsFillTheCallersBufferUpToItsCapacity) {
     std::vector<std::string> names;
     for (int i = 0; i < n; ++i) {
         names.push_back(sweep[i].collider()->gameObject().GetName());
-        if (names.back() == "wall") EXPECT_NEAR(sweep[i].distance, 4.25f, 0.02f);
+        if (names.back() == "wall") {
+            EXPECT_NEAR(sweep[i].distance, 4.25f, 0.02f);
+        }
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"door", "trigger", "wall"}));
