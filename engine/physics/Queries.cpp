@@ -79,10 +79,72 @@ struct Filtered : Base {
     }
 };
 
+// The fraction of the ray from..to where it enters the box, or 2 when it misses it.
+btScalar RayEntry(const btVector3& from, const btVector3& invDir, const btVector3& lo, const btVector3& hi) {
+    btScalar enter = 0, leave = 1;
+    for (int a = 0; a < 3; ++a) {
+        btScalar t0 = (lo[a] - from[a]) * invDir[a], t1 = (hi[a] - from[a]) * invDir[a];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    return enter <= leave ? enter : 2;
+}
+
 struct RayFirst : Filtered<btCollisionWorld::RayResultCallback> {
-    using Filtered::Filtered;
+    RayFirst(const PhysicsWorld::Impl& i, uint32_t m, bool t, const btVector3& from, const btVector3& to)
+        : Filtered(i, m, t), from(from), to(to) {
+        const btVector3 d = to - from;
+        for (int a = 0; a < 3; ++a) invDir[a] = d[a] != 0 ? btScalar(1) / d[a] : btScalar(1e30);
+    }
+    btVector3 from, invDir;
     int slot = -1;
     btVector3 normal;
+    btVector3 to;
+    // Bullet's tree walk does not shorten the ray as hits come in; objects whose box the ray
+    // enters only beyond the closest hit so far cannot be the first hit, so skip their shapes.
+    // Box colliders, most of a level, are hit exactly here: Bullet would run its general convex
+    // cast on each, which costs several times more.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (m_closestHitFraction < 1 &&
+            RayEntry(from, invDir, proxy->m_aabbMin, proxy->m_aabbMax) > m_closestHitFraction)
+            return false;
+        if (!Filtered::needsCollision(proxy)) return false;
+        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const btCollisionShape* shape = obj->getCollisionShape();
+        if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+        const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        const btTransform& xf = obj->getWorldTransform();
+        const btVector3 lf = xf.invXform(from), lt = xf.invXform(to), d = lt - lf;
+        btScalar enter = 0, leave = 1;
+        int axis = -1;
+        for (int a = 0; a < 3; ++a) {
+            if (btFabs(d[a]) < btScalar(1e-12)) {
+                if (lf[a] < -half[a] || lf[a] > half[a]) return false;
+                continue;
+            }
+            btScalar t0 = (-half[a] - lf[a]) / d[a], t1 = (half[a] - lf[a]) / d[a];
+            if (t0 > t1) std::swap(t0, t1);
+            if (t0 > enter) {
+                enter = t0;
+                axis = a;
+            }
+            leave = std::min(leave, t1);
+            if (enter > leave) return false;
+        }
+        if (axis < 0) return true; // starts inside: Bullet's answer stands
+        if (enter >= m_closestHitFraction) return false;
+        const int s = Accept(obj, nullptr);
+        if (s < 0) return false;
+        auto& self = const_cast<RayFirst&>(*this);
+        btVector3 n(0, 0, 0);
+        n[axis] = d[axis] > 0 ? -1 : 1;
+        self.slot = s;
+        self.m_closestHitFraction = enter;
+        self.m_collisionObject = obj;
+        self.normal = xf.getBasis() * n;
+        return false;
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const int s = Accept(r.m_collisionObject, r.m_localShapeInfo);
         if (s < 0) return m_closestHitFraction;
@@ -165,7 +227,7 @@ bool Raycast(World& world, const Vec3& origin, const Vec3& direction, float maxD
     const Cast c = MakeCast(origin, direction, maxDistance);
     if (!c.ok) return false;
     const PhysicsWorld::Impl& im = PhysicsWorld::Impl::Of(world);
-    RayFirst cb(im, layerMask, triggers == QueryTriggers::Collide);
+    RayFirst cb(im, layerMask, triggers == QueryTriggers::Collide, c.from, c.to);
     im.bt->rayTest(c.from, c.to, cb);
     if (cb.slot < 0) return false;
     Fill(hit, im, cb.slot, c.from.lerp(c.to, cb.m_closestHitFraction), cb.normal, cb.m_closestHitFraction,

@@ -132,3 +132,41 @@ TEST(PhysicsQueries, CompoundChildrenAreFilteredOneByOne) {
 }
 
 } // namespace
+
+// The first hit of a ray is worked out apart from Bullet for boxes; it must agree with the hits
+// Bullet reports for the same ray. Bullet's general cast stops within a centimetre or so of the
+// surface and rounds edges off, so that much slack is allowed, and a rare disagreement on a
+// grazing edge; a wrong box, a far-off distance or a normal of another face is not.
+TEST(PhysicsQueries, FirstHitAgreesWithEveryHitOnTurnedBoxes) {
+    World world{{.contentDir = HORROR_CONTENT_DIR}};
+    engine::Random rng(7);
+    for (int i = 0; i < 40; ++i) {
+        GameObject* b = Box(world, "box", Vec3(rng.Range(-8.f, 8.f), rng.Range(-2.f, 2.f), rng.Range(-8.f, 8.f)),
+                            Vec3(rng.Range(0.2f, 2.f), rng.Range(0.2f, 2.f), rng.Range(0.2f, 2.f)));
+        b->transform().localRotation =
+            engine::math::FromEuler(Vec3(rng.Range(0.f, 360.f), rng.Range(0.f, 360.f), rng.Range(0.f, 360.f)));
+    }
+    Frames(world, 1);
+    int hits = 0, grazes = 0;
+    for (int i = 0; i < 400; ++i) {
+        const Vec3 origin(rng.Range(-10.f, 10.f), rng.Range(-3.f, 3.f), rng.Range(-10.f, 10.f));
+        const Vec3 dir = glm::normalize(Vec3(rng.Range(-1.f, 1.f), rng.Range(-0.3f, 0.3f), rng.Range(-1.f, 1.f)));
+        RaycastHit first;
+        RaycastHit all[64];
+        const bool hit = physics::Raycast(world, origin, dir, 30, first);
+        const int n = physics::RaycastAll(world, origin, dir, 30, all, 64);
+        int nearest = -1;
+        for (int k = 0; k < n; ++k)
+            if (nearest < 0 || all[k].distance < all[nearest].distance) nearest = k;
+        if (hit != (nearest >= 0) || (hit && first.colliderId != all[nearest].colliderId)) {
+            ++grazes;
+            continue;
+        }
+        if (!hit) continue;
+        ++hits;
+        EXPECT_NEAR(first.distance, all[nearest].distance, 0.025f) << "ray " << i;
+        EXPECT_GT(glm::dot(first.normal, all[nearest].normal), 0.7f) << "ray " << i;
+    }
+    EXPECT_GT(hits, 60);
+    EXPECT_LE(grazes, 4);
+}
