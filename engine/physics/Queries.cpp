@@ -227,12 +227,24 @@ bool Raycast(World& world, const Vec3& origin, const Vec3& direction, float maxD
     const Cast c = MakeCast(origin, direction, maxDistance);
     if (!c.ok) return false;
     const PhysicsWorld::Impl& im = PhysicsWorld::Impl::Of(world);
-    RayFirst cb(im, layerMask, triggers == QueryTriggers::Collide, c.from, c.to);
-    im.bt->rayTest(c.from, c.to, cb);
-    if (cb.slot < 0) return false;
-    Fill(hit, im, cb.slot, c.from.lerp(c.to, cb.m_closestHitFraction), cb.normal, cb.m_closestHitFraction,
-         c.length);
-    return true;
+    // Bullet walks its tree for the whole segment however near the first hit is, so a long ray
+    // goes out in lengthening pieces; the first piece with a hit holds the nearest one.
+    const btVector3 step = (c.to - c.from) / btScalar(c.length);
+    btScalar start = 0, piece = 3;
+    while (start < c.length) {
+        const btScalar end = std::min<btScalar>(c.length, start + piece);
+        const btVector3 from = c.from + step * start, to = c.from + step * end;
+        RayFirst cb(im, layerMask, triggers == QueryTriggers::Collide, from, to);
+        im.bt->rayTest(from, to, cb);
+        if (cb.slot >= 0) {
+            const btScalar along = start + (end - start) * cb.m_closestHitFraction;
+            Fill(hit, im, cb.slot, from.lerp(to, cb.m_closestHitFraction), cb.normal, along / c.length, c.length);
+            return true;
+        }
+        start = end;
+        piece *= 2;
+    }
+    return false;
 }
 
 bool Raycast(World& world, const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
