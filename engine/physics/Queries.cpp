@@ -180,8 +180,155 @@ struct RayAll : Filtered<btCollisionWorld::RayResultCallback> {
     }
 };
 
+// Where a sphere swept from a to b (box space) first touches a box of half extents h. The
+// touching volume is the box grown by the radius with rounded edges: three boxes grown along
+// one axis each and twelve capsules on the edges; the first entry into any of them is the hit.
+// Bullet's general sweep gets there by iteration, several times slower and only to a tolerance.
+enum class SweepResult { Miss, Hit, StartsInside };
+
+btScalar SlabEntry(const btVector3& o, const btVector3& d, const btVector3& half) {
+    btScalar enter = 0, leave = 1;
+    for (int a = 0; a < 3; ++a) {
+        if (btFabs(d[a]) < btScalar(1e-12)) {
+            if (o[a] < -half[a] || o[a] > half[a]) return 2;
+            continue;
+        }
+        btScalar t0 = (-half[a] - o[a]) / d[a], t1 = (half[a] - o[a]) / d[a];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return 2;
+    }
+    return enter;
+}
+
+btScalar SphereEntry(const btVector3& o, const btVector3& d, const btVector3& c, btScalar r) {
+    const btVector3 m = o - c;
+    const btScalar a = d.dot(d), b = m.dot(d), cc = m.dot(m) - r * r;
+    if (cc > 0 && b > 0) return 2;
+    const btScalar disc = b * b - a * cc;
+    if (disc < 0 || a <= 0) return 2;
+    return std::max<btScalar>(0, (-b - btSqrt(disc)) / a);
+}
+
+btScalar CapsuleEntry(const btVector3& o, const btVector3& d, const btVector3& p0, const btVector3& p1, btScalar r) {
+    const btVector3 ab = p1 - p0, ao = o - p0;
+    const btScalar abab = ab.dot(ab), abd = ab.dot(d), abao = ab.dot(ao);
+    const btScalar a = abab * d.dot(d) - abd * abd;
+    btScalar best = 2;
+    if (a > btScalar(1e-12)) {
+        const btScalar b = abab * d.dot(ao) - abd * abao;
+        const btScalar c = abab * ao.dot(ao) - abao * abao - r * r * abab;
+        const btScalar disc = b * b - a * c;
+        if (disc >= 0) {
+            const btScalar t = (-b - btSqrt(disc)) / a;
+            const btScalar s = (abao + t * abd) / abab;
+            if (t >= 0 && s >= 0 && s <= 1) best = t;
+        }
+    }
+    return std::min({best, SphereEntry(o, d, p0, r), SphereEntry(o, d, p1, r)});
+}
+
+SweepResult SweepSphereBox(const btVector3& a, const btVector3& b, btScalar r, const btVector3& h, btScalar& t,
+                           btVector3& normal, btVector3& point) {
+    const btVector3 nearest(btClamped(a.x(), -h.x(), h.x()), btClamped(a.y(), -h.y(), h.y()),
+                            btClamped(a.z(), -h.z(), h.z()));
+    if ((a - nearest).length2() <= r * r) return SweepResult::StartsInside;
+    const btVector3 d = b - a;
+    // Most sweeps miss the grown box outright or enter it through the middle of a face.
+    const btScalar outer = SlabEntry(a, d, h + btVector3(r, r, r));
+    if (outer > 1) return SweepResult::Miss;
+    const btVector3 entry = a + d * outer;
+    const int outside = (btFabs(entry.x()) > h.x()) + (btFabs(entry.y()) > h.y()) + (btFabs(entry.z()) > h.z());
+    btScalar best = 2;
+    if (outside <= 1) best = outer;
+    for (int k = 0; k < 3 && outside > 1; ++k) {
+        btVector3 grown = h;
+        grown[k] += r;
+        best = std::min(best, SlabEntry(a, d, grown));
+    }
+    for (int k = 0; k < 3 && outside > 1; ++k) {
+        const int i = (k + 1) % 3, j = (k + 2) % 3;
+        for (int corner = 0; corner < 4; ++corner) {
+            btVector3 p0, p1;
+            p0[i] = p1[i] = (corner & 1) ? h[i] : -h[i];
+            p0[j] = p1[j] = (corner & 2) ? h[j] : -h[j];
+            p0[k] = -h[k];
+            p1[k] = h[k];
+            best = std::min(best, CapsuleEntry(a, d, p0, p1, r));
+        }
+    }
+    if (best > 1) return SweepResult::Miss;
+    t = best;
+    const btVector3 centre = a + d * t;
+    point = btVector3(btClamped(centre.x(), -h.x(), h.x()), btClamped(centre.y(), -h.y(), h.y()),
+                      btClamped(centre.z(), -h.z(), h.z()));
+    const btVector3 away = centre - point;
+    normal = away.length2() > btScalar(1e-12) ? away.normalized() : -d.normalized();
+    return SweepResult::Hit;
+}
+
+// The analytic sweep for a plain box collider; Unknown for any other shape.
+enum class BoxSweep { Unknown, Miss, Hit };
+BoxSweep SweepBoxObject(const btCollisionObject* obj, const btVector3& from, const btVector3& to, btScalar r,
+                        btScalar& t, btVector3& worldNormal, btVector3& worldPoint) {
+    const btCollisionShape* shape = obj->getCollisionShape();
+    if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return BoxSweep::Unknown;
+    const btTransform& xf = obj->getWorldTransform();
+    btVector3 n, p;
+    switch (SweepSphereBox(xf.invXform(from), xf.invXform(to), r,
+                           static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), t, n, p)) {
+    case SweepResult::StartsInside: return BoxSweep::Unknown; // Bullet's rules for overlaps stand
+    case SweepResult::Miss: return BoxSweep::Miss;
+    case SweepResult::Hit: break;
+    }
+    worldNormal = xf.getBasis() * n;
+    worldPoint = xf * p;
+    return BoxSweep::Hit;
+}
+
+// Bullet offers a sweep every object whose box meets the box around the whole sweep, which for a
+// long diagonal cast is most of a room; the path of the sphere's centre must come within the
+// radius of an object's box for its shape to be worth a look.
+struct SweepPath {
+    btVector3 from, invDir;
+    btScalar radius;
+    SweepPath(const btVector3& f, const btVector3& t, btScalar r) : from(f), radius(r) {
+        const btVector3 d = t - f;
+        for (int a = 0; a < 3; ++a) invDir[a] = d[a] != 0 ? btScalar(1) / d[a] : btScalar(1e30);
+    }
+    // The fraction where the centre reaches the grown box, or 2 when it never does.
+    btScalar Entry(const btBroadphaseProxy* proxy) const {
+        const btVector3 grow(radius, radius, radius);
+        return RayEntry(from, invDir, proxy->m_aabbMin - grow, proxy->m_aabbMax + grow);
+    }
+};
+
 struct SweepFirst : Filtered<btCollisionWorld::ConvexResultCallback> {
-    using Filtered::Filtered;
+    SweepFirst(const PhysicsWorld::Impl& i, uint32_t m, bool t, const SweepPath& p, const btVector3& f,
+               const btVector3& e)
+        : Filtered(i, m, t), path(p), from(f), to(e) {}
+    SweepPath path;
+    btVector3 from, to;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (path.Entry(proxy) > m_closestHitFraction || !Filtered::needsCollision(proxy)) return false;
+        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        btScalar t;
+        btVector3 n, p;
+        switch (SweepBoxObject(obj, from, to, path.radius, t, n, p)) {
+        case BoxSweep::Unknown: return true;
+        case BoxSweep::Miss: return false;
+        case BoxSweep::Hit: break;
+        }
+        const int s = Accept(obj, nullptr);
+        if (s < 0 || t <= 0 || t >= m_closestHitFraction) return false;
+        auto& self = const_cast<SweepFirst&>(*this);
+        self.slot = s;
+        self.m_closestHitFraction = t;
+        self.normal = n;
+        self.point = p;
+        return false;
+    }
     int slot = -1;
     btVector3 normal, point;
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -204,10 +351,24 @@ struct SweepAll : Filtered<btCollisionWorld::ConvexResultCallback> {
     int capacity;
     int count = 0;
     float length;
-    SweepAll(const PhysicsWorld::Impl& i, uint32_t m, bool t, RaycastHit* o, int cap, float len)
-        : Filtered(i, m, t), out(o), capacity(cap), length(len) {}
+    SweepPath path;
+    SweepAll(const PhysicsWorld::Impl& i, uint32_t m, bool t, RaycastHit* o, int cap, float len, const SweepPath& p,
+             const btVector3& f, const btVector3& e)
+        : Filtered(i, m, t), out(o), capacity(cap), length(len), path(p), from(f), to(e) {}
+    btVector3 from, to;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return count < capacity && Filtered::needsCollision(proxy);
+        if (count >= capacity || path.Entry(proxy) > 1 || !Filtered::needsCollision(proxy)) return false;
+        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        btScalar t;
+        btVector3 n, p;
+        switch (SweepBoxObject(obj, from, to, path.radius, t, n, p)) {
+        case BoxSweep::Unknown: return true;
+        case BoxSweep::Miss: return false;
+        case BoxSweep::Hit: break;
+        }
+        const int s = Accept(obj, nullptr);
+        if (s >= 0) Fill(const_cast<SweepAll*>(this)->out[const_cast<SweepAll*>(this)->count++], im, s, p, n, t, length);
+        return false;
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         const int s = Accept(r.m_hitCollisionObject, r.m_localShapeInfo);
@@ -269,7 +430,7 @@ bool SphereCast(World& world, const Vec3& origin, float radius, const Vec3& dire
     if (!c.ok || !(radius > 0) || !std::isfinite(radius)) return false;
     const PhysicsWorld::Impl& im = PhysicsWorld::Impl::Of(world);
     const btSphereShape sphere(radius);
-    SweepFirst cb(im, layerMask, triggers == QueryTriggers::Collide);
+    SweepFirst cb(im, layerMask, triggers == QueryTriggers::Collide, SweepPath(c.from, c.to, radius), c.from, c.to);
     im.bt->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), c.from),
                            btTransform(btQuaternion::getIdentity(), c.to), cb, 0);
     if (cb.slot < 0) return false;
@@ -283,7 +444,8 @@ int SphereCastAll(World& world, const Vec3& origin, float radius, const Vec3& di
     if (!c.ok || !hits || capacity <= 0 || !(radius > 0) || !std::isfinite(radius)) return 0;
     const PhysicsWorld::Impl& im = PhysicsWorld::Impl::Of(world);
     const btSphereShape sphere(radius);
-    SweepAll cb(im, layerMask, triggers == QueryTriggers::Collide, hits, capacity, c.length);
+    SweepAll cb(im, layerMask, triggers == QueryTriggers::Collide, hits, capacity, c.length,
+                SweepPath(c.from, c.to, radius), c.from, c.to);
     im.bt->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), c.from),
                            btTransform(btQuaternion::getIdentity(), c.to), cb, 0);
     return cb.count;

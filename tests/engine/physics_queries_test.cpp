@@ -170,3 +170,61 @@ TEST(PhysicsQueries, FirstHitAgreesWithEveryHitOnTurnedBoxes) {
     EXPECT_GT(hits, 60);
     EXPECT_LE(grazes, 4);
 }
+
+// Sphere casts against turned boxes meet the first touch found by stepping the sphere along its
+// path and measuring its distance to each box.
+TEST(PhysicsQueries, SphereCastsTouchTurnedBoxesWhereTheSphereFirstReachesThem) {
+    World world{{.contentDir = HORROR_CONTENT_DIR}};
+    engine::Random rng(11);
+    struct Placed {
+        GameObject* go;
+        Vec3 half;
+    };
+    std::vector<Placed> boxes;
+    for (int i = 0; i < 20; ++i) {
+        const Vec3 size(rng.Range(0.3f, 2.f), rng.Range(0.3f, 2.f), rng.Range(0.3f, 2.f));
+        GameObject* b = Box(world, "box", Vec3(rng.Range(-6.f, 6.f), rng.Range(-1.f, 1.f), rng.Range(-6.f, 6.f)), size);
+        b->transform().localRotation =
+            engine::math::FromEuler(Vec3(rng.Range(0.f, 360.f), rng.Range(0.f, 360.f), rng.Range(0.f, 360.f)));
+        boxes.push_back({b, size * 0.5f});
+    }
+    Frames(world, 1);
+    auto distance = [&](const Vec3& p) {
+        float best = 1e9f;
+        for (const Placed& b : boxes) {
+            const Vec3 local = b.go->transform().InverseTransformPoint(p);
+            best = std::min(best, glm::length(local - glm::clamp(local, -b.half, b.half)));
+        }
+        return best;
+    };
+    int hits = 0;
+    for (int i = 0; i < 60; ++i) {
+        const float radius = rng.Range(0.05f, 0.5f);
+        const Vec3 origin(rng.Range(-8.f, 8.f), rng.Range(-1.5f, 1.5f), rng.Range(-8.f, 8.f));
+        const Vec3 dir = glm::normalize(Vec3(rng.Range(-1.f, 1.f), rng.Range(-0.2f, 0.2f), rng.Range(-1.f, 1.f)));
+        if (distance(origin) <= radius) continue;
+        float touch = -1;
+        for (float s = 0.02f; s <= 12; s += 0.02f)
+            if (distance(origin + dir * s) <= radius) {
+                float lo = s - 0.02f, hi = s;
+                for (int k = 0; k < 20; ++k) ((distance(origin + dir * ((lo + hi) / 2)) <= radius) ? hi : lo) = (lo + hi) / 2;
+                touch = hi;
+                break;
+            }
+        RaycastHit hit;
+        const bool got = physics::SphereCast(world, origin, radius, dir, 12, hit);
+        RaycastHit all[32];
+        const int n = physics::SphereCastAll(world, origin, radius, dir, 12, all, 32);
+        EXPECT_EQ(got, touch >= 0) << "cast " << i;
+        EXPECT_EQ(n > 0, touch >= 0) << "cast " << i;
+        if (!got || touch < 0) continue;
+        ++hits;
+        EXPECT_NEAR(hit.distance, touch, 2e-3f) << "cast " << i;
+        EXPECT_NEAR(glm::length(hit.normal), 1, 1e-4f);
+        EXPECT_LT(glm::dot(hit.normal, dir), 0.f) << "cast " << i;
+        float nearest = 1e9f;
+        for (int k = 0; k < n; ++k) nearest = std::min(nearest, all[k].distance);
+        EXPECT_NEAR(nearest, touch, 2e-3f) << "cast " << i;
+    }
+    EXPECT_GT(hits, 15);
+}
