@@ -39,7 +39,9 @@ TEST(SensitivityAssistant, HeldStickBoostsAfterTheDelayAndReleaseDropsAtOnce) {
         const float out = a.GetValue(10, 1, dt);
         EXPECT_FLOAT_EQ(out, (1 + a.speedModifier()) * 10);
         if (a.speedModifier() > 0 && !firstBoosted) firstBoosted = frame;
-        if (firstBoosted && frame > firstBoosted) EXPECT_NEAR(a.speedModifier() - before, 0.05f, 1e-5);
+        if (firstBoosted && frame > firstBoosted) {
+            EXPECT_NEAR(a.speedModifier() - before, 0.05f, 1e-5);
+        }
     }
     // Half a second is 30 frames; the 30th frame's subtraction may land a hair above zero.
     EXPECT_GE(firstBoosted, 30);
@@ -146,7 +148,7 @@ TEST(InputController, AxisNamesAndAssistantsFollowTheControllerType) {
         ic.SetMovementSpeed(2);
         ic.SetLookSensitivity(Vec2(7, 9));
         for (const std::string base : {"HorizontalMovement", "VerticalMovement"})
-            for (const std::string axis : {base, base + "Gamepad"}) {
+            for (const std::string& axis : {base, base + "Gamepad"}) {
                 const bool ofThisType =
                     axis == ic.GetHorizontalMovementAxisName() || axis == ic.GetVerticalMovementAxisName();
                 EXPECT_EQ(scene.controls->GetSpeed(scene.controls->FindAxis(axis)), ofThisType ? 2.f : 4.f)
