@@ -188,6 +188,11 @@ BENCHMARK(BM_SphereCastAll_Direct)->Arg(3)->Arg(20);
 // which runs exactly one fixed step at 0.02 s.
 void BM_PhysicsStep(benchmark::State& state) {
     Level& level = SharedLevel();
+    // Steady play: the pair cache and event lists have grown to what the level needs.
+    for (int i = 0; i < 100; ++i) {
+        for (physics::Rigidbody* rb : level.bodies) rb->WakeUp();
+        level.world->Frame(0.02f);
+    }
     uint64_t allocs = 0;
     for (auto _ : state) {
         for (physics::Rigidbody* rb : level.bodies)
