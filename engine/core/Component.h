@@ -26,6 +26,9 @@ public:
 
     // Every component describes its fields here; derived types call their base first.
     virtual void Reflect(Fields& f) {}
+    // Checked once its fields are read from data: false, with what is wrong, for values it
+    // cannot work with (a negative radius), so the data file is refused.
+    virtual bool Validate(std::string& problem) const { return true; }
 
     template <class T>
     T* GetComponent() const;

@@ -270,6 +270,8 @@ void ReadPendingFields(Build& b) {
             r.Ignore({"type", "id"});
             p.component->Reflect(r);
             r.CheckAllUsed();
+            std::string problem;
+            if (!p.component->Validate(problem)) throw DataError(problem);
         } catch (const DataError& e) {
             throw BuildError{p.file + ": object '" + p.objectPath + "', component '" + type + "', " + e.what()};
         }

@@ -89,6 +89,7 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    bool Validate(std::string& problem) const override { return CheckConfig(problem); }
 
 private:
     friend class NavWorld;

@@ -46,6 +46,7 @@ struct ShapeDesc {
 
 class Collider : public Behaviour {
 public:
+    bool Validate(std::string& problem) const override;
     bool isTrigger() const { return m_IsTrigger; }
     void SetTrigger(bool trigger);
     // Shape offset in the object's local space, metres.

@@ -45,6 +45,18 @@ void Collider::Reshape() {
     if (m_Slot >= 0) PhysicsWorld::Impl::Of(world()).Reshape(*this);
 }
 
+bool Collider::Validate(std::string& problem) const {
+    ShapeDesc d;
+    problem.clear();
+    if (!Describe(d, problem) && !problem.empty()) return false;
+    const Vec3 s = transform().localScale;
+    if (s.x == 0 || s.y == 0 || s.z == 0) {
+        problem = "its scale is zero on an axis";
+        return false;
+    }
+    return true;
+}
+
 void Collider::SetTrigger(bool trigger) {
     if (trigger == m_IsTrigger) return;
     m_IsTrigger = trigger;

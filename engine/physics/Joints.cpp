@@ -56,6 +56,11 @@ btTransform BodyPose(const Rigidbody& b) {
 
 Joint::~Joint() = default;
 
+bool Joint::Validate(std::string& problem) const {
+    problem = Check(*this);
+    return problem.empty();
+}
+
 void Joint::OnEnable() {
     if (m_Broken) return;
     PhysicsWorld::Impl::Of(world()).AddJoint(*this);

@@ -17,6 +17,7 @@ inline constexpr float kUnbreakable = FLT_MAX;
 class Joint : public Behaviour {
 public:
     ~Joint() override;
+    bool Validate(std::string& problem) const override;
 
     Rigidbody* connectedBody() const { return m_ConnectedBody.Get(); }
     // Null ties the joint to the world at the connected anchor.

@@ -338,11 +338,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
         RefusePhysics(rb.gameObject(), "Rigidbody", "its position or rotation is not a finite number");
         return;
     }
-    std::string why;
-    if (!(rb.m_Mass > 0) || !std::isfinite(rb.m_Mass))
-        why = "mass must be a positive number";
-    else if (!(rb.m_Drag >= 0) || !(rb.m_AngularDrag >= 0))
-        why = "drag and angular drag must be 0 or more";
+    const std::string why = rb.Problem();
     if (!why.empty()) {
         RefusePhysics(rb.gameObject(), "Rigidbody", why);
         return;

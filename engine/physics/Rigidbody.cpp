@@ -20,6 +20,17 @@ btRigidBody* BodyOf(const Rigidbody& rb, int slot) {
 
 Rigidbody::~Rigidbody() = default;
 
+std::string Rigidbody::Problem() const {
+    if (!(m_Mass > 0) || !std::isfinite(m_Mass)) return "mass must be a positive number";
+    if (!(m_Drag >= 0) || !(m_AngularDrag >= 0)) return "drag and angular drag must be 0 or more";
+    return {};
+}
+
+bool Rigidbody::Validate(std::string& problem) const {
+    problem = Problem();
+    return problem.empty();
+}
+
 void Rigidbody::OnEnable() {
     PhysicsWorld::Impl::Of(world()).AddBody(*this);
 }

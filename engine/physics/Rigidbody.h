@@ -16,6 +16,9 @@ enum class ForceMode {
 class Rigidbody : public Behaviour {
 public:
     ~Rigidbody() override;
+    bool Validate(std::string& problem) const override;
+    // Why these values cannot be simulated, or empty.
+    std::string Problem() const;
 
     float mass() const { return m_Mass; } // kilograms [> 0]
     void SetMass(float kg);

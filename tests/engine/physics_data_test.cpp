@@ -163,3 +163,26 @@ TEST(PhysicsData, StaticTrianglesListWorldSpaceGeometry) {
 }
 
 } // namespace
+
+TEST(PhysicsData, ImpossibleValuesInAFileRefuseTheFile) {
+    struct Case {
+        const char* component;
+        const char* says;
+    };
+    const Case cases[] = {
+        {R"({"type":"SphereCollider","radius":-1})", "radius"},
+        {R"({"type":"BoxCollider","size":[1,0,1]})", "size"},
+        {R"({"type":"Rigidbody","mass":0})", "mass"},
+        {R"({"type":"Rigidbody"},{"type":"SpringJoint","spring":-4})", "spring"},
+    };
+    for (const Case& c : cases) {
+        World world({.contentDir = HORROR_CONTENT_DIR});
+        const std::string text = std::string(R"({"objects":[{"name":"crate","components":[)") + c.component + "]}]}";
+        std::vector<GameObject*> roots;
+        std::string error;
+        EXPECT_FALSE(engine::SceneBuilder::BuildSceneText(world, text, "crates.json", roots, error)) << c.component;
+        for (const char* part : {"crates.json", "object 'crate'", c.says})
+            EXPECT_NE(error.find(part), std::string::npos) << error;
+        EXPECT_EQ(world.physics().colliderCount(), 0);
+    }
+}

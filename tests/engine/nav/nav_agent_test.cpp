@@ -314,7 +314,7 @@ TEST_F(NavAgents, ImpossibleValuesAreRefusedWithTheObjectsName) {
     EXPECT_FALSE(agent->Warp({0, std::nanf(""), 0}));
     EXPECT_TRUE(agent->isOnNavMesh());
 
-    // Placed with bad values, from data or in code: refused at once, never on the mesh.
+    // Bad values in a data file refuse the file; placed in code, the agent stays off the mesh.
     struct Case {
         const char* object;
         const char* fields;
@@ -331,10 +331,9 @@ TEST_F(NavAgents, ImpossibleValuesAreRefusedWithTheObjectsName) {
                                  c.fields + "}]}]}";
         std::vector<GameObject*> roots;
         std::string error;
-        ASSERT_TRUE(SceneBuilder::BuildSceneText(world, text, "agents.json", roots, error)) << error;
-        SceneBuilder::Place(world, *world.scenes().activeScene(), roots);
-        EXPECT_FALSE(roots[0]->GetComponent<NavAgent>()->isOnNavMesh()) << c.object;
-        EXPECT_TRUE(log.Has(c.object, c.message)) << c.object;
+        EXPECT_FALSE(SceneBuilder::BuildSceneText(world, text, "agents.json", roots, error)) << c.object;
+        for (const char* part : {"agents.json", c.object, "NavAgent", c.message})
+            EXPECT_NE(error.find(part), std::string::npos) << error;
     }
     GameObject* nan = world.CreateObject("NaNPosition");
     nan->SetActive(false);
