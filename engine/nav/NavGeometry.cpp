@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/physics/Collider.h"
 
 namespace engine::nav {
 
@@ -17,7 +18,9 @@ static const bool registeredSurface = RegisterComponent<NavSurface>("NavSurface"
 
 const EnumInfo& DescribeEnum(NavShape) {
     static const EnumInfo info("NavShape",
-                               {{"Box", int(NavShape::Box)}, {"Triangles", int(NavShape::Triangles)}});
+                               {{"Box", int(NavShape::Box)},
+                                {"Triangles", int(NavShape::Triangles)},
+                                {"Colliders", int(NavShape::Colliders)}});
     return info;
 }
 
@@ -53,6 +56,27 @@ bool NavStatic::AppendTo(BuildInput& input, std::string& error) const {
     if (shape == NavShape::Box) {
         if (!CheckBox(*this, "NavStatic", center, size, error)) return false;
         input.AddBox(toWorld, center, size);
+        return true;
+    }
+    if (shape == NavShape::Colliders) {
+        bool any = false;
+        for (const auto& c : gameObject().components()) {
+            const auto* collider = dynamic_cast<const physics::Collider*>(c.get());
+            if (!collider || collider->isTrigger() || !collider->enabled()) continue;
+            if (const auto* box = dynamic_cast<const physics::BoxCollider*>(collider)) {
+                input.AddBox(toWorld, box->center(), box->size());
+                any = true;
+            } else if (const auto* mesh = dynamic_cast<const physics::MeshCollider*>(collider)) {
+                input.AddTriangles(toWorld * glm::translate(Mat4(1), mesh->center()), mesh->vertices(),
+                                   mesh->indices());
+                any = true;
+            }
+        }
+        if (!any) {
+            error = gameObject().GetPath() + ": NavStatic takes its shape from colliders, but the object has no "
+                                             "solid box or mesh collider";
+            return false;
+        }
         return true;
     }
     if (triangles.size() % 3 != 0) {

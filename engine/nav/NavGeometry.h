@@ -10,7 +10,8 @@
 
 namespace engine::nav {
 
-enum class NavShape { Box, Triangles };
+// Colliders: the object's solid box and mesh colliders, so level geometry is described once.
+enum class NavShape { Box, Triangles, Colliders };
 const EnumInfo& DescribeEnum(NavShape);
 
 // Marks its object as navigation-static: its box or triangles (local space) go into the build.

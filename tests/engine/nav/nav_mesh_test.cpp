@@ -196,6 +196,26 @@ TEST(NavBuild, SceneDataBuildsThroughANavSurface) {
     EXPECT_GT(hit.position.y, 0.5f);
 }
 
+TEST(NavBuild, AStaticObjectCanTakeItsShapeFromItsColliders) {
+    World world({.contentDir = HORROR_CONTENT_DIR});
+    const std::string text = R"({"objects":[
+        {"name":"Nav","components":[{"type":"NavSurface"}]},
+        {"name":"Floor","transform":{"position":[0,-0.1,0]},
+         "components":[{"type":"BoxCollider","size":[8,0.2,8]},{"type":"NavStatic","shape":"Colliders"}]},
+        {"name":"Zone","components":[{"type":"BoxCollider","size":[2,2,2],"isTrigger":true},
+                                      {"type":"NavStatic","shape":"Colliders"}]}]})";
+    std::vector<GameObject*> roots;
+    std::string error;
+    ASSERT_TRUE(SceneBuilder::BuildSceneText(world, text, "nav.json", roots, error)) << error;
+    SceneBuilder::Place(world, *world.scenes().activeScene(), roots);
+    world.Frame(0.02f);
+    ASSERT_TRUE(world.nav().hasMesh());
+    NavHit hit;
+    ASSERT_TRUE(SamplePosition(world, {3, 0.5f, 3}, 1, kAllAreas, hit));
+    EXPECT_NEAR(hit.position.y, 0, 0.2f);
+    EXPECT_FALSE(SamplePosition(world, {6, 0, 6}, 0.5f, kAllAreas, hit)); // beyond the floor's collider
+}
+
 // --- baked files ----------------------------------------------------------------------------
 
 namespace {
