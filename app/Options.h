@@ -7,14 +7,14 @@
 #include <vector>
 
 struct Options {
-    std::string command;          // "sim" or "play"
+    std::string command; // "sim" or "play"
     std::string scene;
     uint64_t seed = 1;
-    double dt = 0.02;             // seconds of real time per frame
+    double dt = 0.02; // seconds of real time per frame
     std::optional<long> frames;
     std::optional<double> seconds;
     std::string inputScript;
-    std::string traceFile;        // "-" for standard output
+    std::string traceFile; // "-" for standard output
     std::string prefsFile;
     std::string language;
     std::string controller = "touch";

@@ -45,12 +45,14 @@ long FrameCount(const Options& o) {
 template <class AfterFrame>
 int Run(const Options& o, engine::Trace* trace, AfterFrame afterFrame) {
     engine::WorldDef def;
-    def.contentDir = o.contentDir.empty() ? std::filesystem::path(HORROR_CONTENT_DIR) : std::filesystem::path(o.contentDir);
+    def.contentDir = o.contentDir.empty() ? std::filesystem::path(HORROR_CONTENT_DIR)
+                                          : std::filesystem::path(o.contentDir);
     def.seed = o.seed;
     def.headless = true;
     def.trace = trace;
     if (!std::filesystem::is_directory(def.contentDir / "Scenes")) {
-        std::fprintf(stderr, "horror: %s: no content here (no Scenes folder)\n", def.contentDir.string().c_str());
+        std::fprintf(stderr, "horror: %s: no content here (no Scenes folder)\n",
+                     def.contentDir.string().c_str());
         return kExitBadContent;
     }
     engine::World world(def);
@@ -85,7 +87,8 @@ int Run(const Options& o, engine::Trace* trace, AfterFrame afterFrame) {
     if (trace) {
         char body[160];
         const engine::Scene* active = world.scenes().activeScene();
-        std::snprintf(body, sizeof body, "\"frames\":%ld,\"sceneTime\":%.3f,\"scene\":", world.time().frameCount,
+        std::snprintf(body, sizeof body,
+                      "\"frames\":%ld,\"sceneTime\":%.3f,\"scene\":", world.time().frameCount,
                       world.time().sceneTime);
         trace->End(std::string(body) + engine::Trace::Quote(active ? active->name() : ""));
     }
@@ -153,7 +156,8 @@ int RunPlay(const Options& options) {
     return Run(o, &trace, [&] {
         std::istringstream lines(buffer.str());
         buffer.str({});
-        for (std::string line; std::getline(lines, line);) std::printf("%s\n", Readable(line).c_str());
+        for (std::string line; std::getline(lines, line);)
+            std::printf("%s\n", Readable(line).c_str());
         std::fflush(stdout);
     });
 }

@@ -22,13 +22,16 @@ void BM_MessagesSend(benchmark::State& state) {
     Messages::Initialize();
     static Receiver receivers[120];
     std::vector<std::string> ids;
-    for (int i = 0; i < 40; ++i) ids.push_back("area" + std::to_string(i % 7) + ".event." + std::to_string(i));
+    for (int i = 0; i < 40; ++i)
+        ids.push_back("area" + std::to_string(i % 7) + ".event." + std::to_string(i));
     for (int i = 0; i < 40; ++i)
         for (int s = 0; s < 3; ++s)
-            Messages::Subscribe(ids[i], &receivers[i * 3 + s], MessageCallback::Of<&Receiver::On>(&receivers[i * 3 + s]));
+            Messages::Subscribe(ids[i], &receivers[i * 3 + s],
+                                MessageCallback::Of<&Receiver::On>(&receivers[i * 3 + s]));
     const std::string& last = ids.back(); // the worst case: the last identifier of the list
     const uint64_t before = bench::AllocationCount();
-    for (auto _ : state) Messages::Send(last, nullptr, 1);
+    for (auto _ : state)
+        Messages::Send(last, nullptr, 1);
     state.counters["allocs_per_send"] = benchmark::Counter(
         static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
     Messages::Deinitialize();
@@ -41,26 +44,33 @@ struct Empty : engine::Behaviour {
 
 void BM_Frame1000Behaviours(benchmark::State& state) {
     engine::World world;
-    for (int i = 0; i < 1000; ++i) world.CreateObject("b" + std::to_string(i))->AddComponent<Empty>();
-    for (int i = 0; i < 3; ++i) world.Frame(0.02f); // past the starts
+    for (int i = 0; i < 1000; ++i)
+        world.CreateObject("b" + std::to_string(i))->AddComponent<Empty>();
+    for (int i = 0; i < 3; ++i)
+        world.Frame(0.02f); // past the starts
     const uint64_t before = bench::AllocationCount();
-    for (auto _ : state) world.Frame(0.02f);
+    for (auto _ : state)
+        world.Frame(0.02f);
     state.counters["allocs_per_frame"] = benchmark::Counter(
         static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_Frame1000Behaviours)->Unit(benchmark::kMicrosecond);
 
 engine::Routine Forever() {
-    while (true) co_await engine::wait::NextFrame{};
+    while (true)
+        co_await engine::wait::NextFrame{};
 }
 
 void BM_Routines1000(benchmark::State& state) {
     engine::World world;
     auto* host = world.CreateObject("host")->AddComponent<Empty>();
-    for (int i = 0; i < 1000; ++i) host->StartRoutine(Forever());
-    for (int i = 0; i < 3; ++i) world.Frame(0.02f);
+    for (int i = 0; i < 1000; ++i)
+        host->StartRoutine(Forever());
+    for (int i = 0; i < 3; ++i)
+        world.Frame(0.02f);
     const uint64_t before = bench::AllocationCount();
-    for (auto _ : state) world.routines().Resume();
+    for (auto _ : state)
+        world.routines().Resume();
     state.counters["allocs_per_frame"] = benchmark::Counter(
         static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
 }
@@ -71,8 +81,9 @@ std::string BigScene() {
     s << R"({"objects":[{"name":"scene","children":[)";
     for (int i = 0; i < 1000; ++i) {
         if (i) s << ',';
-        s << R"({"name":"o)" << i << R"(","tag":"Untagged","layer":0,"transform":{"position":[)" << i << R"(,0,1],"rotation":{"euler":[0,)"
-          << i % 360 << R"(,0]},"scale":[1,1,1]},"components":[{"type":"Image","color":[1,0.5,0.5,1],"sprite":"s"}]})";
+        s << R"({"name":"o)" << i << R"(","tag":"Untagged","layer":0,"transform":{"position":[)" << i
+          << R"(,0,1],"rotation":{"euler":[0,)" << i % 360
+          << R"(,0]},"scale":[1,1,1]},"components":[{"type":"Image","color":[1,0.5,0.5,1],"sprite":"s"}]})";
     }
     s << "]}]}";
     return s.str();
@@ -84,10 +95,12 @@ void BM_SceneLoad1000(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<engine::GameObject*> roots;
         std::string error;
-        if (!engine::SceneBuilder::BuildSceneText(world, text, "big.json", roots, error)) state.SkipWithError(error.c_str());
+        if (!engine::SceneBuilder::BuildSceneText(world, text, "big.json", roots, error))
+            state.SkipWithError(error.c_str());
         engine::SceneBuilder::Place(world, *world.scenes().activeScene(), roots);
         state.PauseTiming();
-        for (engine::GameObject* r : roots) world.Destroy(r);
+        for (engine::GameObject* r : roots)
+            world.Destroy(r);
         world.Frame(0.02f);
         state.ResumeTiming();
     }

@@ -190,7 +190,8 @@ void BM_PhysicsStep(benchmark::State& state) {
     Level& level = SharedLevel();
     // Steady play: the pair cache and event lists have grown to what the level needs.
     for (int i = 0; i < 100; ++i) {
-        for (physics::Rigidbody* rb : level.bodies) rb->WakeUp();
+        for (physics::Rigidbody* rb : level.bodies)
+            rb->WakeUp();
         level.world->Frame(0.02f);
     }
     uint64_t allocs = 0;

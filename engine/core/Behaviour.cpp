@@ -6,7 +6,9 @@
 
 namespace engine {
 
-bool Behaviour::isActiveAndEnabled() const { return m_Enabled && gameObject().activeInHierarchy(); }
+bool Behaviour::isActiveAndEnabled() const {
+    return m_Enabled && gameObject().activeInHierarchy();
+}
 
 void Behaviour::SetEnabled(bool enabled) {
     if (m_Enabled == enabled) return;
@@ -64,10 +66,16 @@ void Behaviour::StopRoutine(RoutineHandle& handle) {
     handle = {};
 }
 
-void Behaviour::StopAllRoutines() { world().routines().StopAll(GetId()); }
+void Behaviour::StopAllRoutines() {
+    world().routines().StopAll(GetId());
+}
 
-bool Behaviour::IsRoutineRunning(RoutineHandle handle) const { return world().routines().IsRunning(handle); }
+bool Behaviour::IsRoutineRunning(RoutineHandle handle) const {
+    return world().routines().IsRunning(handle);
+}
 
-void Behaviour::Reflect(Fields& f) { f.Field("enabled", m_Enabled); }
+void Behaviour::Reflect(Fields& f) {
+    f.Field("enabled", m_Enabled);
+}
 
 } // namespace engine

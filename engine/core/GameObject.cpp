@@ -18,7 +18,9 @@ GameObject::GameObject(World& world, std::string name) : m_World(&world) {
 
 GameObject::~GameObject() = default;
 
-void GameObject::SetLayer(int layer) { m_Layer = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+void GameObject::SetLayer(int layer) {
+    m_Layer = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+}
 
 Component* GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
@@ -60,12 +62,14 @@ void GameObject::PropagateActive(bool active) {
 
 void GameObject::SetScene(Scene* scene) {
     m_Scene = scene;
-    for (Transform* child : m_Transform->children()) child->gameObject().SetScene(scene);
+    for (Transform* child : m_Transform->children())
+        child->gameObject().SetScene(scene);
 }
 
 std::string GameObject::GetPath() const {
     std::string path = GetName();
-    for (const Transform* t = m_Transform->parent(); t; t = t->parent()) path = t->gameObject().GetName() + "/" + path;
+    for (const Transform* t = m_Transform->parent(); t; t = t->parent())
+        path = t->gameObject().GetName() + "/" + path;
     return path;
 }
 

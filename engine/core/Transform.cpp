@@ -35,7 +35,8 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 
 Transform& Transform::root() {
     Transform* t = this;
-    while (t->m_Parent) t = t->m_Parent;
+    while (t->m_Parent)
+        t = t->m_Parent;
     return *t;
 }
 
@@ -67,7 +68,8 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
         localScale = worldScale / ps;
     }
     if (go.scene() || newParent) {
-        const bool parentActive = newParent ? newParent->gameObject().activeInHierarchy() : go.scene() != nullptr;
+        const bool parentActive =
+            newParent ? newParent->gameObject().activeInHierarchy() : go.scene() != nullptr;
         go.PropagateActive(parentActive);
     }
 }
@@ -98,11 +100,14 @@ size_t Transform::GetSiblingIndex() const {
 }
 
 Mat4 Transform::localToWorld() const {
-    Mat4 local = glm::translate(Mat4(1), localPosition) * glm::mat4_cast(localRotation) * glm::scale(Mat4(1), localScale);
+    Mat4 local = glm::translate(Mat4(1), localPosition) * glm::mat4_cast(localRotation) *
+                 glm::scale(Mat4(1), localScale);
     return m_Parent ? m_Parent->localToWorld() * local : local;
 }
 
-Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+Mat4 Transform::worldToLocal() const {
+    return glm::inverse(localToWorld());
+}
 
 Vec3 Transform::position() const {
     if (!m_Parent) return localPosition;
@@ -115,7 +120,8 @@ void Transform::SetPosition(const Vec3& world) {
 
 Quat Transform::rotation() const {
     Quat q = localRotation;
-    for (const Transform* t = m_Parent; t; t = t->m_Parent) q = t->localRotation * q;
+    for (const Transform* t = m_Parent; t; t = t->m_Parent)
+        q = t->localRotation * q;
     return q;
 }
 
@@ -125,7 +131,8 @@ void Transform::SetRotation(const Quat& world) {
 
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale;
-    for (const Transform* t = m_Parent; t; t = t->m_Parent) s *= t->localScale;
+    for (const Transform* t = m_Parent; t; t = t->m_Parent)
+        s *= t->localScale;
     return s;
 }
 

@@ -49,7 +49,9 @@ public:
     Vec3 up() const { return math::Up(rotation()); }
 
     void Translate(const Vec3& worldDelta) { SetPosition(position() + worldDelta); }
-    void Rotate(const Vec3& localEulerDegrees) { localRotation = localRotation * math::FromEuler(localEulerDegrees); }
+    void Rotate(const Vec3& localEulerDegrees) {
+        localRotation = localRotation * math::FromEuler(localEulerDegrees);
+    }
     void LookAt(const Vec3& worldTarget, const Vec3& worldUp = Vec3(0, 1, 0));
 
     void Reflect(Fields& f) override;

@@ -24,7 +24,9 @@ namespace {
 World* s_Current = nullptr;
 }
 
-World* World::Current() { return s_Current; }
+World* World::Current() {
+    return s_Current;
+}
 
 World::World(const WorldDef& def)
     : m_ContentDir(def.contentDir), m_Headless(def.headless), m_Trace(def.trace), m_Random(def.seed),
@@ -68,7 +70,9 @@ void World::ReportContentError(const std::string& message) {
     m_ContentError = message;
 }
 
-void World::SetPreferences(std::unique_ptr<prefs::Preferences> store) { m_Prefs = std::move(store); }
+void World::SetPreferences(std::unique_ptr<prefs::Preferences> store) {
+    m_Prefs = std::move(store);
+}
 
 void World::Frame(float realDeltaTime) {
     // 1. Platform events: this frame's input state.
@@ -138,7 +142,9 @@ void World::Frame(float realDeltaTime) {
     m_Prefs->EndFrame(m_Time.realTime);
 }
 
-void World::RegisterBehaviour(Behaviour* b) { m_Behaviours.push_back(b); }
+void World::RegisterBehaviour(Behaviour* b) {
+    m_Behaviours.push_back(b);
+}
 
 void World::QueueStart(Behaviour* b) {
     b->m_StartQueued = true;
@@ -187,7 +193,8 @@ void World::FlushDestroyed() {
         }
     }
     if (m_BehavioursHaveHoles) {
-        m_Behaviours.erase(std::remove(m_Behaviours.begin(), m_Behaviours.end(), nullptr), m_Behaviours.end());
+        m_Behaviours.erase(std::remove(m_Behaviours.begin(), m_Behaviours.end(), nullptr),
+                           m_Behaviours.end());
         m_BehavioursHaveHoles = false;
     }
 }
@@ -211,7 +218,8 @@ void World::DestroyNow(GameObject* go) {
     go->m_Destroying = true;
     if (go->m_ActiveInHierarchy) go->PropagateActive(false);
     // Children first, last child first, so parents outlive what hangs on them.
-    while (!go->transform().children().empty()) DestroyNow(&go->transform().children().back()->gameObject());
+    while (!go->transform().children().empty())
+        DestroyNow(&go->transform().children().back()->gameObject());
     for (auto it = go->m_Components.rbegin(); it != go->m_Components.rend(); ++it) {
         Component* c = it->get();
         c->m_Destroying = true;
@@ -289,8 +297,10 @@ void World::DontDestroyOnLoad(GameObject& object) {
 
 void World::GetRootObjects(std::vector<GameObject*>& out) const {
     for (Scene* s : m_Scenes->loadedScenes())
-        for (GameObject* r : s->rootObjects()) out.push_back(r);
-    for (GameObject* r : m_Scenes->dontDestroyOnLoadScene().rootObjects()) out.push_back(r);
+        for (GameObject* r : s->rootObjects())
+            out.push_back(r);
+    for (GameObject* r : m_Scenes->dontDestroyOnLoadScene().rootObjects())
+        out.push_back(r);
 }
 
 static GameObject* FindByName(GameObject& go, std::string_view name) {

@@ -20,13 +20,27 @@ class Assets;
 class Trace;
 class Platform;
 class Prefab;
-namespace physics { class PhysicsWorld; }
-namespace nav { class NavWorld; }
-namespace anim { class AnimationSystem; }
-namespace audio { class AudioSystem; }
-namespace input { class Input; }
-namespace ui { class UiSystem; }
-namespace prefs { class Preferences; }
+namespace physics {
+class PhysicsWorld;
+}
+namespace nav {
+class NavWorld;
+}
+namespace anim {
+class AnimationSystem;
+}
+namespace audio {
+class AudioSystem;
+}
+namespace input {
+class Input;
+}
+namespace ui {
+class UiSystem;
+}
+namespace prefs {
+class Preferences;
+}
 
 struct WorldDef {
     std::filesystem::path contentDir = "content";
@@ -70,7 +84,8 @@ public:
     void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
         std::vector<GameObject*> roots;
         GetRootObjects(roots);
-        for (GameObject* r : roots) r->GetComponentsInChildren<T>(out, includeInactive);
+        for (GameObject* r : roots)
+            r->GetComponentsInChildren<T>(out, includeInactive);
     }
 
     Time& time() { return m_Time; }
@@ -115,7 +130,6 @@ public:
     bool quitRequested() const { return m_QuitRequested; }
     void RequestQuit() { m_QuitRequested = true; }
 
-
 private:
     friend class GameObject;
     friend class Behaviour;
@@ -126,7 +140,6 @@ private:
     void QueueStart(Behaviour* b);
     void RunPendingStarts();
     void FlushDestroyed();
-
 
     std::filesystem::path m_ContentDir;
     bool m_Headless;

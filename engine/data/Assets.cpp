@@ -43,7 +43,8 @@ bool Assets::IsSafeRelativePath(std::string_view path, std::string* error) {
     size_t start = 0;
     while (start <= path.size()) {
         const size_t slash = path.find('/', start);
-        const std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        const std::string_view part =
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (part.empty()) return fail("empty path part");
         if (part == "..") return fail("'..' in path");
         if (part == ".") return fail("'.' in path");
@@ -53,7 +54,8 @@ bool Assets::IsSafeRelativePath(std::string_view path, std::string* error) {
     return true;
 }
 
-std::filesystem::path Assets::ResourceFile(const std::string& resourcePath, std::string_view extension) const {
+std::filesystem::path Assets::ResourceFile(const std::string& resourcePath,
+                                           std::string_view extension) const {
     return m_Content / "Resources" / (resourcePath + std::string(extension));
 }
 
@@ -93,7 +95,8 @@ bool Assets::LoadRecord(const std::string& resourcePath, void* record, void (*re
     const std::filesystem::path file = ResourceFile(resourcePath, ".json");
     std::string text;
     nlohmann::json doc;
-    if (!ReadWholeFile(file, text, error, "no such resource") || !ParseJson(text, file.string(), doc, error)) return false;
+    if (!ReadWholeFile(file, text, error, "no such resource") || !ParseJson(text, file.string(), doc, error))
+        return false;
     try {
         JsonReader r(doc, nullptr, const_cast<Assets*>(this));
         reflect(record, r);

@@ -34,7 +34,8 @@ public:
                     std::string& error) const;
     template <class T>
     bool LoadRecord(const std::string& resourcePath, T& record, std::string& error) const {
-        return LoadRecord(resourcePath, &record, [](void* r, Fields& f) { static_cast<T*>(r)->Reflect(f); }, error);
+        return LoadRecord(
+            resourcePath, &record, [](void* r, Fields& f) { static_cast<T*>(r)->Reflect(f); }, error);
     }
 
     // A relative path without "..", absolute parts, backslashes or empty parts.

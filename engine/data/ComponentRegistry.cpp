@@ -37,8 +37,12 @@ const ComponentType* ComponentRegistry::Find(std::type_index type) {
     return it == m.end() ? nullptr : it->second;
 }
 
-const std::vector<const ComponentType*>& ComponentRegistry::All() { return Get().all; }
+const std::vector<const ComponentType*>& ComponentRegistry::All() {
+    return Get().all;
+}
 
-void ComponentRegistry::Tag(Component& c) { c.m_Type = Find(std::type_index(typeid(c))); }
+void ComponentRegistry::Tag(Component& c) {
+    c.m_Type = Find(std::type_index(typeid(c)));
+}
 
 } // namespace engine

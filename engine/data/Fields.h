@@ -27,9 +27,9 @@ const RefType& RefTypeOf();
 
 // An asset field: a path under content/ and the loaded asset.
 struct AssetSlot {
-    const char* kind;                // registered asset kind, e.g. "AudioClip"
-    std::string* path;               // as written in the data file
-    std::shared_ptr<Asset>* asset;   // filled by the loader
+    const char* kind;              // registered asset kind, e.g. "AudioClip"
+    std::string* path;             // as written in the data file
+    std::shared_ptr<Asset>* asset; // filled by the loader
 };
 
 class Fields;
@@ -86,7 +86,7 @@ public:
     }
 
     template <class T>
-        requires requires(T& t, Fields& f) { t.Reflect(f); }
+    requires requires(T& t, Fields& f) { t.Reflect(f); }
     void Field(const char* name, T& record) {
         Record(name, &record, [](void* r, Fields& f) { static_cast<T*>(r)->Reflect(f); });
     }
@@ -95,10 +95,12 @@ public:
     void Field(const char* name, std::vector<T>& list);
 
     template <class A>
-        requires requires(A& a) { a.path; a.asset; A::Kind; }
-    void Field(const char* name, A& asset) {
-        AssetPath(name, AssetSlot{A::Kind, &asset.path, &asset.asset});
+    requires requires(A& a) {
+        a.path;
+        a.asset;
+        A::Kind;
     }
+    void Field(const char* name, A& asset) { AssetPath(name, AssetSlot{A::Kind, &asset.path, &asset.asset}); }
 };
 
 template <class T>

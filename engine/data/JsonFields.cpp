@@ -16,15 +16,23 @@ using nlohmann::json;
 namespace {
 const char* KindOf(const json& j) {
     switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "a boolean";
-    case json::value_t::string: return "a string";
-    case json::value_t::array: return "a list";
-    case json::value_t::object: return "an object";
-    case json::value_t::number_float: return "a number";
+    case json::value_t::null:
+        return "null";
+    case json::value_t::boolean:
+        return "a boolean";
+    case json::value_t::string:
+        return "a string";
+    case json::value_t::array:
+        return "a list";
+    case json::value_t::object:
+        return "an object";
+    case json::value_t::number_float:
+        return "a number";
     case json::value_t::number_integer:
-    case json::value_t::number_unsigned: return "an integer";
-    default: return "a value";
+    case json::value_t::number_unsigned:
+        return "an integer";
+    default:
+        return "a value";
     }
 }
 
@@ -37,13 +45,15 @@ float Number(const json& j, bool& ok) {
 }
 } // namespace
 
-JsonReader::JsonReader(const json& object, RefResolver refs, Assets* assets) : m_Refs(std::move(refs)), m_Assets(assets) {
+JsonReader::JsonReader(const json& object, RefResolver refs, Assets* assets)
+    : m_Refs(std::move(refs)), m_Assets(assets) {
     if (!object.is_object()) throw DataError(std::string("expected an object, found ") + KindOf(object));
     m_Stack.push_back({&object, nullptr, "", {}});
 }
 
 void JsonReader::Ignore(std::initializer_list<const char*> keys) {
-    for (const char* k : keys) m_Ignored.emplace_back(k);
+    for (const char* k : keys)
+        m_Ignored.emplace_back(k);
 }
 
 void JsonReader::CheckAllUsed() const {
@@ -62,7 +72,9 @@ std::string JsonReader::Place() const {
     return f.path.empty() ? m_Field : f.path + "." + m_Field;
 }
 
-void JsonReader::Fail(const std::string& what) const { throw DataError("field '" + Place() + "': " + what); }
+void JsonReader::Fail(const std::string& what) const {
+    throw DataError("field '" + Place() + "': " + what);
+}
 
 const json* JsonReader::Take(const char* name) {
     Frame& f = m_Stack.back();
@@ -110,7 +122,8 @@ void JsonReader::String(const char* name, std::string& v) {
 void JsonReader::Enum(const char* name, int& v, const EnumInfo& info) {
     const json* j = Take(name);
     if (!j) return;
-    if (!j->is_string()) Fail(std::string("expected a name of ") + std::string(info.typeName) + ", found " + KindOf(*j));
+    if (!j->is_string())
+        Fail(std::string("expected a name of ") + std::string(info.typeName) + ", found " + KindOf(*j));
     const std::string s = j->get<std::string>();
     if (!info.ValueOf(s, v)) Fail("'" + s + "' is not a value of " + std::string(info.typeName));
 }
@@ -150,7 +163,8 @@ void JsonReader::Rotation(const char* name, Quat& v) {
         v = math::FromEuler({f[0], f[1], f[2]});
         return;
     }
-    if (!ReadNumbers(*j, f, 4)) Fail(std::string("expected [x, y, z, w] or {\"euler\": [x, y, z]}, found ") + KindOf(*j));
+    if (!ReadNumbers(*j, f, 4))
+        Fail(std::string("expected [x, y, z, w] or {\"euler\": [x, y, z]}, found ") + KindOf(*j));
     const Quat q(f[3], f[0], f[1], f[2]);
     const float len = glm::length(q);
     if (len < 1e-6f) Fail("a rotation of length 0");
@@ -165,7 +179,8 @@ void JsonReader::Colour(const char* name, Color& v) {
         v = {f[0], f[1], f[2], 1};
         return;
     }
-    if (!ReadNumbers(*j, f, 4)) Fail(std::string("expected a colour [r, g, b] or [r, g, b, a], found ") + KindOf(*j));
+    if (!ReadNumbers(*j, f, 4))
+        Fail(std::string("expected a colour [r, g, b] or [r, g, b, a], found ") + KindOf(*j));
     v = {f[0], f[1], f[2], f[3]};
 }
 
@@ -264,7 +279,8 @@ void JsonWriter::AssetPath(const char* name, AssetSlot slot) {
 void JsonWriter::List(const char* name, ListAccess& list) {
     json arr = json::array();
     m_Stack.push_back(&arr);
-    for (size_t i = 0; i < list.Size(); ++i) list.Element(*this, i);
+    for (size_t i = 0; i < list.Size(); ++i)
+        list.Element(*this, i);
     m_Stack.pop_back();
     Put(name, std::move(arr));
 }
@@ -277,7 +293,8 @@ void JsonWriter::Record(const char* name, void* record, void (*reflect)(void*, F
     Put(name, std::move(obj));
 }
 
-bool ReadWholeFile(const std::filesystem::path& file, std::string& text, std::string& error, const char* missing) {
+bool ReadWholeFile(const std::filesystem::path& file, std::string& text, std::string& error,
+                   const char* missing) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = file.string() + ": " + missing;
@@ -319,5 +336,7 @@ std::string RecordToJson(void* record, void (*reflect)(void*, Fields&)) {
 } // namespace engine
 
 namespace engine {
-std::string RecordToJsonText(void* record, void (*reflect)(void*, Fields&)) { return RecordToJson(record, reflect); }
+std::string RecordToJsonText(void* record, void (*reflect)(void*, Fields&)) {
+    return RecordToJson(record, reflect);
+}
 } // namespace engine

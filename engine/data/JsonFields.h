@@ -51,7 +51,7 @@ private:
     std::string Place() const;
 
     struct Frame {
-        const nlohmann::json* object; // the object whose keys are fields, or null inside a list
+        const nlohmann::json* object;  // the object whose keys are fields, or null inside a list
         const nlohmann::json* element; // the list element being read
         std::string path;
         std::vector<std::string> used;
@@ -76,8 +76,12 @@ public:
     void Enum(const char* name, int& v, const EnumInfo& info) override;
     void Vector2(const char* name, Vec2& v) override { Put(name, nlohmann::json::array({v.x, v.y})); }
     void Vector3(const char* name, Vec3& v) override { Put(name, nlohmann::json::array({v.x, v.y, v.z})); }
-    void Rotation(const char* name, Quat& v) override { Put(name, nlohmann::json::array({v.x, v.y, v.z, v.w})); }
-    void Colour(const char* name, Color& v) override { Put(name, nlohmann::json::array({v.r, v.g, v.b, v.a})); }
+    void Rotation(const char* name, Quat& v) override {
+        Put(name, nlohmann::json::array({v.x, v.y, v.z, v.w}));
+    }
+    void Colour(const char* name, Color& v) override {
+        Put(name, nlohmann::json::array({v.r, v.g, v.b, v.a}));
+    }
     void Reference(const char* name, ObjectId& id, const RefType& type) override;
     void AssetPath(const char* name, AssetSlot slot) override;
     void List(const char* name, ListAccess& list) override;

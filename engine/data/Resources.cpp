@@ -6,8 +6,12 @@ namespace {
 Assets* s_Current = nullptr;
 }
 
-Assets* Resources::Current() { return s_Current; }
-void Resources::SetCurrent(Assets* assets) { s_Current = assets; }
+Assets* Resources::Current() {
+    return s_Current;
+}
+void Resources::SetCurrent(Assets* assets) {
+    s_Current = assets;
+}
 
 bool Resources::LoadText(const std::string& path, std::string& text, std::string& error) {
     if (!s_Current) {

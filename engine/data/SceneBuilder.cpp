@@ -85,7 +85,8 @@ Object* ResolveIn(Scope* scope, const json& value, bool copyMode, std::string& e
     // A path of names from a root: "scene/Canvas/Status".
     const size_t slash = s.find('/');
     const std::string_view first = std::string_view(s).substr(0, slash);
-    const std::string_view rest = slash == std::string::npos ? std::string_view{} : std::string_view(s).substr(slash + 1);
+    const std::string_view rest =
+        slash == std::string::npos ? std::string_view{} : std::string_view(s).substr(slash + 1);
     for (Scope* sc = scope; sc; sc = sc->parent)
         for (GameObject* r : sc->roots)
             if (r->GetName() == first) {
@@ -96,7 +97,8 @@ Object* ResolveIn(Scope* scope, const json& value, bool copyMode, std::string& e
 }
 
 void MergeInto(json& target, const json& patch) {
-    for (auto it = patch.begin(); it != patch.end(); ++it) target[it.key()] = it.value();
+    for (auto it = patch.begin(); it != patch.end(); ++it)
+        target[it.key()] = it.value();
 }
 
 json* FindChildByPath(json& object, std::string_view path) {
@@ -118,8 +120,8 @@ json* FindChildByPath(json& object, std::string_view path) {
     return cur;
 }
 
-GameObject* BuildObject(Build& b, const json& desc, Transform* parent, Scope* scope, const std::string& parentPath,
-                        int depth);
+GameObject* BuildObject(Build& b, const json& desc, Transform* parent, Scope* scope,
+                        const std::string& parentPath, int depth);
 
 void ApplyObjectKeys(Build& b, GameObject& go, const json& desc, const std::string& path) {
     if (auto it = desc.find("tag"); it != desc.end()) {
@@ -158,7 +160,8 @@ GameObject* BuildPrefabInstance(Build& b, const json& desc, Transform* parent, S
     const std::string here = parentPath.empty() ? name : parentPath + "/" + name;
     if (!desc["prefab"].is_string()) Fail(b.file, here, "key 'prefab': expected a prefab name");
     const std::string prefabName = desc["prefab"].get<std::string>();
-    if (depth >= kMaxPrefabDepth) Fail(b.file, here, "prefabs nested too deep (a prefab that contains itself?)");
+    if (depth >= kMaxPrefabDepth)
+        Fail(b.file, here, "prefabs nested too deep (a prefab that contains itself?)");
     std::string error;
     auto prefab = b.world.assets().Load<Prefab>("Prefabs/" + prefabName, error);
     if (!prefab) Fail(b.file, here, error);
@@ -176,7 +179,8 @@ GameObject* BuildPrefabInstance(Build& b, const json& desc, Transform* parent, S
             const std::string path = o.value("path", std::string());
             const std::string type = o.value("type", std::string());
             json* target = FindChildByPath(merged, path);
-            if (!target) Fail(b.file, here, "override path '" + path + "' is not in prefab '" + prefabName + "'");
+            if (!target)
+                Fail(b.file, here, "override path '" + path + "' is not in prefab '" + prefabName + "'");
             json* comp = nullptr;
             if (target->contains("components"))
                 for (json& c : (*target)["components"])
@@ -189,7 +193,8 @@ GameObject* BuildPrefabInstance(Build& b, const json& desc, Transform* parent, S
         }
     }
     if (auto it = desc.find("children"); it != desc.end()) {
-        for (const json& c : *it) merged["children"].push_back(c);
+        for (const json& c : *it)
+            merged["children"].push_back(c);
     }
 
     // The prefab's own ids live in a scope of their own; the instance's id is the outer one.
@@ -200,16 +205,18 @@ GameObject* BuildPrefabInstance(Build& b, const json& desc, Transform* parent, S
     GameObject* go = BuildObject(b, merged, parent, &inner, parentPath, depth + 1);
     b.file = outerFile;
     inner.roots.push_back(go);
-    if (auto it = desc.find("id"); it != desc.end() && it->is_string()) scope->ids[it->get<std::string>()] = go;
+    if (auto it = desc.find("id"); it != desc.end() && it->is_string())
+        scope->ids[it->get<std::string>()] = go;
     return go;
 }
 
-GameObject* BuildObject(Build& b, const json& desc, Transform* parent, Scope* scope, const std::string& parentPath,
-                        int depth) {
+GameObject* BuildObject(Build& b, const json& desc, Transform* parent, Scope* scope,
+                        const std::string& parentPath, int depth) {
     if (!desc.is_object()) Fail(b.file, parentPath, "expected an object, found " + desc.dump().substr(0, 40));
     if (desc.contains("prefab")) return BuildPrefabInstance(b, desc, parent, scope, parentPath, depth);
 
-    static const char* const kKeys[] = {"name", "id", "tag", "layer", "active", "transform", "components", "children"};
+    static const char* const kKeys[] = {"name",   "id",        "tag",        "layer",
+                                        "active", "transform", "components", "children"};
     std::string name = "GameObject";
     if (auto it = desc.find("name"); it != desc.end()) {
         if (!it->is_string()) Fail(b.file, parentPath, "key 'name': expected a string");
@@ -225,7 +232,8 @@ GameObject* BuildObject(Build& b, const json& desc, Transform* parent, Scope* sc
     if (parent) go->transform().SetParent(parent, false);
     if (auto it = desc.find("id"); it != desc.end()) {
         if (!it->is_string()) Fail(b.file, path, "key 'id': expected a string");
-        if (scope->ids.count(it->get<std::string>())) Fail(b.file, path, "id '" + it->get<std::string>() + "' used twice");
+        if (scope->ids.count(it->get<std::string>()))
+            Fail(b.file, path, "id '" + it->get<std::string>() + "' used twice");
         scope->ids[it->get<std::string>()] = go;
     }
     ApplyObjectKeys(b, *go, desc, path);
@@ -243,7 +251,8 @@ GameObject* BuildObject(Build& b, const json& desc, Transform* parent, Scope* sc
             ComponentRegistry::Tag(*comp);
             go->Attach(std::move(made));
             if (auto id = c.find("id"); id != c.end()) {
-                if (!id->is_string()) Fail(b.file, path, "component '" + type + "': key 'id': expected a string");
+                if (!id->is_string())
+                    Fail(b.file, path, "component '" + type + "': key 'id': expected a string");
                 if (scope->ids.count(id->get<std::string>()))
                     Fail(b.file, path, "id '" + id->get<std::string>() + "' used twice");
                 scope->ids[id->get<std::string>()] = comp;
@@ -253,7 +262,8 @@ GameObject* BuildObject(Build& b, const json& desc, Transform* parent, Scope* sc
     }
     if (auto it = desc.find("children"); it != desc.end()) {
         if (!it->is_array()) Fail(b.file, path, "key 'children': expected a list");
-        for (const json& c : *it) BuildObject(b, c, &go->transform(), scope, path, depth);
+        for (const json& c : *it)
+            BuildObject(b, c, &go->transform(), scope, path, depth);
     }
     return go;
 }
@@ -265,7 +275,8 @@ void ReadPendingFields(Build& b) {
             Scope* scope = p.scope;
             const bool copy = b.copyMode;
             JsonReader r(
-                p.fields, [scope, copy](const json& v, std::string& error) { return ResolveIn(scope, v, copy, error); },
+                p.fields,
+                [scope, copy](const json& v, std::string& error) { return ResolveIn(scope, v, copy, error); },
                 &b.world.assets());
             r.Ignore({"type", "id"});
             p.component->Reflect(r);
@@ -273,7 +284,8 @@ void ReadPendingFields(Build& b) {
             std::string problem;
             if (!p.component->Validate(problem)) throw DataError(problem);
         } catch (const DataError& e) {
-            throw BuildError{p.file + ": object '" + p.objectPath + "', component '" + type + "', " + e.what()};
+            throw BuildError{p.file + ": object '" + p.objectPath + "', component '" + type + "', " +
+                             e.what()};
         }
     }
 }
@@ -316,22 +328,25 @@ bool BuildRoots(World& world, const json& doc, const std::string& fileName, std:
 bool SceneBuilder::BuildSceneText(World& world, const std::string& text, const std::string& fileName,
                                   std::vector<GameObject*>& roots, std::string& error) {
     json doc;
-    return ParseJson(text, fileName, doc, error) && BuildRoots(world, doc, fileName, roots, error, false, nullptr);
+    return ParseJson(text, fileName, doc, error) &&
+           BuildRoots(world, doc, fileName, roots, error, false, nullptr);
 }
 
-bool SceneBuilder::BuildScene(World& world, const std::filesystem::path& file, std::vector<GameObject*>& roots,
-                              std::string& error) {
+bool SceneBuilder::BuildScene(World& world, const std::filesystem::path& file,
+                              std::vector<GameObject*>& roots, std::string& error) {
     json doc;
     if (!ParseFile(file, doc, error)) return false;
     return BuildRoots(world, doc, file.string(), roots, error, false, nullptr);
 }
 
 void SceneBuilder::Place(World& world, Scene& scene, const std::vector<GameObject*>& roots) {
-    for (GameObject* r : roots) world.Place(*r, &scene, nullptr);
+    for (GameObject* r : roots)
+        world.Place(*r, &scene, nullptr);
 }
 
 void SceneBuilder::Discard(World& world, const std::vector<GameObject*>& roots) {
-    for (GameObject* r : roots) world.DestroyNow(r);
+    for (GameObject* r : roots)
+        world.DestroyNow(r);
 }
 
 std::shared_ptr<Prefab> SceneBuilder::LoadPrefab(const std::filesystem::path& file, std::string& error) {
@@ -365,8 +380,10 @@ namespace {
 void Number(const GameObject& go, std::map<uint64_t, std::string>& ids, int& next) {
     auto key = [](ObjectId id) { return (uint64_t(id.index) << 32) | id.generation; };
     ids[key(go.GetId())] = "#" + std::to_string(next++);
-    for (const auto& c : go.components()) ids[key(c->GetId())] = "#" + std::to_string(next++);
-    for (Transform* child : go.transform().children()) Number(child->gameObject(), ids, next);
+    for (const auto& c : go.components())
+        ids[key(c->GetId())] = "#" + std::to_string(next++);
+    for (Transform* child : go.transform().children())
+        Number(child->gameObject(), ids, next);
 }
 
 json Serialize(const GameObject& go, std::map<uint64_t, std::string>& ids) {
@@ -392,7 +409,8 @@ json Serialize(const GameObject& go, std::map<uint64_t, std::string>& ids) {
     for (const auto& c : go.components()) {
         if (dynamic_cast<Transform*>(c.get()) || c->isDestroying()) continue;
         if (!c->GetType()) {
-            log::Warning("instantiate: " + go.GetPath() + " has a component of an unregistered type; not copied");
+            log::Warning("instantiate: " + go.GetPath() +
+                         " has a component of an unregistered type; not copied");
             continue;
         }
         json cj = json::object();
@@ -404,7 +422,8 @@ json Serialize(const GameObject& go, std::map<uint64_t, std::string>& ids) {
     }
     o["components"] = std::move(comps);
     json children = json::array();
-    for (Transform* child : go.transform().children()) children.push_back(Serialize(child->gameObject(), ids));
+    for (Transform* child : go.transform().children())
+        children.push_back(Serialize(child->gameObject(), ids));
     o["children"] = std::move(children);
     return o;
 }

@@ -25,11 +25,19 @@ inline constexpr float kRadToDeg = 180.f / kPi;
 // Euler angles in degrees, applied Z then X then Y (yaw last), the usual order for a first-person rig.
 Quat FromEuler(const Vec3& degrees);
 Vec3 ToEuler(const Quat& q);
-inline Quat Identity() { return Quat(1, 0, 0, 0); }
+inline Quat Identity() {
+    return Quat(1, 0, 0, 0);
+}
 // Engine convention: +Z forward, +Y up, +X right.
-inline Vec3 Forward(const Quat& q) { return q * Vec3(0, 0, 1); }
-inline Vec3 Up(const Quat& q) { return q * Vec3(0, 1, 0); }
-inline Vec3 Right(const Quat& q) { return q * Vec3(1, 0, 0); }
+inline Vec3 Forward(const Quat& q) {
+    return q * Vec3(0, 0, 1);
+}
+inline Vec3 Up(const Quat& q) {
+    return q * Vec3(0, 1, 0);
+}
+inline Vec3 Right(const Quat& q) {
+    return q * Vec3(1, 0, 0);
+}
 } // namespace math
 
 } // namespace engine

@@ -17,10 +17,9 @@ static const bool registeredLink = RegisterComponent<NavLink>("NavLink");
 static const bool registeredSurface = RegisterComponent<NavSurface>("NavSurface");
 
 const EnumInfo& DescribeEnum(NavShape) {
-    static const EnumInfo info("NavShape",
-                               {{"Box", int(NavShape::Box)},
-                                {"Triangles", int(NavShape::Triangles)},
-                                {"Colliders", int(NavShape::Colliders)}});
+    static const EnumInfo info("NavShape", {{"Box", int(NavShape::Box)},
+                                            {"Triangles", int(NavShape::Triangles)},
+                                            {"Colliders", int(NavShape::Colliders)}});
     return info;
 }
 
@@ -73,8 +72,9 @@ bool NavStatic::AppendTo(BuildInput& input, std::string& error) const {
             }
         }
         if (!any) {
-            error = gameObject().GetPath() + ": NavStatic takes its shape from colliders, but the object has no "
-                                             "solid box or mesh collider";
+            error = gameObject().GetPath() +
+                    ": NavStatic takes its shape from colliders, but the object has no "
+                    "solid box or mesh collider";
             return false;
         }
         return true;

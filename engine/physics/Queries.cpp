@@ -95,7 +95,8 @@ struct RayFirst : Filtered<btCollisionWorld::RayResultCallback> {
     RayFirst(const PhysicsWorld::Impl& i, uint32_t m, bool t, const btVector3& from, const btVector3& to)
         : Filtered(i, m, t), from(from), to(to) {
         const btVector3 d = to - from;
-        for (int a = 0; a < 3; ++a) invDir[a] = d[a] != 0 ? btScalar(1) / d[a] : btScalar(1e30);
+        for (int a = 0; a < 3; ++a)
+            invDir[a] = d[a] != 0 ? btScalar(1) / d[a] : btScalar(1e30);
     }
     btVector3 from, invDir;
     int slot = -1;
@@ -211,7 +212,8 @@ btScalar SphereEntry(const btVector3& o, const btVector3& d, const btVector3& c,
     return std::max<btScalar>(0, (-b - btSqrt(disc)) / a);
 }
 
-btScalar CapsuleEntry(const btVector3& o, const btVector3& d, const btVector3& p0, const btVector3& p1, btScalar r) {
+btScalar CapsuleEntry(const btVector3& o, const btVector3& d, const btVector3& p0, const btVector3& p1,
+                      btScalar r) {
     const btVector3 ab = p1 - p0, ao = o - p0;
     const btScalar abab = ab.dot(ab), abd = ab.dot(d), abao = ab.dot(ao);
     const btScalar a = abab * d.dot(d) - abd * abd;
@@ -229,8 +231,8 @@ btScalar CapsuleEntry(const btVector3& o, const btVector3& d, const btVector3& p
     return std::min({best, SphereEntry(o, d, p0, r), SphereEntry(o, d, p1, r)});
 }
 
-SweepResult SweepSphereBox(const btVector3& a, const btVector3& b, btScalar r, const btVector3& h, btScalar& t,
-                           btVector3& normal, btVector3& point) {
+SweepResult SweepSphereBox(const btVector3& a, const btVector3& b, btScalar r, const btVector3& h,
+                           btScalar& t, btVector3& normal, btVector3& point) {
     const btVector3 nearest(btClamped(a.x(), -h.x(), h.x()), btClamped(a.y(), -h.y(), h.y()),
                             btClamped(a.z(), -h.z(), h.z()));
     if ((a - nearest).length2() <= r * r) return SweepResult::StartsInside;
@@ -239,7 +241,8 @@ SweepResult SweepSphereBox(const btVector3& a, const btVector3& b, btScalar r, c
     const btScalar outer = SlabEntry(a, d, h + btVector3(r, r, r));
     if (outer > 1) return SweepResult::Miss;
     const btVector3 entry = a + d * outer;
-    const int outside = (btFabs(entry.x()) > h.x()) + (btFabs(entry.y()) > h.y()) + (btFabs(entry.z()) > h.z());
+    const int outside =
+        (btFabs(entry.x()) > h.x()) + (btFabs(entry.y()) > h.y()) + (btFabs(entry.z()) > h.z());
     btScalar best = 2;
     if (outside <= 1) best = outer;
     for (int k = 0; k < 3 && outside > 1; ++k) {
@@ -278,9 +281,12 @@ BoxSweep SweepBoxObject(const btCollisionObject* obj, const btVector3& from, con
     btVector3 n, p;
     switch (SweepSphereBox(xf.invXform(from), xf.invXform(to), r,
                            static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), t, n, p)) {
-    case SweepResult::StartsInside: return BoxSweep::Unknown; // Bullet's rules for overlaps stand
-    case SweepResult::Miss: return BoxSweep::Miss;
-    case SweepResult::Hit: break;
+    case SweepResult::StartsInside:
+        return BoxSweep::Unknown; // Bullet's rules for overlaps stand
+    case SweepResult::Miss:
+        return BoxSweep::Miss;
+    case SweepResult::Hit:
+        break;
     }
     worldNormal = xf.getBasis() * n;
     worldPoint = xf * p;
@@ -295,7 +301,8 @@ struct SweepPath {
     btScalar radius;
     SweepPath(const btVector3& f, const btVector3& t, btScalar r) : from(f), radius(r) {
         const btVector3 d = t - f;
-        for (int a = 0; a < 3; ++a) invDir[a] = d[a] != 0 ? btScalar(1) / d[a] : btScalar(1e30);
+        for (int a = 0; a < 3; ++a)
+            invDir[a] = d[a] != 0 ? btScalar(1) / d[a] : btScalar(1e30);
     }
     // The fraction where the centre reaches the grown box, or 2 when it never does.
     btScalar Entry(const btBroadphaseProxy* proxy) const {
@@ -316,9 +323,12 @@ struct SweepFirst : Filtered<btCollisionWorld::ConvexResultCallback> {
         btScalar t;
         btVector3 n, p;
         switch (SweepBoxObject(obj, from, to, path.radius, t, n, p)) {
-        case BoxSweep::Unknown: return true;
-        case BoxSweep::Miss: return false;
-        case BoxSweep::Hit: break;
+        case BoxSweep::Unknown:
+            return true;
+        case BoxSweep::Miss:
+            return false;
+        case BoxSweep::Hit:
+            break;
         }
         const int s = Accept(obj, nullptr);
         if (s < 0 || t <= 0 || t >= m_closestHitFraction) return false;
@@ -352,8 +362,8 @@ struct SweepAll : Filtered<btCollisionWorld::ConvexResultCallback> {
     int count = 0;
     float length;
     SweepPath path;
-    SweepAll(const PhysicsWorld::Impl& i, uint32_t m, bool t, RaycastHit* o, int cap, float len, const SweepPath& p,
-             const btVector3& f, const btVector3& e)
+    SweepAll(const PhysicsWorld::Impl& i, uint32_t m, bool t, RaycastHit* o, int cap, float len,
+             const SweepPath& p, const btVector3& f, const btVector3& e)
         : Filtered(i, m, t), out(o), capacity(cap), length(len), path(p), from(f), to(e) {}
     btVector3 from, to;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -362,12 +372,17 @@ struct SweepAll : Filtered<btCollisionWorld::ConvexResultCallback> {
         btScalar t;
         btVector3 n, p;
         switch (SweepBoxObject(obj, from, to, path.radius, t, n, p)) {
-        case BoxSweep::Unknown: return true;
-        case BoxSweep::Miss: return false;
-        case BoxSweep::Hit: break;
+        case BoxSweep::Unknown:
+            return true;
+        case BoxSweep::Miss:
+            return false;
+        case BoxSweep::Hit:
+            break;
         }
         const int s = Accept(obj, nullptr);
-        if (s >= 0) Fill(const_cast<SweepAll*>(this)->out[const_cast<SweepAll*>(this)->count++], im, s, p, n, t, length);
+        if (s >= 0)
+            Fill(const_cast<SweepAll*>(this)->out[const_cast<SweepAll*>(this)->count++], im, s, p, n, t,
+                 length);
         return false;
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -399,7 +414,8 @@ bool Raycast(World& world, const Vec3& origin, const Vec3& direction, float maxD
         im.bt->rayTest(from, to, cb);
         if (cb.slot >= 0) {
             const btScalar along = start + (end - start) * cb.m_closestHitFraction;
-            Fill(hit, im, cb.slot, from.lerp(to, cb.m_closestHitFraction), cb.normal, along / c.length, c.length);
+            Fill(hit, im, cb.slot, from.lerp(to, cb.m_closestHitFraction), cb.normal, along / c.length,
+                 c.length);
             return true;
         }
         start = end;
@@ -430,7 +446,8 @@ bool SphereCast(World& world, const Vec3& origin, float radius, const Vec3& dire
     if (!c.ok || !(radius > 0) || !std::isfinite(radius)) return false;
     const PhysicsWorld::Impl& im = PhysicsWorld::Impl::Of(world);
     const btSphereShape sphere(radius);
-    SweepFirst cb(im, layerMask, triggers == QueryTriggers::Collide, SweepPath(c.from, c.to, radius), c.from, c.to);
+    SweepFirst cb(im, layerMask, triggers == QueryTriggers::Collide, SweepPath(c.from, c.to, radius), c.from,
+                  c.to);
     im.bt->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), c.from),
                            btTransform(btQuaternion::getIdentity(), c.to), cb, 0);
     if (cb.slot < 0) return false;

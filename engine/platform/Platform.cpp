@@ -31,6 +31,8 @@ void Platform::OpenURL(const std::string& url) {
     log::Info("open url " + url);
 }
 
-void Platform::Quit() { m_World.RequestQuit(); }
+void Platform::Quit() {
+    m_World.RequestQuit();
+}
 
 } // namespace engine

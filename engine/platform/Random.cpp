@@ -9,11 +9,14 @@ uint64_t SplitMix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t Rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 } // namespace
 
 void Random::Seed(uint64_t seed) {
-    for (uint64_t& s : m_State) s = SplitMix(seed);
+    for (uint64_t& s : m_State)
+        s = SplitMix(seed);
 }
 
 // xoshiro256**: small, fast and specified bit for bit, unlike the standard distributions.
@@ -35,7 +38,9 @@ float Random::Value() {
     return static_cast<float>(r) / static_cast<float>(1u << 24);
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-void Routine::promise_type::unhandled_exception() { std::terminate(); }
+void Routine::promise_type::unhandled_exception() {
+    std::terminate();
+}
 
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
@@ -22,7 +24,9 @@ Routine::~Routine() {
     if (m_Handle) m_Handle.destroy();
 }
 
-Routine::Awaiter Routine::operator co_await() && { return Awaiter{std::move(*this), {}}; }
+Routine::Awaiter Routine::operator co_await() && {
+    return Awaiter{std::move(*this), {}};
+}
 
 bool Routine::Awaiter::await_suspend(Routine::Handle parent) {
     auto& p = parent.promise();

@@ -25,15 +25,17 @@ class Routine {
 public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double until = 0;               // time (Seconds) or real time (RealSeconds) to resume at
-        int64_t suspendedFrame = -1;    // a NextFrame wait resumes on a later frame than this
+        double until = 0;            // time (Seconds) or real time (RealSeconds) to resume at
+        int64_t suspendedFrame = -1; // a NextFrame wait resumes on a later frame than this
         std::function<bool()> condition;
-        uint64_t waitFor = 0;           // routine id for a Routine wait
+        uint64_t waitFor = 0; // routine id for a Routine wait
         RoutineScheduler* scheduler = nullptr;
         uint64_t id = 0;
         ObjectId owner;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}

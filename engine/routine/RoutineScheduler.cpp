@@ -10,15 +10,19 @@ namespace {
 RoutineScheduler* s_Current = nullptr;
 }
 
-RoutineScheduler::RoutineScheduler(const Time& time) : m_Time(time) { m_Entries.reserve(256);
+RoutineScheduler::RoutineScheduler(const Time& time) : m_Time(time) {
+    m_Entries.reserve(256);
     m_Dead.reserve(64);
 }
 
 RoutineScheduler::~RoutineScheduler() {
-    for (Entry& e : m_Entries) e.handle.destroy();
+    for (Entry& e : m_Entries)
+        e.handle.destroy();
 }
 
-RoutineScheduler* RoutineScheduler::Current() { return s_Current; }
+RoutineScheduler* RoutineScheduler::Current() {
+    return s_Current;
+}
 
 RoutineHandle RoutineScheduler::Start(Routine routine, ObjectId owner) {
     Routine::Handle h = routine.Release();
@@ -80,18 +84,25 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
 }
 
 size_t RoutineScheduler::Count() const {
-    return static_cast<size_t>(std::count_if(m_Entries.begin(), m_Entries.end(), [](const Entry& e) { return !e.stopped; }));
+    return static_cast<size_t>(
+        std::count_if(m_Entries.begin(), m_Entries.end(), [](const Entry& e) { return !e.stopped; }));
 }
 
 bool RoutineScheduler::Ready(const Routine::promise_type& p) const {
     switch (p.wait) {
-    case WaitKind::None: return true;
-    case WaitKind::NextFrame: return m_Time.frameCount > p.suspendedFrame;
+    case WaitKind::None:
+        return true;
+    case WaitKind::NextFrame:
+        return m_Time.frameCount > p.suspendedFrame;
     // A microsecond of slack so that five frames of 0.02 s make the 0.1 s they add up to.
-    case WaitKind::Seconds: return m_Time.frameCount > p.suspendedFrame && m_Time.time >= p.until - 1e-6;
-    case WaitKind::RealSeconds: return m_Time.frameCount > p.suspendedFrame && m_Time.realTime >= p.until - 1e-6;
-    case WaitKind::Until: return m_Time.frameCount > p.suspendedFrame && (!p.condition || p.condition());
-    case WaitKind::Routine: return !IsRunning({p.waitFor});
+    case WaitKind::Seconds:
+        return m_Time.frameCount > p.suspendedFrame && m_Time.time >= p.until - 1e-6;
+    case WaitKind::RealSeconds:
+        return m_Time.frameCount > p.suspendedFrame && m_Time.realTime >= p.until - 1e-6;
+    case WaitKind::Until:
+        return m_Time.frameCount > p.suspendedFrame && (!p.condition || p.condition());
+    case WaitKind::Routine:
+        return !IsRunning({p.waitFor});
     }
     return true;
 }
@@ -125,7 +136,8 @@ void RoutineScheduler::Compact() {
     m_Entries.resize(out);
     // Destroying a frame runs its locals' destructors, which may stop or start routines.
     ++m_Running;
-    for (size_t i = 0; i < m_Dead.size(); ++i) m_Dead[i].destroy();
+    for (size_t i = 0; i < m_Dead.size(); ++i)
+        m_Dead[i].destroy();
     --m_Running;
     m_Dead.clear();
 }

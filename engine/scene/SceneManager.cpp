@@ -33,9 +33,12 @@ SceneManager::SceneManager(World& world) : m_World(world) {
 SceneManager::~SceneManager() = default;
 
 bool SceneManager::IsValidSceneName(std::string_view name, std::string* error) {
-    if (name.empty() || name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
-        name.find("..") != std::string_view::npos || name.find('\0') != std::string_view::npos) {
-        if (error) *error = "scene name '" + std::string(name) + "' is refused: a scene is named without folders or '..'";
+    if (name.empty() || name.find('/') != std::string_view::npos ||
+        name.find('\\') != std::string_view::npos || name.find("..") != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos) {
+        if (error)
+            *error =
+                "scene name '" + std::string(name) + "' is refused: a scene is named without folders or '..'";
         return false;
     }
     return true;
@@ -108,7 +111,8 @@ void SceneManager::UnloadAllExceptKept() {
         }
         // Destroy the scene's objects now; their OnDisable and OnDestroy run here.
         std::vector<GameObject*> roots = s->m_Roots;
-        for (auto r = roots.rbegin(); r != roots.rend(); ++r) m_World.DestroyNow(*r);
+        for (auto r = roots.rbegin(); r != roots.rend(); ++r)
+            m_World.DestroyNow(*r);
         it = m_Scenes.erase(it);
     }
     m_LoadedView.clear();
@@ -170,18 +174,22 @@ void SceneManager::ApplyPending() {
             load->m_Done = true;
             load->m_Stage = 3;
             break;
-        default: break;
+        default:
+            break;
         }
     }
-    std::erase_if(m_Background, [](const std::shared_ptr<SceneLoad>& l) { return l->m_Stage == 3 || l->m_Stage < 0; });
+    std::erase_if(m_Background,
+                  [](const std::shared_ptr<SceneLoad>& l) { return l->m_Stage == 3 || l->m_Stage < 0; });
 }
 
 void SceneManager::UnloadAll() {
-    for (auto& load : m_Background) SceneBuilder::Discard(m_World, load->m_Staged->roots);
+    for (auto& load : m_Background)
+        SceneBuilder::Discard(m_World, load->m_Staged->roots);
     m_Background.clear();
     UnloadAllExceptKept();
     std::vector<GameObject*> kept = m_DontDestroy->m_Roots;
-    for (auto r = kept.rbegin(); r != kept.rend(); ++r) m_World.DestroyNow(*r);
+    for (auto r = kept.rbegin(); r != kept.rend(); ++r)
+        m_World.DestroyNow(*r);
 }
 
 } // namespace engine

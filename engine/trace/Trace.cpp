@@ -10,17 +10,31 @@ namespace {
 Trace* s_Current = nullptr;
 }
 
-Trace* Trace::Current() { return s_Current; }
-void Trace::SetCurrent(Trace* trace) { s_Current = trace; }
+Trace* Trace::Current() {
+    return s_Current;
+}
+void Trace::SetCurrent(Trace* trace) {
+    s_Current = trace;
+}
 
 void Trace::AppendEscaped(std::string& out, std::string_view text) {
     for (char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
                 char buf[8];
@@ -91,6 +105,8 @@ void Trace::Line(std::string_view type, std::string_view body) {
     Write(line);
 }
 
-void Trace::End(std::string_view body) { Line("end", body); }
+void Trace::End(std::string_view body) {
+    Line("end", body);
+}
 
 } // namespace engine

@@ -19,7 +19,7 @@ public:
 
 class Image : public Graphic {
 public:
-    std::string sprite; // sprite name; empty for a plain rectangle
+    std::string sprite;   // sprite name; empty for a plain rectangle
     float fillAmount = 1; // [0, 1]
 
     void Reflect(Fields& f) override;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
-Cache::Cache(CreateItemDelegate createItem, int increment) : m_CreateItem(std::move(createItem)), m_Increment(increment) {}
+Cache::Cache(CreateItemDelegate createItem, int increment)
+    : m_CreateItem(std::move(createItem)), m_Increment(increment) {}
 
 ICacheableObject* Cache::Get(const std::string& id) {
-    auto it = std::find_if(m_Unused.begin(), m_Unused.end(), [&](ICacheableObject* o) { return o->ID() == id; });
+    auto it =
+        std::find_if(m_Unused.begin(), m_Unused.end(), [&](ICacheableObject* o) { return o->ID() == id; });
     ICacheableObject* item = nullptr;
     if (it != m_Unused.end()) {
         item = *it;
@@ -20,7 +22,8 @@ ICacheableObject* Cache::Get(const std::string& id) {
 }
 
 void Cache::CreateItems(const std::string& id, int count) {
-    for (int i = 0; i < count; ++i) CreateItem(id);
+    for (int i = 0; i < count; ++i)
+        CreateItem(id);
 }
 
 ICacheableObject* Cache::CreateItem(const std::string& id) {

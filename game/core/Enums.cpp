@@ -1,7 +1,8 @@
 #include "game/core/Enums.h"
 
 const engine::EnumInfo& DescribeEnum(EDifficulty) {
-    static const engine::EnumInfo info{"EDifficulty", {{"Practice", 0}, {"Easy", 1}, {"Normal", 2}, {"Hard", 3}, {"DEBUG", 99}}};
+    static const engine::EnumInfo info{
+        "EDifficulty", {{"Practice", 0}, {"Easy", 1}, {"Normal", 2}, {"Hard", 3}, {"DEBUG", 99}}};
     return info;
 }
 
@@ -29,6 +30,7 @@ const engine::EnumInfo& DescribeEnum(ENPCType) {
 
 const engine::EnumInfo& DescribeEnum(ETutorialType) {
     static const engine::EnumInfo info{
-        "ETutorialType", {{"Movement", 0}, {"Look", 1}, {"Crouch", 2}, {"TakeItem", 3}, {"DropItem", 4}, {"Hide", 5}}};
+        "ETutorialType",
+        {{"Movement", 0}, {"Look", 1}, {"Crouch", 2}, {"TakeItem", 3}, {"DropItem", 4}, {"Hide", 5}}};
     return info;
 }

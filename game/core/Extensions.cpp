@@ -39,18 +39,26 @@ std::string Apply(const FormatArg& a, std::string_view specifier) {
     if (specifier.size() > 1) digits = std::atoi(std::string(specifier.substr(1)).c_str());
     char buf[64];
     switch (kind) {
-    case 'P': std::snprintf(buf, sizeof buf, "%.*f%%", digits < 0 ? 2 : digits, v * 100.0); return buf;
+    case 'P':
+        std::snprintf(buf, sizeof buf, "%.*f%%", digits < 0 ? 2 : digits, v * 100.0);
+        return buf;
     case 'F':
-    case 'N': std::snprintf(buf, sizeof buf, "%.*f", digits < 0 ? 2 : digits, v); return buf;
-    case 'D': std::snprintf(buf, sizeof buf, "%0*lld", digits < 0 ? 1 : digits, static_cast<long long>(std::llround(v))); return buf;
-    default: return Plain(a);
+    case 'N':
+        std::snprintf(buf, sizeof buf, "%.*f", digits < 0 ? 2 : digits, v);
+        return buf;
+    case 'D':
+        std::snprintf(buf, sizeof buf, "%0*lld", digits < 0 ? 1 : digits,
+                      static_cast<long long>(std::llround(v)));
+        return buf;
+    default:
+        return Plain(a);
     }
 }
 
 } // namespace
 
-void AudioExtensions::PlayClip(engine::audio::AudioSource* source, const engine::AssetRef<engine::audio::AudioClip>& clip,
-                               bool isLoop) {
+void AudioExtensions::PlayClip(engine::audio::AudioSource* source,
+                               const engine::AssetRef<engine::audio::AudioClip>& clip, bool isLoop) {
     if (!source || !clip) return;
     if (!isLoop) {
         source->PlayOneShot(clip);
@@ -90,7 +98,8 @@ std::string StringExtensions::FormatWith(const char* format, const std::vector<F
         const std::string_view inner = f.substr(i + 1, close - i - 1);
         const size_t colon = inner.find(':');
         const std::string_view indexText = inner.substr(0, colon);
-        const std::string_view specifier = colon == std::string_view::npos ? std::string_view{} : inner.substr(colon + 1);
+        const std::string_view specifier =
+            colon == std::string_view::npos ? std::string_view{} : inner.substr(colon + 1);
         char* end = nullptr;
         const std::string indexStr(indexText);
         const long index = std::strtol(indexStr.c_str(), &end, 10);

@@ -36,7 +36,8 @@ struct ArrayExtensions {
     template <class T>
     static T GetRandomItem(const std::vector<T>* array) {
         if (!array || array->empty()) return T{};
-        return (*array)[static_cast<size_t>(engine::Random::Shared().Range(0, static_cast<int>(array->size())))];
+        return (
+            *array)[static_cast<size_t>(engine::Random::Shared().Range(0, static_cast<int>(array->size())))];
     }
 };
 
@@ -87,7 +88,8 @@ struct CollectionExtensions {
 struct ComponentLookupExtensions {
     // Among T components in the component's object and below, the first on an object named name.
     template <class T>
-    static T* FindNamedInChildren(const engine::Component* component, std::string_view name, bool includeInactive) {
+    static T* FindNamedInChildren(const engine::Component* component, std::string_view name,
+                                  bool includeInactive) {
         if (!component) return nullptr;
         std::vector<T*> found;
         component->gameObject().GetComponentsInChildren<T>(found, includeInactive);
@@ -100,8 +102,8 @@ struct ComponentLookupExtensions {
 struct AudioExtensions {
     // Nothing without a source or a clip. Not looped: once, on top of whatever plays. Looped: the
     // clip becomes the source's own, starts and loops.
-    static void PlayClip(engine::audio::AudioSource* source, const engine::AssetRef<engine::audio::AudioClip>& clip,
-                         bool isLoop);
+    static void PlayClip(engine::audio::AudioSource* source,
+                         const engine::AssetRef<engine::audio::AudioClip>& clip, bool isLoop);
 };
 
 // An argument of FormatWith.

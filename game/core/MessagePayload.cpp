@@ -8,9 +8,12 @@
 
 std::string MessagePayload::ToJson() const {
     switch (m_Kind) {
-    case Kind::None: return "null";
-    case Kind::Bool: return m_Int ? "true" : "false";
-    case Kind::Int: return std::to_string(m_Int);
+    case Kind::None:
+        return "null";
+    case Kind::Bool:
+        return m_Int ? "true" : "false";
+    case Kind::Int:
+        return std::to_string(m_Int);
     case Kind::Float: {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.6g", m_Float);
@@ -24,10 +27,12 @@ std::string MessagePayload::ToJson() const {
         engine::Object* o = engine::Object::Resolve(m_Object);
         if (!o) return "null";
         if (auto* go = dynamic_cast<engine::GameObject*>(o)) return engine::Trace::Quote(go->GetPath());
-        if (auto* c = dynamic_cast<engine::Component*>(o)) return engine::Trace::Quote(c->gameObject().GetPath());
+        if (auto* c = dynamic_cast<engine::Component*>(o))
+            return engine::Trace::Quote(c->gameObject().GetPath());
         return engine::Trace::Quote(o->GetName());
     }
-    case Kind::Record: return engine::RecordToJsonText(const_cast<void*>(m_Record), m_Reflect);
+    case Kind::Record:
+        return engine::RecordToJsonText(const_cast<void*>(m_Record), m_Reflect);
     }
     return "null";
 }

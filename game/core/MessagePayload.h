@@ -9,7 +9,9 @@
 #include "engine/data/Fields.h"
 
 template <class T>
-concept Reflected = requires(T& r, engine::Fields& f) { r.Reflect(f); };
+concept Reflected = requires(T& r, engine::Fields& f) {
+    r.Reflect(f);
+};
 
 class MessagePayload {
 public:
@@ -24,21 +26,24 @@ public:
     MessagePayload(E e) : m_Kind(Kind::Enum), m_Int(static_cast<int>(e)), m_Enum(&engine::EnumInfoOf<E>()) {}
     // Any object of the world; interfaces pass the object that implements them.
     template <class T>
-        requires std::is_base_of_v<engine::Object, T> || (std::is_polymorphic_v<T> && !Reflected<T>)
-    MessagePayload(T* object) : m_Kind(Kind::Object) {
+    requires std::is_base_of_v<engine::Object, T> ||
+        (std::is_polymorphic_v<T> && !Reflected<T>)MessagePayload(T* object)
+        : m_Kind(Kind::Object) {
         if (auto* o = dynamic_cast<engine::Object*>(object)) m_Object = o->GetId();
     }
     // A record with Reflect, passed by address; it must outlive the dispatch.
     template <class R>
-        requires(!std::is_base_of_v<engine::Object, R>) && Reflected<R>
-    MessagePayload(const R* record)
-        : m_Kind(record ? Kind::Record : Kind::None), m_Record(record), m_RecordType(&typeid(R)),
-          m_Reflect([](void* r, engine::Fields& f) { static_cast<R*>(r)->Reflect(f); }) {}
+    requires(!std::is_base_of_v<engine::Object, R>) && Reflected<R> MessagePayload(const R* record)
+        : m_Kind(record ? Kind::Record : Kind::None),
+    m_Record(record), m_RecordType(&typeid(R)),
+    m_Reflect([](void* r, engine::Fields& f) { static_cast<R*>(r)->Reflect(f); }) {}
 
     Kind kind() const { return m_Kind; }
     bool isNone() const { return m_Kind == Kind::None; }
     bool AsBool() const { return m_Kind == Kind::Bool && m_Int != 0; }
-    int AsInt() const { return (m_Kind == Kind::Int || m_Kind == Kind::Enum || m_Kind == Kind::Bool) ? m_Int : 0; }
+    int AsInt() const {
+        return (m_Kind == Kind::Int || m_Kind == Kind::Enum || m_Kind == Kind::Bool) ? m_Int : 0;
+    }
     float AsFloat() const { return m_Kind == Kind::Float ? m_Float : static_cast<float>(AsInt()); }
     template <engine::DescribedEnum E>
     E AsEnum() const {
@@ -52,7 +57,8 @@ public:
     }
     template <class R>
     const R* AsRecord() const {
-        return (m_Kind == Kind::Record && *m_RecordType == typeid(R)) ? static_cast<const R*>(m_Record) : nullptr;
+        return (m_Kind == Kind::Record && *m_RecordType == typeid(R)) ? static_cast<const R*>(m_Record)
+                                                                      : nullptr;
     }
 
     // As written in the trace: numbers, booleans, enum names, object paths, records as objects.

@@ -18,7 +18,8 @@ void Messages::Deinitialize() {
 
 static uint64_t Hash(std::string_view s) {
     uint64_t h = 1469598103934665603ull; // FNV-1a
-    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    for (unsigned char c : s)
+        h = (h ^ c) * 1099511628211ull;
     return h;
 }
 
@@ -33,7 +34,8 @@ MessageData* Messages::GetMessageData(std::string_view messageID) {
     return m_Instance ? m_Instance->Find(messageID) : nullptr;
 }
 
-void Messages::Subscribe(std::string_view messageID, const void* listener, MessageCallback onMessageReceived) {
+void Messages::Subscribe(std::string_view messageID, const void* listener,
+                         MessageCallback onMessageReceived) {
     if (!m_Instance) return;
     MessageData* data = m_Instance->Find(messageID);
     if (!data) {
@@ -45,7 +47,8 @@ void Messages::Subscribe(std::string_view messageID, const void* listener, Messa
     data->Subscribers.push_back({listener, onMessageReceived});
 }
 
-void Messages::Unsubscribe(std::string_view messageID, const void* subscriber, MessageCallback onMessageReceived) {
+void Messages::Unsubscribe(std::string_view messageID, const void* subscriber,
+                           MessageCallback onMessageReceived) {
     if (!m_Instance) return;
     MessageData* data = m_Instance->Find(messageID);
     if (!data) return;

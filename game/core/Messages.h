@@ -51,13 +51,16 @@ public:
     static void Deinitialize();
     static bool Exists() { return m_Instance != nullptr; }
 
-    static void Subscribe(std::string_view messageID, const void* listener, MessageCallback onMessageReceived);
-    static void Unsubscribe(std::string_view messageID, const void* subscriber, MessageCallback onMessageReceived);
+    static void Subscribe(std::string_view messageID, const void* listener,
+                          MessageCallback onMessageReceived);
+    static void Unsubscribe(std::string_view messageID, const void* subscriber,
+                            MessageCallback onMessageReceived);
     // Calls every subscriber with (sender, param); a subscriber added during the dispatch is called too.
     static void Send(std::string_view messageID, engine::Object* sender, const MessagePayload& param = {});
     template <class S>
-        requires(!std::is_convertible_v<S*, engine::Object*>)
-    static void Send(std::string_view messageID, S* sender, const MessagePayload& param = {}) {
+    requires(!std::is_convertible_v<S*, engine::Object*>) static void Send(std::string_view messageID,
+                                                                           S* sender,
+                                                                           const MessagePayload& param = {}) {
         Send(messageID, dynamic_cast<engine::Object*>(sender), param);
     }
 

@@ -24,12 +24,15 @@ void GameScene::OnStart() {
     m_StartScene = loading->StartSceneName;
 }
 
-void GameScene::OnDestroy() { Messages::Deinitialize(); }
+void GameScene::OnDestroy() {
+    Messages::Deinitialize();
+}
 
 engine::Routine GameScene::SceneStartRoutine() {
     Initialize();
     co_await engine::wait::NextFrame{};
-    while (!IsReady()) co_await engine::wait::NextFrame{};
+    while (!IsReady())
+        co_await engine::wait::NextFrame{};
     StartRoot();
 }
 
@@ -39,7 +42,8 @@ void GameScene::Initialize() {
     if (InputController* input = m_InputController.Get()) input->Initialize();
     m_SceneObjects.clear();
     gameObject().GetComponentsInChildren<ISceneObject>(m_SceneObjects, true);
-    for (ISceneObject* o : m_SceneObjects) o->Initialize(this);
+    for (ISceneObject* o : m_SceneObjects)
+        o->Initialize(this);
 }
 
 bool GameScene::IsReady() const {
@@ -50,7 +54,8 @@ bool GameScene::IsReady() const {
 
 void GameScene::StartRoot() {
     if (engine::Trace* t = world().trace()) t->SceneEvent("started", gameObject().scene()->name());
-    for (ISceneObject* o : m_SceneObjects) o->Start(this);
+    for (ISceneObject* o : m_SceneObjects)
+        o->Start(this);
 }
 
 void GameScene::FinishGame(bool isSuccess, bool immediately) {
@@ -68,9 +73,13 @@ engine::Routine GameScene::ExitRoutine(float waitBeforeFinish) {
     ExitToMainMenu();
 }
 
-Frontend* GameScene::GetFrontend() const { return nullptr; }
+Frontend* GameScene::GetFrontend() const {
+    return nullptr;
+}
 
-EControllerType GameScene::ControllerType() const { return EControllerType::Unknown; }
+EControllerType GameScene::ControllerType() const {
+    return EControllerType::Unknown;
+}
 
 void GameScene::ExitToMainMenu() {
     if (m_StartScene.empty())

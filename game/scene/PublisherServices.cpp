@@ -7,5 +7,6 @@ static const bool registered = engine::RegisterComponent<PublisherServices>("Pub
 
 void PublisherServices::ShowAdvertisement(std::string_view reason) {
     ++m_Calls;
-    if (engine::Trace* t = world().trace()) t->Line("publisher", "\"event\":\"advertisement\",\"reason\":" + engine::Trace::Quote(reason));
+    if (engine::Trace* t = world().trace())
+        t->Line("publisher", "\"event\":\"advertisement\",\"reason\":" + engine::Trace::Quote(reason));
 }

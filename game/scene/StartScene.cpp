@@ -11,7 +11,8 @@ void StartScene::Initialize() {
     LocalizationManager::Instance().LoadSystemLanguage();
     m_SceneObjects.clear();
     gameObject().GetComponentsInChildren<ISceneObject>(m_SceneObjects, true);
-    for (ISceneObject* o : m_SceneObjects) o->Initialize(this);
+    for (ISceneObject* o : m_SceneObjects)
+        o->Initialize(this);
 }
 
 void StartScene::OnStart() {

@@ -37,7 +37,8 @@ void VRN_LoadingScreen::LoadScene(const std::string& sceneName, const engine::Ga
         if (!copy) return;
         s_Instance = copy->GetComponent<VRN_LoadingScreen>();
         if (!s_Instance) {
-            engine::log::Error("loading screen template " + templateObject.GetPath() + " has no VRN_LoadingScreen");
+            engine::log::Error("loading screen template " + templateObject.GetPath() +
+                               " has no VRN_LoadingScreen");
             world.Destroy(copy);
             return;
         }
@@ -64,7 +65,8 @@ void VRN_LoadingScreen::LoadScene(const std::string& sceneName, const engine::Pr
     Begin(*s_Instance, sceneName, fromScene);
 }
 
-void VRN_LoadingScreen::Begin(VRN_LoadingScreen& screen, const std::string& sceneName, const std::string& fromScene) {
+void VRN_LoadingScreen::Begin(VRN_LoadingScreen& screen, const std::string& sceneName,
+                              const std::string& fromScene) {
     screen.gameObject().SetActive(true);
     screen.loadingProcess = screen.world().scenes().LoadSceneAsync(sceneName);
     if (screen.loadingProcess) screen.loadingProcess->allowSceneActivation = false;

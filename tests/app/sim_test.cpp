@@ -22,7 +22,8 @@ Result RunHorror(const std::string& args) {
     if (!p) return r;
     std::array<char, 4096> buf;
     size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+        r.out.append(buf.data(), n);
     const int status = pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
@@ -31,7 +32,8 @@ Result RunHorror(const std::string& args) {
 std::vector<nlohmann::json> Lines(const std::string& text) {
     std::vector<nlohmann::json> out;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(in, line);)
+        out.push_back(nlohmann::json::parse(line));
     return out;
 }
 
@@ -42,9 +44,10 @@ TEST(Sim, TheLoadingFlowRunsEndToEndAndTheTraceIsReproducible) {
     ASSERT_EQ(a.code, 0);
     std::vector<std::string> scenes;
     for (const auto& j : Lines(a.out))
-        if (j["type"] == "scene") scenes.push_back(j["event"].get<std::string>() + " " + j["name"].get<std::string>());
-    EXPECT_EQ(scenes, (std::vector<std::string>{"loaded LoadingFlowTest", "started LoadingFlowTest", "loaded House",
-                                                "started House"}));
+        if (j["type"] == "scene")
+            scenes.push_back(j["event"].get<std::string>() + " " + j["name"].get<std::string>());
+    EXPECT_EQ(scenes, (std::vector<std::string>{"loaded LoadingFlowTest", "started LoadingFlowTest",
+                                                "loaded House", "started House"}));
     const auto last = Lines(a.out).back();
     EXPECT_EQ(last["type"], "end");
     EXPECT_EQ(last["frames"], 250);
@@ -55,7 +58,8 @@ TEST(Sim, TheLoadingFlowRunsEndToEndAndTheTraceIsReproducible) {
 TEST(Sim, ExitCodes) {
     const auto dir = std::filesystem::temp_directory_path() / ("horror_sim_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "Scenes");
-    std::ofstream(dir / "Scenes/Broken.json") << R"({"objects":[{"name":"scene","components":[{"type":"NoSuchThing"}]}]})";
+    std::ofstream(dir / "Scenes/Broken.json")
+        << R"({"objects":[{"name":"scene","components":[{"type":"NoSuchThing"}]}]})";
     struct Case {
         std::string args;
         int code;
@@ -76,6 +80,7 @@ TEST(Sim, ExitCodes) {
         {"sim --scene Broken --frames 3 --content " + dir.string(), 3},
         {"sim --scene House --frames 3 --content /nonexistent", 3},
     };
-    for (const Case& c : cases) EXPECT_EQ(RunHorror(c.args).code, c.code) << c.args;
+    for (const Case& c : cases)
+        EXPECT_EQ(RunHorror(c.args).code, c.code) << c.args;
     std::filesystem::remove_all(dir);
 }

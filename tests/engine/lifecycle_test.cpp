@@ -41,9 +41,11 @@ TEST(Lifecycle, UpdateFollowsCreationOrderAndStartPrecedesFirstUpdate) {
     test::AddRecorder(*world.CreateObject("b"), j, false);
     world.Frame(0.01f); // no physics step yet
     // The object made during Update awakes at once but gets no callback before its Start.
-    EXPECT_EQ(j.Take(), (Lines{"b.Awake", "b.OnEnable", "b.Start", "spawner.Update", "late.Awake", "late.OnEnable"}));
+    EXPECT_EQ(j.Take(),
+              (Lines{"b.Awake", "b.OnEnable", "b.Start", "spawner.Update", "late.Awake", "late.OnEnable"}));
     world.Frame(0.01f);
-    EXPECT_EQ(j.Take(), (Lines{"late.Start", "late.FixedUpdate", "spawner.Update", "late.Update", "late.LateUpdate"}));
+    EXPECT_EQ(j.Take(),
+              (Lines{"late.Start", "late.FixedUpdate", "spawner.Update", "late.Update", "late.LateUpdate"}));
 }
 
 TEST(Lifecycle, DeactivationDisablesChildrenAndInactiveObjectsGetNoFrames) {
@@ -164,7 +166,8 @@ TEST(Lifecycle, DestroyDuringUpdateOfAnotherDoesNotBreakTheWalk) {
     k->AddComponent<Killer>()->victim = v;
     world.Frame(0.01f);
     // The victim still gets this frame (destroy is deferred), then goes.
-    EXPECT_EQ(j.Take(), (Lines{"v.Awake", "v.OnEnable", "v.Start", "v.Update", "v.LateUpdate", "v.OnDisable", "v.OnDestroy"}));
+    EXPECT_EQ(j.Take(), (Lines{"v.Awake", "v.OnEnable", "v.Start", "v.Update", "v.LateUpdate", "v.OnDisable",
+                               "v.OnDestroy"}));
     world.Frame(0.01f);
     EXPECT_TRUE(j.Take().empty());
 }

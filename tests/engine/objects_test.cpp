@@ -39,7 +39,8 @@ Marker* Mark(GameObject& go, int v) {
 
 std::vector<int> Values(const std::vector<Marker*>& found) {
     std::vector<int> out;
-    for (Marker* m : found) out.push_back(m->value);
+    for (Marker* m : found)
+        out.push_back(m->value);
     return out;
 }
 

@@ -177,10 +177,12 @@ TEST(PhysicsData, ImpossibleValuesInAFileRefuseTheFile) {
     };
     for (const Case& c : cases) {
         World world({.contentDir = HORROR_CONTENT_DIR});
-        const std::string text = std::string(R"({"objects":[{"name":"crate","components":[)") + c.component + "]}]}";
+        const std::string text =
+            std::string(R"({"objects":[{"name":"crate","components":[)") + c.component + "]}]}";
         std::vector<GameObject*> roots;
         std::string error;
-        EXPECT_FALSE(engine::SceneBuilder::BuildSceneText(world, text, "crates.json", roots, error)) << c.component;
+        EXPECT_FALSE(engine::SceneBuilder::BuildSceneText(world, text, "crates.json", roots, error))
+            << c.component;
         for (const char* part : {"crates.json", "object 'crate'", c.says})
             EXPECT_NE(error.find(part), std::string::npos) << error;
         EXPECT_EQ(world.physics().colliderCount(), 0);

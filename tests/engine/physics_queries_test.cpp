@@ -141,16 +141,18 @@ TEST(PhysicsQueries, FirstHitAgreesWithEveryHitOnTurnedBoxes) {
     World world{{.contentDir = HORROR_CONTENT_DIR}};
     engine::Random rng(7);
     for (int i = 0; i < 40; ++i) {
-        GameObject* b = Box(world, "box", Vec3(rng.Range(-8.f, 8.f), rng.Range(-2.f, 2.f), rng.Range(-8.f, 8.f)),
-                            Vec3(rng.Range(0.2f, 2.f), rng.Range(0.2f, 2.f), rng.Range(0.2f, 2.f)));
-        b->transform().localRotation =
-            engine::math::FromEuler(Vec3(rng.Range(0.f, 360.f), rng.Range(0.f, 360.f), rng.Range(0.f, 360.f)));
+        GameObject* b =
+            Box(world, "box", Vec3(rng.Range(-8.f, 8.f), rng.Range(-2.f, 2.f), rng.Range(-8.f, 8.f)),
+                Vec3(rng.Range(0.2f, 2.f), rng.Range(0.2f, 2.f), rng.Range(0.2f, 2.f)));
+        b->transform().localRotation = engine::math::FromEuler(
+            Vec3(rng.Range(0.f, 360.f), rng.Range(0.f, 360.f), rng.Range(0.f, 360.f)));
     }
     Frames(world, 1);
     int hits = 0, grazes = 0;
     for (int i = 0; i < 400; ++i) {
         const Vec3 origin(rng.Range(-10.f, 10.f), rng.Range(-3.f, 3.f), rng.Range(-10.f, 10.f));
-        const Vec3 dir = glm::normalize(Vec3(rng.Range(-1.f, 1.f), rng.Range(-0.3f, 0.3f), rng.Range(-1.f, 1.f)));
+        const Vec3 dir =
+            glm::normalize(Vec3(rng.Range(-1.f, 1.f), rng.Range(-0.3f, 0.3f), rng.Range(-1.f, 1.f)));
         RaycastHit first;
         RaycastHit all[64];
         const bool hit = physics::Raycast(world, origin, dir, 30, first);
@@ -183,9 +185,10 @@ TEST(PhysicsQueries, SphereCastsTouchTurnedBoxesWhereTheSphereFirstReachesThem) 
     std::vector<Placed> boxes;
     for (int i = 0; i < 20; ++i) {
         const Vec3 size(rng.Range(0.3f, 2.f), rng.Range(0.3f, 2.f), rng.Range(0.3f, 2.f));
-        GameObject* b = Box(world, "box", Vec3(rng.Range(-6.f, 6.f), rng.Range(-1.f, 1.f), rng.Range(-6.f, 6.f)), size);
-        b->transform().localRotation =
-            engine::math::FromEuler(Vec3(rng.Range(0.f, 360.f), rng.Range(0.f, 360.f), rng.Range(0.f, 360.f)));
+        GameObject* b =
+            Box(world, "box", Vec3(rng.Range(-6.f, 6.f), rng.Range(-1.f, 1.f), rng.Range(-6.f, 6.f)), size);
+        b->transform().localRotation = engine::math::FromEuler(
+            Vec3(rng.Range(0.f, 360.f), rng.Range(0.f, 360.f), rng.Range(0.f, 360.f)));
         boxes.push_back({b, size * 0.5f});
     }
     Frames(world, 1);
@@ -201,13 +204,15 @@ TEST(PhysicsQueries, SphereCastsTouchTurnedBoxesWhereTheSphereFirstReachesThem) 
     for (int i = 0; i < 60; ++i) {
         const float radius = rng.Range(0.05f, 0.5f);
         const Vec3 origin(rng.Range(-8.f, 8.f), rng.Range(-1.5f, 1.5f), rng.Range(-8.f, 8.f));
-        const Vec3 dir = glm::normalize(Vec3(rng.Range(-1.f, 1.f), rng.Range(-0.2f, 0.2f), rng.Range(-1.f, 1.f)));
+        const Vec3 dir =
+            glm::normalize(Vec3(rng.Range(-1.f, 1.f), rng.Range(-0.2f, 0.2f), rng.Range(-1.f, 1.f)));
         if (distance(origin) <= radius) continue;
         float touch = -1;
         for (float s = 0.02f; s <= 12; s += 0.02f)
             if (distance(origin + dir * s) <= radius) {
                 float lo = s - 0.02f, hi = s;
-                for (int k = 0; k < 20; ++k) ((distance(origin + dir * ((lo + hi) / 2)) <= radius) ? hi : lo) = (lo + hi) / 2;
+                for (int k = 0; k < 20; ++k)
+                    ((distance(origin + dir * ((lo + hi) / 2)) <= radius) ? hi : lo) = (lo + hi) / 2;
                 touch = hi;
                 break;
             }
@@ -223,7 +228,8 @@ TEST(PhysicsQueries, SphereCastsTouchTurnedBoxesWhereTheSphereFirstReachesThem) 
         EXPECT_NEAR(glm::length(hit.normal), 1, 1e-4f);
         EXPECT_LT(glm::dot(hit.normal, dir), 0.f) << "cast " << i;
         float nearest = 1e9f;
-        for (int k = 0; k < n; ++k) nearest = std::min(nearest, all[k].distance);
+        for (int k = 0; k < n; ++k)
+            nearest = std::min(nearest, all[k].distance);
         EXPECT_NEAR(nearest, touch, 2e-3f) << "cast " << i;
     }
     EXPECT_GT(hits, 15);

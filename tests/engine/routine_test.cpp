@@ -22,7 +22,9 @@ Routine Steps(Host* h, std::string name, int n) {
     h->log.push_back(name + " end");
 }
 
-Host* MakeHost(World& world) { return world.CreateObject("host")->AddComponent<Host>(); }
+Host* MakeHost(World& world) {
+    return world.CreateObject("host")->AddComponent<Host>();
+}
 
 } // namespace
 
@@ -53,10 +55,12 @@ TEST(Routines, SecondsOfSceneTimeStandStillWhilePausedRealSecondsDoNot) {
     h->StartRoutine(timed(h));
     h->StartRoutine(real(h));
     world.time().timeScale = 0;
-    for (int i = 0; i < 10; ++i) world.Frame(0.02f);
+    for (int i = 0; i < 10; ++i)
+        world.Frame(0.02f);
     EXPECT_EQ(h->log, (std::vector<std::string>{"real"}));
     world.time().timeScale = 1;
-    for (int i = 0; i < 4; ++i) world.Frame(0.02f);
+    for (int i = 0; i < 4; ++i)
+        world.Frame(0.02f);
     EXPECT_EQ(h->log.size(), 1u);
     world.Frame(0.02f);
     EXPECT_EQ(h->log, (std::vector<std::string>{"real", "scaled"}));

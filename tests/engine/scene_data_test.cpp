@@ -135,28 +135,42 @@ TEST(SceneData, BadContentFailsWithFileObjectAndField) {
         std::vector<const char*> mentions;
     };
     const Case cases[] = {
-        {"unknown component type", R"({"objects":[{"name":"scene","children":[{"name":"x","components":[{"type":"Nope"}]}]}]})",
+        {"unknown component type",
+         R"({"objects":[{"name":"scene","children":[{"name":"x","components":[{"type":"Nope"}]}]}]})",
          {"Bad.json", "object 'scene/x'", "unknown component type 'Nope'"}},
-        {"unknown field", R"({"objects":[{"name":"x","components":[{"type":"Everything","bogus":1}]}]})",
+        {"unknown field",
+         R"({"objects":[{"name":"x","components":[{"type":"Everything","bogus":1}]}]})",
          {"Bad.json", "object 'x'", "component 'Everything'", "field 'bogus'", "unknown field"}},
-        {"reference to nothing", R"({"objects":[{"name":"x","components":[{"type":"Everything","target":"@ghost"}]}]})",
+        {"reference to nothing",
+         R"({"objects":[{"name":"x","components":[{"type":"Everything","target":"@ghost"}]}]})",
          {"object 'x'", "field 'target'", "@ghost"}},
-        {"path to nothing", R"({"objects":[{"name":"x","components":[{"type":"Everything","target":"x/none"}]}]})",
+        {"path to nothing",
+         R"({"objects":[{"name":"x","components":[{"type":"Everything","target":"x/none"}]}]})",
          {"field 'target'", "x/none"}},
-        {"wrong kind", R"({"objects":[{"name":"x","components":[{"type":"Everything","count":"four"}]}]})",
+        {"wrong kind",
+         R"({"objects":[{"name":"x","components":[{"type":"Everything","count":"four"}]}]})",
          {"field 'count'", "expected an integer"}},
-        {"wrong kind in a list", R"({"objects":[{"name":"x","components":[{"type":"Everything","bands":[{"from":"z"}]}]}]})",
+        {"wrong kind in a list",
+         R"({"objects":[{"name":"x","components":[{"type":"Everything","bands":[{"from":"z"}]}]}]})",
          {"field 'bands[0].from'", "expected a number"}},
-        {"unknown field in a record", R"({"objects":[{"name":"x","components":[{"type":"Everything","band":{"wide":1}}]}]})",
+        {"unknown field in a record",
+         R"({"objects":[{"name":"x","components":[{"type":"Everything","band":{"wide":1}}]}]})",
          {"field 'band.wide'", "unknown field"}},
-        {"unknown enum name", R"({"objects":[{"name":"x","components":[{"type":"Everything","mood":"Angry"}]}]})",
+        {"unknown enum name",
+         R"({"objects":[{"name":"x","components":[{"type":"Everything","mood":"Angry"}]}]})",
          {"field 'mood'", "'Angry' is not a value of Mood"}},
-        {"missing asset", R"({"objects":[{"name":"x","components":[{"type":"Everything","prefab":"Prefabs/None"}]}]})",
+        {"missing asset",
+         R"({"objects":[{"name":"x","components":[{"type":"Everything","prefab":"Prefabs/None"}]}]})",
          {"field 'prefab'", "None.json"}},
-        {"asset path outside content", R"({"objects":[{"name":"x","components":[{"type":"Everything","prefab":"../etc/x"}]}]})",
+        {"asset path outside content",
+         R"({"objects":[{"name":"x","components":[{"type":"Everything","prefab":"../etc/x"}]}]})",
          {"field 'prefab'", "refused"}},
-        {"unknown object key", R"({"objects":[{"name":"x","colour":1}]})", {"object 'x'", "unknown key 'colour'"}},
-        {"bad transform", R"({"objects":[{"name":"x","transform":{"position":[1,2]}}]})", {"object 'x'", "position"}},
+        {"unknown object key",
+         R"({"objects":[{"name":"x","colour":1}]})",
+         {"object 'x'", "unknown key 'colour'"}},
+        {"bad transform",
+         R"({"objects":[{"name":"x","transform":{"position":[1,2]}}]})",
+         {"object 'x'", "position"}},
         {"truncated file", R"({"objects":[{"name":)", {"Bad.json", "not valid JSON"}},
         {"empty file", "", {"Bad.json", "empty"}},
         {"not a scene", R"([1,2,3])", {"Bad.json"}},
@@ -167,7 +181,8 @@ TEST(SceneData, BadContentFailsWithFileObjectAndField) {
         World world({.contentDir = content.dir});
         std::string error;
         EXPECT_FALSE(world.scenes().LoadNow("Bad", &error)) << c.what;
-        for (const char* m : c.mentions) EXPECT_NE(error.find(m), std::string::npos) << c.what << ": " << error;
+        for (const char* m : c.mentions)
+            EXPECT_NE(error.find(m), std::string::npos) << c.what << ": " << error;
         EXPECT_EQ(world.contentError(), error) << c.what;
         // Nothing of the failed build is left behind.
         EXPECT_TRUE(world.scenes().activeScene()->rootObjects().empty()) << c.what;

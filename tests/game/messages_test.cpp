@@ -11,7 +11,9 @@ namespace {
 struct Listener {
     std::vector<std::string>* log;
     std::string name;
-    void On(engine::Object*, const MessagePayload& p) { log->push_back(name + ":" + std::to_string(p.AsInt())); }
+    void On(engine::Object*, const MessagePayload& p) {
+        log->push_back(name + ":" + std::to_string(p.AsInt()));
+    }
     MessageCallback cb() { return MessageCallback::Of<&Listener::On>(this); }
 };
 
@@ -59,7 +61,8 @@ TEST_F(BusFixture, ChangesDuringADispatch) {
         std::vector<std::string>* log;
         void On(engine::Object*, const MessagePayload&) {
             log->push_back("remover");
-            Messages::Unsubscribe(MessageID::Game::Message, this, MessageCallback::Of<&SelfRemover::On>(this));
+            Messages::Unsubscribe(MessageID::Game::Message, this,
+                                  MessageCallback::Of<&SelfRemover::On>(this));
         }
     };
     Listener late{&log, "late"}, after{&log, "after"};

@@ -42,12 +42,16 @@ struct Content {
         std::filesystem::create_directories(dir / "Prefabs");
         std::filesystem::copy_file(std::filesystem::path(HORROR_CONTENT_DIR) / "Prefabs/LoadingScreen.json",
                                    dir / "Prefabs/LoadingScreen.json");
-        std::ofstream(dir / "Scenes/Menu.json") << R"({"objects":[{"name":"scene","components":[{"type":"StartScene"},
+        std::ofstream(dir / "Scenes/Menu.json")
+            << R"({"objects":[{"name":"scene","components":[{"type":"StartScene"},
             {"type":"LoadSceneOnStart","sceneName":"Game","loadingScreen":"Prefabs/LoadingScreen"}]}]})";
-        std::ofstream(dir / "Scenes/Game.json") << std::string(R"({"objects":[{"name":"Scene","components":[{"type":"GameScene"}],
-            "children":[{"name":"director","components":[{"type":"TestParticipant","ready":)") + gameReady + R"(}]},
+        std::ofstream(dir / "Scenes/Game.json")
+            << std::string(R"({"objects":[{"name":"Scene","components":[{"type":"GameScene"}],
+            "children":[{"name":"director","components":[{"type":"TestParticipant","ready":)") +
+                   gameReady + R"(}]},
                         {"name":"frontend","active":false,"components":[{"type":"TestParticipant"}]}]}]})";
-        std::ofstream(dir / "Scenes/StartScreen.json") << R"({"objects":[{"name":"scene","components":[{"type":"StartScene"}]}]})";
+        std::ofstream(dir / "Scenes/StartScreen.json")
+            << R"({"objects":[{"name":"scene","components":[{"type":"StartScene"}]}]})";
     }
     ~Content() { std::filesystem::remove_all(dir); }
 };
@@ -58,7 +62,9 @@ struct LifecycleTest : ::testing::Test {
     void TearDown() override { g_Log = nullptr; }
 };
 
-VRN_LoadingScreen* Screen() { return VRN_LoadingScreen::instance(); }
+VRN_LoadingScreen* Screen() {
+    return VRN_LoadingScreen::instance();
+}
 
 } // namespace
 
@@ -81,7 +87,8 @@ TEST_F(LifecycleTest, TheLoadingScreenCoversBeforeTheNewSceneActivatesThenStarts
     }
     ASSERT_TRUE(sawGame);
     // Initialized once in hierarchy order (inactive ones too), started in the same order after the fade.
-    EXPECT_EQ(log, (std::vector<std::string>{"director.init", "frontend.init", "director.start", "frontend.start"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"director.init", "frontend.init", "director.start",
+                                             "frontend.start"}));
     EXPECT_FALSE(Screen()->gameObject().activeSelf());
     EXPECT_LE(Screen()->status->alpha(), 0.f);
     auto* game = world.scenes().activeScene()->rootObjects()[0]->GetComponent<GameScene>();
@@ -96,8 +103,10 @@ TEST_F(LifecycleTest, TheLoadingScreenCoversBeforeTheNewSceneActivatesThenStarts
     EXPECT_EQ(Screen(), first);
     EXPECT_TRUE(Screen()->gameObject().activeSelf());
     log.clear();
-    for (int i = 0; i < 200 && log.size() < 4; ++i) world.Frame(0.02f);
-    EXPECT_EQ(log, (std::vector<std::string>{"director.init", "frontend.init", "director.start", "frontend.start"}));
+    for (int i = 0; i < 200 && log.size() < 4; ++i)
+        world.Frame(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"director.init", "frontend.init", "director.start",
+                                             "frontend.start"}));
     std::vector<VRN_LoadingScreen*> screens;
     world.FindObjectsOfType(screens, true);
     EXPECT_EQ(screens.size(), 1u);
@@ -108,7 +117,8 @@ TEST_F(LifecycleTest, AParticipantThatIsNeverReadyKeepsTheScreenCovered) {
     Content content("false");
     engine::World world({.contentDir = content.dir});
     ASSERT_TRUE(world.scenes().LoadNow("Menu"));
-    for (int i = 0; i < 300; ++i) world.Frame(0.02f);
+    for (int i = 0; i < 300; ++i)
+        world.Frame(0.02f);
     EXPECT_EQ(log, (std::vector<std::string>{"director.init", "frontend.init"}));
     EXPECT_TRUE(Screen()->gameObject().activeSelf());
     EXPECT_GE(Screen()->status->alpha(), 1.f);
@@ -130,7 +140,8 @@ TEST_F(LifecycleTest, AGameSceneOpenedDirectlyStartsItselfAndLeavesForTheStartSc
 
     auto* game = world.scenes().activeScene()->rootObjects()[0]->GetComponent<GameScene>();
     game->FinishGame(true, false);
-    for (int i = 0; i < 299; ++i) world.Frame(0.02f);
+    for (int i = 0; i < 299; ++i)
+        world.Frame(0.02f);
     EXPECT_EQ(world.scenes().activeScene()->name(), "Game"); // the result stays up for 6 s
     world.Frame(0.02f);
     world.Frame(0.02f);

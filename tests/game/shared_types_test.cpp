@@ -28,7 +28,9 @@ struct Factory {
         };
     }
 };
-int Serial(ICacheableObject* o) { return static_cast<Pooled*>(o)->serial; }
+int Serial(ICacheableObject* o) {
+    return static_cast<Pooled*>(o)->serial;
+}
 } // namespace
 
 TEST(Cache, CreationCountsFollowTheIncrement) {
@@ -74,7 +76,8 @@ TEST(Ranges, ValuesStayInsideAndEndsAreAsDocumented) {
     engine::Random::Shared().Seed(42);
     IntRange r{2, 5};
     std::set<int> seen;
-    for (int i = 0; i < 500; ++i) seen.insert(r.GetValue());
+    for (int i = 0; i < 500; ++i)
+        seen.insert(r.GetValue());
     EXPECT_EQ(seen, (std::set<int>{2, 3, 4}));
     EXPECT_TRUE(r.IsInRange(5));
     EXPECT_EQ((IntRange{3, 3}).GetValue(), 3);
@@ -140,7 +143,8 @@ TEST(Helpers, FormatWith) {
         {"{1}", {1}, "{1}"},
         {"no args", {}, "no args"},
     };
-    for (const Case& c : cases) EXPECT_EQ(StringExtensions::FormatWith(c.format, c.args), c.expected) << c.format;
+    for (const Case& c : cases)
+        EXPECT_EQ(StringExtensions::FormatWith(c.format, c.args), c.expected) << c.format;
     EXPECT_EQ(StringExtensions::FormatWith(static_cast<const char*>(nullptr), {1}), "");
     EXPECT_TRUE(StringExtensions::IsNullOrEmpty(static_cast<const char*>(nullptr)));
     EXPECT_TRUE(StringExtensions::IsNullOrEmpty(std::string()));
@@ -161,6 +165,7 @@ TEST(Helpers, PlayClipOnceOrLooped) {
     AudioExtensions::PlayClip(source, clip, true);
     EXPECT_EQ(source->clip().Get(), clip.Get());
     EXPECT_TRUE(source->loop);
-    for (int i = 0; i < 20; ++i) world.Frame(0.02f);
+    for (int i = 0; i < 20; ++i)
+        world.Frame(0.02f);
     EXPECT_TRUE(source->isPlaying()); // 0.1 s clip, still going after 0.4 s
 }
