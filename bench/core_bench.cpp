@@ -108,3 +108,25 @@ void BM_SceneLoad1000(benchmark::State& state) {
 BENCHMARK(BM_SceneLoad1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// A whole frame of the game scene as the content has it now; grows as the level does.
+void BM_FrameHouse(benchmark::State& state) {
+    engine::World world({.contentDir = HORROR_CONTENT_DIR});
+    std::string error;
+    if (!world.scenes().LoadNow("House", &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (int i = 0; i < 10; ++i)
+        world.Frame(0.02f);
+    const uint64_t before = bench::AllocationCount();
+    for (auto _ : state)
+        world.Frame(0.02f);
+    state.counters["allocs_per_frame"] = benchmark::Counter(
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_FrameHouse)->Unit(benchmark::kMicrosecond);
+
+} // namespace

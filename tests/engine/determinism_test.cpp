@@ -45,7 +45,8 @@ std::vector<float> RunOnce(uint64_t seed) {
     Dice* dice = world.CreateObject("dice")->AddComponent<Dice>();
     for (int frame = 0; frame < 240; ++frame) {
         if (frame == 2)
-            for (size_t i = 0; i < agents.size(); ++i) agents[i]->SetDestination(Vec3(27, 0, 2 + 2.f * i));
+            for (size_t i = 0; i < agents.size(); ++i)
+                agents[i]->SetDestination(Vec3(27, 0, 2 + 2.f * i));
         world.Frame(frame % 7 == 0 ? 0.025f : 0.0166f);
     }
     std::vector<float> state;
@@ -67,6 +68,6 @@ TEST(Determinism, TheSameSeedAndFramesGiveTheSameWorld) {
     EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
     // The crates did fall and the walkers did walk, so the comparison means something.
     EXPECT_LT(a[1], 1.f);
-    EXPECT_GT(a[12 * 7], 10.f); // through the first doorway
+    EXPECT_GT(a[12 * 7], 10.f);             // through the first doorway
     EXPECT_NE(RunOnce(6).back(), a.back()); // another seed rolls other numbers
 }
