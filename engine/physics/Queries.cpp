@@ -271,18 +271,30 @@ SweepResult SweepSphereBox(const btVector3& a, const btVector3& b, btScalar r, c
     return SweepResult::Hit;
 }
 
-// The analytic sweep for a plain box collider; Unknown for any other shape.
+// The exact sweep for a plain box or sphere collider; Unknown for any other shape, and for a
+// sphere that starts inside the shape (Bullet's rules for overlaps stand).
 enum class BoxSweep { Unknown, Miss, Hit };
 BoxSweep SweepBoxObject(const btCollisionObject* obj, const btVector3& from, const btVector3& to, btScalar r,
                         btScalar& t, btVector3& worldNormal, btVector3& worldPoint) {
     const btCollisionShape* shape = obj->getCollisionShape();
-    if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return BoxSweep::Unknown;
     const btTransform& xf = obj->getWorldTransform();
+    if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        const btScalar radius = static_cast<const btSphereShape*>(shape)->getRadius();
+        const btVector3& centre = xf.getOrigin();
+        const btScalar reach = radius + r;
+        if ((from - centre).length2() <= reach * reach) return BoxSweep::Unknown;
+        t = SphereEntry(from, to - from, centre, reach);
+        if (t > 1) return BoxSweep::Miss;
+        worldNormal = (from + (to - from) * t - centre).normalized();
+        worldPoint = centre + worldNormal * radius;
+        return BoxSweep::Hit;
+    }
+    if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return BoxSweep::Unknown;
     btVector3 n, p;
     switch (SweepSphereBox(xf.invXform(from), xf.invXform(to), r,
                            static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), t, n, p)) {
     case SweepResult::StartsInside:
-        return BoxSweep::Unknown; // Bullet's rules for overlaps stand
+        return BoxSweep::Unknown;
     case SweepResult::Miss:
         return BoxSweep::Miss;
     case SweepResult::Hit:
@@ -297,9 +309,9 @@ BoxSweep SweepBoxObject(const btCollisionObject* obj, const btVector3& from, con
 // long diagonal cast is most of a room; the path of the sphere's centre must come within the
 // radius of an object's box for its shape to be worth a look.
 struct SweepPath {
-    btVector3 from, invDir;
+    btVector3 from, to, invDir;
     btScalar radius;
-    SweepPath(const btVector3& f, const btVector3& t, btScalar r) : from(f), radius(r) {
+    SweepPath(const btVector3& f, const btVector3& t, btScalar r) : from(f), to(t), radius(r) {
         const btVector3 d = t - f;
         for (int a = 0; a < 3; ++a)
             invDir[a] = d[a] != 0 ? btScalar(1) / d[a] : btScalar(1e30);
@@ -311,36 +323,38 @@ struct SweepPath {
     }
 };
 
-struct SweepFirst : Filtered<btCollisionWorld::ConvexResultCallback> {
-    SweepFirst(const PhysicsWorld::Impl& i, uint32_t m, bool t, const SweepPath& p, const btVector3& f,
-               const btVector3& e)
-        : Filtered(i, m, t), path(p), from(f), to(e) {}
-    SweepPath path;
-    btVector3 from, to;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (path.Entry(proxy) > m_closestHitFraction || !Filtered::needsCollision(proxy)) return false;
-        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        btScalar t;
-        btVector3 n, p;
-        switch (SweepBoxObject(obj, from, to, path.radius, t, n, p)) {
-        case BoxSweep::Unknown:
-            return true;
-        case BoxSweep::Miss:
-            return false;
-        case BoxSweep::Hit:
-            break;
-        }
-        const int s = Accept(obj, nullptr);
-        if (s < 0 || t <= 0 || t >= m_closestHitFraction) return false;
-        auto& self = const_cast<SweepFirst&>(*this);
-        self.slot = s;
-        self.m_closestHitFraction = t;
-        self.normal = n;
-        self.point = p;
+// A box collider's hit, worked out exactly, goes to the callback's own result path as Bullet's
+// would; true when Bullet must look at the shape itself.
+template <class Callback>
+bool OfferBox(Callback& cb, const SweepPath& path, const btBroadphaseProxy* proxy) {
+    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    btScalar t;
+    btVector3 n, p;
+    switch (SweepBoxObject(obj, path.from, path.to, path.radius, t, n, p)) {
+    case BoxSweep::Unknown:
+        return true;
+    case BoxSweep::Miss:
         return false;
+    case BoxSweep::Hit:
+        break;
     }
+    if (t < cb.m_closestHitFraction) {
+        btCollisionWorld::LocalConvexResult result(obj, nullptr, n, p, t);
+        cb.addSingleResult(result, true);
+    }
+    return false;
+}
+
+struct SweepFirst : Filtered<btCollisionWorld::ConvexResultCallback> {
+    SweepFirst(const PhysicsWorld::Impl& i, uint32_t m, bool t, const SweepPath& p)
+        : Filtered(i, m, t), path(p) {}
+    SweepPath path;
     int slot = -1;
     btVector3 normal, point;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (path.Entry(proxy) > m_closestHitFraction || !Filtered::needsCollision(proxy)) return false;
+        return OfferBox(const_cast<SweepFirst&>(*this), path, proxy);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         // A shape the sphere starts inside is not a hit along the cast.
         if (r.m_hitFraction <= btScalar(0)) return m_closestHitFraction;
@@ -363,27 +377,11 @@ struct SweepAll : Filtered<btCollisionWorld::ConvexResultCallback> {
     float length;
     SweepPath path;
     SweepAll(const PhysicsWorld::Impl& i, uint32_t m, bool t, RaycastHit* o, int cap, float len,
-             const SweepPath& p, const btVector3& f, const btVector3& e)
-        : Filtered(i, m, t), out(o), capacity(cap), length(len), path(p), from(f), to(e) {}
-    btVector3 from, to;
+             const SweepPath& p)
+        : Filtered(i, m, t), out(o), capacity(cap), length(len), path(p) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (count >= capacity || path.Entry(proxy) > 1 || !Filtered::needsCollision(proxy)) return false;
-        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        btScalar t;
-        btVector3 n, p;
-        switch (SweepBoxObject(obj, from, to, path.radius, t, n, p)) {
-        case BoxSweep::Unknown:
-            return true;
-        case BoxSweep::Miss:
-            return false;
-        case BoxSweep::Hit:
-            break;
-        }
-        const int s = Accept(obj, nullptr);
-        if (s >= 0)
-            Fill(const_cast<SweepAll*>(this)->out[const_cast<SweepAll*>(this)->count++], im, s, p, n, t,
-                 length);
-        return false;
+        return OfferBox(const_cast<SweepAll&>(*this), path, proxy);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         const int s = Accept(r.m_hitCollisionObject, r.m_localShapeInfo);
@@ -446,8 +444,7 @@ bool SphereCast(World& world, const Vec3& origin, float radius, const Vec3& dire
     if (!c.ok || !(radius > 0) || !std::isfinite(radius)) return false;
     const PhysicsWorld::Impl& im = PhysicsWorld::Impl::Of(world);
     const btSphereShape sphere(radius);
-    SweepFirst cb(im, layerMask, triggers == QueryTriggers::Collide, SweepPath(c.from, c.to, radius), c.from,
-                  c.to);
+    SweepFirst cb(im, layerMask, triggers == QueryTriggers::Collide, SweepPath(c.from, c.to, radius));
     im.bt->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), c.from),
                            btTransform(btQuaternion::getIdentity(), c.to), cb, 0);
     if (cb.slot < 0) return false;
@@ -462,7 +459,7 @@ int SphereCastAll(World& world, const Vec3& origin, float radius, const Vec3& di
     const PhysicsWorld::Impl& im = PhysicsWorld::Impl::Of(world);
     const btSphereShape sphere(radius);
     SweepAll cb(im, layerMask, triggers == QueryTriggers::Collide, hits, capacity, c.length,
-                SweepPath(c.from, c.to, radius), c.from, c.to);
+                SweepPath(c.from, c.to, radius));
     im.bt->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), c.from),
                            btTransform(btQuaternion::getIdentity(), c.to), cb, 0);
     return cb.count;

@@ -173,8 +173,8 @@ TEST(PhysicsQueries, FirstHitAgreesWithEveryHitOnTurnedBoxes) {
     EXPECT_LE(grazes, 4);
 }
 
-// Sphere casts against turned boxes meet the first touch found by stepping the sphere along its
-// path and measuring its distance to each box.
+// Sphere casts against turned boxes and balls meet the first touch found by stepping the sphere
+// along its path and measuring its distance to each shape.
 TEST(PhysicsQueries, SphereCastsTouchTurnedBoxesWhereTheSphereFirstReachesThem) {
     World world{{.contentDir = HORROR_CONTENT_DIR}};
     engine::Random rng(11);
@@ -191,9 +191,20 @@ TEST(PhysicsQueries, SphereCastsTouchTurnedBoxesWhereTheSphereFirstReachesThem) 
             Vec3(rng.Range(0.f, 360.f), rng.Range(0.f, 360.f), rng.Range(0.f, 360.f)));
         boxes.push_back({b, size * 0.5f});
     }
+    std::vector<std::pair<Vec3, float>> balls;
+    for (int i = 0; i < 6; ++i) {
+        const Vec3 centre(rng.Range(-6.f, 6.f), rng.Range(-1.f, 1.f), rng.Range(-6.f, 6.f));
+        const float r = rng.Range(0.2f, 1.f);
+        GameObject* ball = world.CreateObject("ball");
+        ball->transform().SetPosition(centre);
+        ball->AddComponent<physics::SphereCollider>()->SetRadius(r);
+        balls.emplace_back(centre, r);
+    }
     Frames(world, 1);
     auto distance = [&](const Vec3& p) {
         float best = 1e9f;
+        for (const auto& [centre, r] : balls)
+            best = std::min(best, glm::length(p - centre) - r);
         for (const Placed& b : boxes) {
             const Vec3 local = b.go->transform().InverseTransformPoint(p);
             best = std::min(best, glm::length(local - glm::clamp(local, -b.half, b.half)));
@@ -201,7 +212,7 @@ TEST(PhysicsQueries, SphereCastsTouchTurnedBoxesWhereTheSphereFirstReachesThem) 
         return best;
     };
     int hits = 0;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 100; ++i) {
         const float radius = rng.Range(0.05f, 0.5f);
         const Vec3 origin(rng.Range(-8.f, 8.f), rng.Range(-1.5f, 1.5f), rng.Range(-8.f, 8.f));
         const Vec3 dir =
@@ -232,5 +243,5 @@ TEST(PhysicsQueries, SphereCastsTouchTurnedBoxesWhereTheSphereFirstReachesThem) 
             nearest = std::min(nearest, all[k].distance);
         EXPECT_NEAR(nearest, touch, 2e-3f) << "cast " << i;
     }
-    EXPECT_GT(hits, 15);
+    EXPECT_GT(hits, 20);
 }
