@@ -97,7 +97,6 @@ void SceneManager::Fail(SceneLoad* load, const std::string& error, bool logIt) {
         load->m_Error = error;
         load->m_Stage = -1;
     }
-    if (m_ContentError.empty()) m_ContentError = error;
     m_World.ReportContentError(error);
     if (logIt) log::Error(error);
 }

@@ -53,9 +53,6 @@ public:
     // A scene name is a plain file name: no separator, no "..".
     static bool IsValidSceneName(std::string_view name, std::string* error = nullptr);
 
-    // Bad content met by a load (the program exits with 3 on it); empty when none.
-    const std::string& contentError() const { return m_ContentError; }
-
     // Frame phase: requested changes take effect, background loads advance.
     void ApplyPending();
 
@@ -74,7 +71,6 @@ private:
     Scene* m_DontDestroy = nullptr;
     std::string m_PendingLoad;
     std::vector<std::shared_ptr<SceneLoad>> m_Background;
-    std::string m_ContentError;
     int m_NextHandle = 1;
 };
 
