@@ -73,10 +73,8 @@ engine::Routine GameScene::ExitRoutine(float waitBeforeFinish) {
     ExitToMainMenu();
 }
 
-Frontend* GameScene::GetFrontend() const {
-    return nullptr;
-}
-
+// The frontend reports the controller type once the interface exists; a scene without one
+// takes the touch start screen.
 EControllerType GameScene::ControllerType() const {
     return EControllerType::Unknown;
 }

@@ -11,14 +11,12 @@
 #include "game/player/InputController.h"
 #include "game/scene/IScene.h"
 
-class Frontend;
 
 class GameScene : public BaseBehaviour, public SceneRoot {
 public:
     GameScene() { m_SceneObjects.reserve(32); }
 
     InputController* GetInputController() const { return m_InputController.Get(); }
-    Frontend* GetFrontend() const;
 
     bool IsReady() const override;
     void Initialize() override;
@@ -43,7 +41,6 @@ private:
     EControllerType ControllerType() const;
 
     engine::Ref<InputController> m_InputController;
-    engine::Ref<engine::Behaviour> m_Frontend;
     std::vector<ISceneObject*> m_SceneObjects;
     std::string m_StartScene;
 };
