@@ -75,6 +75,7 @@ void VRN_LoadingScreen::Begin(VRN_LoadingScreen& screen, const std::string& scen
     screen.isSceneInitialized = false;
     screen.loadedScene = nullptr;
     screen.m_WarnedNoRoot = false;
+    screen.m_ShownProgress = -1;
 }
 
 void VRN_LoadingScreen::ChangeAlpha(float delta) {
@@ -109,7 +110,11 @@ void VRN_LoadingScreen::FindAndInitializeScene() {
 void VRN_LoadingScreen::OnUpdate() {
     if (!loadingProcess) return;
     const float progress = loadingProcess->progress();
-    if (status) status->text = StringExtensions::FormatWith("{0:P0}", {progress});
+    // Progress moves a few times per load; the text is formatted only then, not every frame.
+    if (status && progress != m_ShownProgress) {
+        status->text = StringExtensions::FormatWith("{0:P0}", {progress});
+        m_ShownProgress = progress;
+    }
     const float step = animationSpeed * DeltaTime();
     if (!loadingProcess->isDone()) {
         ChangeAlpha(step);
