@@ -91,6 +91,30 @@ btScalar RayEntry(const btVector3& from, const btVector3& invDir, const btVector
     return enter <= leave ? enter : 2;
 }
 
+// The fraction of o..o+d where it enters the box of half extents half around the origin, or 2
+// when it misses; enteredAxis gets the axis of the face entered (-1 when o is inside).
+btScalar SlabEntry(const btVector3& o, const btVector3& d, const btVector3& half,
+                   int* enteredAxis = nullptr) {
+    btScalar enter = 0, leave = 1;
+    int axis = -1;
+    for (int a = 0; a < 3; ++a) {
+        if (btFabs(d[a]) < btScalar(1e-12)) {
+            if (o[a] < -half[a] || o[a] > half[a]) return 2;
+            continue;
+        }
+        btScalar t0 = (-half[a] - o[a]) / d[a], t1 = (half[a] - o[a]) / d[a];
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            axis = a;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return 2;
+    }
+    if (enteredAxis) *enteredAxis = axis;
+    return enter;
+}
+
 struct RayFirst : Filtered<btCollisionWorld::RayResultCallback> {
     RayFirst(const PhysicsWorld::Impl& i, uint32_t m, bool t, const btVector3& from, const btVector3& to)
         : Filtered(i, m, t), from(from), to(to) {
@@ -117,33 +141,16 @@ struct RayFirst : Filtered<btCollisionWorld::RayResultCallback> {
         const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
         const btTransform& xf = obj->getWorldTransform();
         const btVector3 lf = xf.invXform(from), lt = xf.invXform(to), d = lt - lf;
-        btScalar enter = 0, leave = 1;
-        int axis = -1;
-        for (int a = 0; a < 3; ++a) {
-            if (btFabs(d[a]) < btScalar(1e-12)) {
-                if (lf[a] < -half[a] || lf[a] > half[a]) return false;
-                continue;
-            }
-            btScalar t0 = (-half[a] - lf[a]) / d[a], t1 = (half[a] - lf[a]) / d[a];
-            if (t0 > t1) std::swap(t0, t1);
-            if (t0 > enter) {
-                enter = t0;
-                axis = a;
-            }
-            leave = std::min(leave, t1);
-            if (enter > leave) return false;
-        }
+        int axis;
+        const btScalar enter = SlabEntry(lf, d, half, &axis);
+        if (enter > 1) return false;
         if (axis < 0) return true; // starts inside: Bullet's answer stands
         if (enter >= m_closestHitFraction) return false;
-        const int s = Accept(obj, nullptr);
-        if (s < 0) return false;
-        auto& self = const_cast<RayFirst&>(*this);
         btVector3 n(0, 0, 0);
         n[axis] = d[axis] > 0 ? -1 : 1;
-        self.slot = s;
-        self.m_closestHitFraction = enter;
-        self.m_collisionObject = obj;
-        self.normal = xf.getBasis() * n;
+        btVector3 worldNormal = xf.getBasis() * n;
+        btCollisionWorld::LocalRayResult result(obj, nullptr, worldNormal, enter);
+        const_cast<RayFirst&>(*this).addSingleResult(result, true);
         return false;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -186,22 +193,6 @@ struct RayAll : Filtered<btCollisionWorld::RayResultCallback> {
 // one axis each and twelve capsules on the edges; the first entry into any of them is the hit.
 // Bullet's general sweep gets there by iteration, several times slower and only to a tolerance.
 enum class SweepResult { Miss, Hit, StartsInside };
-
-btScalar SlabEntry(const btVector3& o, const btVector3& d, const btVector3& half) {
-    btScalar enter = 0, leave = 1;
-    for (int a = 0; a < 3; ++a) {
-        if (btFabs(d[a]) < btScalar(1e-12)) {
-            if (o[a] < -half[a] || o[a] > half[a]) return 2;
-            continue;
-        }
-        btScalar t0 = (-half[a] - o[a]) / d[a], t1 = (half[a] - o[a]) / d[a];
-        if (t0 > t1) std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        leave = std::min(leave, t1);
-        if (enter > leave) return 2;
-    }
-    return enter;
-}
 
 btScalar SphereEntry(const btVector3& o, const btVector3& d, const btVector3& c, btScalar r) {
     const btVector3 m = o - c;
