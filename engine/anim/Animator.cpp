@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
-#include "engine/data/JsonFields.h"
+#include "engine/data/detail/JsonFields.h"
 
 namespace engine::anim {
 

@@ -10,7 +10,7 @@
 
 #include "engine/anim/StateBehaviour.h"
 #include "engine/data/Assets.h"
-#include "engine/data/JsonFields.h"
+#include "engine/data/detail/JsonFields.h"
 
 namespace engine::anim {
 

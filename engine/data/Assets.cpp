@@ -4,7 +4,7 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "engine/data/JsonFields.h"
+#include "engine/data/detail/JsonFields.h"
 #include "engine/data/Prefab.h"
 #include "engine/data/SceneBuilder.h"
 

@@ -10,7 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
 #include "engine/data/ComponentRegistry.h"
-#include "engine/data/JsonFields.h"
+#include "engine/data/detail/JsonFields.h"
 #include "engine/data/Prefab.h"
 #include "engine/physics/Layers.h"
 #include "engine/scene/Scene.h"

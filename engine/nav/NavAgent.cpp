@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
-#include "engine/nav/NavDetail.h"
+#include "engine/nav/detail/NavDetail.h"
 
 namespace engine::nav {
 

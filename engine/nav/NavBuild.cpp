@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/nav/NavDetail.h"
+#include "engine/nav/detail/NavDetail.h"
 
 namespace engine::nav {
 

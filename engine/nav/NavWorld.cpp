@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
-#include "engine/nav/NavDetail.h"
+#include "engine/nav/detail/NavDetail.h"
 #include "engine/nav/NavGeometry.h"
 
 namespace engine::nav {

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "engine/physics/BulletWorld.h"
+#include "engine/physics/detail/BulletWorld.h"
 
 namespace engine::physics {
 

@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
-#include "engine/data/JsonFields.h"
+#include "engine/data/detail/JsonFields.h"
 #include "engine/data/SceneBuilder.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/Scene.h"

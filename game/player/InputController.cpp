@@ -2,7 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
-#include "game/core/SettingsManager.h"
+#include "game/core/settings/SettingsManager.h"
 
 using engine::touch::Joystick;
 using engine::touch::Listener;

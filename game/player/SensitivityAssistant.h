@@ -1,7 +1,7 @@
 #pragma once
 // The gamepad look speed-up of one axis: while the stick is held far over, the look sensitivity
 // grows with time after a delay; letting go drops it back at once.
-#include "game/core/GameSettings.h"
+#include "game/core/settings/GameSettings.h"
 
 class SensitivityAssistant {
 public:

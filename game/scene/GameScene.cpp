@@ -4,8 +4,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/trace/Trace.h"
-#include "game/core/Messages.h"
-#include "game/core/UserSettings.h"
+#include "game/core/bus/Messages.h"
+#include "game/core/settings/UserSettings.h"
 #include "game/scene/LoadingScreen.h"
 #include "game/scene/PublisherServices.h"
 

@@ -3,7 +3,7 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/trace/Trace.h"
-#include "game/core/LocalizationManager.h"
+#include "game/core/text/LocalizationManager.h"
 
 static const bool registered = engine::RegisterComponent<StartScene>("StartScene");
 

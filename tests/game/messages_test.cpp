@@ -4,7 +4,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/World.h"
 #include "game/core/Enums.h"
-#include "game/core/Messages.h"
+#include "game/core/bus/Messages.h"
 
 namespace {
 

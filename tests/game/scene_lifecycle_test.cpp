@@ -10,7 +10,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Graphic.h"
 #include "game/core/BaseBehaviour.h"
-#include "game/core/Messages.h"
+#include "game/core/bus/Messages.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/IScene.h"
 #include "game/scene/VRN_LoadingScreen.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
-#include "game/core/SettingsManager.h"
+#include "game/core/settings/SettingsManager.h"
 
 namespace {
 

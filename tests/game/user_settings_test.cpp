@@ -4,7 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/prefs/Preferences.h"
-#include "game/core/UserSettings.h"
+#include "game/core/settings/UserSettings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/core/MessagePayload.h"
+#include "game/core/bus/MessagePayload.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
-#include "game/core/LocalizedText.h"
+#include "game/core/text/LocalizedText.h"
 
 #include "engine/core/Log.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/ui/Graphic.h"
-#include "game/core/LocalizationManager.h"
+#include "game/core/text/LocalizationManager.h"
 
 static const bool registered = engine::RegisterComponent<LocalizedText>("LocalizedText");
 

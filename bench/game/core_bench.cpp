@@ -8,7 +8,7 @@
 #include "engine/data/SceneBuilder.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
-#include "game/core/Messages.h"
+#include "game/core/bus/Messages.h"
 #include "support/AllocCounter.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/core/LocalizationManager.h"
+#include "game/core/text/LocalizationManager.h"
 
 #include <cctype>
 #include <charconv>

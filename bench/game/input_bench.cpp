@@ -12,7 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/SceneManager.h"
-#include "game/core/SettingsManager.h"
+#include "game/core/settings/SettingsManager.h"
 #include "game/player/InputController.h"
 
 namespace {

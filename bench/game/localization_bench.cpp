@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
-#include "game/core/LocalizationManager.h"
+#include "game/core/text/LocalizationManager.h"
 
 static void BM_LocalizationGetText(benchmark::State& state) {
     engine::World world({.contentDir = HORROR_CONTENT_DIR});

@@ -1,4 +1,4 @@
-#include "game/core/GameSettings.h"
+#include "game/core/settings/GameSettings.h"
 
 const engine::EnumInfo& DescribeEnum(EActivationType) {
     static const engine::EnumInfo info{"EActivationType",

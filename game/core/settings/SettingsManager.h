@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "game/core/GameSettings.h"
+#include "game/core/settings/GameSettings.h"
 
 class SettingsManager {
 public:

@@ -4,7 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/prefs/Preferences.h"
-#include "game/core/UserSettings.h"
+#include "game/core/settings/UserSettings.h"
 #include "support/AllocCounter.h"
 
 // A store holding every key, as after a few runs of the game; reads never touch the disk.

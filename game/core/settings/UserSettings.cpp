@@ -1,4 +1,4 @@
-#include "game/core/UserSettings.h"
+#include "game/core/settings/UserSettings.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "engine/data/JsonFields.h"
+#include "engine/data/detail/JsonFields.h"
 
 #include <algorithm>
 #include <cmath>

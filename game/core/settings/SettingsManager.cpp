@@ -1,4 +1,4 @@
-#include "game/core/SettingsManager.h"
+#include "game/core/settings/SettingsManager.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"

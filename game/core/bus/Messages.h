@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "game/core/MessageID.h"
-#include "game/core/MessagePayload.h"
+#include "game/core/bus/MessageID.h"
+#include "game/core/bus/MessagePayload.h"
 
 // A callback: a target and a function, compared by both, so unsubscribing names the same pair.
 struct MessageCallback {

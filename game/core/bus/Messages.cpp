@@ -1,4 +1,4 @@
-#include "game/core/Messages.h"
+#include "game/core/bus/Messages.h"
 
 #include <cstring>
 
