@@ -36,11 +36,6 @@ void ApplySets(engine::World& world, const Options& o) {
     }
 }
 
-long FrameCount(const Options& o) {
-    if (o.frames) return *o.frames;
-    return static_cast<long>(std::ceil(*o.seconds / o.dt - 1e-9));
-}
-
 // Runs frames until done; calls afterFrame after each one. Returns the exit code.
 template <class AfterFrame>
 int Run(const Options& o, engine::Trace* trace, AfterFrame afterFrame) {
@@ -57,7 +52,7 @@ int Run(const Options& o, engine::Trace* trace, AfterFrame afterFrame) {
     }
     engine::World world(def);
     if (!o.language.empty()) world.platform().SetLanguage(o.language);
-    world.platform().SetController(o.controller);
+    if (!o.controller.empty()) world.platform().SetController(o.controller);
     // Without a given file the store lives in memory, so runs stay reproducible.
     if (!o.prefsFile.empty()) world.SetPreferences(std::make_unique<engine::prefs::FileStore>(o.prefsFile));
     ApplySets(world, o);
