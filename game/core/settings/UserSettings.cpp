@@ -49,6 +49,28 @@ void WriteFloat(const std::string& key, float value) {
 }
 } // namespace
 
+std::optional<engine::prefs::ValueType> UserSettings::StoredType(std::string_view key) {
+    using engine::prefs::ValueType;
+    static const std::pair<const std::string*, ValueType> keys[] = {
+        {&kDifficultyNormalMode, ValueType::Int},
+        {&kDifficultyDarkMode, ValueType::Int},
+        {&kExtraLocks, ValueType::Int},
+        {&kHorizontalLookSensitivity, ValueType::Float},
+        {&kVerticalLookSensitivity, ValueType::Float},
+        {&kHorizontalBoost, ValueType::Float},
+        {&kVerticalBoost, ValueType::Float},
+        {&kHorizontalBoostAfter, ValueType::Float},
+        {&kVerticalBoostAfter, ValueType::Float},
+        {&kMusicVolume, ValueType::Float},
+        {&kAttempts, ValueType::Int},
+        {&kRateUs, ValueType::Int},
+        {&kRateUsState, ValueType::Int},
+    };
+    for (const auto& [name, type] : keys)
+        if (*name == key) return type;
+    return std::nullopt;
+}
+
 const engine::EnumInfo& DescribeEnum(UserSettings::ERateUsState) {
     static const engine::EnumInfo info{"ERateUsState",
                                        {{"NotSet", 0}, {"Set", 1}, {"Postponed", 2}, {"Completed", 3}}};
