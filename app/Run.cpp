@@ -184,6 +184,10 @@ std::string Readable(const std::string& line) {
         out += "scene " + j.value("name", "") + " " + j.value("event", "");
     } else if (type == "log") {
         out += (j.contains("level") ? j.value("level", "") + ": " : std::string()) + j.value("text", "");
+    } else if (type == "input") {
+        out += "controls: " + j.value("controller", "");
+    } else if (type == "error") {
+        out += "stopped: " + j.value("text", "");
     } else if (type == "end") {
         out += "end after " + std::to_string(j.value("frames", 0)) + " frames";
     } else {

@@ -6,12 +6,16 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 namespace engine::prefs {
 
 using Value = std::variant<int, float, std::string>;
+// In the order of Value's alternatives, so a type and a value's index compare directly.
 enum class ValueType { Int, Float, String };
+static_assert(
+    std::is_same_v<std::variant_alternative_t<static_cast<size_t>(ValueType::Float), Value>, float>);
 // Transparent comparison: a lookup by string_view or literal builds no string.
 using ValueMap = std::map<std::string, Value, std::less<>>;
 
@@ -24,6 +28,7 @@ public:
     float GetFloat(std::string_view key, float fallback = 0) const;
     std::string GetString(std::string_view key, const std::string& fallback = {}) const;
     bool HasKey(std::string_view key) const { return m_Values.find(key) != m_Values.end(); }
+    const ValueMap& values() const { return m_Values; }
     void SetInt(std::string_view key, int value);
     // A value that is not finite cannot be stored and is refused with a warning.
     void SetFloat(std::string_view key, float value);

@@ -145,3 +145,26 @@ TEST_F(UserSettingsTest, WritingTheSameValuesLeavesNothingToSave) {
     UserSettings::SetAttempts(0);
     EXPECT_FALSE(store().dirty());
 }
+
+// The command line writes a known key in the type listed for it; a key missing from the list, or
+// listed with another type, would be stored where the game never reads it.
+TEST_F(UserSettingsTest, EveryKeyTheSettingsWriteIsListedWithItsType) {
+    for (EGameMode mode : {EGameMode::Normal, EGameMode::Dark}) {
+        UserSettings::GameMode = mode;
+        UserSettings::SetDifficulty(EDifficulty::Hard);
+    }
+    UserSettings::SetExtraLocks(true);
+    UserSettings::SetLookSensitivity({1, 2});
+    UserSettings::SetSensitivityBoost({1, 2});
+    UserSettings::SetSensitivityBoostAfter({1, 2});
+    UserSettings::SetMusicVolume(0.25f);
+    UserSettings::SetAttempts(1);
+    UserSettings::SetRateUsAttemptsLimit(3);
+    ASSERT_EQ(store().values().size(), 13u);
+    for (const auto& [key, value] : store().values()) {
+        const auto type = UserSettings::StoredType(key);
+        ASSERT_TRUE(type) << key;
+        EXPECT_EQ(static_cast<size_t>(*type), value.index()) << key; // Int, Float, String in variant order
+    }
+    EXPECT_FALSE(UserSettings::StoredType("NotASetting"));
+}
