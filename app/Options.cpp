@@ -24,7 +24,8 @@ long FrameCount(const Options& o) {
 
 namespace {
 
-// The command line as written; numbers are checked after the library has sorted the words.
+// The command line as written; numbers are checked after the library has sorted the words,
+// because its own conversion reads a leading 0 as octal and saturates at the type's limit.
 struct Raw {
     std::string seed, dt, frames, seconds;
     std::vector<std::string> sets;
