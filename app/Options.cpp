@@ -1,5 +1,6 @@
 #include "Options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -18,8 +19,10 @@ const char* Usage() {
 
 long FrameCount(const Options& o) {
     if (o.frames) return *o.frames;
-    // The small slack keeps 5 s at 0.02 s from becoming 251 frames through rounding.
-    return static_cast<long>(std::ceil(*o.seconds / o.dt - 1e-9));
+    // The small slack keeps 5 s at 0.02 s from becoming 251 frames through rounding; any time
+    // asked for is at least one frame.
+    const long n = static_cast<long>(std::ceil(*o.seconds / o.dt - 1e-9));
+    return *o.seconds > 0 ? std::max(n, 1L) : 0;
 }
 
 namespace {
