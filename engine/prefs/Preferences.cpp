@@ -290,8 +290,8 @@ std::string NotAFile(const std::filesystem::path& file) {
 } // namespace
 
 bool FileStore::CheckPath(const std::filesystem::path& file, std::string& error) {
-    if (file.empty()) {
-        error = "the preferences file has no name";
+    if (!file.has_filename()) {
+        error = "preferences file '" + file.string() + "' names no file";
         return false;
     }
     if (const std::string what = NotAFile(file); !what.empty()) {

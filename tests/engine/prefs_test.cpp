@@ -176,6 +176,7 @@ TEST_F(PrefsFile, AnythingButARegularFileIsRefusedAndLeftAlone) {
         {"/dev/null", "is a device"},
         {m_Dir / "pipe", "is a pipe"},
         {m_Dir / "plain" / "prefs.json", "plain is not a folder"},
+        {m_Dir / "new" / "", "names no file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.string());
