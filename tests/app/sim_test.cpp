@@ -79,7 +79,8 @@ TEST(Sim, TheLoadingFlowRunsEndToEndAndTheTraceIsReproducible) {
     EXPECT_EQ(RunHorror("sim --scene LoadingFlowTest --seconds 5 --trace -").out, a.out);
 }
 
-// What does not fit is refused with the limit named, never clamped, wrapped or run as nothing.
+// What does not fit is refused with the limit named, never clamped, wrapped or run as nothing;
+// what fits is read in decimal, whole.
 TEST(Sim, NumbersThatDoNotFitAreRefusedWithTheLimit) {
     const struct {
         const char* args;
@@ -103,6 +104,12 @@ TEST(Sim, NumbersThatDoNotFitAreRefusedWithTheLimit) {
         const Result r = RunHorror(std::string("sim --scene House ") + c.args);
         EXPECT_EQ(r.code, 2) << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+    }
+    for (const auto& [args, frames] :
+         {std::pair{"--frames 010", 10}, {"--frames +3", 3}, {"--seconds 1e-300", 1}}) {
+        const auto lines = Lines(RunHorror(std::string("sim --scene House --trace - ") + args).out);
+        ASSERT_FALSE(lines.empty()) << args;
+        EXPECT_EQ(lines.back()["frames"], frames) << args;
     }
 }
 
@@ -200,6 +207,7 @@ TEST(Sim, ExitCodes) {
     const Case cases[] = {
         {"sim --scene House --frames 3", 0},
         {"", 2},
+        {"--help", 0},
         {"fly", 2},
         {"sim --frames 3", 2},
         {"sim --scene House", 2},
