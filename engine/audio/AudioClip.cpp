@@ -30,6 +30,23 @@ void UseStrictWavReading() {
     (void)set;
 }
 
+// The decoder allocates what a chunk header claims before reading it, so a damaged header could
+// ask for gigabytes; every chunk must fit the bytes there are.
+bool ChunksFit(std::span<const uint8_t> bytes, std::string& error) {
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const uint8_t* chunk = bytes.data() + at;
+        const uint32_t size = chunk[4] | (chunk[5] << 8) | (chunk[6] << 16) | (uint32_t(chunk[7]) << 24);
+        if (size > bytes.size() - at - 8) {
+            error = "the '" + std::string(reinterpret_cast<const char*>(chunk), 4) + "' chunk at byte " +
+                    std::to_string(at) + " runs past the end of the file";
+            return false;
+        }
+        at += 8 + size + (size & 1); // chunks are padded to an even size
+    }
+    return true;
+}
+
 int16_t FromFloat(float v) {
     if (!(v == v)) return 0; // NaN
     v = std::clamp(v, -1.f, 1.f);
@@ -91,6 +108,7 @@ bool ParseWav(std::span<const uint8_t> bytes, AudioClip& clip, std::string& erro
         error = "not a RIFF/WAVE file";
         return false;
     }
+    if (!ChunksFit(bytes, error)) return false;
     SDL_RWops* in =
         SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)));
     if (!in) {

@@ -138,7 +138,7 @@ TEST(AudioWav, RefusesWhatItCannotPlay) {
          "6 channels"},
         {"rate 0", with([](WavSpec& s) { s.rate = 0; }), "Invalid sample rate"},
         {"data first", with([](WavSpec& s) { s.dataFirst = true; }), "fmt chunk after data chunk"},
-        {"truncated", truncated, "Could not read data of WAVE data chunk"},
+        {"truncated", truncated, "'data' chunk at byte 36 runs past the end"},
         {"torn last frame", with([](WavSpec& s) {
              s.channels = 2;
              s.data.resize(6);
