@@ -39,7 +39,6 @@ World::World(const WorldDef& def)
         m_Trace->Bind(&m_Time);
         Trace::SetCurrent(m_Trace);
     }
-    Random::Shared().Seed(def.seed);
     m_Assets = std::make_unique<Assets>(m_ContentDir);
     Resources::SetCurrent(m_Assets.get());
     s_Current = this;
