@@ -19,22 +19,24 @@ struct Receiver {
 };
 
 void BM_MessagesSend(benchmark::State& state) {
-    Messages::Initialize();
+    engine::World world;
+    Messages& bus = Messages::Initialize(world);
     static Receiver receivers[120];
     std::vector<std::string> ids;
     for (int i = 0; i < 40; ++i)
         ids.push_back("area" + std::to_string(i % 7) + ".event." + std::to_string(i));
     for (int i = 0; i < 40; ++i)
         for (int s = 0; s < 3; ++s)
-            Messages::Subscribe(ids[i], &receivers[i * 3 + s],
-                                MessageCallback::Of<&Receiver::On>(&receivers[i * 3 + s]));
-    const std::string& last = ids.back(); // the worst case: the last identifier of the list
+            bus.Subscribe(ids[i], &receivers[i * 3 + s],
+                          MessageCallback::Of<&Receiver::On>(&receivers[i * 3 + s]));
+    // The last identifier subscribed, resolved once as a component does when it initializes.
+    const MessageKey last = bus.Resolve(ids.back());
     const uint64_t before = bench::AllocationCount();
     for (auto _ : state)
-        Messages::Send(last, nullptr, 1);
+        bus.Send(last, nullptr, 1);
     state.counters["allocs_per_send"] = benchmark::Counter(
         static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
-    Messages::Deinitialize();
+    Messages::Deinitialize(world);
 }
 BENCHMARK(BM_MessagesSend);
 

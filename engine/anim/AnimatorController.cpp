@@ -319,7 +319,7 @@ private:
         if (!o.is_object()) Fail("expected an object");
         const std::string type = String(o, "type", true);
         BehaviourDef def;
-        def.type = StateBehaviourRegistry::Find(type);
+        def.type = StateBehaviourRegistry::Program().Find(type);
         if (!def.type) Fail("key 'type': no state behaviour named '" + type + "'");
         json fields = o;
         fields.erase("type");
