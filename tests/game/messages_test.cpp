@@ -184,7 +184,7 @@ TEST(Bus, WithoutABusThereIsNoneAndANewBusForgetsTheOld) {
     EXPECT_FALSE(Messages::Exists(world));
 }
 
-TEST(Bus, SendsGoToTheTraceOfTheBussWorld) {
+TEST(Bus, SendsGoToTheTraceOfTheirOwnWorld) {
     std::ostringstream out;
     engine::Trace trace(out);
     engine::World traced({.trace = &trace});
