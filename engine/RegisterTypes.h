@@ -1,7 +1,7 @@
 #pragma once
 // The engine's types, registered explicitly: one function per folder that defines components,
-// each listing its types in that folder's RegisterTypes.cpp, and one entry point that calls
-// them all. The program, tests and benchmarks call RegisterEngineTypes once at start.
+// each listing its types (and the asset kinds it loads) in that folder's RegisterTypes.cpp, and
+// one entry point that calls them all. The program, tests and benchmarks call RegisterEngineTypes once at start.
 namespace engine {
 
 class ComponentRegistry;
