@@ -37,11 +37,6 @@ public:
         const size_t i = Slot<T>();
         if (i < m_Slots.size()) m_Slots[i].reset();
     }
-    // Drops every service, last slot first; the world does this before its objects go.
-    void Clear() {
-        while (!m_Slots.empty())
-            m_Slots.pop_back();
-    }
 
 private:
     // Slot numbers are a fact of the program (one per service type), not state of a world.

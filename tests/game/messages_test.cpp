@@ -72,6 +72,25 @@ TEST_F(BusFixture, KeysAndStringsReachTheSameSubscribers) {
     EXPECT_EQ(bus->EntryCount(), 2u);
 }
 
+// A key made for a string stays good for every bus of its world, and means nothing elsewhere.
+TEST(Bus, AKeyMadeForAStringBelongsToItsWorld) {
+    std::vector<std::string> log;
+    Listener a{&log, "a"}, b{&log, "b"};
+    engine::World world, other;
+    const MessageKey early = Messages::Initialize(world).Resolve("mod.door.creaked");
+    Messages& bus = Messages::Initialize(world); // the game scene entered again
+    EXPECT_EQ(bus.Resolve("mod.door.creaked").index, early.index);
+    bus.Subscribe(early, &a, a.cb());
+    Messages& elsewhere = Messages::Initialize(other);
+    const MessageKey foreign = elsewhere.Resolve("mod.lamp.flickered");
+    ASSERT_EQ(foreign.index, early.index); // the same number in another world
+    elsewhere.Subscribe(foreign, &b, b.cb());
+    elsewhere.Send(early, nullptr, 1);
+    bus.Send(foreign, nullptr, 2);
+    bus.Send("mod.door.creaked", nullptr, 3);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:3"}));
+}
+
 TEST(MessageIDs, EachKeyIsItsPlaceInTheTableAndKeepsTheContractText) {
     const MessageKey keys[] = {
         MessageID::Player::Spawned,          MessageID::Player::Died,    MessageID::HUD::PauseMenuRequest,

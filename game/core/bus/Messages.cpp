@@ -4,7 +4,16 @@
 #include "engine/core/World.h"
 #include "engine/trace/Trace.h"
 
+struct Messages::OwnIds {
+    std::vector<std::unique_ptr<std::string>> ids; // never removed, so their text stays put
+};
+
 Messages::Messages(engine::World& world) : m_Trace(world.trace()) {
+    m_OwnIds = world.services().Share<OwnIds>();
+    if (!m_OwnIds) {
+        m_OwnIds = std::make_shared<OwnIds>();
+        world.services().Set(m_OwnIds);
+    }
     m_MessageData.reserve(128);
     m_ByKey.resize(kKnownMessageCount, nullptr);
 }
@@ -31,24 +40,33 @@ void Messages::Deinitialize(engine::World& world) {
 
 MessageKey Messages::Find(std::string_view id) const {
     if (MessageKey known = FindKnownMessage(id)) return known;
-    for (size_t i = 0; i < m_OwnIds.size(); ++i)
-        if (*m_OwnIds[i] == id) return {static_cast<uint32_t>(kKnownMessageCount + i), *m_OwnIds[i]};
+    const auto& own = m_OwnIds->ids;
+    for (size_t i = 0; i < own.size(); ++i)
+        if (*own[i] == id) return {static_cast<uint32_t>(kKnownMessageCount + i), *own[i]};
     return {};
 }
 
 MessageKey Messages::Resolve(std::string_view id) {
     if (MessageKey key = Find(id)) return key;
-    m_OwnIds.push_back(std::make_unique<std::string>(id));
-    m_ByKey.push_back(nullptr);
-    return {static_cast<uint32_t>(m_ByKey.size() - 1), *m_OwnIds.back()};
+    auto& own = m_OwnIds->ids;
+    own.push_back(std::make_unique<std::string>(id));
+    return {static_cast<uint32_t>(kKnownMessageCount + own.size() - 1), *own.back()};
+}
+
+bool Messages::Owns(MessageKey key) const {
+    if (key.index < kKnownMessageCount) return true;
+    // Another world's key may share the number, never the text it points at.
+    const size_t own = key.index - kKnownMessageCount;
+    return own < m_OwnIds->ids.size() && m_OwnIds->ids[own]->data() == key.id.data();
 }
 
 MessageData* Messages::GetMessageData(MessageKey key) const {
-    return key.index < m_ByKey.size() ? m_ByKey[key.index] : nullptr;
+    return Owns(key) && key.index < m_ByKey.size() ? m_ByKey[key.index] : nullptr;
 }
 
 void Messages::Subscribe(MessageKey key, const void* listener, MessageCallback onMessageReceived) {
-    if (key.index >= m_ByKey.size()) return; // a key of another bus
+    if (!Owns(key)) return;
+    if (key.index >= m_ByKey.size()) m_ByKey.resize(key.index + 1, nullptr);
     MessageData*& data = m_ByKey[key.index];
     if (!data) {
         m_MessageData.push_back(std::make_unique<MessageData>());
@@ -80,6 +98,7 @@ static std::string SenderPath(engine::Object* sender) {
 }
 
 void Messages::Send(MessageKey key, engine::Object* sender, const MessagePayload& param) {
+    if (!Owns(key)) return;
     if (m_Trace) m_Trace->Message(key.id, SenderPath(sender), param.ToJson());
     if (MessageData* data = GetMessageData(key)) Dispatch(*data, sender, param);
 }

@@ -61,8 +61,9 @@ public:
     static void Deinitialize(engine::World& world);
     static bool Exists(const engine::World& world) { return In(world) != nullptr; }
 
-    // The key of an identifier: a known one's constant, else one made for this bus and kept
-    // for its life. Resolve once (when a component initializes), then use the key.
+    // The key of an identifier: a known one's constant, else one made for this world and kept
+    // for its life, so it stays good for every bus the world has (another world's bus ignores
+    // it). Resolve once (when a component initializes), then use the key.
     MessageKey Resolve(std::string_view messageID);
 
     void Subscribe(MessageKey key, const void* listener, MessageCallback onMessageReceived);
@@ -92,14 +93,18 @@ public:
 private:
     // The key of an identifier already known to this bus, or no key.
     MessageKey Find(std::string_view messageID) const;
+    // A known key, or one made for this bus's world.
+    bool Owns(MessageKey key) const;
     void Dispatch(MessageData& data, engine::Object* sender, const MessagePayload& param);
     // Drops the world's bus; one that is dispatching now lives until its dispatch ends.
     static void Retire(engine::World& world);
 
+    struct OwnIds; // identifiers beyond the known table, kept by the world
+
     engine::Trace* m_Trace;
+    std::shared_ptr<OwnIds> m_OwnIds;
     std::vector<std::unique_ptr<MessageData>> m_MessageData; // in order of first subscription
     std::vector<MessageData*> m_ByKey;                       // by key index; null until subscribed
-    std::vector<std::unique_ptr<std::string>> m_OwnIds;      // identifiers beyond the known table
     int m_Dispatching = 0;
     std::shared_ptr<Messages> m_Retired; // itself, once dropped during a dispatch
 };
