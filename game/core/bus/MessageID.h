@@ -64,11 +64,32 @@ consteval MessageKey KnownMessage(std::string_view root, std::string_view suffix
     throw "a message identifier missing from kMessageIdentifiers";
 }
 
-// The key of a known identifier's text, or no key; for callers that only have a string.
-constexpr MessageKey FindKnownMessage(std::string_view id) {
+// FNV-1a, so a lookup by text compares numbers before strings.
+constexpr uint64_t MessageHash(std::string_view id) {
+    uint64_t h = 1469598103934665603ull;
+    for (char c : id)
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+}
+
+struct MessageHashes {
+    uint64_t of[kKnownMessageCount];
+};
+inline constexpr MessageHashes kMessageHashes = [] {
+    MessageHashes h{};
     for (uint32_t i = 0; i < kKnownMessageCount; ++i)
-        if (kMessageIdentifiers[i] == id) return {i, kMessageIdentifiers[i]};
+        h.of[i] = MessageHash(kMessageIdentifiers[i]);
+    return h;
+}();
+
+// The key of a known identifier's text, or no key; for callers that only have a string.
+constexpr MessageKey FindKnownMessage(std::string_view id, uint64_t hash) {
+    for (uint32_t i = 0; i < kKnownMessageCount; ++i)
+        if (kMessageHashes.of[i] == hash && kMessageIdentifiers[i] == id) return {i, kMessageIdentifiers[i]};
     return {};
+}
+constexpr MessageKey FindKnownMessage(std::string_view id) {
+    return FindKnownMessage(id, MessageHash(id));
 }
 
 struct MessageID {

@@ -6,6 +6,7 @@
 
 struct Messages::OwnIds {
     std::vector<std::unique_ptr<std::string>> ids; // never removed, so their text stays put
+    std::vector<uint64_t> hashes;                  // of ids, in the same order
 };
 
 Messages::Messages(engine::World& world) : m_Trace(world.trace()) {
@@ -39,10 +40,12 @@ void Messages::Deinitialize(engine::World& world) {
 }
 
 MessageKey Messages::Find(std::string_view id) const {
-    if (MessageKey known = FindKnownMessage(id)) return known;
+    const uint64_t hash = MessageHash(id);
+    if (MessageKey known = FindKnownMessage(id, hash)) return known;
     const auto& own = m_OwnIds->ids;
     for (size_t i = 0; i < own.size(); ++i)
-        if (*own[i] == id) return {static_cast<uint32_t>(kKnownMessageCount + i), *own[i]};
+        if (m_OwnIds->hashes[i] == hash && *own[i] == id)
+            return {static_cast<uint32_t>(kKnownMessageCount + i), *own[i]};
     return {};
 }
 
@@ -50,6 +53,7 @@ MessageKey Messages::Resolve(std::string_view id) {
     if (MessageKey key = Find(id)) return key;
     auto& own = m_OwnIds->ids;
     own.push_back(std::make_unique<std::string>(id));
+    m_OwnIds->hashes.push_back(MessageHash(id));
     return {static_cast<uint32_t>(kKnownMessageCount + own.size() - 1), *own.back()};
 }
 
