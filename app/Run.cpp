@@ -128,7 +128,8 @@ int Run(const Options& o, const std::vector<Setting>& sets, engine::Trace* trace
     if (!o.language.empty()) world.platform().SetLanguage(o.language);
     if (!o.controller.empty()) world.platform().SetController(o.controller);
     // Without a given file the store lives in memory, so runs stay reproducible.
-    if (!o.prefsFile.empty()) world.SetPreferences(std::make_unique<engine::prefs::FileStore>(o.prefsFile));
+    if (!o.prefsFile.empty())
+        world.SetPreferences(std::make_unique<engine::prefs::FileStore>(o.prefsFile, world.trace()));
     for (const Setting& s : sets)
         world.prefs().Set(s.key, s.value);
 

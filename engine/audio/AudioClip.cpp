@@ -15,11 +15,6 @@ namespace engine::audio {
 
 namespace {
 
-const bool registered = Assets::RegisterKind(AudioClip::kAssetKind, ".wav",
-                                             [](const std::filesystem::path& file, std::string& error) {
-                                                 return std::static_pointer_cast<Asset>(LoadWav(file, error));
-                                             });
-
 // A truncated file is bad content, not a shorter sound; set over any environment variable so
 // every machine accepts the same files.
 void UseStrictWavReading() {

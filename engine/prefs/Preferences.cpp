@@ -61,7 +61,7 @@ void Preferences::SetInt(std::string_view key, int value) {
 void Preferences::SetFloat(std::string_view key, float value) {
     // JSON has no NaN or infinity; storing one would spoil the whole file.
     if (!std::isfinite(value)) {
-        log::Warning("preferences: refused a non-finite value for \"" + std::string(key) + "\"");
+        log::Warning(m_Trace, "preferences: refused a non-finite value for \"" + std::string(key) + "\"");
         return;
     }
     Put(key, value);
@@ -313,14 +313,15 @@ bool FileStore::CheckPath(const std::filesystem::path& file, std::string& error)
     return true;
 }
 
-FileStore::FileStore(std::filesystem::path file) : m_File(std::move(file)) {
+FileStore::FileStore(std::filesystem::path file, Trace* trace) : m_File(std::move(file)) {
+    m_Trace = trace;
     std::string error;
     if (!CheckPath(m_File, error)) {
         // Never moved or written: a folder or a device is not ours to replace.
-        log::Warning(error + "; the preferences stay in memory");
+        log::Warning(m_Trace, error + "; the preferences stay in memory");
         return;
     }
-    if (!Lock(error)) log::Warning("preferences file " + m_File.string() + ": " + error);
+    if (!Lock(error)) log::Warning(m_Trace, "preferences file " + m_File.string() + ": " + error);
     Load();
 }
 
@@ -385,13 +386,13 @@ void FileStore::Load() {
     if (error.empty() && Parse(text, values, error, &warning)) {
         m_Values = std::move(values);
         m_Written = text;
-        if (!warning.empty()) log::Warning("preferences file " + m_File.string() + ": " + warning);
+        if (!warning.empty()) log::Warning(m_Trace, "preferences file " + m_File.string() + ": " + warning);
         return;
     }
     std::string message = "preferences file " + m_File.string() + ": " + error + "; starting with defaults";
     // Only the owner moves the file: another run may be about to replace it with a good one.
     if (!owner()) {
-        log::Warning(message);
+        log::Warning(m_Trace, message);
         return;
     }
     // Keep the bad file for whoever wants to look at it; never overwrite an earlier one.
@@ -412,7 +413,7 @@ void FileStore::Load() {
         m_MovedAside = aside;
         message += ", the bad file is kept as " + aside.string();
     }
-    log::Warning(message);
+    log::Warning(m_Trace, message);
 }
 
 void FileStore::EndFrame(double realTime) {
@@ -430,7 +431,7 @@ void FileStore::Save() {
     }
     std::string error;
     if (!Write(text, error)) {
-        if (!m_WarnedWrite) log::Warning("preferences file " + m_File.string() + ": " + error);
+        if (!m_WarnedWrite) log::Warning(m_Trace, "preferences file " + m_File.string() + ": " + error);
         m_WarnedWrite = true;
         return;
     }

@@ -9,6 +9,10 @@
 #include <type_traits>
 #include <variant>
 
+namespace engine {
+class Trace;
+}
+
 namespace engine::prefs {
 
 using Value = std::variant<int, float, std::string>;
@@ -44,11 +48,15 @@ public:
     virtual void Save() { m_Dirty = false; }
     bool dirty() const { return m_Dirty; }
 
+    // The trace its warnings go to (its world's); null for none.
+    void SetTrace(Trace* trace) { m_Trace = trace; }
+
 protected:
     void Put(std::string_view key, Value value);
 
     ValueMap m_Values;
     bool m_Dirty = false;
+    Trace* m_Trace = nullptr;
 };
 
 // The store kept in a JSON file, written atomically (a temporary file of its own in the same
@@ -64,7 +72,8 @@ public:
     // moved aside (to "<file>.bad", or "<file>.bad.N" when that exists) by the store that holds
     // the lock, logged once, and the store starts empty. A path that names anything but a
     // regular file (a folder, a device) is never touched: the store warns and stays in memory.
-    explicit FileStore(std::filesystem::path file);
+    // Warnings go into trace when given.
+    explicit FileStore(std::filesystem::path file, Trace* trace = nullptr);
     ~FileStore() override;
     FileStore(const FileStore&) = delete;
     FileStore& operator=(const FileStore&) = delete;

@@ -8,17 +8,6 @@
 
 namespace engine {
 
-namespace {
-Trace* s_Current = nullptr;
-}
-
-Trace* Trace::Current() {
-    return s_Current;
-}
-void Trace::SetCurrent(Trace* trace) {
-    s_Current = trace;
-}
-
 size_t ValidUtf8Prefix(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();

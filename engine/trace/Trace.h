@@ -33,10 +33,6 @@ public:
     // Flushes what is buffered; false (and failure() says why) when anything was lost.
     bool Finish();
 
-    // The trace of the running world, for services that have no world at hand (the message bus).
-    static Trace* Current();
-    static void SetCurrent(Trace* trace);
-
     static void AppendEscaped(std::string& out, std::string_view text);
     static std::string Quote(std::string_view text);
 
