@@ -2,12 +2,21 @@
 #include "engine/data/ComponentRegistry.h"
 #include "game/player/InputController.h"
 #include "game/player/JoystickSuportedItem.h"
+#include "game/player/Player.h"
+#include "game/player/VRN_DeadInstance.h"
+#include "game/player/VRN_PlayerHealth.h"
+#include "game/player/VRN_WeaponsManager.h"
 
 namespace game {
 
 void RegisterGamePlayerTypes(engine::ComponentRegistry& registry) {
     registry.Add<InputController>("InputController");
     registry.Add<JoystickSuportedItem>("JoystickSuportedItem");
+    registry.Add<Player>("Player");
+    registry.Add<VRN_PlayerHealth>("VRN_PlayerHealth");
+    registry.Add<VRN_DeadInstance>("VRN_DeadInstance");
+    registry.Add<VRN_WeaponsManager>("VRN_WeaponsManager");
+    registry.Add<VRN_FireWeapon>("VRN_FireWeapon");
 }
 
 } // namespace game

@@ -1,0 +1,102 @@
+#pragma once
+// The agent the user steers in first person. The input controller's axes move and turn it;
+// this owns what they cannot: crouching under a head-room test, carrying one item, hiding,
+// traps' freeze, paralysis with the forced look before death, breathing and camera shake.
+#include "engine/anim/Animator.h"
+#include "engine/physics/CharacterBody.h"
+#include "game/agents/Agent.h"
+#include "game/core/settings/GameSettings.h"
+#include "game/world/IAttractivePoint.h"
+
+class Enemy;
+class IPlayerItem;
+class InputController;
+class VRN_PlayerHealth;
+class VRN_WeaponsManager;
+
+class Player : public Agent, public IAttractivePoint {
+public:
+    static constexpr float CROUCH_TEST_INTERVAL = 0.25f; // seconds between head-room tests
+
+    struct Breating {
+        SoundData Sounds;
+        void Reflect(engine::Fields& f) { f.Field("Sounds", Sounds); }
+    };
+
+    void TakeItem(IPlayerItem* item);
+    void DropItem();
+    // Toggles crouching; standing up needs head room unless forced.
+    void Crouch(bool force);
+    void EnableMovement();
+    void DisableMovement(bool affectControlVisibility);
+    void Paralyze(Enemy* enemy);
+    void StartBreathing(float duration, float initialDelay);
+    void StopBreathing();
+    void StartCameraShake(float duration, float delay);
+    void ResetPlayerCamera();
+    void ResetCameraAngle();
+    void SetMovementSpeed(float speed);
+
+    float Health() const override;
+    engine::Transform* AttractivePoint() const override { return &transform(); }
+    const PlayerSettings* Settings() const { return m_Settings; }
+    VRN_PlayerHealth* PlayerHealth() const;
+    VRN_WeaponsManager* WeaponManager() const;
+    engine::physics::CharacterBody* Body() const { return m_Body.Get(); }
+    engine::Transform* Camera() const;
+    engine::anim::Animator* CameraAnimation() const { return m_CameraAnimation.Get(); }
+    engine::Transform* ItemHolder() const;
+    IPlayerItem* HoldingItem() const;
+    // Where the enemy aims its sight tests.
+    engine::Vec3 TargetPosition() const;
+    // Degrees; the glints of items look at it.
+    float FieldOfView() const { return m_FieldOfView; }
+
+    bool IsCrouching = false;
+    bool CanStand = false;
+    bool IsHidden = false;
+    bool IsParalyzed = false;
+    bool IsInsideTrap = false;
+
+    void OnUpdate() override;
+    void Reflect(engine::Fields& f) override;
+
+protected:
+    void ResetAgent() override;
+    void OnInitialized() override;
+    void OnTakeDamage(float damage) override;
+    void OnAttack() override;
+    void OnSpawn(SpawnPoint* spawnPoint) override;
+
+private:
+    bool GetCanStand();
+    InputController* Input() const;
+    engine::Routine ForceLookAt(engine::Vec3 target);
+    engine::Routine BreathingRoutine(float duration, float initialDelay);
+    engine::Routine CameraShakeRoutine(float duration, float delay);
+    void FaceHorizontally(const engine::Vec3& direction);
+
+    engine::Ref<engine::GameObject> m_FPVModel;
+    engine::Ref<engine::GameObject> m_3PVModel;
+    engine::Ref<engine::GameObject> m_Camera;
+    engine::Ref<engine::GameObject> m_ItemHolder;
+    Breating m_BreathingData;
+    float m_StandingHeight = 1.8f;
+    float m_CrouchingHeight = 0.9f;
+    float m_CrouchModelOffset = 0.45f;
+    float m_FieldOfView = 60.f;
+    double m_NextCrouchTestTime = 0;
+    engine::Ref<engine::Transform> m_CameraHolder;
+    engine::RoutineHandle m_BreathingRoutine;
+    engine::RoutineHandle m_CameraShakeRoutine;
+    engine::RoutineHandle m_ForceLookRoutine;
+
+    const PlayerSettings* m_Settings = nullptr;
+    engine::Ref<VRN_PlayerHealth> m_PlayerHealth;
+    engine::Ref<VRN_WeaponsManager> m_WeaponManager;
+    engine::Ref<engine::physics::CharacterBody> m_Body;
+    engine::Ref<engine::anim::Animator> m_CameraAnimation;
+    engine::Ref<engine::Object> m_HoldingItem; // the IPlayerItem's component
+    int m_ShakeParam = -1;
+    uint32_t m_DefaultLayerMask = 1;
+};

@@ -1,0 +1,21 @@
+#include "game/scene/RoundManagers.h"
+
+#include "game/core/settings/UserSettings.h"
+#include "game/scene/GameplayDirector.h"
+
+void TutorialManager::OnInitialize(GameplayDirector*) {
+    m_IsTutorialFinished = UserSettings::GetIsTutorialFinished(world());
+}
+
+GameplayDirector* GameplayManager::GetGameplayDirector() const {
+    return m_GameplayDirector.Get();
+}
+
+void GameplayManager::SetGameplayDirector(GameplayDirector* director) {
+    m_GameplayDirector = director;
+}
+
+void GameplayManager::Initialize(GameplayDirector* director) {
+    m_GameplayDirector = director;
+    OnInitialize(director);
+}
