@@ -4,6 +4,7 @@
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/console/Console.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
@@ -42,6 +43,7 @@ World::World(const WorldDef& def)
     m_Nav = std::make_unique<nav::NavWorld>(*this);
     m_Animation = std::make_unique<anim::AnimationSystem>(*this);
     m_Audio = std::make_unique<audio::AudioSystem>(*this);
+    m_Console = std::make_unique<console::Console>();
     m_Scenes = std::make_unique<SceneManager>(*this);
 }
 
@@ -81,8 +83,15 @@ void World::Frame(float realDeltaTime) {
     // 4. Start for behaviours active for the first time (Awake and OnEnable ran on activation).
     RunPendingStarts();
 
-    // 5. UI events.
+    // 5. UI events, then the console lines of this frame, each answered in the trace.
     m_Ui->ProcessEvents();
+    for (const std::string& line : m_Input->consoleLines()) {
+        std::string out;
+        const bool ok = m_Console->Run(line, out);
+        if (m_Trace)
+            m_Trace->Line("console", "\"line\":" + Trace::Quote(line) + ",\"ok\":" + (ok ? "true" : "false") +
+                                         ",\"text\":" + Trace::Quote(out));
+    }
 
     // 6. Physics steps.
     if (m_Time.timeScale > 0) {

@@ -43,6 +43,9 @@ class UiSystem;
 namespace prefs {
 class Preferences;
 }
+namespace console {
+class Console;
+}
 
 struct WorldDef {
     std::filesystem::path contentDir = "content";
@@ -115,6 +118,7 @@ public:
     input::Input& input() { return *m_Input; }
     ui::UiSystem& ui() { return *m_Ui; }
     prefs::Preferences& prefs() { return *m_Prefs; }
+    console::Console& console() { return *m_Console; }
     void SetPreferences(std::unique_ptr<prefs::Preferences> store);
 
     // Objects being built (scene load, instantiate) are made staged: in no scene and inactive,
@@ -173,6 +177,7 @@ private:
     std::unique_ptr<input::Input> m_Input;
     std::unique_ptr<ui::UiSystem> m_Ui;
     std::unique_ptr<prefs::Preferences> m_Prefs;
+    std::unique_ptr<console::Console> m_Console;
 };
 
 } // namespace engine

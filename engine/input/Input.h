@@ -130,6 +130,9 @@ public:
     void ReleaseStick(Stick s);
     void DragLookPad(Vec2 delta);
     void PushUiAction(UiAction action);
+    // A developer console line, run by the world this frame after the UI events.
+    void PushConsoleLine(std::string line) { m_ConsoleLines.push_back(std::move(line)); }
+    const std::vector<std::string>& consoleLines() const { return m_ConsoleLines; }
 
     void SetBackend(std::unique_ptr<Backend> backend);
     Backend* backend() const { return m_Backend.get(); }
@@ -183,6 +186,7 @@ private:
     Vec2 m_LookPadDelta{0, 0};
     bool m_LookPadTouched = false;
     std::vector<UiAction> m_UiActions;
+    std::vector<std::string> m_ConsoleLines;
 
     bool m_CursorLocked = false;
     bool m_CursorVisible = true;

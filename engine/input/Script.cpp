@@ -10,6 +10,7 @@
 //     {"frame": 50, "lookStick": [1, 0]}, {"frame": 60, "lookStick": "release"},
 //     {"frame": 70, "lookPad": [12, 0], "frames": 10},  // dragged by that much in each of 10 frames
 //     {"frame": 80, "click": "scene/Canvas/ButtonPlay"}, // also "pointerDown", "pointerUp", "focus"
+//     {"time": 3.0, "console": "use Door_Kitchen"},      // a developer console line
 //   ]}
 //
 // "frame" counts frames from 1; "time" is in seconds of real time and fires in the first frame
@@ -41,7 +42,8 @@ struct Action {
         HoldStick,
         ReleaseStick,
         LookPad,
-        Ui
+        Ui,
+        Console
     };
     Kind kind = Kind::Press;
     bool byTime = false;
@@ -56,6 +58,7 @@ struct Action {
     float value = 0;
     int frames = 1;
     UiAction ui;
+    std::string line;
 };
 
 class ScriptBackend final : public Backend {
@@ -132,6 +135,9 @@ private:
             break;
         case Action::Kind::Ui:
             input.PushUiAction(a.ui);
+            break;
+        case Action::Kind::Console:
+            input.PushConsoleLine(a.line);
             break;
         }
     }
@@ -262,12 +268,16 @@ struct ScriptReader {
             a.ui.path = Text(o[field], field);
             if (a.ui.path.empty()) Fail(std::string("\"") + field + "\": expected an object path");
         }
+        if (verb("console")) {
+            a.kind = Action::Kind::Console;
+            a.line = Text(o["console"], "console");
+        }
         if (verbs != 1)
             Fail("expected exactly one action (press, release, tap, axis, pressKey, releaseKey, "
-                 "gamepadAxis, joystick, lookStick, lookPad, click, pointerDown, pointerUp, focus)");
+                 "gamepadAxis, joystick, lookStick, lookPad, click, pointerDown, pointerUp, focus, console)");
         static const char* verbsList[] = {"press",      "release",     "tap",       "axis",      "pressKey",
                                           "releaseKey", "gamepadAxis", "joystick",  "lookStick", "lookPad",
-                                          "click",      "pointerDown", "pointerUp", "focus"};
+                                          "click",      "pointerDown", "pointerUp", "focus",     "console"};
         for (auto it = o.begin(); it != o.end(); ++it) {
             bool known = false;
             for (const char* k : allowed)
