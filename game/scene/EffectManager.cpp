@@ -60,3 +60,12 @@ void EffectManager::OnUpdate() {
             if (effect) data.Cache.push_back(copy);
         }
 }
+
+void EffectManager::State(engine::Fields& f) {
+    GameplayManager::State(f);
+    for (EffectData& data : m_Effects) {
+        int idle = static_cast<int>(data.Cache.size()), used = static_cast<int>(data.Used.size());
+        f.Field("Idle", idle);
+        f.Field("Used", used);
+    }
+}

@@ -28,6 +28,7 @@ public:
     void OnInitialize(GameplayDirector* director) override;
     void OnUpdate() override;
     void Reflect(engine::Fields& f) override;
+    void State(engine::Fields& f) override;
 
 private:
     void PreCache(EffectData& data);

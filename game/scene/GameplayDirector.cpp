@@ -10,6 +10,7 @@
 #include "game/player/InputController.h"
 #include "game/player/Player.h"
 #include "game/scene/AudioManager.h"
+#include "game/scene/DeveloperCommands.h"
 #include "game/scene/EffectManager.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/PublisherServices.h"
@@ -43,6 +44,7 @@ void GameplayDirector::Reflect(engine::Fields& f) {
 void GameplayDirector::Initialize(IScene* scene) {
     m_Scene = dynamic_cast<GameScene*>(scene);
     m_InitializationError.clear();
+    RegisterDeveloperCommands(world());
     InitializeRound();
 }
 
@@ -404,4 +406,15 @@ EffectManager* GameplayDirector::GetEffectManager() const {
 
 TutorialManager* GameplayDirector::GetTutorialManager() const {
     return m_TutorialManager.Get();
+}
+
+void GameplayDirector::State(engine::Fields& f) {
+    BaseBehaviour::State(f);
+    f.Field("Attempt", Attempt);
+    f.Field("IsGameRunning", IsGameRunning);
+    f.Field("IsExtraLocks", IsExtraLocks);
+    int pending = static_cast<int>(m_Messages.size());
+    f.Field("PendingMessages", pending);
+    float due = static_cast<float>(m_MesageTime);
+    f.Field("MesageTime", due);
 }

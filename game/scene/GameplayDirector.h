@@ -75,6 +75,7 @@ public:
     void OnUpdate() override;
     void OnDestroy() override;
     void Reflect(engine::Fields& f) override;
+    void State(engine::Fields& f) override;
 
 private:
     bool InitializeRound();

@@ -22,3 +22,9 @@ void GameplayEffect::OnUpdate() {
     m_Duration -= DeltaTime();
     if (m_Duration < 0) Deactivate();
 }
+
+void GameplayEffect::State(engine::Fields& f) {
+    BaseBehaviour::State(f);
+    f.Field("IsFinished", IsFinished);
+    f.Field("Duration", m_Duration);
+}

@@ -14,6 +14,7 @@ public:
 
     void OnUpdate() override;
     void Reflect(engine::Fields& f) override;
+    void State(engine::Fields& f) override;
 
 private:
     float m_Lifetime = 1;      // seconds on once activated; 0 or less: until deactivated

@@ -195,3 +195,12 @@ void SpawnManager::SpawnItem(IPlayerItem* item) {
     if (parent) item->ItemTransform().SetParent(parent, true);
     item->Spawn(point);
 }
+
+void SpawnManager::State(engine::Fields& f) {
+    GameplayManager::State(f);
+    int used = static_cast<int>(m_UsedItemSpawnPoints.size());
+    int cached = static_cast<int>(m_NPCCache.size()), spawned = static_cast<int>(m_SpawnedNPCs.size());
+    f.Field("UsedItemSpawnPoints", used);
+    f.Field("NPCCache", cached);
+    f.Field("SpawnedNPCs", spawned);
+}

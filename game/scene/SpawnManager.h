@@ -47,6 +47,7 @@ public:
     const std::vector<engine::Ref<NPC>>& NPCCache() const { return m_NPCCache; }
 
     void Reflect(engine::Fields& f) override;
+    void State(engine::Fields& f) override;
 
 private:
     PlayerSpawnPoint* RandomPlayerSpawnPoint();
