@@ -125,3 +125,11 @@ Ragdoll* Agent::GetRagdoll() const {
 Agent* AgentComponent::Owner() const {
     return m_Owner.Get();
 }
+
+void Agent::State(engine::Fields& f) {
+    BaseBehaviour::State(f);
+    float health = Health();
+    f.Field("Health", health);
+    f.Field("IsInitialized", m_IsInitialized);
+    f.Field("IsSpawned", m_IsSpawned);
+}

@@ -87,6 +87,7 @@ public:
     const std::vector<IAgentComponent*>& Components() const { return m_Components; }
 
     void Reflect(engine::Fields& f) override;
+    void State(engine::Fields& f) override;
 
 protected:
     virtual void ResetAgent() {}

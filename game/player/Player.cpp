@@ -78,6 +78,17 @@ void Player::OnUpdate() {
     }
 }
 
+void Player::LateUpdate() {
+    const engine::Vec3 move = m_PendingMove;
+    m_PendingMove = engine::Vec3(0);
+    const float dt = DeltaTime();
+    if (dt <= 0) return;
+    if (engine::physics::CharacterBody* body = m_Body.Get())
+        body->SimpleMove(move / dt);
+    else
+        transform().Translate(move);
+}
+
 bool Player::GetCanStand() {
     const engine::physics::CharacterBody* body = m_Body.Get();
     const float height = body ? body->height() : m_StandingHeight;
@@ -300,4 +311,15 @@ VRN_PlayerHealth* Player::PlayerHealth() const {
 
 VRN_WeaponsManager* Player::WeaponManager() const {
     return m_WeaponManager.Get();
+}
+
+void Player::State(engine::Fields& f) {
+    Agent::State(f);
+    f.Field("IsCrouching", IsCrouching);
+    f.Field("CanStand", CanStand);
+    f.Field("IsHidden", IsHidden);
+    f.Field("IsParalyzed", IsParalyzed);
+    f.Field("IsInsideTrap", IsInsideTrap);
+    engine::ObjectId holding = m_HoldingItem.Id();
+    f.Reference("HoldingItem", holding, engine::RefTypeOf<engine::GameObject>());
 }

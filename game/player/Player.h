@@ -4,6 +4,7 @@
 // traps' freeze, paralysis with the forced look before death, breathing and camera shake.
 #include "engine/anim/Animator.h"
 #include "engine/physics/CharacterBody.h"
+#include "engine/touch/TouchControls.h"
 #include "game/agents/Agent.h"
 #include "game/core/settings/GameSettings.h"
 #include "game/world/IAttractivePoint.h"
@@ -14,7 +15,7 @@ class InputController;
 class VRN_PlayerHealth;
 class VRN_WeaponsManager;
 
-class Player : public Agent, public IAttractivePoint {
+class Player : public Agent, public IAttractivePoint, public engine::touch::MoveReceiver {
 public:
     static constexpr float CROUCH_TEST_INTERVAL = 0.25f; // seconds between head-room tests
 
@@ -58,8 +59,12 @@ public:
     bool IsParalyzed = false;
     bool IsInsideTrap = false;
 
+    // The movement axes' motion goes through the character body, once a frame, with gravity.
+    void ReceiveMove(const engine::Vec3& worldDelta) override { m_PendingMove += worldDelta; }
     void OnUpdate() override;
+    void LateUpdate() override;
     void Reflect(engine::Fields& f) override;
+    void State(engine::Fields& f) override;
 
 protected:
     void ResetAgent() override;
@@ -97,6 +102,7 @@ private:
     engine::Ref<engine::physics::CharacterBody> m_Body;
     engine::Ref<engine::anim::Animator> m_CameraAnimation;
     engine::Ref<engine::Object> m_HoldingItem; // the IPlayerItem's component
+    engine::Vec3 m_PendingMove{0};
     int m_ShakeParam = -1;
     uint32_t m_DefaultLayerMask = 1;
 };

@@ -34,3 +34,10 @@ void VRN_DeadInstance::OnUpdate() {
     if (Messages* bus = Messages::In(world())) bus->Send(MessageID::Player::Died, this);
     world().Destroy(this);
 }
+
+void VRN_DeadInstance::State(engine::Fields& f) {
+    BaseBehaviour::State(f);
+    f.Field("fadeIn", fadeIn);
+    f.Field("time", time);
+    f.Field("tempTime", tempTime);
+}

@@ -16,6 +16,7 @@ public:
     void OnStart() override;
     void OnUpdate() override;
     void Reflect(engine::Fields& f) override;
+    void State(engine::Fields& f) override;
 
 private:
     engine::Routine WaitBeforeFade();

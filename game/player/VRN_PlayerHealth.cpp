@@ -53,3 +53,10 @@ void VRN_PlayerHealth::Revive() {
     if (engine::GameObject* dead = deadReplacementInstance.Get()) world().Destroy(dead);
     deadReplacementInstance = nullptr;
 }
+
+void VRN_PlayerHealth::State(engine::Fields& f) {
+    AgentComponent::State(f);
+    f.Field("fillValue", fillValue);
+    engine::ObjectId dead = deadReplacementInstance.Id();
+    f.Reference("deadReplacementInstance", dead, engine::RefTypeOf<engine::GameObject>());
+}

@@ -20,6 +20,7 @@ public:
     engine::GameObject* DeadReplacementInstance() const { return deadReplacementInstance.Get(); }
 
     void Reflect(engine::Fields& f) override;
+    void State(engine::Fields& f) override;
 
 private:
     std::vector<engine::AssetRef<engine::audio::AudioClip>> HurtsSounds;

@@ -80,3 +80,14 @@ void VRN_WeaponsManager::AddAmmos(int amount, bool reload) {
     gun->storedAmmo += amount;
     if (reload && gun->IsEmpty()) gun->Reload();
 }
+
+void VRN_WeaponsManager::State(engine::Fields& f) {
+    AgentComponent::State(f);
+    f.Field("Drawn", m_Drawn);
+    f.Field("PendingAmmo", m_PendingAmmo);
+}
+
+void VRN_FireWeapon::State(engine::Fields& f) {
+    BaseBehaviour::State(f);
+    f.Field("shotsFired", shotsFired);
+}

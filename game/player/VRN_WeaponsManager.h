@@ -22,6 +22,7 @@ public:
     engine::GameObject* LastHit() const { return m_LastHit.Get(); }
 
     void Reflect(engine::Fields& f) override;
+    void State(engine::Fields& f) override;
 
 private:
     double m_NextShotTime = 0;
@@ -46,6 +47,8 @@ public:
 
 private:
     engine::Ref<VRN_FireWeapon> m_Weapon;
+    void State(engine::Fields& f) override;
+
     bool m_Drawn = false;
     int m_PendingAmmo = 0; // ammunition taken before any weapon, handed to the next one set
 };
