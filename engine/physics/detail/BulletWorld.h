@@ -27,6 +27,18 @@ inline Quat ToQuat(const btQuaternion& q) {
     return Quat(float(q.w()), float(q.x()), float(q.y()), float(q.z()));
 }
 
+// A free slot of a table, or a new one at its end.
+template <class Slot>
+int AllocateSlot(std::vector<Slot>& slots, std::vector<int>& free) {
+    if (!free.empty()) {
+        const int i = free.back();
+        free.pop_back();
+        return i;
+    }
+    slots.emplace_back();
+    return static_cast<int>(slots.size()) - 1;
+}
+
 bool IsFinite(const Vec3& v);
 bool IsFinite(const Quat& q);
 

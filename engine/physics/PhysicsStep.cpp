@@ -1,0 +1,91 @@
+// The fixed step: moved transforms in, Bullet's step, moved bodies back out.
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BulletWorld.h"
+
+namespace engine::physics {
+
+void PhysicsWorld::Impl::Sync() {
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        ColliderSlot& cs = colliders[i];
+        if (!cs.collider || !cs.object) continue;
+        const Transform& t = cs.collider->transform();
+        const Vec3 p = t.position();
+        const Quat q = t.rotation();
+        const Vec3 s = t.lossyScale();
+        if (p == cs.position && q == cs.rotation && s == cs.scale) continue;
+        if (!IsFinite(p) || !IsFinite(q) || !IsFinite(s)) continue; // keep the last good pose
+        if (s != cs.scale) {
+            Reshape(*cs.collider);
+            continue;
+        }
+        cs.position = p;
+        cs.rotation = q;
+        cs.object->setWorldTransform(ColliderPose(*cs.collider, s));
+        bt->updateSingleAabb(cs.object.get());
+    }
+    for (BodySlot& b : bodies) {
+        if (!b.rb || !b.inBullet) continue;
+        const Transform& t = b.rb->transform();
+        const Vec3 p = t.position();
+        const Quat q = t.rotation();
+        if (!IsFinite(p) || !IsFinite(q)) continue;
+        if (p == b.position && q == b.rotation) continue;
+        b.position = p;
+        b.rotation = q;
+        btRigidBody* body = b.body.get();
+        body->setWorldTransform(btTransform(ToBt(q), ToBt(p)));
+        if (!b.rb->isKinematic()) {
+            // Moved by the game: a teleport.
+            body->setInterpolationWorldTransform(body->getWorldTransform());
+            body->activate(true);
+        }
+        bt->updateSingleAabb(body);
+    }
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+    for (BodySlot& b : bodies) {
+        if (!b.rb || !b.inBullet || b.rb->isKinematic() || !b.body->isActive()) continue;
+        const btTransform& w = b.body->getWorldTransform();
+        b.position = ToVec(w.getOrigin());
+        b.rotation = ToQuat(w.getRotation());
+        Transform& t = b.rb->transform();
+        t.SetPosition(b.position);
+        t.SetRotation(b.rotation);
+        // What the transform reads back can differ in the last bits; remember that instead.
+        b.position = t.position();
+        b.rotation = t.rotation();
+    }
+}
+
+void PhysicsWorld::SyncTransforms() {
+    m_Impl->Sync();
+}
+
+void PhysicsWorld::Step(float dt) {
+    if (!(dt > 0)) return;
+    Impl& im = *m_Impl;
+    im.lastDt = dt;
+    im.Sync();
+    // Drag in its usual game form: each step the velocity loses drag * dt of itself.
+    for (BodySlot& b : im.bodies) {
+        if (!b.rb || !b.inBullet || b.rb->isKinematic()) continue;
+        btRigidBody* body = b.body.get();
+        if (b.rb->m_Drag > 0)
+            body->setLinearVelocity(body->getLinearVelocity() * (1 / (1 + b.rb->m_Drag * dt)));
+        if (b.rb->m_AngularDrag > 0)
+            body->setAngularVelocity(body->getAngularVelocity() * (1 / (1 + b.rb->m_AngularDrag * dt)));
+    }
+    im.StepJoints(dt);
+    for (BodySlot& b : im.bodies)
+        if (b.rb && b.inBullet) b.velocityBefore = b.body->getLinearVelocity();
+    im.bt->stepSimulation(dt, 0);
+    im.WriteBack();
+    im.CheckJoints();
+    im.CollectEvents();
+}
+
+} // namespace engine::physics
