@@ -14,8 +14,10 @@ void BM_TransformWorldPosition(benchmark::State& state) {
         t->SetPosition(t->parent()->TransformPoint(engine::Vec3(0.5f, 0, 0.25f)));
         t->SetRotation(t->parent()->rotation() * engine::math::FromEuler(engine::Vec3(0, 10, 0)));
     }
-    for (auto _ : state)
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(t); // read through the pointer every time, as a caller would
         benchmark::DoNotOptimize(t->position());
+    }
 }
 BENCHMARK(BM_TransformWorldPosition)->ArgName("depth")->Arg(0)->Arg(10);
 

@@ -35,6 +35,7 @@ World::World(const WorldDef& def)
     m_Behaviours.reserve(1024);
     m_PendingStart.reserve(256);
     m_DestroyQueue.reserve(64);
+    m_MovedTransforms.reserve(256);
     if (m_Trace) {
         m_Trace->Bind(&m_Time);
         Trace::SetCurrent(m_Trace);
@@ -248,6 +249,25 @@ void World::DestroyNow(GameObject* go) {
         }
         m_Objects.pop_back();
     }
+}
+
+void World::AddMoved(Transform& t) {
+    t.m_MovedIndex = static_cast<int>(m_MovedTransforms.size());
+    m_MovedTransforms.push_back(&t);
+}
+
+void World::DropMoved(Transform& t) {
+    m_MovedTransforms[static_cast<size_t>(t.m_MovedIndex)] = nullptr;
+    t.m_MovedIndex = -1;
+}
+
+void World::ClearMovedTransforms() {
+    for (Transform* t : m_MovedTransforms)
+        if (t) {
+            t->m_MovedIndex = -1;
+            t->Cached(); // a watched pose that is clean and off the list changes only through MarkMoved
+        }
+    m_MovedTransforms.clear();
 }
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {

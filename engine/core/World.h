@@ -127,6 +127,12 @@ public:
     void ReportContentError(const std::string& message);
     const std::string& contentError() const { return m_ContentError; }
 
+    // Watched transforms (Transform::Watch) that changed since the last ClearMovedTransforms, each
+    // once, in the order they first moved; an entry is null where one stopped being watched.
+    const std::vector<Transform*>& movedTransforms() const { return m_MovedTransforms; }
+    // Empties the list; the transforms on it get their world poses brought up to date.
+    void ClearMovedTransforms();
+
     bool quitRequested() const { return m_QuitRequested; }
     void RequestQuit() { m_QuitRequested = true; }
 
@@ -135,11 +141,14 @@ private:
     friend class Behaviour;
     friend class SceneManager;
     friend class SceneBuilder;
+    friend class Transform;
 
     void RegisterBehaviour(Behaviour* b);
     void QueueStart(Behaviour* b);
     void RunPendingStarts();
     void FlushDestroyed();
+    void AddMoved(Transform& t);
+    void DropMoved(Transform& t);
 
     std::filesystem::path m_ContentDir;
     bool m_Headless;
@@ -148,6 +157,8 @@ private:
     Random m_Random;
     RoutineScheduler m_Routines;
 
+    // Before the objects, so it outlives every transform that may be on it.
+    std::vector<Transform*> m_MovedTransforms;
     std::vector<std::unique_ptr<GameObject>> m_Objects;
     std::vector<Behaviour*> m_Behaviours; // creation order; null where one was destroyed
     std::vector<Behaviour*> m_PendingStart;

@@ -3,9 +3,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
-#include "engine/physics/detail/BulletWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BulletWorld.h"
 
 namespace engine::physics {
 
@@ -49,7 +49,7 @@ bool Collider::Validate(std::string& problem) const {
     ShapeDesc d;
     problem.clear();
     if (!Describe(d, problem) && !problem.empty()) return false;
-    const Vec3 s = transform().localScale;
+    const Vec3 s = transform().localScale();
     if (s.x == 0 || s.y == 0 || s.z == 0) {
         problem = "its scale is zero on an axis";
         return false;
