@@ -29,6 +29,9 @@ struct ScaleWorld {
             for (engine::GameObject* go : bench::AddDynamicBodies(*world, level))
                 bodies.push_back(go->GetComponent<physics::Rigidbody>());
         }
+        // A few steps, as in play: Bullet's broadphase has sorted the statics from what moves.
+        for (int i = 0; i < 10; ++i)
+            world->Frame(0.02f);
     }
     physics::PhysicsWorld::Impl& impl() { return world->physics().impl(); }
     void WakeAll() {
@@ -84,7 +87,7 @@ void BM_ScalePhysicsStep_Direct(benchmark::State& state) {
 }
 BENCHMARK(BM_ScalePhysicsStep_Direct)->Unit(benchmark::kMicrosecond);
 
-// Spawns `count` bodies (a sphere or a box each, in the rooms); removing them again, and the
+// Spawns `count` bodies (a sphere or a box each, in the rooms) until they are in Bullet; removing them again, and the
 // frame that tidies the world's lists after them, are left out of the time.
 void SpawnBodies(benchmark::State& state, ScaleWorld& s) {
     const int count = static_cast<int>(state.range(0));
@@ -100,6 +103,7 @@ void SpawnBodies(benchmark::State& state, ScaleWorld& s) {
                 go->AddComponent<physics::SphereCollider>()->SetRadius(0.25f);
             spawned[static_cast<size_t>(i)] = go;
         }
+        s.world->physics().SyncTransforms(); // the bodies are in Bullet, as the next query or step needs
         state.PauseTiming();
         for (engine::GameObject* go : spawned)
             s.world->DestroyNow(go);

@@ -275,6 +275,7 @@ unsigned CharacterBody::Move(const Vec3& motion) {
         return m_Flags;
     }
     PhysicsWorld::Impl& im = PhysicsWorld::Impl::Of(world());
+    im.FlushBodies();
     ColliderSlot& cs = im.colliders[m_Slot];
     Transform& t = transform();
 

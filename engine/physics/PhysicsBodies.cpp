@@ -41,6 +41,8 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
     b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b.position = p;
     b.rotation = q;
+    b.watch = Watch(rb.transform());
+    watches[b.watch].body = slot;
     rb.m_Slot = slot;
 
     // Take over the colliders below that now move with this body.
@@ -64,7 +66,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
         }
         b.children.push_back(c->m_Slot);
         cs.body = slot;
-        cs.attachedBody = slot;
+        SetAttachedBody(c->m_Slot, slot);
         b.compound->addChildShape(btTransform::getIdentity(), cs.shape.get());
     }
     RefreshBody(slot);
@@ -84,7 +86,7 @@ void PhysicsWorld::Impl::AttachChild(int body, int slot) {
         cs.object.reset();
     }
     cs.body = body;
-    cs.attachedBody = body;
+    SetAttachedBody(slot, body);
     b.children.push_back(slot);
     b.compound->addChildShape(btTransform::getIdentity(), cs.shape.get());
     RefreshBody(body);
@@ -150,25 +152,42 @@ void PhysicsWorld::Impl::RefreshBody(int slot) {
     body->setGravity(rb.m_UseGravity && m == Mobility::Dynamic ? gravity : btVector3(0, 0, 0));
     body->setDamping(0, 0); // drag is applied per step in the engine's own form
     body->updateInertiaTensor();
-    // A shapeless body still falls but meets nothing.
-    bt->addRigidBody(body, btBroadphaseProxy::DefaultFilter,
-                     hasShape ? int(btBroadphaseProxy::AllFilter) : 0);
-    body->setUserIndex3(PackFilter(false, m, slot));
-    b.inBullet = true;
+    // Back into Bullet before anything reads it: a body spawned with its colliders one by one
+    // enters the broadphase once, not once per collider.
+    if (!b.pending) {
+        b.pending = true;
+        pendingBodies.push_back(slot);
+    }
     // Refreshing the object dropped its broadphase pairs; the filter reads the new flags.
-    for (size_t i = 0; i < colliders.size(); ++i) {
+    for (int i : b.attached) {
         ColliderSlot& cs = colliders[i];
-        if (cs.collider && cs.object && cs.attachedBody == slot) {
+        if (cs.object) {
             Mobility tm = m == Mobility::Dynamic ? Mobility::Kinematic : m;
             cs.object->setUserIndex3(PackFilter(cs.trigger, tm, slot));
         }
     }
 }
 
+void PhysicsWorld::Impl::AddPendingBodies() {
+    for (const int slot : pendingBodies) {
+        BodySlot& b = bodies[slot];
+        if (!b.pending) continue; // removed, or a second entry for a reused slot
+        b.pending = false;
+        btRigidBody* body = b.body.get();
+        // A shapeless body still falls but meets nothing.
+        bt->addRigidBody(body, btBroadphaseProxy::DefaultFilter,
+                         b.children.empty() ? 0 : int(btBroadphaseProxy::AllFilter));
+        body->setUserIndex3(PackFilter(false, MobilityOf(b), slot));
+        b.inBullet = true;
+    }
+    pendingBodies.clear();
+}
+
 void PhysicsWorld::Impl::DropBodyObject(int slot) {
     BodySlot& b = bodies[slot];
     if (b.inBullet) bt->removeRigidBody(b.body.get());
     b.inBullet = false;
+    b.pending = false;
     DropObjectIgnores(b.body.get());
 }
 
@@ -182,14 +201,28 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     DropBodyObject(slot);
     // Its colliders stay in the world: as static shapes, or with a farther body that takes them.
     std::vector<int> children = std::move(b.children);
+    std::vector<int> attached = std::move(b.attached);
     b.children.clear();
+    b.attached.clear();
     while (b.compound->getNumChildShapes() > 0)
         b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
     b.rb = nullptr;
     b.body.reset();
     b.compound.reset();
+    watches[b.watch].body = -1;
+    ReleaseWatch(b.watch);
+    b.watch = -1;
     rb.m_Slot = -1;
     freeBodies.push_back(slot);
+    // Its triggers follow a farther body or stay where they are; its children are re-homed below.
+    for (int i : attached) {
+        ColliderSlot& cs = colliders[i];
+        cs.attachedBody = -1;
+        if (!cs.object) continue;
+        bt->removeCollisionObject(cs.object.get());
+        Rigidbody* other = FindAttachedBody(*cs.collider);
+        MakeStandalone(i, other && other != &rb ? other->m_Slot : -1);
+    }
     for (int child : children) {
         ColliderSlot& cs = colliders[child];
         cs.body = -1;
@@ -200,14 +233,6 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
         else {
             MakeStandalone(child, -1);
             ApplyIgnores(child);
-        }
-    }
-    for (size_t i = 0; i < colliders.size(); ++i) {
-        ColliderSlot& cs = colliders[i];
-        if (cs.collider && cs.object && cs.attachedBody == slot) {
-            bt->removeCollisionObject(cs.object.get());
-            Rigidbody* other = FindAttachedBody(*cs.collider);
-            MakeStandalone(static_cast<int>(i), other && other != &rb ? other->m_Slot : -1);
         }
     }
 }

@@ -101,6 +101,8 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
     cs.scale = s;
     BuildShape(cs, d, s);
     c.m_Slot = slot;
+    cs.watch = Watch(c.transform());
+    watches[cs.watch].colliders.push_back(slot);
 
     Rigidbody* rb = cs.character || cs.isMesh ? nullptr : FindAttachedBody(c);
     if (rb && rb->m_Slot >= 0 && !cs.trigger)
@@ -113,7 +115,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
 void PhysicsWorld::Impl::MakeStandalone(int slot, int attachedBody) {
     ColliderSlot& cs = colliders[slot];
     cs.body = -1;
-    cs.attachedBody = attachedBody;
+    SetAttachedBody(slot, attachedBody);
     if (!cs.object) cs.object = std::make_unique<btCollisionObject>();
     btCollisionObject* o = cs.object.get();
     o->setCollisionShape(cs.shape.get());
@@ -172,7 +174,12 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
     cs.mesh.reset();
     cs.collider = nullptr;
     cs.id = {};
-    cs.body = cs.attachedBody = -1;
+    cs.body = -1;
+    SetAttachedBody(slot, -1);
+    std::vector<int>& onTransform = watches[cs.watch].colliders;
+    onTransform.erase(std::find(onTransform.begin(), onTransform.end(), slot));
+    ReleaseWatch(cs.watch);
+    cs.watch = -1;
     c.m_Slot = -1;
     freeColliders.push_back(slot);
 }
@@ -218,6 +225,37 @@ void PhysicsWorld::Impl::Reshape(Collider& c) {
         MakeStandalone(slot, body >= 0 ? body : attached);
         ApplyIgnores(slot);
     }
+}
+
+void PhysicsWorld::Impl::SetAttachedBody(int slot, int body) {
+    ColliderSlot& cs = colliders[slot];
+    if (cs.attachedBody == body) return;
+    if (cs.attachedBody >= 0) {
+        std::vector<int>& list = bodies[cs.attachedBody].attached;
+        auto it = std::find(list.begin(), list.end(), slot);
+        if (it != list.end()) {
+            *it = list.back();
+            list.pop_back();
+        }
+    }
+    cs.attachedBody = body;
+    if (body >= 0) bodies[body].attached.push_back(slot);
+}
+
+int PhysicsWorld::Impl::Watch(Transform& t) {
+    if (t.watchKey() >= 0) return t.watchKey();
+    const int w = AllocateSlot(watches, freeWatches);
+    watches[w].transform = &t;
+    t.Watch(w);
+    return w;
+}
+
+void PhysicsWorld::Impl::ReleaseWatch(int w) {
+    WatchSlot& ws = watches[w];
+    if (!ws.colliders.empty() || ws.body >= 0) return;
+    ws.transform->Unwatch();
+    ws.transform = nullptr;
+    freeWatches.push_back(w);
 }
 
 void PhysicsWorld::Impl::ForgetCollider(Collider& c) {

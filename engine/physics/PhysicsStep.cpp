@@ -2,48 +2,64 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/BulletWorld.h"
 
 namespace engine::physics {
 
+// Only what moved since the last step: statics that never move cost nothing here.
 void PhysicsWorld::Impl::Sync() {
-    for (size_t i = 0; i < colliders.size(); ++i) {
-        ColliderSlot& cs = colliders[i];
-        if (!cs.collider || !cs.object) continue;
-        const Transform& t = cs.collider->transform();
-        const Vec3 p = t.position();
-        const Quat q = t.rotation();
-        const Vec3 s = t.lossyScale();
-        if (p == cs.position && q == cs.rotation && s == cs.scale) continue;
-        if (!IsFinite(p) || !IsFinite(q) || !IsFinite(s)) continue; // keep the last good pose
-        if (s != cs.scale) {
-            Reshape(*cs.collider);
-            continue;
-        }
-        cs.position = p;
-        cs.rotation = q;
-        cs.object->setWorldTransform(ColliderPose(*cs.collider, s));
-        bt->updateSingleAabb(cs.object.get());
+    FlushBodies();
+    const std::vector<Transform*>& moved = world.movedTransforms();
+    for (size_t i = 0; i < moved.size(); ++i) {
+        const Transform* t = moved[i];
+        if (!t) continue;
+        const WatchSlot& w = watches[static_cast<size_t>(t->watchKey())];
+        for (int slot : w.colliders)
+            SyncCollider(slot);
+        if (w.body >= 0) SyncBody(w.body);
     }
-    for (BodySlot& b : bodies) {
-        if (!b.rb || !b.inBullet) continue;
-        const Transform& t = b.rb->transform();
-        const Vec3 p = t.position();
-        const Quat q = t.rotation();
-        if (!IsFinite(p) || !IsFinite(q)) continue;
-        if (p == b.position && q == b.rotation) continue;
-        b.position = p;
-        b.rotation = q;
-        btRigidBody* body = b.body.get();
-        body->setWorldTransform(btTransform(ToBt(q), ToBt(p)));
-        if (!b.rb->isKinematic()) {
-            // Moved by the game: a teleport.
-            body->setInterpolationWorldTransform(body->getWorldTransform());
-            body->activate(true);
-        }
-        bt->updateSingleAabb(body);
+    world.ClearMovedTransforms();
+}
+
+void PhysicsWorld::Impl::SyncCollider(int slot) {
+    ColliderSlot& cs = colliders[slot];
+    if (!cs.collider || !cs.object) return;
+    const Transform& t = cs.collider->transform();
+    const Vec3 p = t.position();
+    const Quat q = t.rotation();
+    const Vec3 s = t.lossyScale();
+    if (p == cs.position && q == cs.rotation && s == cs.scale) return;
+    if (!IsFinite(p) || !IsFinite(q) || !IsFinite(s)) return; // keep the last good pose
+    if (s != cs.scale) {
+        Reshape(*cs.collider);
+        return;
     }
+    cs.position = p;
+    cs.rotation = q;
+    cs.object->setWorldTransform(ColliderPose(*cs.collider, s));
+    bt->updateSingleAabb(cs.object.get());
+}
+
+void PhysicsWorld::Impl::SyncBody(int slot) {
+    BodySlot& b = bodies[slot];
+    if (!b.rb || !b.inBullet) return;
+    const Transform& t = b.rb->transform();
+    const Vec3 p = t.position();
+    const Quat q = t.rotation();
+    if (!IsFinite(p) || !IsFinite(q)) return;
+    if (p == b.position && q == b.rotation) return;
+    b.position = p;
+    b.rotation = q;
+    btRigidBody* body = b.body.get();
+    body->setWorldTransform(btTransform(ToBt(q), ToBt(p)));
+    if (!b.rb->isKinematic()) {
+        // Moved by the game: a teleport.
+        body->setInterpolationWorldTransform(body->getWorldTransform());
+        body->activate(true);
+    }
+    bt->updateSingleAabb(body);
 }
 
 void PhysicsWorld::Impl::WriteBack() {

@@ -62,6 +62,8 @@ PhysicsWorld::Impl::Impl(World& w) : world(w) {
     colliders.reserve(1024);
     bodies.reserve(128);
     joints.reserve(64);
+    pendingBodies.reserve(128);
+    watches.reserve(1024);
     current.reserve(1024);
     previous.reserve(1024);
     events.reserve(512);
@@ -102,7 +104,7 @@ void PhysicsWorld::SetGravity(const Vec3& g) {
     im.gravity = ToBt(g);
     im.bt->setGravity(im.gravity);
     for (BodySlot& b : im.bodies)
-        if (b.rb && b.inBullet && b.rb->useGravity() && !b.rb->isKinematic()) {
+        if (b.rb && b.rb->useGravity() && !b.rb->isKinematic()) {
             b.body->setGravity(im.gravity);
             b.body->activate(true);
         }

@@ -57,6 +57,7 @@ struct ColliderSlot {
     std::unique_ptr<btCollisionObject> object; // own object; null while a child of a body's compound
     int body = -1;                             // body whose compound holds this collider
     int attachedBody = -1;                     // body it moves with (compound child or trigger)
+    int watch = -1;                            // record of its transform
     bool trigger = false;
     bool character = false;
     bool isMesh = false;
@@ -71,7 +72,10 @@ struct BodySlot {
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<int> children; // collider slots in compound child order
+    std::vector<int> attached; // collider slots that move with it: its children and its triggers
+    int watch = -1;            // record of its transform
     bool inBullet = false;
+    bool pending = false;              // waits in pendingBodies to enter Bullet
     btVector3 velocityBefore{0, 0, 0}; // at the start of the step, for collision reports
     Vec3 position{0};
     Quat rotation{1, 0, 0, 0};
@@ -94,6 +98,14 @@ struct PairEntry {
     int a = -1, b = -1;
     bool trigger = false;
     const btPersistentManifold* manifold = nullptr;
+};
+
+// A transform that colliders or a body mirror: its changes reach the step through the world's
+// moved list, so what does not move costs nothing per step.
+struct WatchSlot {
+    Transform* transform = nullptr; // null: free
+    std::vector<int> colliders;     // collider slots on this transform
+    int body = -1;                  // body slot on this transform
 };
 
 struct PhysicsEvent {
@@ -132,6 +144,9 @@ struct PhysicsWorld::Impl {
     std::vector<int> freeBodies;
     std::vector<JointSlot> joints;
     std::vector<int> freeJoints;
+    std::vector<int> pendingBodies; // refreshed bodies waiting to enter Bullet
+    std::vector<WatchSlot> watches;
+    std::vector<int> freeWatches;
 
     struct IgnoredPair {
         ObjectId a, b;
@@ -153,11 +168,21 @@ struct PhysicsWorld::Impl {
     void RemoveFromBullet(int slot);
     btCollisionObject* BulletObjectOf(int slot) const;
     void ForgetCollider(Collider& c);
+    void SetAttachedBody(int slot, int body);
+
+    // Transforms that colliders and bodies mirror.
+    int Watch(Transform& t);
+    void ReleaseWatch(int watch);
 
     // Bodies.
     void AddBody(Rigidbody& rb);
     void RemoveBody(Rigidbody& rb);
-    void RefreshBody(int slot); // flags, mass, gravity, shape; re-enters Bullet
+    void RefreshBody(int slot); // flags, mass, gravity, shape; re-enters Bullet at AddPendingBodies
+    // Puts refreshed bodies back into Bullet; whatever steps or queries Bullet calls it first.
+    void FlushBodies() {
+        if (!pendingBodies.empty()) AddPendingBodies();
+    }
+    void AddPendingBodies();
     void AttachChild(int body, int collider);
     void DetachChildren(int body);
     void DropBodyObject(int body);
@@ -179,6 +204,8 @@ struct PhysicsWorld::Impl {
 
     // Stepping.
     void Sync();
+    void SyncCollider(int slot);
+    void SyncBody(int slot);
     void WriteBack();
     void CollectEvents();
     void PurgePairs(int slot);
