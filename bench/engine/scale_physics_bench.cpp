@@ -7,6 +7,7 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/BulletWorld.h"
 #include "support/AllocCounter.h"
@@ -40,9 +41,30 @@ struct ScaleWorld {
     }
 };
 
-// One fixed step with every body awake, through the world's frame (one 0.02 s step), as in
+// One fixed step with every body awake (resting bodies would sleep) and its callbacks, as in
 // steady play: the pair cache and event lists have grown to what the level needs.
 void BM_ScalePhysicsStep(benchmark::State& state) {
+    ScaleWorld s;
+    physics::PhysicsWorld& physics = s.world->physics();
+    for (int i = 0; i < 100; ++i) {
+        s.WakeAll();
+        s.world->Frame(0.02f);
+    }
+    uint64_t allocs = 0;
+    for (auto _ : state) {
+        s.WakeAll();
+        bench::AllocScope scope;
+        physics.Step(0.02f);
+        physics.DispatchEvents();
+        allocs += scope.Stop();
+    }
+    state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
+    state.counters["colliders"] = physics.colliderCount();
+}
+BENCHMARK(BM_ScalePhysicsStep)->Unit(benchmark::kMicrosecond);
+
+// A whole frame of the level (one fixed step at 0.02 s), for what the frame costs around the step.
+void BM_ScaleFrame(benchmark::State& state) {
     ScaleWorld s;
     for (int i = 0; i < 100; ++i) {
         s.WakeAll();
@@ -56,9 +78,8 @@ void BM_ScalePhysicsStep(benchmark::State& state) {
         allocs += scope.Stop();
     }
     state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
-    state.counters["colliders"] = s.world->physics().colliderCount();
 }
-BENCHMARK(BM_ScalePhysicsStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScaleFrame)->Unit(benchmark::kMicrosecond);
 
 // The same Bullet world stepped by Bullet alone: no transforms in, none out, no events.
 void BM_ScalePhysicsStep_Direct(benchmark::State& state) {
@@ -87,8 +108,8 @@ void BM_ScalePhysicsStep_Direct(benchmark::State& state) {
 }
 BENCHMARK(BM_ScalePhysicsStep_Direct)->Unit(benchmark::kMicrosecond);
 
-// Spawns `count` bodies (a sphere or a box each, in the rooms) until they are in Bullet; removing them again, and the
-// frame that tidies the world's lists after them, are left out of the time.
+// Spawns `count` bodies (a sphere or a box each, in the rooms) until they are in Bullet; removing them again,
+// and the frame that tidies the world's lists after them, are left out of the time.
 void SpawnBodies(benchmark::State& state, ScaleWorld& s) {
     const int count = static_cast<int>(state.range(0));
     std::vector<engine::GameObject*> spawned(static_cast<size_t>(count));
