@@ -102,6 +102,16 @@ void PhysicsWorld::Step(float dt) {
     im.WriteBack();
     im.CheckJoints();
     im.CollectEvents();
+    im.TidyBroadphase();
+}
+
+// Resting shapes reach Bullet's tree of them one by one, which leaves it deep after a level
+// loads and makes every later insert and query pay; rebuilt whole once it has grown by a quarter.
+void PhysicsWorld::Impl::TidyBroadphase() {
+    btDbvt& resting = broadphase->m_sets[1];
+    if (resting.m_leaves < 64 || resting.m_leaves * 4 < restingLeavesTidied * 5) return;
+    resting.optimizeTopDown();
+    restingLeavesTidied = resting.m_leaves;
 }
 
 } // namespace engine::physics

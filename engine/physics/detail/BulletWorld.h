@@ -137,6 +137,7 @@ struct PhysicsWorld::Impl {
     btEmptyShape emptyShape;
     btVector3 gravity{0, -9.81f, 0};
     float lastDt = 0.02f;
+    int restingLeavesTidied = 0; // size of Bullet's tree of resting shapes when last rebuilt
 
     std::vector<ColliderSlot> colliders;
     std::vector<int> freeColliders;
@@ -208,6 +209,7 @@ struct PhysicsWorld::Impl {
     void SyncBody(int slot);
     void WriteBack();
     void CollectEvents();
+    void TidyBroadphase();
     void PurgePairs(int slot);
 
     // Queries.
