@@ -115,3 +115,40 @@ TEST(PhysicsMoves, ABodyBuiltOneComponentAtATimeIsReadyBeforeAnyStep) {
 }
 
 } // namespace
+
+namespace {
+
+// A trigger moves with the nearest body above it; when that body goes, with the next one up, and
+// with none once they are all gone: then it is static and static shapes never meet.
+TEST(PhysicsMoves, ATriggerFollowsTheNextBodyUpWhenItsOwnGoes) {
+    World w{{.contentDir = HORROR_CONTENT_DIR}};
+    Box(w, "wall", Vec3(0, 0, 0), Vec3(1));
+    GameObject* outer = w.CreateObject("outer");
+    outer->transform().SetPosition(Vec3(0, 0, 0.5f));
+    auto* outerBody = outer->AddComponent<physics::Rigidbody>();
+    outerBody->SetKinematic(true);
+    GameObject* inner = w.CreateObject("inner", &outer->transform());
+    auto* innerBody = inner->AddComponent<physics::Rigidbody>();
+    innerBody->SetKinematic(true);
+    GameObject* sensor = Box(w, "sensor", Vec3(0), Vec3(0.5f), true, &inner->transform());
+    auto* log = sensor->AddComponent<PhysicsLog>();
+    Frames(w, 2);
+    EXPECT_EQ(log->Count("enter:wall"), 1);
+
+    innerBody->SetEnabled(false);
+    Frames(w, 2);
+    EXPECT_EQ(log->Count("exit:wall"), 0);
+    // It moves with the outer body now: carried out of the wall.
+    outer->transform().SetPosition(Vec3(0, 0, 5));
+    Frames(w, 2);
+    EXPECT_EQ(log->Count("exit:wall"), 1);
+
+    outer->transform().SetPosition(Vec3(0, 0, 0.5f));
+    Frames(w, 2);
+    EXPECT_EQ(log->Count("enter:wall"), 2);
+    outerBody->SetEnabled(false);
+    Frames(w, 2);
+    EXPECT_EQ(log->Count("exit:wall"), 2) << "a static trigger does not meet a static wall";
+}
+
+} // namespace
