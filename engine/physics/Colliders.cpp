@@ -10,10 +10,6 @@
 namespace engine::physics {
 
 namespace {
-const bool registered =
-    RegisterComponent<BoxCollider>("BoxCollider") && RegisterComponent<SphereCollider>("SphereCollider") &&
-    RegisterComponent<CapsuleCollider>("CapsuleCollider") && RegisterComponent<MeshCollider>("MeshCollider");
-
 bool Finite(float v) {
     return std::isfinite(v);
 }

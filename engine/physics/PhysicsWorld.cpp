@@ -20,7 +20,7 @@ bool IsFinite(const Quat& q) {
 }
 
 void RefusePhysics(const GameObject& go, const char* component, const std::string& why) {
-    log::Error("physics: object '" + go.GetPath() + "': " + component + " refused: " + why);
+    log::Error(go.world(), "physics: object '" + go.GetPath() + "': " + component + " refused: " + why);
 }
 
 Rigidbody* FindAttachedBody(const Collider& c) {
@@ -84,13 +84,7 @@ PhysicsWorld::Impl& PhysicsWorld::Impl::Of(World& w) {
 
 // --- PhysicsWorld -----------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(World& world) : m_World(world), m_Impl(std::make_unique<Impl>(world)) {
-    std::string error;
-    const std::filesystem::path project = world.contentDir() / "Project";
-    if (!Layers::Load(project, error)) log::Error("physics: " + error);
-    error.clear();
-    if (!Tags::Load(project, error)) log::Error("physics: " + error);
-}
+PhysicsWorld::PhysicsWorld(World& world) : m_World(world), m_Impl(std::make_unique<Impl>(world)) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
