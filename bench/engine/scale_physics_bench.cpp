@@ -147,4 +147,39 @@ void BM_SpawnBodies_EmptyWorld(benchmark::State& state) {
 }
 BENCHMARK(BM_SpawnBodies_EmptyWorld)->Arg(100)->Unit(benchmark::kMicrosecond);
 
+// The same bodies switched off and on again: they leave the physics world and come back, so
+// removal is timed too, without the world's own object lists.
+void BodiesLeaveAndReturn(benchmark::State& state, ScaleWorld& s) {
+    const int count = static_cast<int>(state.range(0));
+    std::vector<engine::GameObject*> bodies;
+    for (int i = 0; i < count; ++i) {
+        engine::GameObject* go = s.world->CreateObject("Toggled");
+        go->transform().SetPosition(Vec3(5 + float(i % 10) * 10, 1, 5 + float(i / 10) * 10));
+        go->AddComponent<physics::Rigidbody>();
+        go->AddComponent<physics::SphereCollider>()->SetRadius(0.25f);
+        bodies.push_back(go);
+    }
+    s.world->Frame(0.02f);
+    for (auto _ : state) {
+        for (engine::GameObject* go : bodies)
+            go->SetActive(false);
+        for (engine::GameObject* go : bodies)
+            go->SetActive(true);
+        s.world->physics().SyncTransforms();
+    }
+    state.counters["bodies"] = s.world->physics().bodyCount();
+}
+
+void BM_BodiesLeaveAndReturn(benchmark::State& state) {
+    ScaleWorld s;
+    BodiesLeaveAndReturn(state, s);
+}
+BENCHMARK(BM_BodiesLeaveAndReturn)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+void BM_BodiesLeaveAndReturn_EmptyWorld(benchmark::State& state) {
+    ScaleWorld s(false);
+    BodiesLeaveAndReturn(state, s);
+}
+BENCHMARK(BM_BodiesLeaveAndReturn_EmptyWorld)->Arg(100)->Unit(benchmark::kMicrosecond);
+
 } // namespace

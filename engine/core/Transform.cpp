@@ -100,23 +100,30 @@ size_t Transform::GetSiblingIndex() const {
 }
 
 void Transform::Recompute() const {
-    Mat4 local = glm::mat4_cast(m_LocalRotation);
+    glm::mat3 local = glm::mat3_cast(m_LocalRotation);
     local[0] *= m_LocalScale.x;
     local[1] *= m_LocalScale.y;
     local[2] *= m_LocalScale.z;
-    local[3] = glm::vec4(m_LocalPosition, 1);
     if (m_Parent) {
         const WorldPose& p = m_Parent->Cached();
-        m_World.matrix = p.matrix * local;
+        m_World.basis = p.basis * local;
+        m_World.position = p.basis * m_LocalPosition + p.position;
         m_World.rotation = p.rotation * m_LocalRotation;
         m_World.scale = m_LocalScale * p.scale;
     } else {
-        m_World.matrix = local;
+        m_World.basis = local;
+        m_World.position = m_LocalPosition;
         m_World.rotation = m_LocalRotation;
         m_World.scale = m_LocalScale;
     }
-    m_World.position = Vec3(m_World.matrix[3]);
     m_Dirty = false;
+}
+
+Mat4 Transform::localToWorld() const {
+    const WorldPose& w = Cached();
+    Mat4 m(w.basis);
+    m[3] = glm::vec4(w.position, 1);
+    return m;
 }
 
 void Transform::MarkMoved() {

@@ -54,9 +54,12 @@ public:
     Vec3 localEulerAngles() const { return math::ToEuler(m_LocalRotation); }
     void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(math::FromEuler(degrees)); }
     Vec3 lossyScale() const { return Cached().scale; }
-    Mat4 localToWorld() const { return Cached().matrix; }
+    Mat4 localToWorld() const;
     Mat4 worldToLocal() const;
-    Vec3 TransformPoint(const Vec3& local) const { return Vec3(Cached().matrix * glm::vec4(local, 1)); }
+    Vec3 TransformPoint(const Vec3& local) const {
+        const WorldPose& w = Cached();
+        return w.basis * local + w.position;
+    }
     Vec3 InverseTransformPoint(const Vec3& world) const;
     Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }
     Vec3 InverseTransformDirection(const Vec3& world) const { return glm::inverse(rotation()) * world; }
@@ -85,8 +88,10 @@ private:
     friend class GameObject;
     friend class World;
 
+    // An affine map: the basis holds rotation and scale (and the shear that uneven scales under
+    // turned parents make), so points map exactly as through each parent in turn.
     struct WorldPose {
-        Mat4 matrix{1};
+        glm::mat3 basis{1};
         Quat rotation{1, 0, 0, 0};
         Vec3 position{0};
         Vec3 scale{1};

@@ -254,7 +254,7 @@ void World::ClearMovedTransforms() {
     for (Transform* t : m_MovedTransforms)
         if (t) {
             t->m_MovedIndex = -1;
-            t->Cached(); // a watched pose that is clean and off the list changes only through MarkMoved
+            t->Cached(); // clean again, so its next change puts it back on the list
         }
     m_MovedTransforms.clear();
 }
