@@ -134,7 +134,7 @@ public:
     // Watched transforms (Transform::Watch) that changed since the last ClearMovedTransforms, each
     // once, in the order they first moved; an entry is null where one stopped being watched.
     const std::vector<Transform*>& movedTransforms() const { return m_MovedTransforms; }
-    // Empties the list; the transforms on it get their world poses brought up to date.
+    // Empties the list, bringing the world poses on it up to date; the physics step does this.
     void ClearMovedTransforms();
 
     bool quitRequested() const { return m_QuitRequested; }
