@@ -167,8 +167,8 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
     const int slot = c.m_Slot;
     if (slot < 0) return;
     RemoveFromBullet(slot);
-    PurgePairs(slot);
     ColliderSlot& cs = colliders[slot];
+    ++cs.generation; // its touching pairs are forgotten at the next step's events
     cs.object.reset();
     cs.shape.reset();
     cs.mesh.reset();

@@ -31,12 +31,6 @@ int PhysicsWorld::Impl::SlotOf(const btCollisionObject* obj, int childIndex) con
     return b.children.size() == 1 ? b.children[0] : -1;
 }
 
-void PhysicsWorld::Impl::PurgePairs(int slot) {
-    auto involves = [slot](const PairEntry& e) { return e.a == slot || e.b == slot; };
-    previous.erase(std::remove_if(previous.begin(), previous.end(), involves), previous.end());
-    current.erase(std::remove_if(current.begin(), current.end(), involves), current.end());
-}
-
 namespace {
 
 void FillContacts(PhysicsEvent& e, const btPersistentManifold* m, const std::vector<BodySlot>& bodies) {
@@ -77,13 +71,21 @@ void PhysicsWorld::Impl::CollectEvents() {
         for (int k = 0; k < count; ++k)
             nearest = std::min(nearest, m->getContactPoint(k).getDistance());
         if (nearest > (trigger ? btScalar(0) : kCollisionSlop)) continue;
-        current.push_back({PairKey(a, b), a, b, trigger, m});
+        current.push_back(
+            {PairKey(a, b), a, b, trigger, m, colliders[a].generation, colliders[b].generation});
     }
     std::sort(current.begin(), current.end(),
               [](const PairEntry& x, const PairEntry& y) { return x.key < y.key; });
     current.erase(std::unique(current.begin(), current.end(),
                               [](const PairEntry& x, const PairEntry& y) { return x.key == y.key; }),
                   current.end());
+
+    // Pairs of a collider that left the world since are gone without an exit, even where its slot
+    // was taken again.
+    auto gone = [this](const PairEntry& p) {
+        return colliders[p.a].generation != p.generationA || colliders[p.b].generation != p.generationB;
+    };
+    previous.erase(std::remove_if(previous.begin(), previous.end(), gone), previous.end());
 
     auto push = [this](PhysicsEvent::Kind kind, const PairEntry& p, bool withContacts) {
         PhysicsEvent e;

@@ -55,7 +55,9 @@ TEST(PhysicsMoves, StaticsGoWhereTheirParentsTakeThem) {
         viaStep = !viaStep;
         const Vec3 now = box->transform().position();
         EXPECT_EQ(Below(w, now + k.inside), "box");
-        if (glm::length(now - before) > 2) EXPECT_EQ(Below(w, before), "");
+        if (glm::length(now - before) > 2) {
+            EXPECT_EQ(Below(w, before), "");
+        }
     }
 }
 
@@ -149,6 +151,25 @@ TEST(PhysicsMoves, ATriggerFollowsTheNextBodyUpWhenItsOwnGoes) {
     outerBody->SetEnabled(false);
     Frames(w, 2);
     EXPECT_EQ(log->Count("exit:wall"), 2) << "a static trigger does not meet a static wall";
+}
+
+// Leaving forgets its touching pairs at once, so coming back in the same frame (into the same
+// slot) is a new meeting, not a stay.
+TEST(PhysicsMoves, AColliderThatLeavesAndReturnsBeforeTheStepEntersAgain) {
+    World w{{.contentDir = HORROR_CONTENT_DIR}};
+    GameObject* volume = Box(w, "volume", Vec3(0), Vec3(4), true);
+    auto* log = volume->AddComponent<PhysicsLog>();
+    GameObject* ball = Ball(w, "ball", Vec3(0), 0.5f, true);
+    Frames(w, 2);
+    ASSERT_EQ(log->Count("enter:ball"), 1);
+    const int stays = log->Count("stay:ball");
+    auto* collider = ball->GetComponent<physics::Collider>();
+    collider->SetEnabled(false);
+    collider->SetEnabled(true);
+    Frames(w, 1);
+    EXPECT_EQ(log->Count("enter:ball"), 2);
+    EXPECT_EQ(log->Count("exit:ball"), 0);
+    EXPECT_EQ(log->Count("stay:ball"), stays);
 }
 
 } // namespace

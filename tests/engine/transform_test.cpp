@@ -86,9 +86,10 @@ TEST(Transform, CachedWorldPoseFollowsEveryChangeAboveIt) {
         k.apply();
         ExpectPose(mid); // a read part way down must not leave the rest stale
         ExpectPose(leaf);
-        if (keeps)
+        if (keeps) {
             for (int i = 0; i < 3; ++i)
                 EXPECT_NEAR(leaf.position()[i], worldBefore[i], 1e-4f);
+        }
     }
 }
 

@@ -58,6 +58,7 @@ struct ColliderSlot {
     int body = -1;                             // body whose compound holds this collider
     int attachedBody = -1;                     // body it moves with (compound child or trigger)
     int watch = -1;                            // record of its transform
+    uint32_t generation = 0;                   // counts the colliders that left this slot
     bool trigger = false;
     bool character = false;
     bool isMesh = false;
@@ -98,6 +99,7 @@ struct PairEntry {
     int a = -1, b = -1;
     bool trigger = false;
     const btPersistentManifold* manifold = nullptr;
+    uint32_t generationA = 0, generationB = 0; // of the slots, when the pair was seen
 };
 
 // A transform that colliders or a body mirror: its changes reach the step through the world's
@@ -210,7 +212,6 @@ struct PhysicsWorld::Impl {
     void WriteBack();
     void CollectEvents();
     void TidyBroadphase();
-    void PurgePairs(int slot);
 
     // Queries.
     int SlotOf(const btCollisionObject* obj, int childIndex) const;
