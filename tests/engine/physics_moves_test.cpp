@@ -109,8 +109,8 @@ TEST(PhysicsMoves, ABodyBuiltOneComponentAtATimeIsReadyBeforeAnyStep) {
     EXPECT_GT(crate->transform().position().z, 0.f);
 
     // One made and removed before any step leaves nothing behind.
-    GameObject* brief = Ball(w, "brief", Vec3(6, 1, 0), 0.5f, false);
-    w.DestroyNow(brief);
+    GameObject* fleeting = Ball(w, "fleeting", Vec3(6, 1, 0), 0.5f, false);
+    w.DestroyNow(fleeting);
     Frames(w, 1);
     EXPECT_EQ(w.physics().bodyCount(), 1);
     EXPECT_EQ(Below(w, Vec3(6, 0, 0)), "floor");
