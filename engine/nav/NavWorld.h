@@ -108,7 +108,6 @@ private:
     friend class NavAgent;
     int AddAgent(NavAgent& agent);
     void RemoveAgent(int slot);
-    void UpdateAgent(int slot, float dt);
     void OnMeshChanged();
 
     World& m_World;

@@ -40,6 +40,7 @@ struct AgentSlot {
     NavAgent* agent = nullptr; // registered between the agent's OnEnable and OnDisable
     dtPathCorridor corridor;
     dtQueryFilter filter;
+    bool moves = false; // this frame: on the mesh with a transform that could be followed
 };
 
 struct NavWorld::Impl {
@@ -62,6 +63,48 @@ struct NavWorld::Impl {
     // Takes a tile and its links as the new mesh; false leaves the old one.
     bool Adopt(std::vector<uint8_t> tile, std::vector<LinkRecord> newLinks, std::string& error);
 };
+
+// The next few corners of an agent's corridor.
+struct Corners {
+    float points[kAgentCorners * 3];
+    unsigned char flags[kAgentCorners];
+    dtPolyRef refs[kAgentCorners];
+    int count = 0;
+};
+
+// One agent's frame, step by step. A friend of NavAgent: the steps are the agent's own logic,
+// kept beside the world because they run on its mesh and query.
+struct AgentMotion {
+    NavWorld::Impl& m;
+    AgentSlot& s;
+    NavAgent& a;
+
+    // Puts the agent on the mesh point nearest to feet; false (and off the mesh) when there is none.
+    bool Attach(const Vec3& feet);
+    // Someone else moved the transform (a scripted crossing, a teleport): follow it. False when
+    // the transform is not a number; the agent is put back and sits the frame out.
+    bool FollowTransform();
+    void PlanPending();
+    // Crossing a link, steering, stepping onto a link or moving along the corridor.
+    void Advance(float dt);
+
+private:
+    // True while the agent is on a link: the link moves it, nothing else does.
+    bool CrossLink(float dt);
+    void Steer(float dt, Corners& c);
+    // Desired velocity towards the first corner; true when the agent is at the end.
+    bool SteerToCorner(float dt, const Corners& c);
+    // Reaching the start of an off-mesh link this step: step onto it.
+    bool EnterLink(float dt, const Corners& c);
+    void Move(float dt);
+};
+
+// How far around an agent the mesh is looked for.
+Vec3 AgentExtents(const NavAgent& a);
+// What a finished polygon search found: Partial when it stopped short of endRef, with target the
+// reachable point nearest to endPos; Invalid when it found nothing.
+PathStatus PathEnd(const dtNavMeshQuery& query, dtStatus status, const dtPolyRef* polys, int npolys,
+                   dtPolyRef endRef, const Vec3& endPos, Vec3& target);
 
 // Recast build of one tile covering all the input.
 bool BuildTile(const BuildSettings& settings, const BuildInput& input, std::vector<uint8_t>& tile,
