@@ -6,6 +6,7 @@
 #include <DetourNavMeshQuery.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -77,15 +78,30 @@ std::vector<Vec3> Points() {
 
 const Vec3 kFrom(1, 0, 8), kTo(29, 0, 2);
 
-// The library side of the same mesh.
+// The library side of the same mesh: its tiles on the same grid, the same query pool.
 struct Direct {
-    std::vector<uint8_t> data;
+    std::vector<std::vector<uint8_t>> data;
     dtNavMesh* mesh = dtAllocNavMesh();
     dtNavMeshQuery* query = dtAllocNavMeshQuery();
     dtQueryFilter filter;
-    explicit Direct(std::span<const uint8_t> tile) : data(tile.begin(), tile.end()) {
-        mesh->init(data.data(), static_cast<int>(data.size()), 0);
-        query->init(mesh, 2048);
+    explicit Direct(const NavWorld& nav) {
+        const TileLayout layout = nav.tileLayout();
+        dtNavMeshParams params{};
+        params.orig[0] = layout.origin.x;
+        params.orig[1] = layout.origin.y;
+        params.orig[2] = layout.origin.z;
+        params.tileWidth = params.tileHeight = layout.tileWidth;
+        params.maxTiles = layout.tileCount;
+        params.maxPolys = layout.maxTilePolys;
+        mesh->init(&params);
+        int polys = 0;
+        for (int i = 0; i < layout.tileCount; ++i) {
+            const std::span<const uint8_t> tile = nav.tileData(i);
+            data.emplace_back(tile.begin(), tile.end());
+            mesh->addTile(data.back().data(), static_cast<int>(data.back().size()), 0, 0, nullptr);
+            polys += reinterpret_cast<const dtMeshHeader*>(data.back().data())->polyCount;
+        }
+        query->init(mesh, std::clamp(polys, 64, 65535));
     }
     ~Direct() {
         dtFreeNavMeshQuery(query);
@@ -107,7 +123,7 @@ BENCHMARK(BM_NavNearestPoint);
 
 void BM_NavNearestPoint_Direct(benchmark::State& state) {
     Level level;
-    Direct d(level.world.nav().meshData());
+    Direct d(level.world.nav());
     const std::vector<Vec3> pts = Points();
     const float ext[3] = {2, 2, 2};
     size_t i = 0;
@@ -135,7 +151,7 @@ BENCHMARK(BM_NavPath);
 
 void BM_NavPath_Direct(benchmark::State& state) {
     Level level;
-    Direct d(level.world.nav().meshData());
+    Direct d(level.world.nav());
     const float ext[3] = {1, 2, 1};
     dtPolyRef polys[256];
     float straight[128 * 3];

@@ -113,6 +113,7 @@ bool NavAgent::SetDestination(const Vec3& target) {
     if (m_Slot < 0 || !m_OnMesh) return false;
     m_Destination = target;
     m_PathPending = true;
+    world().nav().RequestPath(m_Slot);
     return true;
 }
 
@@ -120,6 +121,7 @@ void NavAgent::ResetPath() {
     m_PathPending = m_PathStale = m_HasPath = false;
     m_PathStatus = PathStatus::Invalid;
     if (m_Slot < 0) return;
+    world().nav().DropPath(m_Slot);
     AgentSlot& s = *world().nav().m_Impl->agents[m_Slot];
     s.corridor.reset(s.corridor.getFirstPoly(), s.corridor.getPos());
 }
@@ -145,6 +147,7 @@ bool NavAgent::Warp(const Vec3& position) {
     AgentSlot& s = *m.agents[m_Slot];
     if (!AgentMotion{m, s, *this}.Attach(position)) return false;
     const Vec3 nearest = V(s.corridor.getPos());
+    world().nav().DropPath(m_Slot);
     m_OnMesh = true;
     m_Position = nearest;
     m_PathPending = m_PathStale = m_HasPath = m_HasExternalVelocity = false;

@@ -54,28 +54,75 @@ bool AgentMotion::FollowTransform() {
     return true;
 }
 
-void AgentMotion::PlanPending() {
-    a.m_PathPending = false;
-    dtPolyRef endRef = 0;
-    Vec3 endPos;
-    m.query->findNearestPoly(F(a.m_Destination), F(AgentExtents(a)), &s.filter, &endRef, F(endPos));
-    int npolys = 0;
+bool AgentMotion::StartSearch(PathSearch& search) {
+    dtNavMeshQuery& q = *m.agentQuery;
+    search.endRef = 0;
+    q.findNearestPoly(F(a.m_Destination), F(AgentExtents(a)), &s.filter, &search.endRef, F(search.endPos));
+    const dtPolyRef startRef = s.corridor.getFirstPoly();
     dtStatus st = DT_FAILURE;
-    if (endRef && s.corridor.getFirstPoly())
-        st = m.query->findPath(s.corridor.getFirstPoly(), endRef, s.corridor.getPos(), F(endPos), &s.filter,
-                               m.polys.data(), &npolys, kMaxPathPolys);
+    if (search.endRef && startRef)
+        st = q.initSlicedFindPath(startRef, search.endRef, s.corridor.getPos(), F(search.endPos), &s.filter);
+    if (dtStatusFailed(st)) {
+        FinishSearch(search, st, 0);
+        return false;
+    }
+    search.trailCount = std::min(s.corridor.getPathCount(), kSearchTrail);
+    std::copy_n(s.corridor.getPath(), search.trailCount, search.trail.data());
+    return true;
+}
+
+namespace {
+
+// Joins a path searched from trail[0] to where the agent stands now, a few polygons along the
+// trail: back along the trail to its start, then the path, with every out-and-back removed.
+int JoinTrail(const PathSearch& search, dtPolyRef now, dtPolyRef* path, int n, int capacity) {
+    if (n == 0 || path[0] == now) return n;
+    int back = -1;
+    for (int i = 0; i < search.trailCount && back < 0; ++i)
+        if (search.trail[i] == now) back = i;
+    if (back < 0) return -1;
+    n = std::min(n, capacity - back);
+    std::copy_backward(path, path + n, path + n + back);
+    for (int i = 0; i < back; ++i)
+        path[i] = search.trail[back - i];
+    n += back;
+    for (int j = 1; j + 1 < n; ++j)
+        if (path[j - 1] == path[j + 1]) {
+            std::copy(path + j + 1, path + n, path + j - 1);
+            n -= 2;
+            j = std::max(0, j - 2);
+        }
+    return n;
+}
+
+} // namespace
+
+void AgentMotion::FinishSearch(const PathSearch& search, dtStatus st, int npolys) {
+    dtPolyRef* polys = m.polys.data();
+    if (!dtStatusFailed(st)) {
+        npolys = JoinTrail(search, s.corridor.getFirstPoly(), polys, npolys, kMaxPathPolys);
+        if (npolys < 0) {
+            // The agent left every polygon the search knows of (a teleport): search again from here.
+            s.ticket = search.ticket;
+            return;
+        }
+    }
     Vec3 target;
-    const PathStatus status = PathEnd(*m.query, st, m.polys.data(), npolys, endRef, endPos, target);
+    PathStatus status = PathEnd(*m.agentQuery, st, polys, npolys, search.endRef, search.endPos, target);
     if (status == PathStatus::Invalid) {
         a.m_HasPath = false;
         s.corridor.reset(s.corridor.getFirstPoly(), s.corridor.getPos());
     } else {
-        s.corridor.setCorridor(F(target), m.polys.data(), npolys);
+        s.corridor.setCorridor(F(target), polys, npolys);
         a.m_HasPath = true;
         a.m_PathEnd = target;
     }
     a.m_PathStatus = status;
     a.m_PathStale = false;
+    // A destination set while the search ran wants a search of its own; until then this path serves.
+    a.m_PathPending = s.retarget;
+    s.ticket = s.retarget ? search.ticket : 0;
+    s.retarget = false;
 }
 
 bool AgentMotion::CrossLink(float dt) {
@@ -250,6 +297,7 @@ int NavWorld::AddAgent(NavAgent& agent) {
 void NavWorld::RemoveAgent(int slot) {
     Impl& m = *m_Impl;
     if (slot < 0 || slot >= static_cast<int>(m.agents.size()) || !m.agents[slot]->agent) return;
+    DropPath(slot);
     m.agents[slot]->agent = nullptr;
     m.freeSlots.push_back(slot);
 }
@@ -257,6 +305,12 @@ void NavWorld::RemoveAgent(int slot) {
 void NavWorld::OnMeshChanged() {
     ++m_MeshVersion;
     Impl& m = *m_Impl;
+    // The search ran on the old mesh; its agent keeps its place in the queue.
+    if (m.search.slot >= 0) {
+        m.agents[m.search.slot]->ticket = m.search.ticket;
+        m.agents[m.search.slot]->retarget = false;
+        m.search.slot = -1;
+    }
     for (auto& sp : m.agents) {
         AgentSlot& s = *sp;
         if (!s.agent) continue;
@@ -271,6 +325,75 @@ void NavWorld::OnMeshChanged() {
     }
 }
 
+void NavWorld::RequestPath(int slot) {
+    Impl& m = *m_Impl;
+    AgentSlot& s = *m.agents[slot];
+    if (m.search.slot == slot)
+        s.retarget = true;
+    else if (s.ticket == 0)
+        s.ticket = m.nextTicket++;
+}
+
+void NavWorld::DropPath(int slot) {
+    Impl& m = *m_Impl;
+    AgentSlot& s = *m.agents[slot];
+    s.ticket = 0;
+    s.retarget = false;
+    if (m.search.slot == slot) m.search.slot = -1;
+}
+
+int NavWorld::searchBudget() const {
+    return m_Impl->searchBudget;
+}
+
+void NavWorld::SetSearchBudget(int stepsPerFrame) {
+    if (stepsPerFrame < 1) {
+        log::Error("navigation: a search budget of " + std::to_string(stepsPerFrame) +
+                   " steps per frame is refused; it stays " + std::to_string(m_Impl->searchBudget));
+        return;
+    }
+    m_Impl->searchBudget = stepsPerFrame;
+}
+
+// Searches run one at a time, oldest request first, until this frame's budget is spent; the one
+// that does not finish goes on in the next frame.
+void NavWorld::PlanPaths() {
+    Impl& m = *m_Impl;
+    if (!m.agentQuery) return;
+    PathSearch& search = m.search;
+    int left = m.searchBudget;
+    while (left > 0) {
+        if (search.slot < 0) {
+            int next = -1;
+            for (size_t i = 0; i < m.agents.size(); ++i) {
+                const AgentSlot& s = *m.agents[i];
+                if (s.moves && s.ticket && (next < 0 || s.ticket < m.agents[next]->ticket))
+                    next = static_cast<int>(i);
+            }
+            if (next < 0) return;
+            AgentSlot& s = *m.agents[next];
+            search.slot = next;
+            search.ticket = s.ticket;
+            s.ticket = 0;
+            --left; // finding the ends costs about a step, and an empty search must still end
+            if (!AgentMotion{m, s, *s.agent}.StartSearch(search)) {
+                search.slot = -1;
+                continue;
+            }
+        }
+        AgentSlot& s = *m.agents[search.slot];
+        int done = 0;
+        const dtStatus st = m.agentQuery->updateSlicedFindPath(std::max(left, 1), &done);
+        left -= done;
+        if (dtStatusInProgress(st)) return;
+        int npolys = 0;
+        const dtStatus fin = m.agentQuery->finalizeSlicedFindPath(m.polys.data(), &npolys, kMaxPathPolys);
+        const int slot = search.slot;
+        search.slot = -1;
+        AgentMotion{m, s, *m.agents[slot]->agent}.FinishSearch(search, dtStatusFailed(st) ? st : fin, npolys);
+    }
+}
+
 void NavWorld::Update(float dt) {
     Impl& m = *m_Impl;
     // Pending paths are planned before anyone steers; an agent whose transform went bad sits out.
@@ -280,13 +403,13 @@ void NavWorld::Update(float dt) {
         if (!s.agent) continue;
         NavAgent& a = *s.agent;
         if (!a.m_OnMesh || !m.query) {
+            if (a.m_PathPending) DropPath(static_cast<int>(&sp - m.agents.data()));
             a.m_PathPending = false;
             continue;
         }
-        AgentMotion motion{m, s, a};
-        s.moves = motion.FollowTransform();
-        if (s.moves && a.m_PathPending) motion.PlanPending();
+        s.moves = AgentMotion{m, s, a}.FollowTransform();
     }
+    PlanPaths();
     for (auto& sp : m.agents)
         if (sp->moves) AgentMotion{m, *sp, *sp->agent}.Advance(dt);
 }

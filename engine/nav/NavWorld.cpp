@@ -5,6 +5,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include <DetourCommon.h>
+
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavGeometry.h"
 #include "engine/nav/detail/NavDetail.h"
@@ -46,6 +48,7 @@ void BuildSettings::Reflect(Fields& f) {
     f.Field("detailSampleDistance", detailSampleDistance);
     f.Field("detailSampleMaxError", detailSampleMaxError);
     f.Field("linkRadius", linkRadius);
+    f.Field("tileSize", tileSize);
 }
 
 void BuildInput::AddBox(const Mat4& toWorld, const Vec3& center, const Vec3& size) {
@@ -73,26 +76,60 @@ void BuildInput::AddTriangles(const Mat4& toWorld, std::span<const Vec3> verts, 
 
 // --- the mesh -------------------------------------------------------------------------------
 
-bool NavWorld::Impl::Adopt(std::vector<uint8_t> tile, std::vector<LinkRecord> newLinks, std::string& error) {
+bool NavWorld::Impl::Adopt(MeshData newData, std::vector<LinkRecord> newLinks, std::string& error) {
+    int maxPolys = 1, totalPolys = 0;
+    for (const std::vector<uint8_t>& t : newData.tiles) {
+        const int n = reinterpret_cast<const dtMeshHeader*>(t.data())->polyCount;
+        maxPolys = std::max(maxPolys, n);
+        totalPolys += n;
+    }
+    const int tiles = static_cast<int>(newData.tiles.size());
+    // Polygon references hold tile and polygon in 22 bits; the rest tells reused slots apart.
+    const auto bits = [](int n) { return static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(n)))); };
+    if (tiles < 1 || bits(tiles) + bits(maxPolys) > 22) {
+        error = std::to_string(tiles) + " navigation tiles of up to " + std::to_string(maxPolys) +
+                " polygons are more than one mesh holds; choose another tileSize";
+        return false;
+    }
     std::unique_ptr<dtNavMesh, MeshDeleter> newMesh(dtAllocNavMesh());
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> newQuery(dtAllocNavMeshQuery());
-    if (!newMesh || !newQuery) {
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> newAgentQuery(dtAllocNavMeshQuery());
+    if (!newMesh || !newQuery || !newAgentQuery) {
         error = "out of memory for the navigation mesh";
         return false;
     }
-    // Flags 0: the bytes stay ours, the mesh does not free them.
-    if (dtStatusFailed(newMesh->init(tile.data(), static_cast<int>(tile.size()), 0))) {
-        error = "the navigation mesh tile was refused";
+    dtNavMeshParams params{};
+    std::copy(F(newData.origin), F(newData.origin) + 3, params.orig);
+    params.tileWidth = params.tileHeight = newData.tileWidth;
+    params.maxTiles = tiles;
+    params.maxPolys = maxPolys;
+    if (dtStatusFailed(newMesh->init(&params))) {
+        error = "the navigation mesh's tile grid was refused";
         return false;
     }
-    if (dtStatusFailed(newQuery->init(newMesh.get(), kQueryNodes))) {
+    for (size_t i = 0; i < newData.tiles.size(); ++i) {
+        std::vector<uint8_t>& t = newData.tiles[i];
+        // Flags 0: the bytes stay ours, the mesh does not free them.
+        if (dtStatusFailed(newMesh->addTile(t.data(), static_cast<int>(t.size()), 0, 0, nullptr))) {
+            const auto* h = reinterpret_cast<const dtMeshHeader*>(t.data());
+            error = "navigation tile " + std::to_string(i) + " at (" + std::to_string(h->x) + ", " +
+                    std::to_string(h->y) + ") was refused: another tile holds its place";
+            return false;
+        }
+    }
+    // A search never visits a polygon twice, so one node per polygon is always enough.
+    const int nodes = std::clamp(totalPolys, 64, 65535);
+    if (dtStatusFailed(newQuery->init(newMesh.get(), nodes)) ||
+        dtStatusFailed(newAgentQuery->init(newMesh.get(), nodes))) {
         error = "out of memory for navigation queries";
         return false;
     }
     query = std::move(newQuery);
+    agentQuery = std::move(newAgentQuery);
     mesh = std::move(newMesh);
-    data = std::move(tile); // a moved vector keeps its buffer, so the mesh's pointers stay good
+    data = std::move(newData); // moved vectors keep their buffers, so the mesh's pointers stay good
     links = std::move(newLinks);
+    tilePolys = maxPolys;
     return true;
 }
 
@@ -107,8 +144,14 @@ NavWorld::~NavWorld() {
 bool NavWorld::hasMesh() const {
     return m_Impl->mesh != nullptr;
 }
-std::span<const uint8_t> NavWorld::meshData() const {
-    return m_Impl->data;
+TileLayout NavWorld::tileLayout() const {
+    const Impl& m = *m_Impl;
+    if (!m.mesh) return {};
+    return {m.data.origin, m.data.tileWidth, static_cast<int>(m.data.tiles.size()), m.tilePolys};
+}
+std::span<const uint8_t> NavWorld::tileData(int tile) const {
+    if (tile < 0 || tile >= static_cast<int>(m_Impl->data.tiles.size())) return {};
+    return m_Impl->data.tiles[tile];
 }
 int NavWorld::linkCount() const {
     return static_cast<int>(m_Impl->links.size());
@@ -144,15 +187,18 @@ bool NavWorld::Build(const BuildSettings& settings, std::string& error) {
 }
 
 bool NavWorld::Build(const BuildSettings& settings, const BuildInput& input, std::string& error) {
-    std::vector<uint8_t> tile;
-    if (!BuildTile(settings, input, tile, error)) return false;
+    MeshData tiles;
+    if (!BuildTiles(settings, input, tiles, error)) return false;
     std::vector<LinkRecord> links(input.links.size());
     for (size_t i = 0; i < links.size(); ++i) {
         const LinkDef& d = input.links[i];
         links[i] = {d.start, d.end,    d.bidirectional,
                     d.area,  d.object, d.object ? d.object->GetPath() : std::string()};
     }
-    if (!m_Impl->Adopt(std::move(tile), std::move(links), error)) return false;
+    if (!m_Impl->Adopt(std::move(tiles), std::move(links), error)) {
+        error = "navigation build: " + error;
+        return false;
+    }
     m_Settings = settings;
     // A link whose ends miss the mesh is never used; say which, so the level can be fixed.
     const Vec3 ext(settings.linkRadius, settings.agentMaxClimb + settings.cellHeight, settings.linkRadius);
@@ -173,8 +219,9 @@ bool NavWorld::Build(const BuildSettings& settings, const BuildInput& input, std
 
 void NavWorld::Clear() {
     m_Impl->query.reset();
+    m_Impl->agentQuery.reset();
     m_Impl->mesh.reset();
-    m_Impl->data.clear();
+    m_Impl->data = {};
     m_Impl->links.clear();
     OnMeshChanged();
 }
