@@ -99,6 +99,7 @@ int JoinTrail(const PathSearch& search, dtPolyRef now, dtPolyRef* path, int n, i
 
 void AgentMotion::FinishSearch(const PathSearch& search, dtStatus st, int npolys) {
     dtPolyRef* polys = m.polys.data();
+    const bool moved = npolys > 0 && polys[0] != s.corridor.getFirstPoly();
     if (!dtStatusFailed(st)) {
         npolys = JoinTrail(search, s.corridor.getFirstPoly(), polys, npolys, kMaxPathPolys);
         if (npolys < 0) {
@@ -114,6 +115,8 @@ void AgentMotion::FinishSearch(const PathSearch& search, dtStatus st, int npolys
         s.corridor.reset(s.corridor.getFirstPoly(), s.corridor.getPos());
     } else {
         s.corridor.setCorridor(F(target), polys, npolys);
+        // The join goes back to where the search began; a short local search cuts that corner.
+        if (moved) s.corridor.optimizePathTopology(m.agentQuery.get(), &s.filter);
         a.m_HasPath = true;
         a.m_PathEnd = target;
     }
