@@ -406,8 +406,10 @@ bool BuildTiles(const BuildSettings& s, const BuildInput& in, MeshData& out, std
             rcConfig cfg = g.cfg;
             cfg.bmin[0] = tileMin.x - border;
             cfg.bmin[2] = tileMin.z - border;
-            cfg.bmax[0] = tileMax.x + border;
-            cfg.bmax[2] = tileMax.z + border;
+            // The last tiles stop where the input does: nothing beyond it needs voxels.
+            cfg.bmax[0] = std::min(tileMax.x, g.cfg.bmax[0]) + border;
+            cfg.bmax[2] = std::min(tileMax.z, g.cfg.bmax[2]) + border;
+            rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
             auto chf = Voxelise(ctx, cfg, in, g, tris, error);
             Polygons polys;
             if (!chf || !Polygonise(ctx, cfg, *chf, polys, error)) return false;
