@@ -39,8 +39,8 @@ bool AgentMotion::FollowTransform() {
     if (glm::dot(d, d) <= 1e-8f) return true;
     const Vec3 feet = tp - Vec3(0, a.m_BaseOffset, 0);
     if (!Finite(feet)) {
-        log::Error(a.gameObject().GetPath() +
-                   ": navigation agent's position is not a number; left where it was");
+        log::Error(a.world(), a.gameObject().GetPath() +
+                                  ": navigation agent's position is not a number; left where it was");
         a.WritePose();
         return false;
     }
@@ -351,8 +351,9 @@ int NavWorld::searchBudget() const {
 
 void NavWorld::SetSearchBudget(int stepsPerFrame) {
     if (stepsPerFrame < 1) {
-        log::Error("navigation: a search budget of " + std::to_string(stepsPerFrame) +
-                   " steps per frame is refused; it stays " + std::to_string(m_Impl->searchBudget));
+        log::Error(m_World, "navigation: a search budget of " + std::to_string(stepsPerFrame) +
+                                " steps per frame is refused; it stays " +
+                                std::to_string(m_Impl->searchBudget));
         return;
     }
     m_Impl->searchBudget = stepsPerFrame;

@@ -256,7 +256,8 @@ bool NavWorld::LoadBytes(std::span<const uint8_t> bytes, const std::string& name
     for (LinkRecord& l : links) {
         l.object = FindByPath(m_World, l.objectPath);
         if (!l.objectPath.empty() && !l.object)
-            log::Warning(name + ": the object " + l.objectPath + " of a navigation link is not in the scene");
+            log::Warning(m_World,
+                         name + ": the object " + l.objectPath + " of a navigation link is not in the scene");
     }
     if (!m_Impl->Adopt(std::move(mesh), std::move(links), why)) return fail(why);
     m_Settings = settings;

@@ -11,11 +11,6 @@
 
 namespace engine::nav {
 
-static const bool registeredStatic = RegisterComponent<NavStatic>("NavStatic");
-static const bool registeredVolume = RegisterComponent<NavModifierVolume>("NavModifierVolume");
-static const bool registeredLink = RegisterComponent<NavLink>("NavLink");
-static const bool registeredSurface = RegisterComponent<NavSurface>("NavSurface");
-
 const EnumInfo& DescribeEnum(NavShape) {
     static const EnumInfo info("NavShape", {{"Box", int(NavShape::Box)},
                                             {"Triangles", int(NavShape::Triangles)},

@@ -170,7 +170,7 @@ void NavWorld::GatherSceneInput(BuildInput& out) const {
     }
     std::string error;
     const auto add = [&](const auto* c) {
-        if (!c->AppendTo(out, error)) log::Error(error);
+        if (!c->AppendTo(out, error)) log::Error(m_World, error);
     };
     for (NavStatic* s : statics)
         add(s);
@@ -209,9 +209,9 @@ bool NavWorld::Build(const BuildSettings& settings, const BuildInput& input, std
             float nearest[3];
             m_Impl->query->findNearestPoly(F(*p), F(ext), &m_Impl->filter, &ref, nearest);
             if (!ref)
-                log::Warning("navigation link " +
-                             (l.objectPath.empty() ? std::string("(no object)") : l.objectPath) +
-                             ": an end lies off the mesh and the link is not used");
+                log::Warning(m_World, "navigation link " +
+                                          (l.objectPath.empty() ? std::string("(no object)") : l.objectPath) +
+                                          ": an end lies off the mesh and the link is not used");
         }
     OnMeshChanged();
     return true;
