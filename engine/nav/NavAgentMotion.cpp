@@ -122,9 +122,10 @@ void AgentMotion::FinishSearch(const PathSearch& search, dtStatus st, int npolys
     }
     a.m_PathStatus = status;
     a.m_PathStale = false;
-    // A destination set while the search ran wants a search of its own; until then this path serves.
+    // A destination set while the search ran wants a search of its own, behind those already
+    // waiting, so an agent that asks every frame cannot hold the others up; until then this path serves.
     a.m_PathPending = s.retarget;
-    s.ticket = s.retarget ? search.ticket : 0;
+    s.ticket = s.retarget ? m.nextTicket++ : 0;
     s.retarget = false;
 }
 
@@ -385,16 +386,16 @@ void NavWorld::PlanPaths() {
                 continue;
             }
         }
-        AgentSlot& s = *m.agents[search.slot];
+        const int slot = search.slot;
+        AgentSlot& s = *m.agents[slot];
         int done = 0;
         const dtStatus st = m.agentQuery->updateSlicedFindPath(std::max(left, 1), &done);
         left -= done;
         if (dtStatusInProgress(st)) return;
         int npolys = 0;
         const dtStatus fin = m.agentQuery->finalizeSlicedFindPath(m.polys.data(), &npolys, kMaxPathPolys);
-        const int slot = search.slot;
         search.slot = -1;
-        AgentMotion{m, s, *m.agents[slot]->agent}.FinishSearch(search, dtStatusFailed(st) ? st : fin, npolys);
+        AgentMotion{m, s, *s.agent}.FinishSearch(search, dtStatusFailed(st) ? st : fin, npolys);
     }
 }
 
