@@ -1,12 +1,12 @@
 #include "engine/nav/NavWorld.h"
 
+#include <DetourCommon.h>
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include <DetourCommon.h>
-
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavGeometry.h"
 #include "engine/nav/detail/NavDetail.h"

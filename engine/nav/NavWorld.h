@@ -70,9 +70,6 @@ struct BuildInput {
     void AddTriangles(const Mat4& toWorld, std::span<const Vec3> vertices, std::span<const int> triangles);
 };
 
-// Search steps per frame for all agents' paths together, unless the world is told otherwise.
-inline constexpr int kDefaultSearchBudget = 2048;
-
 // Where a mesh's tiles lie: tile (x, z) starts at origin + (x, 0, z) * tileWidth.
 struct TileLayout {
     Vec3 origin{0, 0, 0};
@@ -119,7 +116,8 @@ public:
     // Moves every agent by dt seconds: pending paths are planned first, then agents steer.
     void Update(float dt);
     // Search steps (polygons expanded) spent on agents' paths per frame, all agents together; a
-    // request that needs more goes on in the next frame, its agent pathPending meanwhile.
+    // request that needs more goes on in the next frame, its agent pathPending meanwhile. Set from
+    // the world's navSearchSteps.
     int searchBudget() const;
     void SetSearchBudget(int stepsPerFrame); // [Limit: >= 1]
 
