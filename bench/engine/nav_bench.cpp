@@ -282,6 +282,20 @@ void BM_NavLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_NavLoad)->Unit(benchmark::kMillisecond);
 
+// One long search, corner to corner, done at once as a one-off query does it.
+void BM_NavPathScale(benchmark::State& state) {
+    Scale scale;
+    Path path;
+    const Vec3 from = scale.level.min + Vec3(0.6f, 0, 0.6f), to = scale.level.max - Vec3(0.6f, 0, 0.6f);
+    for (auto _ : state) {
+        CalculatePath(scale.world, from, to, kAllAreas, path);
+        benchmark::DoNotOptimize(path.cornerCount);
+    }
+    state.counters["corners"] = path.cornerCount;
+    if (path.status != PathStatus::Complete) state.SkipWithError("the corner-to-corner path is not complete");
+}
+BENCHMARK(BM_NavPathScale)->Unit(benchmark::kMicrosecond);
+
 // 20 agents each walking to a random room and on to the next when it arrives.
 void BM_ScaleAgents20(benchmark::State& state) {
     Scale scale;
@@ -337,5 +351,37 @@ void BM_ScaleAgents20(benchmark::State& state) {
     state.counters["moving"] = moving;
 }
 BENCHMARK(BM_ScaleAgents20)->Unit(benchmark::kMicrosecond);
+
+// The worst frame: all 20 agents ask for a path across the level at once. The searches share the
+// frame's budget and go on in the frames after.
+void BM_ScaleAgents20AllAskAtOnce(benchmark::State& state) {
+    Scale scale;
+    World& world = scale.world;
+    std::vector<NavAgent*> agents;
+    for (const Vec3& start : bench::PickRoomCentres(scale.level, 20, 7)) {
+        GameObject* go = world.CreateObject("Agent");
+        go->transform().SetPosition(start);
+        agents.push_back(go->AddComponent<NavAgent>());
+    }
+    const Vec3 corners[2] = {scale.level.min + Vec3(0.6f, 0, 0.6f), scale.level.max - Vec3(0.6f, 0, 0.6f)};
+    int turn = 0, pendingAfter = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < 200; ++i) // the searches of the last round end
+            world.Frame(0.02f);
+        for (NavAgent* a : agents)
+            a->SetDestination(corners[turn & 1]);
+        ++turn;
+        state.ResumeTiming();
+        world.Frame(0.02f);
+        state.PauseTiming();
+        pendingAfter = 0;
+        for (NavAgent* a : agents)
+            pendingAfter += a->pathPending();
+        state.ResumeTiming();
+    }
+    state.counters["pending_after"] = pendingAfter;
+}
+BENCHMARK(BM_ScaleAgents20AllAskAtOnce)->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 } // namespace

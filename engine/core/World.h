@@ -51,7 +51,7 @@ struct WorldDef {
     Trace* trace = nullptr; // not owned; null for no trace
     // Search steps per frame for all navigation agents' paths together; a longer search goes on in
     // the next frames. [Limit: >= 1]
-    int navSearchSteps = 2048;
+    int navSearchSteps = 1024;
 };
 
 class World {

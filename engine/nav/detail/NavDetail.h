@@ -81,7 +81,7 @@ struct NavWorld::Impl {
     std::vector<int> freeSlots;
     PathSearch search;
     uint64_t nextTicket = 1;
-    int searchBudget = 2048; // the world sets it from its navSearchSteps
+    int searchBudget = 1024; // the world sets it from its navSearchSteps
 
     // Scratch for queries; no query allocates.
     std::array<dtPolyRef, kMaxPathPolys + kSearchTrail> polys{};
