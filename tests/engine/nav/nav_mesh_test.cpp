@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/SceneBuilder.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/nav/NavLevel.h"
 #include "engine/nav/NavQuery.h"
 #include "engine/scene/SceneManager.h"
@@ -168,6 +169,17 @@ TEST(NavTiles, PathsCornerToCornerAcrossManyRoomsAreComplete) {
         EXPECT_GT(path.Length(), 238 * std::sqrt(2.f));
         EXPECT_LT(path.Length(), 2 * 238.f);
     }
+    // An agent's corridor holds the whole way too, searched over a few frames.
+    GameObject* go = world.CreateObject("Walker");
+    go->transform().SetPosition({1, 0, 1});
+    NavAgent* agent = go->AddComponent<NavAgent>();
+    ASSERT_TRUE(agent->SetDestination({239, 0, 239}));
+    int frames = 0;
+    for (; agent->pathPending() && frames < 100; ++frames)
+        world.Frame(0.02f);
+    EXPECT_GT(frames, 1);
+    EXPECT_EQ(agent->pathStatus(), PathStatus::Complete);
+    EXPECT_LT(std::hypot(agent->pathEndPosition().x - 239, agent->pathEndPosition().z - 239), 0.05f);
 }
 
 TEST(NavBuild, BadInputIsRefusedWithAMessageAndKeepsTheOldMesh) {
@@ -455,7 +467,8 @@ TEST_F(NavMesh, TilesWithBadContentsAreRefusedBeforeTheLibraryReadsThem) {
          tile([](TileView& t) { t.polys[0].setType(DT_POLYTYPE_OFFMESH_CONNECTION); }), "is a link"},
         {"a vertex that is not a number", tile([](TileView& t) { t.verts[4] = std::nanf(""); }),
          "not a number"},
-        {"counts that do not fit the size", tile([](TileView& t) { t.h->detailVertCount += 1; }), "counts need"},
+        {"counts that do not fit the size", tile([](TileView& t) { t.h->detailVertCount += 1; }),
+         "counts need"},
         {"detail triangles past the end",
          tile([](TileView& t) { t.details[0].triBase = t.h->detailTriCount; }), "detail triangles"},
         {"a detail corner past its polygon", tile([](TileView& t) { t.detailTris[1] = 200; }),
