@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/nav/detail/NavDetail.h"
 
@@ -41,6 +42,22 @@ bool CheckSettings(const BuildSettings& s, std::string& error) {
         error = std::string("navigation build: ") + name + " = " + std::to_string(v) + " is out of range";
         return false;
     };
+    const std::pair<const char*, float> all[] = {{"cellSize", s.cellSize},
+                                                 {"cellHeight", s.cellHeight},
+                                                 {"agentRadius", s.agentRadius},
+                                                 {"agentHeight", s.agentHeight},
+                                                 {"agentMaxClimb", s.agentMaxClimb},
+                                                 {"agentMaxSlope", s.agentMaxSlope},
+                                                 {"minRegionArea", s.minRegionArea},
+                                                 {"mergeRegionArea", s.mergeRegionArea},
+                                                 {"maxEdgeLength", s.maxEdgeLength},
+                                                 {"maxEdgeError", s.maxEdgeError},
+                                                 {"detailSampleDistance", s.detailSampleDistance},
+                                                 {"detailSampleMaxError", s.detailSampleMaxError},
+                                                 {"linkRadius", s.linkRadius},
+                                                 {"tileSize", s.tileSize}};
+    for (const auto& [name, v] : all)
+        if (!std::isfinite(v)) return bad(name, v);
     if (!(s.cellSize > 0.f)) return bad("cellSize", s.cellSize);
     if (!(s.cellHeight > 0.f)) return bad("cellHeight", s.cellHeight);
     if (!(s.agentRadius >= 0.f)) return bad("agentRadius", s.agentRadius);

@@ -204,8 +204,9 @@ TEST(NavBuild, BadInputIsRefusedWithAMessageAndKeepsTheOldMesh) {
     badIndex.triangles.push_back(1);
     BuildInput nanVertex = floor;
     nanVertex.vertices[0].x = std::nanf("");
-    BuildSettings badCell, tinyTiles, hugeGrid;
+    BuildSettings badCell, tinyTiles, hugeGrid, endlessClimb;
     badCell.cellSize = -1;
+    endlessClimb.agentMaxClimb = INFINITY;
     tinyTiles.tileSize = 0.5f;
     BuildInput wide = floor;
     wide.AddBox(Mat4(1.f), {1e5f, 0, 1e5f}, {4, 0.2f, 4});
@@ -213,6 +214,7 @@ TEST(NavBuild, BadInputIsRefusedWithAMessageAndKeepsTheOldMesh) {
         {"index out of range", {}, badIndex, "outside the"},
         {"vertex not a number", {}, nanVertex, "not a number"},
         {"negative cell size", badCell, floor, "cellSize"},
+        {"an endless climb", endlessClimb, floor, "agentMaxClimb"},
         {"tiles smaller than a few cells", tinyTiles, floor, "tileSize"},
         {"more tiles than a mesh holds", hugeGrid, wide, "tiles"},
     };
