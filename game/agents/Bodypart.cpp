@@ -20,8 +20,8 @@ void SeparableBodypart::OnInitialize() {
     m_CharacterJoint = GetComponent<engine::physics::CharacterJoint>();
     if (engine::physics::CharacterJoint* joint = m_CharacterJoint.Get())
         m_ConenctedObject = joint->connectedBody();
-    m_OriginalPosition = transform().localPosition;
-    m_OriginalRotation = transform().localRotation;
+    m_OriginalPosition = transform().localPosition();
+    m_OriginalRotation = transform().localRotation();
 }
 
 void SeparableBodypart::Separate() {
@@ -51,8 +51,8 @@ void SeparableBodypart::OnReset() {
     engine::physics::CharacterJoint* joint = m_CharacterJoint.Get();
     joint->SetBreakForce(std::numeric_limits<float>::infinity());
     joint->SetEnableProjection(true);
-    transform().localPosition = m_OriginalPosition;
-    transform().localRotation = m_OriginalRotation;
+    transform().SetLocalPosition(m_OriginalPosition);
+    transform().SetLocalRotation(m_OriginalRotation);
 }
 
 void DragPoint::Reflect(engine::Fields& f) {

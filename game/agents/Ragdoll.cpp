@@ -5,8 +5,8 @@ void Ragdoll::Reflect(engine::Fields& f) {
 }
 
 void Ragdoll::OnInitialize(Agent*) {
-    m_OrgPos = transform().localPosition;
-    m_OrgRotation = transform().localRotation;
+    m_OrgPos = transform().localPosition();
+    m_OrgRotation = transform().localRotation();
     std::vector<engine::physics::Rigidbody*> bodies;
     GetComponentsInChildren<engine::physics::Rigidbody>(bodies, true);
     m_Bodies.clear();
@@ -19,7 +19,7 @@ void Ragdoll::EnableRagdoll(bool enable) {
     for (const auto& ref : m_Bodies)
         if (engine::physics::Rigidbody* b = ref.Get()) b->SetKinematic(!enable);
     if (!enable) {
-        transform().localPosition = m_OrgPos;
-        transform().localRotation = m_OrgRotation;
+        transform().SetLocalPosition(m_OrgPos);
+        transform().SetLocalRotation(m_OrgRotation);
     }
 }

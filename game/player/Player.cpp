@@ -144,8 +144,9 @@ void Player::SetMovementSpeed(float speed) {
 void Player::ResetCameraAngle() {
     engine::Transform* camera = Camera();
     if (!camera || !camera->parent()) return;
-    engine::Quat& q = camera->parent()->localRotation;
+    engine::Quat q = camera->parent()->localRotation();
     q.x = 0;
+    camera->parent()->SetLocalRotation(q);
 }
 
 void Player::ResetPlayerCamera() {

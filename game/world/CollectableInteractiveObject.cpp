@@ -56,9 +56,9 @@ void CollectableInteractiveObject::OnTake(Player* player) {
     engine::Transform* holder = player ? player->ItemHolder() : nullptr;
     if (!holder) return;
     transform().SetParent(holder, false);
-    transform().localPosition = engine::Vec3(0);
-    transform().localRotation = engine::math::Identity();
-    transform().localScale = engine::Vec3(1);
+    transform().SetLocalPosition(engine::Vec3(0));
+    transform().SetLocalRotation(engine::math::Identity());
+    transform().SetLocalScale(engine::Vec3(1));
 }
 
 void CollectableInteractiveObject::Drop(Player* player) {
