@@ -96,17 +96,24 @@ bool Player::GetCanStand() {
                                      engine::physics::QueryTriggers::Ignore);
 }
 
+// The capsule keeps its feet where they are, so a crouch neither drops nor lifts the player.
+void Player::SetBodyHeight(float height) {
+    engine::physics::CharacterBody* body = m_Body.Get();
+    if (!body) return;
+    body->SetHeight(height);
+    body->SetCenter(Vec3(body->center().x, height / 2, body->center().z));
+}
+
 void Player::Crouch(bool force) {
     engine::GameObject* model = m_FPVModel.Get();
-    engine::physics::CharacterBody* body = m_Body.Get();
     if (!IsCrouching) {
-        if (body) body->SetHeight(m_CrouchingHeight);
+        SetBodyHeight(m_CrouchingHeight);
         if (m_Settings) SetMovementSpeed(m_Settings->CrouchSpeed);
         if (model) model->transform().Translate(Vec3(0, m_CrouchModelOffset, 0));
         IsCrouching = true;
     } else {
         if (!CanStand && !force) return;
-        if (body) body->SetHeight(m_StandingHeight);
+        SetBodyHeight(m_StandingHeight);
         if (m_Settings) SetMovementSpeed(m_Settings->WalkSpeed);
         if (model) model->transform().Translate(Vec3(0, -m_CrouchModelOffset, 0));
         IsCrouching = false;

@@ -75,6 +75,7 @@ protected:
 
 private:
     bool GetCanStand();
+    void SetBodyHeight(float height);
     InputController* Input() const;
     engine::Routine ForceLookAt(engine::Vec3 target);
     engine::Routine BreathingRoutine(float duration, float initialDelay);

@@ -80,6 +80,7 @@ void VRN_Footsteps::PlayNextFootstep() {
     const engine::AssetRef<engine::audio::AudioClip>* clip = m_Clips[i];
     m_Clips.erase(m_Clips.begin() + static_cast<long>(i));
     ++m_StepsPlayed;
+    m_LastClip = clip;
     if (engine::audio::AudioSource* audio = m_Audio.Get()) audio->PlayOneShot(*clip);
 }
 

@@ -24,6 +24,8 @@ public:
 
     const GroundType* CurrentGround() const { return m_CurrentGround; }
     int StepsPlayed() const { return m_StepsPlayed; }
+    // The clip of the last step; null before the first.
+    const engine::AssetRef<engine::audio::AudioClip>* LastClip() const { return m_LastClip; }
     int CracksPlayed() const { return m_CracksPlayed; }
     float AttractEnemyChance() const { return m_AttractEnemyChance; }
 
@@ -48,6 +50,7 @@ private:
     float m_AttractEnemyChance = 0;
     float m_NextScanTime = 0;
     float m_VolumeOrg = 1;
+    const engine::AssetRef<engine::audio::AudioClip>* m_LastClip = nullptr;
     int m_StepsPlayed = 0;
     int m_CracksPlayed = 0;
 };
