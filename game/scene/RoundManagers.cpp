@@ -11,6 +11,11 @@ GameplayDirector* GameplayManager::GetGameplayDirector() const {
     return m_GameplayDirector.Get();
 }
 
+void TutorialManager::SetIsTutorialFinished(bool finished) {
+    m_IsTutorialFinished = finished;
+    UserSettings::SetIsTutorialFinished(world(), finished);
+}
+
 void GameplayManager::SetGameplayDirector(GameplayDirector* director) {
     m_GameplayDirector = director;
 }

@@ -18,6 +18,8 @@ class ScaryObjectManager : public GameplayManager {};
 class TutorialManager : public GameplayManager {
 public:
     bool IsTutorialFinished() const { return m_IsTutorialFinished; }
+    // Passed on to the user settings, which store nothing.
+    void SetIsTutorialFinished(bool finished);
     // The user settings report the tutorial as finished, so the manager stops here.
     void OnInitialize(GameplayDirector* director) override;
 
