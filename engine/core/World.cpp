@@ -87,13 +87,16 @@ void World::Frame(float realDeltaTime) {
 
     // 5. UI events, then the console lines of this frame, each answered in the trace.
     m_Ui->ProcessEvents();
-    for (const std::string& line : m_Input->consoleLines()) {
+    // By index and by copy: a command may queue another line while this one runs.
+    for (size_t i = 0; i < m_Input->consoleLines().size(); ++i) {
+        const std::string line = m_Input->consoleLines()[i];
         std::string out;
         const bool ok = m_Console->Run(line, out);
         if (m_Trace)
             m_Trace->Line("console", "\"line\":" + Trace::Quote(line) + ",\"ok\":" + (ok ? "true" : "false") +
                                          ",\"text\":" + Trace::Quote(out));
     }
+    m_Input->ClearConsoleLines();
 
     // 6. Physics steps.
     if (m_Time.timeScale > 0) {

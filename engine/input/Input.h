@@ -130,9 +130,10 @@ public:
     void ReleaseStick(Stick s);
     void DragLookPad(Vec2 delta);
     void PushUiAction(UiAction action);
-    // A developer console line, run by the world this frame after the UI events.
+    // A developer console line, run by the world after the next UI events.
     void PushConsoleLine(std::string line) { m_ConsoleLines.push_back(std::move(line)); }
     const std::vector<std::string>& consoleLines() const { return m_ConsoleLines; }
+    void ClearConsoleLines() { m_ConsoleLines.clear(); }
 
     void SetBackend(std::unique_ptr<Backend> backend);
     Backend* backend() const { return m_Backend.get(); }
