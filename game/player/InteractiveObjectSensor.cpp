@@ -118,8 +118,8 @@ void InteractiveObjectSensor::Search(const engine::Vec3& eye, const engine::Vec3
         InteractiveObject* candidate = ref.Get();
         if (!candidate || candidate->IsFinished || candidate == carried || !InGate(*candidate, eye, forward))
             continue;
-        // The casts depend only on the camera: the first candidate decides.
-        if (!SphereCast(eye, forward)) continue;
+        // The casts depend only on the camera, so the first candidate decides for all of them.
+        if (!SphereCast(eye, forward)) return;
         InteractiveObject* looked = ViewRay(eye, forward);
         if (dynamic_cast<CollectableInteractiveObject*>(looked)) {
             MakeActive(looked);
