@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/WalkedList.h"
 #include "engine/platform/Random.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/time/Time.h"
 
 namespace engine {
 
-class Behaviour;
 class Scene;
 class SceneManager;
 class Assets;
@@ -140,6 +141,7 @@ private:
     void QueueStart(Behaviour* b);
     void RunPendingStarts();
     void FlushDestroyed();
+    void ForgetBehaviour(Behaviour* b);
 
     std::filesystem::path m_ContentDir;
     bool m_Headless;
@@ -149,10 +151,9 @@ private:
     RoutineScheduler m_Routines;
 
     std::vector<std::unique_ptr<GameObject>> m_Objects;
-    std::vector<Behaviour*> m_Behaviours; // creation order; null where one was destroyed
-    std::vector<Behaviour*> m_PendingStart;
+    WalkedList<Behaviour*, &Behaviour::m_WalkPlace> m_Behaviours; // creation order
+    std::vector<Behaviour*> m_PendingStart;                       // null where one was destroyed
     std::vector<ObjectId> m_DestroyQueue; // ids: a queued object may go first with its scene
-    bool m_BehavioursHaveHoles = false;
     bool m_QuitRequested = false;
     std::string m_ContentError;
 
