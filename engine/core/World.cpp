@@ -35,6 +35,7 @@ World::World(const WorldDef& def)
     m_Behaviours.Reserve(1024);
     m_PendingStart.reserve(256);
     m_DestroyQueue.reserve(64);
+    m_DestroyRound.reserve(64);
     if (m_Trace) {
         m_Trace->Bind(&m_Time);
         Trace::SetCurrent(m_Trace);
@@ -175,10 +176,10 @@ void World::Destroy(Object* target) {
 }
 
 void World::FlushDestroyed() {
+    // Destroying may queue more; those go in the next round. Both buffers keep their capacity.
     while (!m_DestroyQueue.empty()) {
-        std::vector<ObjectId> ids;
+        std::vector<ObjectId>& ids = m_DestroyRound;
         ids.swap(m_DestroyQueue);
-        m_DestroyQueue.reserve(64);
         for (ObjectId id : ids) {
             Object* o = Object::Resolve(id);
             if (!o) continue; // went with its parent
@@ -187,6 +188,7 @@ void World::FlushDestroyed() {
             else
                 DestroyNow(static_cast<Component*>(o));
         }
+        ids.clear();
     }
 }
 

@@ -154,6 +154,7 @@ private:
     WalkedList<Behaviour*, &Behaviour::m_WalkPlace> m_Behaviours; // creation order
     std::vector<Behaviour*> m_PendingStart;                       // null where one was destroyed
     std::vector<ObjectId> m_DestroyQueue; // ids: a queued object may go first with its scene
+    std::vector<ObjectId> m_DestroyRound; // the queue being flushed
     bool m_QuitRequested = false;
     std::string m_ContentError;
 
