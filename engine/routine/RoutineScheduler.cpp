@@ -144,7 +144,7 @@ bool RoutineScheduler::Ready(const Routine::promise_type& p) const {
 }
 
 void RoutineScheduler::Resume() {
-    ++m_Running; // stops during the pass are settled once it ends
+    ++m_Running;                           // stops during the pass are settled once it ends
     const size_t count = m_Entries.size(); // routines started during this pass wait for the next frame
     for (size_t i = 0; i < count; ++i) {
         Entry& e = m_Entries[i];

@@ -52,7 +52,7 @@ private:
     void Compact();
 
     const Time& m_Time;
-    std::vector<Entry> m_Entries; // in start order, so ids ascend; stopped ones wait for Compact
+    std::vector<Entry> m_Entries;     // in start order, so ids ascend; stopped ones wait for Compact
     std::vector<OwnerChain> m_Owners; // by the owner's object index
     std::vector<Routine::Handle> m_Dead;
     uint64_t m_NextId = 1;
