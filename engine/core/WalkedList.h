@@ -7,8 +7,8 @@
 // a hole closed before the next walk. Items are walked in the order they were added.
 //
 // Removal is O(1) when the item keeps its place: give PlaceOf as a pointer to a size_t member of
-// the item (T is a pointer to that type), and the list writes each new place into it. Lists of
-// plain values remove by search instead.
+// the item (T is a pointer to that type), or a function returning that member by reference, and
+// the list writes each new place into it. Lists of plain values remove by search instead.
 #include <cstddef>
 #include <type_traits>
 #include <utility>
@@ -127,7 +127,10 @@ private:
     };
 
     static void Placed(T& item, Place p) {
-        if constexpr (kKeepsPlace) (*item).*PlaceOf = p;
+        if constexpr (std::is_member_object_pointer_v<decltype(PlaceOf)>)
+            (*item).*PlaceOf = p;
+        else if constexpr (kKeepsPlace)
+            PlaceOf(item) = p;
     }
 
     // Closes holes keeping order, then appends what waited.

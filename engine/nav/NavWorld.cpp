@@ -6,8 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
-#include "engine/nav/detail/NavDetail.h"
 #include "engine/nav/NavGeometry.h"
+#include "engine/nav/detail/NavDetail.h"
 
 namespace engine::nav {
 
@@ -284,6 +284,8 @@ int NavWorld::AddAgent(NavAgent& agent) {
     }
     AgentSlot& s = *m.agents[slot];
     s.agent = &agent;
+    s.index = slot;
+    m.walk.Add(&s);
     s.filter.setIncludeFlags(MaskFlags(agent.m_AreaMask));
     agent.m_Slot = slot;
     agent.m_MeshVersion = m_MeshVersion;
@@ -301,6 +303,7 @@ int NavWorld::AddAgent(NavAgent& agent) {
 void NavWorld::RemoveAgent(int slot) {
     Impl& m = *m_Impl;
     if (slot < 0 || slot >= static_cast<int>(m.agents.size()) || !m.agents[slot]->agent) return;
+    m.walk.RemoveAt(m.agents[slot]->walkPlace);
     m.agents[slot]->agent = nullptr;
     m.freeSlots.push_back(slot);
 }
@@ -324,8 +327,7 @@ void NavWorld::OnMeshChanged() {
 
 void NavWorld::Update(float dt) {
     Impl& m = *m_Impl;
-    for (size_t i = 0; i < m.agents.size(); ++i)
-        if (m.agents[i]->agent) UpdateAgent(static_cast<int>(i), dt);
+    m.walk.Walk([&](AgentSlot* s) { UpdateAgent(s->index, dt); });
 }
 
 void NavWorld::UpdateAgent(int slot, float dt) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/WalkedList.h"
 #include "engine/nav/NavWorld.h"
 
 namespace engine::nav {
@@ -40,6 +41,8 @@ struct AgentSlot {
     NavAgent* agent = nullptr; // registered between the agent's OnEnable and OnDisable
     dtPathCorridor corridor;
     dtQueryFilter filter;
+    int index = 0;        // in NavWorld::Impl::agents
+    size_t walkPlace = 0; // in NavWorld::Impl::walk, while registered
 };
 
 struct NavWorld::Impl {
@@ -52,6 +55,7 @@ struct NavWorld::Impl {
 
     std::vector<std::unique_ptr<AgentSlot>> agents;
     std::vector<int> freeSlots;
+    WalkedList<AgentSlot*, &AgentSlot::walkPlace> walk; // registered agents, in registration order
 
     // Scratch for queries; no query allocates.
     std::array<dtPolyRef, kMaxPathPolys> polys{};
