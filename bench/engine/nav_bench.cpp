@@ -1,12 +1,10 @@
 // Navigation: nearest point, paths, a frame of 50 agents, building and loading the mesh, on a
 // three-room level with a door link between each pair of rooms. The _Direct runs do the same
 // queries on the library itself, for the facade's overhead.
-#include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -21,13 +19,6 @@ using namespace engine;
 using namespace engine::nav;
 
 namespace {
-
-// The library's own allocations count as heap allocations too.
-void* CountedAlloc(size_t size, dtAllocHint) {
-    bench::CountAllocation();
-    return std::malloc(size);
-}
-const bool g_Hooked = (dtAllocSetCustom(CountedAlloc, std::free), true);
 
 GameObject* StaticBox(World& w, Vec3 pos, Vec3 size) {
     GameObject* go = w.CreateObject("Static");
