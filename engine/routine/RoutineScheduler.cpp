@@ -165,6 +165,10 @@ void RoutineScheduler::Resume() {
 void RoutineScheduler::Settle() {
     if (m_Running > 0) return;
     DestroyDead();
+    while (!m_Entries.empty() && m_Entries.back().stopped) { // the newest go without a pass
+        m_Entries.pop_back();
+        --m_Stopped;
+    }
     if (m_Stopped > 32 && m_Stopped * 2 > m_Entries.size()) Compact();
 }
 
