@@ -3,6 +3,10 @@
 #include <RecastAlloc.h>
 #include <benchmark/benchmark.h>
 
+#include "engine/RegisterTypes.h"
+#include "engine/anim/StateBehaviour.h"
+#include "engine/data/ComponentRegistry.h"
+#include "game/RegisterTypes.h"
 #include "support/AllocCounter.h"
 
 namespace {
@@ -24,6 +28,10 @@ int main(int argc, char** argv) {
     btAlignedAllocSetCustom(BulletAlloc, bench::CountedFree);
     dtAllocSetCustom(DetourAlloc, bench::CountedFree);
     rcAllocSetCustom(RecastAlloc, bench::CountedFree);
+    engine::RegisterEngineTypes(engine::ComponentRegistry::Program(),
+                                engine::anim::StateBehaviourRegistry::Program());
+    game::RegisterGameTypes(engine::ComponentRegistry::Program(),
+                            engine::anim::StateBehaviourRegistry::Program());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -26,9 +26,6 @@ public:
     void Resume();
     const Time& time() const { return m_Time; }
 
-    // The scheduler whose routine is running now (waits use it to read the clocks).
-    static RoutineScheduler* Current();
-
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
     struct Entry {
