@@ -23,7 +23,7 @@ void AnimationSystem::Register(Animator* a) {
 }
 
 void AnimationSystem::Unregister(Animator* a) {
-    m_Animators.RemoveAt(a->m_WalkPlace);
+    m_Animators.Remove(a);
 }
 
 void AnimationSystem::Evaluate(float dt) {

@@ -70,6 +70,15 @@ public:
         }
     }
 
+    // For lists that keep places: the item goes by its own place; one not in the list is ignored.
+    void Remove(T item) requires kKeepsPlace {
+        const Place p = PlaceRef(item);
+        if (p < m_Items.size()
+                ? m_Items[p].item == item
+                : p - m_Items.size() < m_Waiting.size() && m_Waiting[p - m_Items.size()].item == item)
+            RemoveAt(p);
+    }
+
     // The first live item (waiting ones included) that matches goes; false when none does.
     template <class Pred>
     bool RemoveFirst(Pred&& matches) {
@@ -126,11 +135,14 @@ private:
         bool live;
     };
 
-    static void Placed(T& item, Place p) {
+    static size_t& PlaceRef(T& item) requires kKeepsPlace {
         if constexpr (std::is_member_object_pointer_v<decltype(PlaceOf)>)
-            (*item).*PlaceOf = p;
-        else if constexpr (kKeepsPlace)
-            PlaceOf(item) = p;
+            return (*item).*PlaceOf;
+        else
+            return PlaceOf(item);
+    }
+    static void Placed(T& item, Place p) {
+        if constexpr (kKeepsPlace) PlaceRef(item) = p;
     }
 
     // Closes holes keeping order, then appends what waited.

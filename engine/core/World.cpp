@@ -133,7 +133,7 @@ void World::QueueStart(Behaviour* b) {
 }
 
 void World::ForgetBehaviour(Behaviour* b) {
-    m_Behaviours.RemoveAt(b->m_WalkPlace);
+    m_Behaviours.Remove(b);
     if (b->m_StartQueued) m_PendingStart[b->m_StartPlace] = nullptr;
 }
 

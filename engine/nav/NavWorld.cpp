@@ -303,7 +303,7 @@ int NavWorld::AddAgent(NavAgent& agent) {
 void NavWorld::RemoveAgent(int slot) {
     Impl& m = *m_Impl;
     if (slot < 0 || slot >= static_cast<int>(m.agents.size()) || !m.agents[slot]->agent) return;
-    m.walk.RemoveAt(m.agents[slot]->walkPlace);
+    m.walk.Remove(m.agents[slot].get());
     m.agents[slot]->agent = nullptr;
     m.freeSlots.push_back(slot);
 }

@@ -31,15 +31,17 @@ TEST(WalkedList, RemovalsDuringAWalkSkipNobodyAndClosedHolesKeepPlacesRight) {
     list.Walk([&](Item* it) {
         seen.push_back(it->id);
         if (it->id == 1) {
-            list.RemoveAt(items[0].place); // behind the walk
-            list.RemoveAt(it->place);      // itself
-            list.RemoveAt(items[3].place); // ahead: never reached
+            list.Remove(&items[0]); // behind the walk
+            list.Remove(it);        // itself
+            list.Remove(&items[3]); // ahead: never reached
         }
     });
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 4}));
     EXPECT_EQ(list.size(), 2u);
     EXPECT_EQ(Ids(list), (std::vector<int>{2, 4}));
-    // Places were rewritten as the holes closed: removing by them takes the right item.
+    // Places were rewritten as the holes closed: removing by them takes the right item, and a
+    // stale place no longer names a removed one.
+    list.Remove(&items[1]);
     list.RemoveAt(items[2].place);
     EXPECT_EQ(Ids(list), (std::vector<int>{4}));
 }
@@ -59,7 +61,7 @@ TEST(WalkedList, AdditionsWaitForTheOutermostWalkAndMayLeaveBeforeTheyArrive) {
         // A nested walk does not see them either, and one leaves while it waits.
         list.Walk([&](Item* inner) { seen.push_back("inner" + std::to_string(inner->id)); });
         EXPECT_TRUE(list.Holds(items[3].place));
-        list.RemoveAt(items[3].place);
+        list.Remove(&items[3]);
         EXPECT_FALSE(list.Holds(items[3].place));
     });
     EXPECT_EQ(seen, (std::vector<std::string>{"outer0", "inner0", "inner1", "outer1"}));
@@ -72,9 +74,9 @@ TEST(WalkedList, RemovalsOutsideAWalkAndListsOfValues) {
     Items list;
     for (Item& it : items)
         list.Add(&it);
-    list.RemoveAt(items[1].place);
-    list.RemoveAt(items[1].place); // twice is once
-    list.RemoveAt(items[2].place);
+    list.Remove(&items[1]);
+    list.Remove(&items[1]); // twice is once
+    list.Remove(&items[2]);
     EXPECT_EQ(list.size(), 1u);
     EXPECT_EQ(Ids(list), (std::vector<int>{0}));
     list.Add(&items[2]);
