@@ -28,6 +28,7 @@ World::World(const WorldDef& def)
     m_PendingStart.reserve(256);
     m_DestroyQueue.reserve(64);
     m_DestroyRound.reserve(64);
+    m_MovedTransforms.reserve(256);
     if (m_Trace) m_Trace->Bind(&m_Time);
     m_Assets = std::make_unique<Assets>(m_ContentDir);
     std::string error;
@@ -220,6 +221,25 @@ void World::DestroyNow(GameObject* go) {
         }
         m_Objects.pop_back();
     }
+}
+
+void World::AddMoved(Transform& t) {
+    t.m_MovedIndex = static_cast<int>(m_MovedTransforms.size());
+    m_MovedTransforms.push_back(&t);
+}
+
+void World::DropMoved(Transform& t) {
+    m_MovedTransforms[static_cast<size_t>(t.m_MovedIndex)] = nullptr;
+    t.m_MovedIndex = -1;
+}
+
+void World::ClearMovedTransforms() {
+    for (Transform* t : m_MovedTransforms)
+        if (t) {
+            t->m_MovedIndex = -1;
+            t->Cached(); // clean again, so its next change puts it back on the list
+        }
+    m_MovedTransforms.clear();
 }
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {

@@ -135,6 +135,12 @@ public:
     void ReportContentError(const std::string& message);
     const std::string& contentError() const { return m_ContentError; }
 
+    // Watched transforms (Transform::Watch) that changed since the last ClearMovedTransforms, each
+    // once, in the order they first moved; an entry is null where one stopped being watched.
+    const std::vector<Transform*>& movedTransforms() const { return m_MovedTransforms; }
+    // Empties the list, bringing the world poses on it up to date; the physics step does this.
+    void ClearMovedTransforms();
+
     bool quitRequested() const { return m_QuitRequested; }
     void RequestQuit() { m_QuitRequested = true; }
 
@@ -143,12 +149,15 @@ private:
     friend class Behaviour;
     friend class SceneManager;
     friend class SceneBuilder;
+    friend class Transform;
 
     void RegisterBehaviour(Behaviour* b);
     void QueueStart(Behaviour* b);
     void RunPendingStarts();
     void FlushDestroyed();
     void ForgetBehaviour(Behaviour* b);
+    void AddMoved(Transform& t);
+    void DropMoved(Transform& t);
 
     std::filesystem::path m_ContentDir;
     bool m_Headless;
@@ -160,6 +169,8 @@ private:
     physics::Tags m_Tags;
     WorldServices m_Services;
 
+    // Before the objects, so it outlives every transform that may be on it.
+    std::vector<Transform*> m_MovedTransforms;
     std::vector<std::unique_ptr<GameObject>> m_Objects;
     WalkedList<Behaviour*, &Behaviour::m_WalkPlace> m_Behaviours; // creation order
     std::vector<Behaviour*> m_PendingStart;                       // null where one was destroyed
