@@ -13,7 +13,9 @@ void VRN_DeadInstance::Reflect(engine::Fields& f) {
     f.Field("dieSound", dieSound);
 }
 
-void VRN_DeadInstance::OnStart() {
+void VRN_DeadInstance::OnEnable() {
+    if (m_Started) return;
+    m_Started = true;
     if (dieSound)
         if (auto* source = GetComponent<engine::audio::AudioSource>()) source->PlayOneShot(dieSound);
     StartRoutine(WaitBeforeFade());

@@ -13,7 +13,8 @@ public:
     float time = 0;
     float tempTime = 0; // opacity of the full-screen fade [0, 1]
 
-    void OnStart() override;
+    // The object starts its sequence the moment it appears, not a frame later.
+    void OnEnable() override;
     void OnUpdate() override;
     void Reflect(engine::Fields& f) override;
     void State(engine::Fields& f) override;
@@ -24,4 +25,5 @@ private:
     std::string fadeTexture; // picture drawn over the screen while fading
     engine::AssetRef<engine::audio::AudioClip> dieSound;
     bool m_Reported = false;
+    bool m_Started = false;
 };

@@ -173,8 +173,8 @@ TEST(PlayerDeath, TheDeathIsReportedWhenTheFadeCompletes) {
     p->TakeDamage(10);
     EXPECT_LT(p->Health(), 0.f) << "damage to the dead changes nothing";
     const float at = SecondsUntil(r, "player.died", 4);
-    // Three seconds, and the frame the death object starts in and the one the fade begins in.
-    EXPECT_NEAR(at, 3.0f, 0.05f);
+    // Within a frame: the fade's first step comes in the frame after its wait ends.
+    EXPECT_NEAR(at, 3.0f, kFrame + 0.001f);
     r.UntilRunning();
     EXPECT_FLOAT_EQ(p->Health(), 100.f) << "revived by the respawn";
 }
