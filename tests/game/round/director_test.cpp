@@ -5,6 +5,7 @@
 #include "RoundWorld.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
+#include "engine/platform/Platform.h"
 #include "engine/prefs/Preferences.h"
 #include "game/agents/Enemy.h"
 #include "game/core/settings/UserSettings.h"
@@ -167,5 +168,22 @@ TEST(Director, ALevelWithoutWhatARoundNeedsStopsWithOneMessageNamingIt) {
             << what << ": " << error;
         EXPECT_NE(error.find("scene/GameplayDirector"), std::string::npos) << error;
         EXPECT_FALSE(r.director()->IsGameRunning);
+    }
+}
+
+TEST(Director, OnlyAGamepadRoundReadsAndAppliesTheLookSpeedUp) {
+    for (const char* controller : {"touch", "gamepad"}) {
+        RoundWorld r;
+        r.world->platform().SetController(controller);
+        r.Frames(1);
+        const engine::Vec2 boost = UserSettings::GetSensitivityBoost(*r.world);
+        const engine::Vec2 after = UserSettings::GetSensitivityBoostAfter(*r.world);
+        if (std::string(controller) == "gamepad") {
+            EXPECT_EQ(boost, engine::Vec2(3, 2)) << "none stored: each axis's default";
+            EXPECT_EQ(after, engine::Vec2(0.4f, 0.6f));
+        } else {
+            EXPECT_LT(boost.x, 0) << "a touch round neither reads nor writes them";
+            EXPECT_LT(after.x, 0);
+        }
     }
 }
