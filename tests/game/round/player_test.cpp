@@ -84,8 +84,13 @@ TEST(PlayerItems, AmmunitionIsTakenBesideTheCarriedItemAndFeedsTheWeapon) {
     VRN_FireWeapon* gun = p->WeaponManager()->currentGun();
     ASSERT_NE(gun, nullptr);
     EXPECT_EQ(gun->ammoInMagazine, 6) << "the ammunition taken before waits for the weapon";
+    Enemy* enemy = r.spawn()->GetEnemy();
+    enemy->SetPosition(p->Camera()->position() + p->Camera()->forward() * 4.f - engine::Vec3(0, 1, 0));
+    r.Frames(1);
     p->Attack();
     EXPECT_EQ(gun->ammoInMagazine, 5);
+    EXPECT_EQ(gun->LastHit(), &enemy->gameObject());
+    EXPECT_FLOAT_EQ(enemy->Health(), 50) << "the shot hits what it aims at";
     p->Attack();
     EXPECT_EQ(gun->ammoInMagazine, 5) << "too soon after the last shot";
 }
