@@ -13,6 +13,7 @@
 #include "game/scene/GameScene.h"
 #include "game/scene/GameplayDirector.h"
 #include "game/scene/SpawnPoints.h"
+#include "game/world/IHidingPlace.h"
 #include "game/world/IPlayerItem.h"
 
 using engine::Vec3;
@@ -126,6 +127,45 @@ void Player::TakeItem(IPlayerItem* item) {
     if (!dynamic_cast<IStorableItem*>(item)) m_HoldingItem = dynamic_cast<engine::Object*>(item);
     item->Take(this);
     if (Messages* bus = Messages::In(world())) bus->Send(MessageID::Player::ItemTaken, this, item);
+}
+
+IHidingPlace* Player::HidingPlace() const {
+    return dynamic_cast<IHidingPlace*>(m_HidingPlace.Get());
+}
+
+void Player::SetCameraParent(engine::Transform* holder) {
+    engine::Transform* camera = Camera();
+    if (!camera || !holder) return;
+    camera->SetParent(holder, false);
+    camera->SetLocalPosition(Vec3(0));
+    camera->SetRotation(holder->rotation());
+    if (InputController* input = Input()) input->SetHorizontalLookNode(holder);
+}
+
+void Player::ReturnCamera() {
+    SetCameraParent(m_CameraHolder.Get());
+    if (InputController* input = Input()) input->SetHorizontalLookNode(&transform());
+}
+
+void Player::UseHidingPlace(IHidingPlace* hidingPlace) {
+    if (!hidingPlace) return;
+    m_HidingPlace = dynamic_cast<engine::Object*>(hidingPlace);
+    hidingPlace->Use();
+    SetCameraParent(hidingPlace->CameraHolder());
+    DisableMovement(true);
+    if (engine::GameObject* model = m_FPVModel.Get()) model->SetActive(false);
+    IsHidden = true;
+}
+
+void Player::LeaveHidingPlace(IHidingPlace* hidingPlace) {
+    if (!hidingPlace) return;
+    hidingPlace->Leave();
+    m_HidingPlace = nullptr;
+    ReturnCamera();
+    if (engine::GameObject* model = m_FPVModel.Get()) model->SetActive(true);
+    EnableMovement();
+    ResetCameraAngle();
+    IsHidden = false;
 }
 
 void Player::DropItem() {

@@ -10,6 +10,7 @@
 #include "game/world/IAttractivePoint.h"
 
 class Enemy;
+class IHidingPlace;
 class IPlayerItem;
 class InputController;
 class VRN_PlayerHealth;
@@ -25,6 +26,10 @@ public:
     };
 
     void TakeItem(IPlayerItem* item);
+    // The camera moves into the place, the body hides and the movement control goes; the look stays.
+    void UseHidingPlace(IHidingPlace* hidingPlace);
+    void LeaveHidingPlace(IHidingPlace* hidingPlace);
+    IHidingPlace* HidingPlace() const;
     void DropItem();
     // Toggles crouching; standing up needs head room unless forced.
     void Crouch(bool force);
@@ -81,6 +86,9 @@ private:
     engine::Routine BreathingRoutine(float duration, float initialDelay);
     engine::Routine CameraShakeRoutine(float duration, float delay);
     void FaceHorizontally(const engine::Vec3& direction);
+    // The camera at the holder's origin, turned as it is, and the holder turned by the look.
+    void SetCameraParent(engine::Transform* holder);
+    void ReturnCamera();
 
     engine::Ref<engine::GameObject> m_FPVModel;
     engine::Ref<engine::GameObject> m_3PVModel;
@@ -103,6 +111,7 @@ private:
     engine::Ref<engine::physics::CharacterBody> m_Body;
     engine::Ref<engine::anim::Animator> m_CameraAnimation;
     engine::Ref<engine::Object> m_HoldingItem; // the IPlayerItem's component
+    engine::Ref<engine::Object> m_HidingPlace; // the IHidingPlace's component
     engine::Vec3 m_PendingMove{0};
     int m_ShakeParam = -1;
     uint32_t m_DefaultLayerMask = 1;

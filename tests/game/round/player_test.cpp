@@ -14,6 +14,7 @@
 #include "game/player/VRN_WeaponsManager.h"
 #include "game/scene/AudioManager.h"
 #include "game/world/CollectableInteractiveObject.h"
+#include "game/world/IHidingPlace.h"
 
 using namespace round_test;
 
@@ -271,4 +272,45 @@ TEST(Footsteps, EveryClipOfAGroundPlaysOnceBeforeAnyRepeats) {
         }
     }
     EXPECT_EQ(cycle.size(), 3u);
+}
+
+namespace {
+
+struct Wardrobe : BaseBehaviour, IHidingPlace {
+    engine::Transform* holder = nullptr;
+    int uses = 0, leaves = 0;
+    engine::Transform* CameraHolder() const override { return holder; }
+    void Use() override { ++uses; }
+    void Leave() override { ++leaves; }
+};
+
+} // namespace
+
+TEST(PlayerHiding, TheCameraMovesInTheBodyHidesAndHandsStayStill) {
+    RoundWorld r;
+    r.UntilRunning();
+    Player* p = r.player();
+    auto* wardrobe = r.world->CreateObject("Wardrobe")->AddComponent<Wardrobe>();
+    wardrobe->holder = &r.world->CreateObject("Holder", &wardrobe->transform())->transform();
+    wardrobe->holder->SetPosition({5, 1.2f, 5});
+    wardrobe->holder->SetRotation(engine::math::FromEuler({0, 90, 0}));
+    engine::Transform* head = p->Camera()->parent();
+    ASSERT_TRUE(r.Run("take Key_Kitchen"));
+    p->UseHidingPlace(wardrobe);
+    EXPECT_TRUE(p->IsHidden);
+    EXPECT_EQ(wardrobe->uses, 1);
+    EXPECT_EQ(p->Camera()->parent(), wardrobe->holder);
+    EXPECT_EQ(p->Camera()->position(), wardrobe->holder->position());
+    InputController* input = r.director()->GetInputController();
+    EXPECT_FALSE(input->IsMovementControlEnabled());
+    EXPECT_TRUE(input->IsLookControlEnabled());
+    EXPECT_FALSE(r.Run("drop")) << "nothing is dropped while hidden";
+    p->DropItem();
+    EXPECT_NE(p->HoldingItem(), nullptr);
+    p->LeaveHidingPlace(wardrobe);
+    EXPECT_FALSE(p->IsHidden);
+    EXPECT_EQ(wardrobe->leaves, 1);
+    EXPECT_EQ(p->Camera()->parent(), head);
+    EXPECT_EQ(p->Camera()->localPosition(), engine::Vec3(0));
+    EXPECT_TRUE(input->IsMovementControlEnabled());
 }
