@@ -143,6 +143,10 @@ void RegisterDeveloperCommands(engine::World& world) {
                        return false;
                    }
                    player->DropItem();
+                   if (player->HoldingItem()) {
+                       out = "refused: the player is hidden";
+                       return false;
+                   }
                    out = "dropped";
                    return true;
                });
