@@ -5,6 +5,7 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/console/Console.h"
+#include "engine/console/EngineCommands.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
@@ -47,6 +48,7 @@ World::World(const WorldDef& def)
     m_Animation = std::make_unique<anim::AnimationSystem>(*this);
     m_Audio = std::make_unique<audio::AudioSystem>(*this);
     m_Console = std::make_unique<console::Console>();
+    console::RegisterEngineCommands(*this);
     m_Scenes = std::make_unique<SceneManager>(*this);
 }
 
