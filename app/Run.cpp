@@ -63,6 +63,11 @@ int Run(const Options& o, engine::Trace* trace, AfterFrame afterFrame) {
     ApplySets(world, o);
 
     std::string error;
+    // The world reads the project tables as it starts; broken ones stop the run before a scene.
+    if (!world.contentError().empty()) {
+        std::fprintf(stderr, "horror: %s\n", world.contentError().c_str());
+        return kExitBadContent;
+    }
     if (!world.input().configError().empty()) {
         std::fprintf(stderr, "horror: %s\n", world.input().configError().c_str());
         return kExitBadContent;

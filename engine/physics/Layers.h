@@ -37,6 +37,9 @@ public:
     // Reads <projectDir>/layers.json. A missing file keeps the built-in table; a bad one keeps
     // it too and returns false with a message naming the file and the entry.
     static bool Load(const std::filesystem::path& projectDir, std::string& error);
+    // Reads the table from text already read (the file name is for messages); the table
+    // changes only when the whole text is right.
+    static bool LoadText(const std::string& text, const std::string& fileName, std::string& error);
 };
 
 class Tags {
@@ -46,6 +49,7 @@ public:
     static const std::string& Get(int index);
     // Reads <projectDir>/tags.json, as Layers::Load does.
     static bool Load(const std::filesystem::path& projectDir, std::string& error);
+    static bool LoadText(const std::string& text, const std::string& fileName, std::string& error);
 };
 
 } // namespace engine::physics

@@ -733,9 +733,10 @@ void PhysicsWorld::Impl::CollectEvents() {
 PhysicsWorld::PhysicsWorld(World& world) : m_World(world), m_Impl(std::make_unique<Impl>(world)) {
     std::string error;
     const std::filesystem::path project = world.contentDir() / "Project";
-    if (!Layers::Load(project, error)) log::Error("physics: " + error);
+    // Broken project tables are bad content like any other: the run stops with the reason.
+    if (!Layers::Load(project, error)) world.ReportContentError(error);
     error.clear();
-    if (!Tags::Load(project, error)) log::Error("physics: " + error);
+    if (!Tags::Load(project, error)) world.ReportContentError(error);
 }
 
 PhysicsWorld::~PhysicsWorld() = default;

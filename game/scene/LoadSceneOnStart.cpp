@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/core/World.h"
 #include "game/scene/VRN_LoadingScreen.h"
 
 static const bool registered = engine::RegisterComponent<LoadSceneOnStart>("LoadSceneOnStart");
@@ -11,6 +13,13 @@ void LoadSceneOnStart::Reflect(engine::Fields& f) {
     BaseBehaviour::Reflect(f);
     f.Field("sceneName", sceneName);
     f.Field("loadingScreen", loadingScreen);
+}
+
+bool LoadSceneOnStart::Validate(std::string& problem) const {
+    // A scene that cannot load would leave the loading screen waiting forever.
+    if (world().scenes().SceneExists(sceneName, &problem)) return true;
+    problem = "field 'sceneName': " + problem;
+    return false;
 }
 
 void LoadSceneOnStart::OnStart() {

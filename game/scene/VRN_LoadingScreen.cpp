@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/data/ComponentRegistry.h"
@@ -18,6 +19,14 @@ void VRN_LoadingScreen::Reflect(engine::Fields& f) {
     f.Field("downPanel", downPanel);
     f.Field("status", status);
     f.Field("animationSpeed", animationSpeed);
+}
+
+bool VRN_LoadingScreen::Validate(std::string& problem) const {
+    if (!LoadingScreen::Validate(problem)) return false;
+    // At 0 or below the screen never covers the old scene and the load never finishes.
+    if (animationSpeed > 0 && std::isfinite(animationSpeed)) return true;
+    problem = "field 'animationSpeed': must be above 0 (alpha per second)";
+    return false;
 }
 
 void VRN_LoadingScreen::Awake() {

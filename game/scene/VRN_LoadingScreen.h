@@ -40,6 +40,7 @@ public:
     void Awake() override;
     void OnUpdate() override;
     void Reflect(engine::Fields& f) override;
+    bool Validate(std::string& problem) const override;
 
 private:
     static void Begin(VRN_LoadingScreen& screen, const std::string& sceneName, const std::string& fromScene);

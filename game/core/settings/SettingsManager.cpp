@@ -34,17 +34,36 @@ SettingsManager::SettingsManager() {
         engine::log::Error(m_Error);
 }
 
+namespace {
+// A round cannot start without a record for each difficulty.
+bool HasEveryDifficulty(const ::GameSettings& loaded, const std::string& fileName, std::string& error) {
+    for (EDifficulty type : kRequiredDifficulties) {
+        if (loaded.GetDificultySettings(type)) continue;
+        error = fileName + ": field 'Dificulties': no record for " + std::string(engine::EnumName(type));
+        return false;
+    }
+    return true;
+}
+} // namespace
+
 bool SettingsManager::Load(const std::string& resourcePath, ::GameSettings& out, std::string& error) {
     out = {};
     ::GameSettings loaded;
     if (!engine::Resources::LoadRecord(resourcePath, loaded, error)) return false;
-    for (EDifficulty type : kRequiredDifficulties) {
-        if (loaded.GetDificultySettings(type)) continue;
-        const engine::Assets* assets = engine::Resources::Current();
-        error = assets->ResourceFile(resourcePath, ".json").string() +
-                ": field 'Dificulties': no record for " + std::string(engine::EnumName(type));
+    const engine::Assets* assets = engine::Resources::Current();
+    if (!HasEveryDifficulty(loaded, assets->ResourceFile(resourcePath, ".json").string(), error)) return false;
+    out = std::move(loaded);
+    error.clear();
+    return true;
+}
+
+bool SettingsManager::Parse(const std::string& text, const std::string& fileName, ::GameSettings& out,
+                            std::string& error) {
+    out = {};
+    ::GameSettings loaded;
+    if (!engine::Assets::ReadRecordText(text, fileName, loaded, error) ||
+        !HasEveryDifficulty(loaded, fileName, error))
         return false;
-    }
     out = std::move(loaded);
     error.clear();
     return true;

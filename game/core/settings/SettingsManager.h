@@ -23,6 +23,9 @@ public:
     // Reads and checks a settings resource; on failure out is left as default-constructed and
     // error names the file and the field.
     static bool Load(const std::string& resourcePath, ::GameSettings& out, std::string& error);
+    // The same checks on text already read; fileName is for messages.
+    static bool Parse(const std::string& text, const std::string& fileName, ::GameSettings& out,
+                      std::string& error);
 
     // Forgets the loaded asset so the next Instance() loads again, from the world current then.
     static void ResetForTests();

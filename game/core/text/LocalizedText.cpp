@@ -9,7 +9,7 @@ static const bool registered = engine::RegisterComponent<LocalizedText>("Localiz
 
 void LocalizedText::Reflect(engine::Fields& f) {
     BaseBehaviour::Reflect(f);
-    f.Field("m_TextID", m_TextID);
+    f.Field("TextID", m_TextID);
 }
 
 void LocalizedText::Awake() {
