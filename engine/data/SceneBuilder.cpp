@@ -246,17 +246,17 @@ void ApplyOverrides(Build& b, json& merged, const json& list, const std::string&
 // checked in the placing file's name.
 GameObject* BuildPrefabInstance(Build& b, const json& desc, Transform* parent, Scope* scope,
                                 const std::string& parentPath, int depth) {
-    std::string name;
+    auto under = [&](const std::string& name) { return parentPath.empty() ? name : parentPath + "/" + name; };
+    const json& prefabKey = desc["prefab"];
+    if (!prefabKey.is_string()) Fail(b.file, under("?"), "key 'prefab': expected a prefab name");
+    const std::string prefabName = prefabKey.get<std::string>();
+    // Until the placement's name is known to be good, messages call it by its prefab.
+    std::string name = prefabName;
     if (auto it = desc.find("name"); it != desc.end()) {
-        if (!it->is_string()) Fail(b.file, parentPath, "key 'name': expected a string");
+        if (!it->is_string()) Fail(b.file, under(prefabName), "key 'name': expected a string");
         name = it->get<std::string>();
     }
-    const json& prefabKey = desc["prefab"];
-    if (!prefabKey.is_string())
-        Fail(b.file, parentPath.empty() ? name : parentPath + "/" + name, "key 'prefab': expected a prefab name");
-    const std::string prefabName = prefabKey.get<std::string>();
-    if (name.empty()) name = prefabName;
-    const std::string here = parentPath.empty() ? name : parentPath + "/" + name;
+    const std::string here = under(name);
     for (auto it = desc.begin(); it != desc.end(); ++it)
         if (!IsOneOf(it.key(), {"prefab", "name", "id", "tag", "layer", "active", "transform", "overrides",
                                 "components", "children"}))

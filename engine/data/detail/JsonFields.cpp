@@ -335,6 +335,29 @@ std::string LineAndColumn(const std::string& text, size_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// The library quotes the bytes it stopped at; a message must stay text, so bytes that are not
+// UTF-8 become '?'.
+std::string Printable(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        bool ok = n > 0 && i + n <= s.size() && !(n == 2 && c < 0xC2);
+        for (size_t k = 1; ok && k < n; ++k)
+            ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+        if (ok && n == 1 && c < 0x20 && c != '\t') ok = false;
+        if (ok) {
+            out.append(s, i, n);
+            i += n;
+        } else {
+            out += '?';
+            ++i;
+        }
+    }
+    return out;
+}
+
 // Builds the document as the library's own builder does, but refuses a repeated key and
 // nesting beyond kMaxJsonDepth as soon as it meets them, and never throws.
 class StrictBuilder {
@@ -367,9 +390,9 @@ public:
     bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
         m_Position = position;
         if (e.id == 406)
-            m_Error = "a number out of range ('" + token.substr(0, 40) + "')";
+            m_Error = "a number out of range ('" + Printable(token.substr(0, 40)) + "')";
         else
-            m_Error = std::string("not valid JSON (") + e.what() + ")";
+            m_Error = "not valid JSON (" + Printable(e.what()) + ")";
         return false;
     }
 
