@@ -49,10 +49,14 @@ struct Build {
     std::string file;
     std::deque<Scope> scopes;
     std::vector<PendingFields> pending;
-    bool copyMode = false;
+    bool liveRefs = false; // references may name live objects by id (copies of live trees)
     int level = 0;                 // how deep in the object tree the builder is
     std::vector<GameObject*> made; // roots made so far, thrown away if the build fails
 };
+
+// What a build reads: a scene file, a list of roots from a file (a prefab), or a copy of live
+// objects, whose references may name objects outside the copy by id.
+enum class Source { SceneFile, Roots, LiveCopy };
 
 // An error while building: the file, the object path and, when known, the component.
 struct BuildError {
@@ -63,8 +67,8 @@ struct BuildError {
     throw BuildError{file + ": object '" + objectPath + "': " + what};
 }
 
-Object* ResolveIn(Scope* scope, const json& value, bool copyMode, std::string& error) {
-    if (copyMode && value.is_object() && value.contains("$object")) {
+Object* ResolveIn(Scope* scope, const json& value, bool liveRefs, std::string& error) {
+    if (liveRefs && value.is_object() && value.contains("$object")) {
         const json& a = value["$object"];
         return Object::Resolve({a[0].get<uint32_t>(), a[1].get<uint32_t>()});
     }
@@ -316,17 +320,34 @@ GameObject* BuildObject(Build& b, const json& desc, Transform* parent, Scope* sc
     return go;
 }
 
+bool BuildRoots(World& world, const json& doc, const std::string& fileName, std::vector<GameObject*>& roots,
+                std::string& error, Source source);
+
+// Builds a prefab named by a field once, staged, and throws it away: its errors belong to the
+// load that named it.
+void TryPrefab(World& world, const Prefab& prefab, const std::string& namedBy) {
+    if (!prefab.tried) {
+        prefab.tried = true;
+        std::vector<GameObject*> roots;
+        if (BuildRoots(world, json::array({prefab.data->root}), prefab.file, roots, prefab.problem, Source::Roots))
+            SceneBuilder::Discard(world, roots);
+    }
+    if (!prefab.problem.empty()) throw BuildError{prefab.problem + " (the prefab of " + namedBy + ")"};
+}
+
 void ReadPendingFields(Build& b) {
+    std::vector<std::shared_ptr<Asset>> loaded;
     for (PendingFields& p : b.pending) {
         const std::string type(p.component->GetType() ? p.component->GetType()->name : "?");
         try {
             Scope* scope = p.scope;
-            const bool copy = b.copyMode;
+            const bool copy = b.liveRefs;
             JsonReader r(
                 p.fields,
                 [scope, copy](const json& v, std::string& error) { return ResolveIn(scope, v, copy, error); },
                 &b.world.assets());
             r.Ignore({"type", "id"});
+            r.CollectAssets(&loaded);
             p.component->Reflect(r);
             r.CheckAllUsed();
             std::string problem;
@@ -335,16 +356,20 @@ void ReadPendingFields(Build& b) {
             throw BuildError{p.file + ": object '" + p.objectPath + "', component '" + type + "', " +
                              e.what()};
         }
+        for (const std::shared_ptr<Asset>& a : loaded)
+            if (auto* prefab = dynamic_cast<const Prefab*>(a.get()))
+                TryPrefab(b.world, *prefab, p.file + ": object '" + p.objectPath + "', component '" + type + "'");
+        loaded.clear();
     }
 }
 
 bool BuildRoots(World& world, const json& doc, const std::string& fileName, std::vector<GameObject*>& roots,
-                std::string& error, bool copyMode) {
-    Build b{world, fileName, {}, {}, copyMode, 0, {}};
+                std::string& error, Source source) {
+    Build b{world, fileName, {}, {}, source == Source::LiveCopy, 0, {}};
     Scope& top = b.scopes.emplace_back();
     try {
         const json* objects = &doc;
-        if (!copyMode) {
+        if (source == Source::SceneFile) {
             if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
                 throw BuildError{fileName + ": expected {\"objects\": [...]}, found " +
                                  (doc.is_object() ? std::string("an object without a list of objects")
@@ -371,14 +396,14 @@ bool SceneBuilder::BuildSceneText(World& world, const std::string& text, const s
                                   std::vector<GameObject*>& roots, std::string& error) {
     json doc;
     return ParseJson(text, fileName, doc, error) &&
-           BuildRoots(world, doc, fileName, roots, error, false);
+           BuildRoots(world, doc, fileName, roots, error, Source::SceneFile);
 }
 
 bool SceneBuilder::BuildScene(World& world, const std::filesystem::path& file,
                               std::vector<GameObject*>& roots, std::string& error) {
     json doc;
     if (!ReadJsonFile(file, doc, error)) return false;
-    return BuildRoots(world, doc, file.string(), roots, error, false);
+    return BuildRoots(world, doc, file.string(), roots, error, Source::SceneFile);
 }
 
 void SceneBuilder::Place(World& world, Scene& scene, const std::vector<GameObject*>& roots) {
@@ -417,7 +442,7 @@ GameObject* SceneBuilder::Instantiate(World& world, const Prefab& prefab, Transf
     std::vector<GameObject*> roots;
     std::string error;
     json list = json::array({prefab.data->root});
-    if (!BuildRoots(world, list, prefab.file, roots, error, true)) {
+    if (!BuildRoots(world, list, prefab.file, roots, error, Source::Roots)) {
         // A prefab that cannot be made is bad content, like a scene that cannot load.
         world.ReportContentError(error);
         log::Error(error);
@@ -487,7 +512,7 @@ GameObject* SceneBuilder::Copy(World& world, const GameObject& original, Transfo
     json list = json::array({Serialize(original, ids)});
     std::vector<GameObject*> roots;
     std::string error;
-    if (!BuildRoots(world, list, "instantiate of " + original.GetPath(), roots, error, true)) {
+    if (!BuildRoots(world, list, "instantiate of " + original.GetPath(), roots, error, Source::LiveCopy)) {
         log::Error(error);
         return nullptr;
     }

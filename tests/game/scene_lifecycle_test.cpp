@@ -113,6 +113,39 @@ TEST_F(LifecycleTest, TheLoadingScreenCoversBeforeTheNewSceneActivatesThenStarts
     world.scenes().UnloadAll();
 }
 
+TEST_F(LifecycleTest, LevelDataThatCannotLeadAnywhereIsBadContent) {
+    const std::string fading = R"("animationSpeed": 1.25)";
+    struct Case {
+        const char* sceneName;
+        const char* fade; // the loading screen's animationSpeed
+        std::vector<const char*> mentions;
+    };
+    const Case cases[] = {
+        {"Nowhere", "1.25", {"Menu.json", "object 'scene'", "LoadSceneOnStart", "field 'sceneName'", "'Nowhere'"}},
+        {"../Game", "1.25", {"Menu.json", "field 'sceneName'", "refused"}},
+        {"Game", "0", {"LoadingScreen.json", "object 'LoadingScreen'", "field 'animationSpeed'", "above 0"}},
+        {"Game", "-2", {"LoadingScreen.json", "field 'animationSpeed'"}},
+    };
+    for (const Case& c : cases) {
+        Content content;
+        std::ofstream(content.dir / "Scenes/Menu.json")
+            << R"({"objects":[{"name":"scene","components":[{"type":"StartScene"},{"type":"LoadSceneOnStart",
+               "sceneName":")" << c.sceneName << R"(","loadingScreen":"Prefabs/LoadingScreen"}]}]})";
+        std::ifstream in(content.dir / "Prefabs/LoadingScreen.json");
+        std::string prefab((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_NE(prefab.find(fading), std::string::npos);
+        prefab.replace(prefab.find(fading), fading.size(), std::string(R"("animationSpeed": )") + c.fade);
+        std::ofstream(content.dir / "Prefabs/LoadingScreen.json", std::ios::trunc) << prefab;
+
+        engine::World world({.contentDir = content.dir});
+        // Refused as the menu loads, not when its first frame makes the loading screen.
+        EXPECT_FALSE(world.scenes().LoadNow("Menu")) << c.sceneName;
+        for (const char* m : c.mentions)
+            EXPECT_NE(world.contentError().find(m), std::string::npos) << c.sceneName << ": " << world.contentError();
+        world.scenes().UnloadAll();
+    }
+}
+
 TEST_F(LifecycleTest, AParticipantThatIsNeverReadyKeepsTheScreenCovered) {
     Content content("false");
     engine::World world({.contentDir = content.dir});

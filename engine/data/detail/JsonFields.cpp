@@ -216,6 +216,7 @@ void JsonReader::AssetPath(const char* name, AssetSlot slot) {
     std::string error;
     *slot.asset = m_Assets->Load(slot.kind, *slot.path, error);
     if (!*slot.asset) Fail(error);
+    if (m_Loaded) m_Loaded->push_back(*slot.asset);
 }
 
 void JsonReader::List(const char* name, ListAccess& list) {

@@ -30,6 +30,8 @@ public:
     void Ignore(std::initializer_list<const char*> keys);
     // Throws DataError for a key that no field took.
     void CheckAllUsed() const;
+    // Every asset the reader loads is also added to loaded.
+    void CollectAssets(std::vector<std::shared_ptr<Asset>>* loaded) { m_Loaded = loaded; }
 
     void Int(const char* name, int& v) override;
     void Float(const char* name, float& v) override;
@@ -61,6 +63,7 @@ private:
     std::string m_Field; // the field being read, for messages
     RefResolver m_Refs;
     Assets* m_Assets;
+    std::vector<std::shared_ptr<Asset>>* m_Loaded = nullptr;
 };
 
 // Writes fields into a JSON object.
