@@ -140,7 +140,8 @@ private:
         if (!j) return fallback;
         if (!j->is_number()) Fail(std::string("key '") + key + "': expected a number");
         float v = 0;
-        if (!FitsFloat(*j, v)) Fail(std::string("key '") + key + "': " + j->dump() + " is out of the float range");
+        if (!FitsFloat(*j, v))
+            Fail(std::string("key '") + key + "': " + j->dump() + " is out of the float range");
         return v;
     }
 
@@ -180,7 +181,8 @@ private:
         } else if (type == "int") {
             p.type = ParameterType::Int;
             if (def && !def->is_number_integer()) Fail("key 'default': expected an integer");
-            if (def && !FitsInt(*def, p.defaultInt)) Fail("key 'default': " + def->dump() + " is out of the integer range");
+            if (def && !FitsInt(*def, p.defaultInt))
+                Fail("key 'default': " + def->dump() + " is out of the integer range");
         } else if (type == "bool") {
             p.type = ParameterType::Bool;
             p.defaultInt = Bool(o, "default", false) ? 1 : 0;

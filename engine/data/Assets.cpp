@@ -4,9 +4,9 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "engine/data/detail/JsonFields.h"
 #include "engine/data/Prefab.h"
 #include "engine/data/SceneBuilder.h"
+#include "engine/data/detail/JsonFields.h"
 
 namespace engine {
 
@@ -72,7 +72,8 @@ std::shared_ptr<Asset> Assets::Load(std::string_view kind, const std::string& pa
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
         // A name the file system cannot hold is as missing as any other.
-        error = file.string() + ": no such " + std::string(kind) + " asset" + (ec ? " (" + ec.message() + ")" : "");
+        error = file.string() + ": no such " + std::string(kind) + " asset" +
+                (ec ? " (" + ec.message() + ")" : "");
         return nullptr;
     }
     std::shared_ptr<Asset> asset = k->second.loader(file, error);

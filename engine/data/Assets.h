@@ -46,7 +46,8 @@ public:
     static bool ReadRecordText(const std::string& text, const std::string& fileName, T& record,
                                std::string& error) {
         return ReadRecordText(
-            text, fileName, &record, [](void* r, Fields& f) { static_cast<T*>(r)->Reflect(f); }, nullptr, error);
+            text, fileName, &record, [](void* r, Fields& f) { static_cast<T*>(r)->Reflect(f); }, nullptr,
+            error);
     }
 
     // A relative path without "..", absolute parts, backslashes or empty parts.

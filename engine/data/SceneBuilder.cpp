@@ -10,8 +10,8 @@
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
 #include "engine/data/ComponentRegistry.h"
-#include "engine/data/detail/JsonFields.h"
 #include "engine/data/Prefab.h"
+#include "engine/data/detail/JsonFields.h"
 #include "engine/physics/Layers.h"
 #include "engine/scene/Scene.h"
 
@@ -49,7 +49,7 @@ struct Build {
     std::string file;
     std::deque<Scope> scopes;
     std::vector<PendingFields> pending;
-    bool liveRefs = false; // references may name live objects by id (copies of live trees)
+    bool liveRefs = false;         // references may name live objects by id (copies of live trees)
     int level = 0;                 // how deep in the object tree the builder is
     std::vector<GameObject*> made; // roots made so far, thrown away if the build fails
 };
@@ -181,7 +181,8 @@ void ApplyObjectKeys(Build& b, GameObject& go, const json& desc, const std::stri
 void RegisterId(Build& b, Scope* scope, const json& id, Object* target, const std::string& path,
                 const std::string& what) {
     if (!id.is_string()) Fail(b.file, path, what + "key 'id': expected a string");
-    if (scope->ids.count(id.get<std::string>())) Fail(b.file, path, "id '" + id.get<std::string>() + "' used twice");
+    if (scope->ids.count(id.get<std::string>()))
+        Fail(b.file, path, "id '" + id.get<std::string>() + "' used twice");
     scope->ids[id.get<std::string>()] = target;
 }
 
@@ -197,12 +198,14 @@ void AddComponents(Build& b, GameObject& go, const json& list, Scope* scope, con
         Component* comp = made.get();
         ComponentRegistry::Tag(*comp);
         go.Attach(std::move(made));
-        if (auto id = c.find("id"); id != c.end()) RegisterId(b, scope, *id, comp, path, "component '" + type + "': ");
+        if (auto id = c.find("id"); id != c.end())
+            RegisterId(b, scope, *id, comp, path, "component '" + type + "': ");
         b.pending.push_back({comp, c, scope, path, b.file});
     }
 }
 
-void AddChildren(Build& b, GameObject& go, const json& list, Scope* scope, const std::string& path, int depth) {
+void AddChildren(Build& b, GameObject& go, const json& list, Scope* scope, const std::string& path,
+                 int depth) {
     if (!list.is_array()) Fail(b.file, path, "key 'children': expected a list");
     ++b.level;
     for (const json& c : list)
@@ -216,15 +219,20 @@ void ApplyOverrides(Build& b, json& merged, const json& list, const std::string&
     for (size_t i = 0; i < list.size(); ++i) {
         const json& o = list[i];
         const std::string at = "overrides[" + std::to_string(i) + "]";
-        if (!o.is_object()) Fail(b.file, here, at + ": expected {\"path\": ..., \"type\": ..., \"fields\": {...}}");
+        if (!o.is_object())
+            Fail(b.file, here, at + ": expected {\"path\": ..., \"type\": ..., \"fields\": {...}}");
         for (auto it = o.begin(); it != o.end(); ++it)
-            if (!IsOneOf(it.key(), {"path", "type", "fields"})) Fail(b.file, here, at + ": unknown key '" + it.key() + "'");
+            if (!IsOneOf(it.key(), {"path", "type", "fields"}))
+                Fail(b.file, here, at + ": unknown key '" + it.key() + "'");
         auto path = o.find("path");
         auto type = o.find("type");
         auto fields = o.find("fields");
-        if (path != o.end() && !path->is_string()) Fail(b.file, here, at + ": key 'path': expected an object path");
-        if (type == o.end() || !type->is_string()) Fail(b.file, here, at + ": key 'type': expected a component type");
-        if (fields != o.end() && !fields->is_object()) Fail(b.file, here, at + ": key 'fields': expected an object");
+        if (path != o.end() && !path->is_string())
+            Fail(b.file, here, at + ": key 'path': expected an object path");
+        if (type == o.end() || !type->is_string())
+            Fail(b.file, here, at + ": key 'type': expected a component type");
+        if (fields != o.end() && !fields->is_object())
+            Fail(b.file, here, at + ": key 'fields': expected an object");
         const std::string p = path == o.end() ? std::string() : path->get<std::string>();
         const std::string t = type->get<std::string>();
         json* target = FindChildByPath(merged, p);
@@ -240,7 +248,8 @@ void ApplyOverrides(Build& b, json& merged, const json& list, const std::string&
         if (!comp) Fail(b.file, here, at + ": no component '" + t + "' at '" + p + "'");
         if (fields == o.end()) continue;
         for (const char* key : {"type", "id"})
-            if (fields->contains(key)) Fail(b.file, here, at + ": key 'fields': '" + key + "' cannot be overridden");
+            if (fields->contains(key))
+                Fail(b.file, here, at + ": key 'fields': '" + key + "' cannot be overridden");
         MergeInto(*comp, *fields);
     }
 }
@@ -265,7 +274,8 @@ GameObject* BuildPrefabInstance(Build& b, const json& desc, Transform* parent, S
         if (!IsOneOf(it.key(), {"prefab", "name", "id", "tag", "layer", "active", "transform", "overrides",
                                 "components", "children"}))
             Fail(b.file, here, "unknown key '" + it.key() + "' of a prefab placement");
-    if (depth >= kMaxPrefabDepth) Fail(b.file, here, "prefabs nested too deep (a prefab that contains itself?)");
+    if (depth >= kMaxPrefabDepth)
+        Fail(b.file, here, "prefabs nested too deep (a prefab that contains itself?)");
     std::string error;
     auto prefab = b.world.assets().Load<Prefab>("Prefabs/" + prefabName, error);
     if (!prefab) Fail(b.file, here, error);
@@ -305,7 +315,8 @@ GameObject* BuildObject(Build& b, const json& desc, Transform* parent, Scope* sc
     }
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     for (auto it = desc.begin(); it != desc.end(); ++it)
-        if (!IsOneOf(it.key(), {"name", "id", "tag", "layer", "active", "transform", "components", "children"}))
+        if (!IsOneOf(it.key(),
+                     {"name", "id", "tag", "layer", "active", "transform", "components", "children"}))
             Fail(b.file, path, "unknown key '" + it.key() + "'");
 
     GameObject* go = b.world.CreateStaged(name);
@@ -329,7 +340,8 @@ void TryPrefab(World& world, const Prefab& prefab, const std::string& namedBy) {
     if (!prefab.tried) {
         prefab.tried = true;
         std::vector<GameObject*> roots;
-        if (BuildRoots(world, json::array({prefab.data->root}), prefab.file, roots, prefab.problem, Source::Roots))
+        if (BuildRoots(world, json::array({prefab.data->root}), prefab.file, roots, prefab.problem,
+                       Source::Roots))
             SceneBuilder::Discard(world, roots);
     }
     if (!prefab.problem.empty()) throw BuildError{prefab.problem + " (the prefab of " + namedBy + ")"};
@@ -358,7 +370,8 @@ void ReadPendingFields(Build& b) {
         }
         for (const std::shared_ptr<Asset>& a : loaded)
             if (auto* prefab = dynamic_cast<const Prefab*>(a.get()))
-                TryPrefab(b.world, *prefab, p.file + ": object '" + p.objectPath + "', component '" + type + "'");
+                TryPrefab(b.world, *prefab,
+                          p.file + ": object '" + p.objectPath + "', component '" + type + "'");
         loaded.clear();
     }
 }

@@ -40,7 +40,8 @@ std::vector<std::string>& TagList() {
 }
 
 // A project file that is not there keeps the built-in table; one that is there must be right.
-bool ReadProjectFile(const std::filesystem::path& file, std::string& text, bool& missing, std::string& error) {
+bool ReadProjectFile(const std::filesystem::path& file, std::string& text, bool& missing,
+                     std::string& error) {
     std::error_code ec;
     missing = !std::filesystem::exists(file, ec);
     return !missing && ReadWholeFile(file, text, error);
@@ -101,12 +102,14 @@ bool Layers::LoadText(const std::string& text, const std::string& fileName, std:
         }
         int index = -1;
         if (!FitsInt(*it, index) || index < 0 || index >= kLayerCount) {
-            error = where + "layer '" + name + "': expected an index in [0, 31], found " + it->dump().substr(0, 40);
+            error = where + "layer '" + name + "': expected an index in [0, 31], found " +
+                    it->dump().substr(0, 40);
             return false;
         }
         std::string& slot = loaded.names[index];
         if (!slot.empty()) {
-            error = where + "layer '" + name + "': index " + std::to_string(index) + " is already '" + slot + "'";
+            error =
+                where + "layer '" + name + "': index " + std::to_string(index) + " is already '" + slot + "'";
             return false;
         }
         slot = name;

@@ -7,10 +7,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
-#include "engine/physics/detail/BulletWorld.h"
 #include "engine/physics/CharacterBody.h"
 #include "engine/physics/Joints.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BulletWorld.h"
 
 namespace engine::physics {
 

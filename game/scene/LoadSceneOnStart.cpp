@@ -1,10 +1,10 @@
 #include "game/scene/LoadSceneOnStart.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/core/World.h"
 #include "game/scene/VRN_LoadingScreen.h"
 
 static const bool registered = engine::RegisterComponent<LoadSceneOnStart>("LoadSceneOnStart");

@@ -45,7 +45,8 @@ TEST(PhysicsLayers, BadLayerFileIsRefusedWithItsNameAndKeepsTheTable) {
 
 TEST(PhysicsLayers, BadProjectTablesAreRefusedAndStopTheWorld) {
     const std::pair<const char*, const char*> layers[] = {
-        {R"({"layers": {"Door": 4294967305}})", "layer 'Door': expected an index in [0, 31], found 4294967305"},
+        {R"({"layers": {"Door": 4294967305}})",
+         "layer 'Door': expected an index in [0, 31], found 4294967305"},
         {R"({"layers": {"Door": 3, "Door": 4}})", "key 'Door' appears twice in layers"},
         {R"({"layers": {"Wa\u00e0ter": 3}, "extra": 1})", "expected {\"layers\""},
         {"{\"layers\": {\"Wa\xc0ter\": 4}}", "not valid JSON"},
@@ -53,7 +54,7 @@ TEST(PhysicsLayers, BadProjectTablesAreRefusedAndStopTheWorld) {
     for (const auto& [text, message] : layers) {
         std::string error;
         EXPECT_FALSE(physics::Layers::LoadText(text, "layers.json", error)) << text;
-        EXPECT_NE(error.find(std::string("layers.json: ") ), std::string::npos) << error;
+        EXPECT_NE(error.find(std::string("layers.json: ")), std::string::npos) << error;
         EXPECT_NE(error.find(message), std::string::npos) << error;
         EXPECT_EQ(error.find('\xc0'), std::string::npos) << "messages stay text";
     }
@@ -62,7 +63,8 @@ TEST(PhysicsLayers, BadProjectTablesAreRefusedAndStopTheWorld) {
     EXPECT_NE(error.find("tags.json: key 'tags' appears twice"), std::string::npos) << error;
 
     // A world over content with a broken table has it as its content error, not a log line.
-    const auto dir = std::filesystem::temp_directory_path() / ("physics_tables_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("physics_tables_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "Project");
     std::ofstream(dir / "Project" / "tags.json") << R"({"tags": ["Door", "Door"]})";
     {

@@ -16,9 +16,9 @@
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Graphic.h"
+#include "game/core/settings/SettingsManager.h"
 #include "game/core/text/LocalizationManager.h"
 #include "game/core/text/LocalizedText.h"
-#include "game/core/settings/SettingsManager.h"
 
 namespace {
 

@@ -121,7 +121,9 @@ TEST_F(LifecycleTest, LevelDataThatCannotLeadAnywhereIsBadContent) {
         std::vector<const char*> mentions;
     };
     const Case cases[] = {
-        {"Nowhere", "1.25", {"Menu.json", "object 'scene'", "LoadSceneOnStart", "field 'sceneName'", "'Nowhere'"}},
+        {"Nowhere",
+         "1.25",
+         {"Menu.json", "object 'scene'", "LoadSceneOnStart", "field 'sceneName'", "'Nowhere'"}},
         {"../Game", "1.25", {"Menu.json", "field 'sceneName'", "refused"}},
         {"Game", "0", {"LoadingScreen.json", "object 'LoadingScreen'", "field 'animationSpeed'", "above 0"}},
         {"Game", "-2", {"LoadingScreen.json", "field 'animationSpeed'"}},
@@ -130,7 +132,8 @@ TEST_F(LifecycleTest, LevelDataThatCannotLeadAnywhereIsBadContent) {
         Content content;
         std::ofstream(content.dir / "Scenes/Menu.json")
             << R"({"objects":[{"name":"scene","components":[{"type":"StartScene"},{"type":"LoadSceneOnStart",
-               "sceneName":")" << c.sceneName << R"(","loadingScreen":"Prefabs/LoadingScreen"}]}]})";
+               "sceneName":")"
+            << c.sceneName << R"(","loadingScreen":"Prefabs/LoadingScreen"}]}]})";
         std::ifstream in(content.dir / "Prefabs/LoadingScreen.json");
         std::string prefab((std::istreambuf_iterator<char>(in)), {});
         ASSERT_NE(prefab.find(fading), std::string::npos);
@@ -141,7 +144,8 @@ TEST_F(LifecycleTest, LevelDataThatCannotLeadAnywhereIsBadContent) {
         // Refused as the menu loads, not when its first frame makes the loading screen.
         EXPECT_FALSE(world.scenes().LoadNow("Menu")) << c.sceneName;
         for (const char* m : c.mentions)
-            EXPECT_NE(world.contentError().find(m), std::string::npos) << c.sceneName << ": " << world.contentError();
+            EXPECT_NE(world.contentError().find(m), std::string::npos)
+                << c.sceneName << ": " << world.contentError();
         world.scenes().UnloadAll();
     }
 }

@@ -136,7 +136,8 @@ void JsonReader::Vector2(const char* name, Vec2& v) {
     if (!j) return;
     float f[2];
     std::string range;
-    if (!ReadNumbers(*j, f, 2, &range)) Fail(range.empty() ? std::string("expected [x, y], found ") + KindOf(*j) : range);
+    if (!ReadNumbers(*j, f, 2, &range))
+        Fail(range.empty() ? std::string("expected [x, y], found ") + KindOf(*j) : range);
     v = {f[0], f[1]};
 }
 
@@ -162,8 +163,9 @@ void JsonReader::Rotation(const char* name, Quat& v) {
         return;
     }
     if (!ReadNumbers(*j, f, 4, &range))
-        Fail(range.empty() ? std::string("expected [x, y, z, w] or {\"euler\": [x, y, z]}, found ") + KindOf(*j)
-                           : range);
+        Fail(range.empty()
+                 ? std::string("expected [x, y, z, w] or {\"euler\": [x, y, z]}, found ") + KindOf(*j)
+                 : range);
     const Quat q(f[3], f[0], f[1], f[2]);
     const float len = glm::length(q);
     if (len < 1e-6f) Fail("a rotation of length 0");
@@ -482,7 +484,8 @@ bool ParseJson(const std::string& text, const std::string& fileName, json& out, 
         return false;
     }
     if (!ok) {
-        const bool placed = builder.position() != std::string::npos && builder.error().rfind("not valid", 0) != 0;
+        const bool placed =
+            builder.position() != std::string::npos && builder.error().rfind("not valid", 0) != 0;
         error = fileName + ": " + (placed ? LineAndColumn(text, builder.position()) + ": " : std::string()) +
                 (builder.error().empty() ? "not valid JSON" : builder.error());
         return false;
@@ -514,7 +517,8 @@ bool FitsFloat(const json& j, float& out) {
     if (!j.is_number()) return false;
     const double d = j.get<double>();
     // Converting a double beyond the float range is undefined, so the range is checked first.
-    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        return false;
     out = static_cast<float>(d);
     return true;
 }

@@ -51,7 +51,8 @@ bool SettingsManager::Load(const std::string& resourcePath, ::GameSettings& out,
     ::GameSettings loaded;
     if (!engine::Resources::LoadRecord(resourcePath, loaded, error)) return false;
     const engine::Assets* assets = engine::Resources::Current();
-    if (!HasEveryDifficulty(loaded, assets->ResourceFile(resourcePath, ".json").string(), error)) return false;
+    if (!HasEveryDifficulty(loaded, assets->ResourceFile(resourcePath, ".json").string(), error))
+        return false;
     out = std::move(loaded);
     error.clear();
     return true;
