@@ -38,7 +38,7 @@ struct Scope {
 
 struct PendingFields {
     Component* component;
-    json fields;
+    const json* fields; // in the document or in one of the build's merged prefabs
     Scope* scope;
     std::string objectPath;
     std::string file;
@@ -48,6 +48,7 @@ struct Build {
     World& world;
     std::string file;
     std::deque<Scope> scopes;
+    std::deque<json> merged; // placed prefabs as changed by their placements, alive for the build
     std::vector<PendingFields> pending;
     bool liveRefs = false;         // references may name live objects by id (copies of live trees)
     int level = 0;                 // how deep in the object tree the builder is
@@ -200,7 +201,7 @@ void AddComponents(Build& b, GameObject& go, const json& list, Scope* scope, con
         go.Attach(std::move(made));
         if (auto id = c.find("id"); id != c.end())
             RegisterId(b, scope, *id, comp, path, "component '" + type + "': ");
-        b.pending.push_back({comp, c, scope, path, b.file});
+        b.pending.push_back({comp, &c, scope, path, b.file});
     }
 }
 
@@ -280,7 +281,7 @@ GameObject* BuildPrefabInstance(Build& b, const json& desc, Transform* parent, S
     auto prefab = b.world.assets().Load<Prefab>("Prefabs/" + prefabName, error);
     if (!prefab) Fail(b.file, here, error);
 
-    json merged = prefab->data->root;
+    json& merged = b.merged.emplace_back(prefab->data->root);
     if (desc.contains("name")) merged["name"] = name;
     if (auto it = desc.find("overrides"); it != desc.end()) ApplyOverrides(b, merged, *it, here, prefabName);
 
@@ -355,7 +356,7 @@ void ReadPendingFields(Build& b) {
             Scope* scope = p.scope;
             const bool copy = b.liveRefs;
             JsonReader r(
-                p.fields,
+                *p.fields,
                 [scope, copy](const json& v, std::string& error) { return ResolveIn(scope, v, copy, error); },
                 &b.world.assets());
             r.Ignore({"type", "id"});
@@ -378,7 +379,7 @@ void ReadPendingFields(Build& b) {
 
 bool BuildRoots(World& world, const json& doc, const std::string& fileName, std::vector<GameObject*>& roots,
                 std::string& error, Source source) {
-    Build b{world, fileName, {}, {}, source == Source::LiveCopy, 0, {}};
+    Build b{world, fileName, {}, {}, {}, source == Source::LiveCopy, 0, {}};
     Scope& top = b.scopes.emplace_back();
     try {
         const json* objects = &doc;

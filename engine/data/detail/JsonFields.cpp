@@ -383,11 +383,14 @@ public:
     bool end_array() { return Close(); }
     bool key(std::string& k) {
         Frame& f = m_Stack.back();
-        if (f.node->contains(k)) {
-            m_Error = "key '" + k + "' appears twice in " + (m_Stack.size() == 1 ? "the top object" : Path());
+        auto [it, added] = f.node->get_ref<json::object_t&>().emplace(std::move(k), nullptr);
+        if (!added) {
+            m_Error = "key '" + it->first + "' appears twice in " +
+                      (m_Stack.size() == 1 ? "the top object" : Path());
             return false;
         }
-        f.key = std::move(k);
+        f.key = &it->first;
+        f.slot = &it->second;
         return true;
     }
     bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
@@ -406,7 +409,8 @@ public:
 private:
     struct Frame {
         json* node;
-        std::string key; // the key being read, in an object
+        const std::string* key = nullptr; // in an object, the key being read
+        json* slot = nullptr;             // and the value it stands for
     };
 
     json* Place(json v) {
@@ -419,9 +423,8 @@ private:
             f.node->push_back(std::move(v));
             return &f.node->back();
         }
-        json& slot = (*f.node)[f.key];
-        slot = std::move(v);
-        return &slot;
+        *f.slot = std::move(v);
+        return f.slot;
     }
     bool Value(json v) {
         Place(std::move(v));
@@ -435,7 +438,7 @@ private:
             return false;
         }
         // Only the innermost container grows, so the pointers held for the outer ones stay valid.
-        m_Stack.push_back({Place(json(type)), {}});
+        m_Stack.push_back({Place(json(type))});
         return true;
     }
     bool Close() {
@@ -450,7 +453,7 @@ private:
             if (parent.node->is_array())
                 path += "[" + std::to_string(parent.node->size() - 1) + "]";
             else
-                path += (path.empty() ? "" : ".") + parent.key;
+                path += (path.empty() ? "" : ".") + *parent.key;
         }
         return path;
     }
