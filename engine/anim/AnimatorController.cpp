@@ -434,6 +434,10 @@ AnimatorController::Parse(const std::string& text, const std::string& fileName, 
     } catch (const ParseError& e) {
         error = fileName + ": " + e.message;
         return nullptr;
+    } catch (const json::exception& e) {
+        // A check this parser lacks: still the file's fault, never the program's end.
+        error = fileName + ": " + e.what();
+        return nullptr;
     }
     return c;
 }

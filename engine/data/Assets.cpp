@@ -113,6 +113,9 @@ bool Assets::ReadRecordText(const std::string& text, const std::string& fileName
     } catch (const DataError& e) {
         error = fileName + ": " + e.what();
         return false;
+    } catch (const nlohmann::json::exception& e) {
+        error = fileName + ": " + e.what();
+        return false;
     }
     return true;
 }

@@ -399,6 +399,11 @@ bool BuildRoots(World& world, const json& doc, const std::string& fileName, std:
         error = e.message;
         SceneBuilder::Discard(world, b.made);
         return false;
+    } catch (const nlohmann::json::exception& e) {
+        // A check this builder lacks: still the file's fault, never the program's end.
+        error = fileName + ": " + e.what();
+        SceneBuilder::Discard(world, b.made);
+        return false;
     }
     roots = std::move(b.made);
     return true;
