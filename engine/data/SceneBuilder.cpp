@@ -151,7 +151,7 @@ void ApplyObjectKeys(Build& b, GameObject& go, const json& desc, const std::stri
     }
     if (auto it = desc.find("layer"); it != desc.end()) {
         if (it->is_string()) {
-            const int layer = physics::Layers::NameToLayer(it->get<std::string>());
+            const int layer = b.world.layers().NameToLayer(it->get<std::string>());
             if (layer < 0) Fail(b.file, path, "key 'layer': no layer named '" + it->get<std::string>() + "'");
             go.SetLayer(layer);
         } else {
@@ -193,11 +193,11 @@ void AddComponents(Build& b, GameObject& go, const json& list, Scope* scope, con
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
             Fail(b.file, path, "a component without a \"type\"");
         const std::string type = c["type"].get<std::string>();
-        const ComponentType* t = ComponentRegistry::Find(type);
+        const ComponentType* t = ComponentRegistry::Program().Find(type);
         if (!t) Fail(b.file, path, "unknown component type '" + type + "'");
         std::unique_ptr<Component> made = t->create();
         Component* comp = made.get();
-        ComponentRegistry::Tag(*comp);
+        ComponentRegistry::Program().Tag(*comp);
         go.Attach(std::move(made));
         if (auto id = c.find("id"); id != c.end())
             RegisterId(b, scope, *id, comp, path, "component '" + type + "': ");
@@ -464,7 +464,7 @@ GameObject* SceneBuilder::Instantiate(World& world, const Prefab& prefab, Transf
     if (!BuildRoots(world, list, prefab.file, roots, error, Source::Roots)) {
         // A prefab that cannot be made is bad content, like a scene that cannot load.
         world.ReportContentError(error);
-        log::Error(error);
+        log::Error(world, error);
         return nullptr;
     }
     world.Place(*roots[0], nullptr, parent);
@@ -504,8 +504,8 @@ json Serialize(const GameObject& go, std::map<uint64_t, std::string>& ids) {
     for (const auto& c : go.components()) {
         if (dynamic_cast<Transform*>(c.get()) || c->isDestroying()) continue;
         if (!c->GetType()) {
-            log::Warning("instantiate: " + go.GetPath() +
-                         " has a component of an unregistered type; not copied");
+            log::Warning(go.world(), "instantiate: " + go.GetPath() +
+                                         " has a component of an unregistered type; not copied");
             continue;
         }
         json cj = json::object();
@@ -532,7 +532,7 @@ GameObject* SceneBuilder::Copy(World& world, const GameObject& original, Transfo
     std::vector<GameObject*> roots;
     std::string error;
     if (!BuildRoots(world, list, "instantiate of " + original.GetPath(), roots, error, Source::LiveCopy)) {
-        log::Error(error);
+        log::Error(world, error);
         return nullptr;
     }
     world.Place(*roots[0], parent ? nullptr : original.scene(), parent);

@@ -1,5 +1,6 @@
 #include "engine/physics/Layers.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -12,34 +13,7 @@ namespace {
 
 using nlohmann::json;
 
-struct LayerTable {
-    std::string names[kLayerCount];
-    LayerTable() {
-        // The same table as the project's layers.json, so a world without content still works.
-        names[0] = "Default";
-        names[1] = "TransparentFX";
-        names[2] = "Ignore Raycast";
-        names[4] = "Water";
-        names[5] = "UI";
-        names[8] = "Interact";
-        names[9] = "Player";
-        names[10] = "AI Body Part";
-    }
-};
-
-LayerTable& Table() {
-    static LayerTable table;
-    return table;
-}
-
-std::vector<std::string>& TagList() {
-    static std::vector<std::string> tags{"Untagged",   "Respawn",    "Finish",         "EditorOnly",
-                                         "MainCamera", "Player",     "GameController", "Head",
-                                         "Upper Body", "Lower Body", "Weapon"};
-    return tags;
-}
-
-// A project file that is not there keeps the built-in table; one that is there must be right.
+// A project file that is not there keeps the table; one that is there must be right.
 bool ReadProjectFile(const std::filesystem::path& file, std::string& text, bool& missing,
                      std::string& error) {
     std::error_code ec;
@@ -49,30 +23,33 @@ bool ReadProjectFile(const std::filesystem::path& file, std::string& text, bool&
 
 } // namespace
 
-LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names) {
+Layers::Layers(Trace* trace) : m_Trace(trace) {
+    m_Names[0] = "Default";
+}
+
+LayerMask Layers::GetMask(std::initializer_list<std::string_view> names) const {
     uint32_t bits = 0;
     for (std::string_view n : names) {
-        const int layer = Layers::NameToLayer(n);
+        const int layer = NameToLayer(n);
         if (layer < 0)
-            log::Warning("physics: no layer named '" + std::string(n) + "'");
+            log::Warning(m_Trace, "physics: no layer named '" + std::string(n) + "'");
         else
             bits |= 1u << layer;
     }
     return LayerMask(bits);
 }
 
-int Layers::NameToLayer(std::string_view name) {
+int Layers::NameToLayer(std::string_view name) const {
     if (name.empty()) return -1;
-    const LayerTable& t = Table();
     for (int i = 0; i < kLayerCount; ++i)
-        if (t.names[i] == name) return i;
+        if (m_Names[i] == name) return i;
     return -1;
 }
 
-const std::string& Layers::LayerToName(int layer) {
+const std::string& Layers::LayerToName(int layer) const {
     static const std::string none;
     if (layer < 0 || layer >= kLayerCount) return none;
-    return Table().names[layer];
+    return m_Names[layer];
 }
 
 bool Layers::Load(const std::filesystem::path& projectDir, std::string& error) {
@@ -91,9 +68,7 @@ bool Layers::LoadText(const std::string& text, const std::string& fileName, std:
         error = where + "expected {\"layers\": {\"Name\": index, ...}}";
         return false;
     }
-    LayerTable loaded;
-    for (std::string& n : loaded.names)
-        n.clear();
+    std::string loaded[kLayerCount];
     for (auto it = root["layers"].begin(); it != root["layers"].end(); ++it) {
         const std::string& name = it.key();
         if (name.empty()) {
@@ -106,7 +81,7 @@ bool Layers::LoadText(const std::string& text, const std::string& fileName, std:
                     it->dump().substr(0, 40);
             return false;
         }
-        std::string& slot = loaded.names[index];
+        std::string& slot = loaded[index];
         if (!slot.empty()) {
             error =
                 where + "layer '" + name + "': index " + std::to_string(index) + " is already '" + slot + "'";
@@ -114,22 +89,16 @@ bool Layers::LoadText(const std::string& text, const std::string& fileName, std:
         }
         slot = name;
     }
-    Table() = loaded;
+    std::copy(std::begin(loaded), std::end(loaded), std::begin(m_Names));
     return true;
 }
 
-bool Tags::IsDefined(std::string_view tag) {
-    for (const std::string& t : TagList())
+Tags::Tags() : m_Tags{"Untagged"} {}
+
+bool Tags::IsDefined(std::string_view tag) const {
+    for (const std::string& t : m_Tags)
         if (t == tag) return true;
     return false;
-}
-
-int Tags::Count() {
-    return static_cast<int>(TagList().size());
-}
-
-const std::string& Tags::Get(int index) {
-    return TagList().at(static_cast<size_t>(index));
 }
 
 bool Tags::Load(const std::filesystem::path& projectDir, std::string& error) {
@@ -167,7 +136,7 @@ bool Tags::LoadText(const std::string& text, const std::string& fileName, std::s
     for (const std::string& t : tags)
         hasUntagged |= t == "Untagged";
     if (!hasUntagged) tags.insert(tags.begin(), "Untagged");
-    TagList() = std::move(tags);
+    m_Tags = std::move(tags);
     return true;
 }
 

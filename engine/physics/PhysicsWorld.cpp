@@ -45,7 +45,7 @@ bool IsFinite(const Quat& q) {
 }
 
 void RefusePhysics(const GameObject& go, const char* component, const std::string& why) {
-    log::Error("physics: object '" + go.GetPath() + "': " + component + " refused: " + why);
+    log::Error(go.world(), "physics: object '" + go.GetPath() + "': " + component + " refused: " + why);
 }
 
 Rigidbody* FindAttachedBody(const Collider& c) {
@@ -730,14 +730,7 @@ void PhysicsWorld::Impl::CollectEvents() {
 
 // --- PhysicsWorld -----------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(World& world) : m_World(world), m_Impl(std::make_unique<Impl>(world)) {
-    std::string error;
-    const std::filesystem::path project = world.contentDir() / "Project";
-    // Broken project tables are bad content like any other: the run stops with the reason.
-    if (!Layers::Load(project, error)) world.ReportContentError(error);
-    error.clear();
-    if (!Tags::Load(project, error)) world.ReportContentError(error);
-}
+PhysicsWorld::PhysicsWorld(World& world) : m_World(world), m_Impl(std::make_unique<Impl>(world)) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 

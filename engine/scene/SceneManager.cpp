@@ -107,7 +107,7 @@ void SceneManager::Fail(SceneLoad* load, const std::string& error, bool logIt) {
         load->m_Stage = -1;
     }
     m_World.ReportContentError(error);
-    if (logIt) log::Error(error);
+    if (logIt) log::Error(m_World, error);
 }
 
 void SceneManager::UnloadAllExceptKept() {

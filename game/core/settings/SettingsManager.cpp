@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/data/Resources.h"
+#include "engine/data/Assets.h"
 
 namespace {
 std::unique_ptr<SettingsManager>& Slot() {
@@ -15,9 +15,9 @@ constexpr EDifficulty kRequiredDifficulties[] = {EDifficulty::Practice, EDifficu
                                                  EDifficulty::Normal, EDifficulty::Hard};
 } // namespace
 
-SettingsManager& SettingsManager::Instance() {
+SettingsManager& SettingsManager::Instance(engine::World& world) {
     std::unique_ptr<SettingsManager>& slot = Slot();
-    if (!slot) slot.reset(new SettingsManager());
+    if (!slot) slot.reset(new SettingsManager(world));
     return *slot;
 }
 
@@ -25,13 +25,9 @@ void SettingsManager::ResetForTests() {
     Slot().reset();
 }
 
-SettingsManager::SettingsManager() {
-    if (Load(kResourcePath, m_Settings, m_Error)) return;
-    // The running world keeps the first content error; the program reports it and exits.
-    if (engine::World* world = engine::World::Current())
-        world->ReportContentError(m_Error);
-    else
-        engine::log::Error(m_Error);
+SettingsManager::SettingsManager(engine::World& world) {
+    // The world keeps the first content error; the program reports it and exits.
+    if (!Load(world.assets(), kResourcePath, m_Settings, m_Error)) world.ReportContentError(m_Error);
 }
 
 namespace {
@@ -46,12 +42,12 @@ bool HasEveryDifficulty(const ::GameSettings& loaded, const std::string& fileNam
 }
 } // namespace
 
-bool SettingsManager::Load(const std::string& resourcePath, ::GameSettings& out, std::string& error) {
+bool SettingsManager::Load(const engine::Assets& assets, const std::string& resourcePath, ::GameSettings& out,
+                           std::string& error) {
     out = {};
     ::GameSettings loaded;
-    if (!engine::Resources::LoadRecord(resourcePath, loaded, error)) return false;
-    const engine::Assets* assets = engine::Resources::Current();
-    if (!HasEveryDifficulty(loaded, assets->ResourceFile(resourcePath, ".json").string(), error))
+    if (!assets.LoadRecord(resourcePath, loaded, error) ||
+        !HasEveryDifficulty(loaded, assets.ResourceFile(resourcePath, ".json").string(), error))
         return false;
     out = std::move(loaded);
     error.clear();
