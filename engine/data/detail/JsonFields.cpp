@@ -301,23 +301,35 @@ void JsonWriter::Record(const char* name, void* record, void (*reflect)(void*, F
 
 bool ReadWholeFile(const std::filesystem::path& file, std::string& text, std::string& error,
                    const char* missing) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        error = file.string() + ": is a folder, not a file";
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) {
         error = file.string() + ": " + missing;
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
+    const std::streamoff size = in.tellg();
+    if (size > 0) {
+        // One read into the string, without a copy through a stream buffer.
+        text.resize(static_cast<size_t>(size));
+        in.seekg(0);
+        in.read(text.data(), size);
+        text.resize(static_cast<size_t>(in.gcount()));
+    } else {
+        // A device or a pipe has no size up front, and a folder opens but reads nothing.
+        std::error_code ec;
+        if (std::filesystem::is_directory(file, ec)) {
+            error = file.string() + ": is a folder, not a file";
+            return false;
+        }
+        in.clear();
+        in.seekg(0);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        text = ss.str();
+    }
     if (in.bad()) {
         error = file.string() + ": cannot be read";
         return false;
     }
-    text = ss.str();
     return true;
 }
 
