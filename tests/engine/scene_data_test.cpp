@@ -79,6 +79,7 @@ struct ContentDir {
         std::filesystem::create_directories(dir / "Scenes");
         std::filesystem::create_directories(dir / "Prefabs");
         std::filesystem::create_directories(dir / "Resources");
+        std::filesystem::create_directories(dir / "Prefabs/Folder.json");
         Write("Prefabs/Box.json", R"({"name":"Box"})");
         Write("Prefabs/Lamp.json", R"({"name":"Lamp","transform":{"rotation":{"euler":[0,90,0]}},
           "children":[{"name":"Bulb","id":"bulb","components":[{"type":"Everything","count":1}]}]})");
@@ -203,6 +204,9 @@ TEST(SceneData, BadContentFailsWithFileObjectAndField) {
          R"({"objects":[{"name":"x","components":[{"type":"Everything","prefab":"Prefabs/)" +
              std::string(300, 'a') + R"("}]}]})",
          {"field 'prefab'", "no such Prefab asset"}},
+        {"asset that is a folder",
+         R"({"objects":[{"name":"x","components":[{"type":"Everything","prefab":"Prefabs/Folder"}]}]})",
+         {"field 'prefab'", "Folder.json: is a folder"}},
         // Placements of a prefab are checked key by key, like objects.
         {"misspelt placement key",
          R"({"objects":[{"prefab":"Box","overides":[]}]})",

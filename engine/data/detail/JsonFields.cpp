@@ -377,7 +377,7 @@ std::string Printable(const std::string& s) {
 // nesting beyond kMaxJsonDepth as soon as it meets them, and never throws.
 class StrictBuilder {
 public:
-    explicit StrictBuilder(json& root) : m_Root(root) {}
+    StrictBuilder(json& root, const std::string& text) : m_Root(root), m_Text(text) {}
 
     bool null() { return Value(nullptr); }
     bool boolean(bool v) { return Value(v); }
@@ -406,17 +406,16 @@ public:
         return true;
     }
     bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
-        m_Position = position;
+        // The library's own messages give the line and column; its number overflow does not.
         if (e.id == 406)
-            m_Error = "a number out of range ('" + Printable(token.substr(0, 40)) + "')";
+            m_Error = LineAndColumn(m_Text, position) + ": a number out of range ('" +
+                      Printable(token.substr(0, 40)) + "')";
         else
             m_Error = "not valid JSON (" + Printable(e.what()) + ")";
         return false;
     }
 
     const std::string& error() const { return m_Error; }
-    // The byte at which the parser stopped, when it said.
-    size_t position() const { return m_Position; }
 
 private:
     struct Frame {
@@ -471,9 +470,9 @@ private:
     }
 
     json& m_Root;
+    const std::string& m_Text;
     std::vector<Frame> m_Stack;
     std::string m_Error;
-    size_t m_Position = std::string::npos;
 };
 
 } // namespace
@@ -489,7 +488,7 @@ bool ParseJson(const std::string& text, const std::string& fileName, json& out, 
         return false;
     }
     json doc;
-    StrictBuilder builder(doc);
+    StrictBuilder builder(doc, text);
     bool ok = false;
     try {
         ok = json::sax_parse(text, &builder);
@@ -499,10 +498,7 @@ bool ParseJson(const std::string& text, const std::string& fileName, json& out, 
         return false;
     }
     if (!ok) {
-        const bool placed =
-            builder.position() != std::string::npos && builder.error().rfind("not valid", 0) != 0;
-        error = fileName + ": " + (placed ? LineAndColumn(text, builder.position()) + ": " : std::string()) +
-                (builder.error().empty() ? "not valid JSON" : builder.error());
+        error = fileName + ": " + (builder.error().empty() ? "not valid JSON" : builder.error());
         return false;
     }
     out = std::move(doc);
