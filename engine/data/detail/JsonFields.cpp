@@ -4,7 +4,6 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "engine/core/GameObject.h"
 #include "engine/data/Assets.h"
@@ -301,33 +300,20 @@ void JsonWriter::Record(const char* name, void* record, void (*reflect)(void*, F
 
 bool ReadWholeFile(const std::filesystem::path& file, std::string& text, std::string& error,
                    const char* missing) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = file.string() + ": " + missing;
         return false;
     }
-    const std::streamoff size = in.tellg();
-    if (size > 0) {
-        // One read into the string, without a copy through a stream buffer.
-        text.resize(static_cast<size_t>(size));
-        in.seekg(0);
-        in.read(text.data(), size);
-        text.resize(static_cast<size_t>(in.gcount()));
-    } else {
-        // A device or a pipe has no size up front, and a folder opens but reads nothing.
-        std::error_code ec;
-        if (std::filesystem::is_directory(file, ec)) {
-            error = file.string() + ": is a folder, not a file";
-            return false;
-        }
-        in.clear();
-        in.seekg(0);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        text = ss.str();
-    }
+    // Read in pieces: the size a file claims up front is not to be trusted (a folder opens too).
+    text.clear();
+    char piece[16384];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0)
+        text.append(piece, static_cast<size_t>(in.gcount()));
     if (in.bad()) {
-        error = file.string() + ": cannot be read";
+        std::error_code ec;
+        error = file.string() +
+                (std::filesystem::is_directory(file, ec) ? ": is a folder, not a file" : ": cannot be read");
         return false;
     }
     return true;
