@@ -41,6 +41,7 @@ World::World(const WorldDef& def)
     m_Ui = std::make_unique<ui::UiSystem>(*this);
     m_Physics = std::make_unique<physics::PhysicsWorld>(*this);
     m_Nav = std::make_unique<nav::NavWorld>(*this);
+    m_Nav->SetSearchBudget(def.navSearchSteps);
     m_Animation = std::make_unique<anim::AnimationSystem>(*this);
     m_Audio = std::make_unique<audio::AudioSystem>(*this);
     m_Scenes = std::make_unique<SceneManager>(*this);

@@ -49,6 +49,9 @@ struct WorldDef {
     uint64_t seed = 1;
     bool headless = true;
     Trace* trace = nullptr; // not owned; null for no trace
+    // Search steps per frame for all navigation agents' paths together; a longer search goes on in
+    // the next frames. [Limit: >= 1]
+    int navSearchSteps = 1024;
 };
 
 class World {

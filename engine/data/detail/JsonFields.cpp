@@ -337,7 +337,7 @@ std::string LineAndColumn(const std::string& text, size_t offset) {
 }
 
 // The library quotes the bytes it stopped at; a message must stay text, so bytes that are not
-// UTF-8 become '?'.
+// UTF-8 (or are control characters) become U+FFFD, as the trace writes them.
 std::string Printable(const std::string& s) {
     std::string out;
     out.reserve(s.size());
@@ -352,7 +352,7 @@ std::string Printable(const std::string& s) {
             out.append(s, i, n);
             i += n;
         } else {
-            out += '?';
+            out += "\xEF\xBF\xBD";
             ++i;
         }
     }
