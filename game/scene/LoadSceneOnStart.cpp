@@ -14,7 +14,11 @@ void LoadSceneOnStart::Reflect(engine::Fields& f) {
 }
 
 bool LoadSceneOnStart::Validate(std::string& problem) const {
-    // A scene that cannot load would leave the loading screen waiting forever.
+    // Without a screen or a scene that can load, the start screen would wait forever.
+    if (!loadingScreen) {
+        problem = "field 'loadingScreen': a loading screen prefab is needed";
+        return false;
+    }
     if (world().scenes().SceneExists(sceneName, &problem)) return true;
     problem = "field 'sceneName': " + problem;
     return false;

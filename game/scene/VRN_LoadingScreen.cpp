@@ -53,8 +53,9 @@ void VRN_LoadingScreen::Adopt(engine::World& world, engine::GameObject* copy, co
     if (!copy) return;
     VRN_LoadingScreen* screen = copy->GetComponent<VRN_LoadingScreen>();
     if (!screen) {
-        engine::log::Error(world, "loading screen " + source + " has no VRN_LoadingScreen");
-        world.Destroy(copy);
+        // Bad content; and gone at once, so that what the copy holds never starts.
+        world.ReportContentError("loading screen " + source + " has no VRN_LoadingScreen");
+        world.DestroyNow(copy);
         return;
     }
     world.DontDestroyOnLoad(*copy);
