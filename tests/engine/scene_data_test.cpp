@@ -297,7 +297,7 @@ TEST(SceneData, APlacedPrefabTakesThePlacementsKeysOverridesAndAdditions) {
     EXPECT_EQ(lamp->GetName(), "Left");
     EXPECT_EQ(lamp->tag(), "Player");
     EXPECT_EQ(lamp->layer(), 8);
-    EXPECT_EQ(lamp->transform().localPosition, engine::Vec3(1, 2, 3));
+    EXPECT_EQ(lamp->transform().localPosition(), engine::Vec3(1, 2, 3));
     EXPECT_NEAR(lamp->transform().forward().x, 1, 1e-5) << "the prefab's rotation stays";
     GameObject* bulb = &lamp->transform().GetChild(0)->gameObject();
     auto* inBulb = bulb->GetComponent<Everything>();
