@@ -113,7 +113,8 @@ int Run(const Options& o, const std::vector<Setting>& sets, engine::Trace* trace
     def.seed = o.seed;
     def.headless = true;
     def.trace = trace;
-    if (!std::filesystem::is_directory(def.contentDir / "Scenes")) {
+    std::error_code fsError; // a path too long or unreadable is said like a missing one
+    if (!std::filesystem::is_directory(def.contentDir / "Scenes", fsError)) {
         const int code =
             report.ContentError(def.contentDir.string() + ": no content here (no Scenes folder)", nullptr);
         afterFrame();

@@ -131,7 +131,7 @@ TEST(Sim, SetWritesAKnownKeyWithItsOwnType) {
 TEST(Sim, APrefsPathThatIsNotAFileIsRefusedAndLeftAlone) {
     TempDir dir("sim_prefs");
     std::filesystem::create_directories(dir.path / "folder" / "inside");
-    for (const std::string path : {(dir.path / "folder").string(), std::string("/dev/null")}) {
+    for (const std::string& path : {(dir.path / "folder").string(), std::string("/dev/null")}) {
         const Result r = RunHorror("sim --scene House --frames 3 --set A=1 --prefs " + path);
         EXPECT_EQ(r.code, 2) << path;
         EXPECT_NE(r.err.find(path + " is a"), std::string::npos) << r.err;
