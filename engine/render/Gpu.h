@@ -1,0 +1,100 @@
+#pragma once
+// What the renderer asks of the graphics card, as few calls as a frame needs. The OpenGL one
+// lives behind the window; tests and benchmarks use a recording one, so the CPU side of a frame
+// runs headless.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+#include "engine/math/Math.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace engine::render {
+
+inline constexpr int kMaxLightsPerObject = 8;
+
+// A light as the shader sees it, in world space.
+struct GpuLight {
+    Vec4 positionRange;  // xyz position, w range (0 for directional)
+    Vec4 directionType;  // xyz direction the light shines along, w type (0 point, 1 spot, 2 directional)
+    Vec4 colorIntensity; // linear colour times intensity
+    Vec4 spotCos;        // x cosine of the outer half-angle, y of the inner one
+};
+
+struct FrameUniforms {
+    int width = 0, height = 0; // pixels
+    Mat4 viewProjection{1};
+    Vec3 cameraPosition{0, 0, 0};
+    Color background{0, 0, 0, 1};
+    Color ambient{0, 0, 0, 1};
+    Color fogColor{0, 0, 0, 1};
+    float fogStart = 0, fogEnd = 0; // metres; fogEnd <= fogStart is no fog
+    float brightness = 1;
+};
+
+struct ObjectUniforms {
+    Mat4 model{1};
+    Vec4 color{1, 1, 1, 1};    // linear
+    Vec4 emission{0, 0, 0, 0}; // linear
+    Vec2 tiling{1, 1};
+    int lightCount = 0;
+    std::array<GpuLight, kMaxLightsPerObject> lights{};
+};
+
+// A 2-D quad in window pixels (origin top left), with a texture region or none.
+struct Quad2D {
+    Vec2 min{0, 0}, max{0, 0};
+    Vec2 uvMin{0, 0}, uvMax{1, 1};
+    Vec4 color{1, 1, 1, 1};
+    int texture = -1;
+};
+
+class Gpu {
+public:
+    virtual ~Gpu() = default;
+    // A texture from a PNG, shared by every material that names the same file. A file that cannot
+    // be read gives one warning naming it and a magenta placeholder.
+    virtual int LoadTexture(const std::filesystem::path& file) = 0;
+    virtual void BeginFrame(const FrameUniforms& frame) = 0;
+    virtual void DrawMesh(MeshShape mesh, int texture, const ObjectUniforms& object) = 0;
+    // Lines in world space, drawn over the scene (debug views); pairs of points.
+    virtual void DrawLines(const Vec3* points, size_t count, const Color& color) = 0;
+    // The 2-D pass: quads in order, then text laid out with the UI font at a pixel size.
+    virtual void Begin2D(int width, int height) = 0;
+    virtual void DrawQuads(const Quad2D* quads, size_t count) = 0;
+    virtual void DrawText(std::string_view text, Vec2 topLeft, float pixelSize, const Vec4& color) = 0;
+    // Width in pixels of a line of text at a pixel size.
+    virtual float MeasureText(std::string_view text, float pixelSize) = 0;
+};
+
+// Counts what a frame asked for and draws nothing: the CPU side runs as it does in play.
+class RecordingGpu final : public Gpu {
+public:
+    int LoadTexture(const std::filesystem::path&) override { return ++textures; }
+    void BeginFrame(const FrameUniforms& f) override {
+        frame = f;
+        ++frames;
+        draws = 0;
+        lines = 0;
+        quads = 0;
+        texts = 0;
+    }
+    void DrawMesh(MeshShape, int, const ObjectUniforms& o) override {
+        ++draws;
+        last = o;
+    }
+    void DrawLines(const Vec3*, size_t count, const Color&) override { lines += count / 2; }
+    void Begin2D(int, int) override {}
+    void DrawQuads(const Quad2D*, size_t count) override { quads += count; }
+    void DrawText(std::string_view, Vec2, float, const Vec4&) override { ++texts; }
+    float MeasureText(std::string_view text, float pixelSize) override { return text.size() * pixelSize * 0.5f; }
+
+    FrameUniforms frame;
+    ObjectUniforms last;
+    int textures = 0;
+    long frames = 0;
+    size_t draws = 0, lines = 0, quads = 0, texts = 0;
+};
+
+} // namespace engine::render
