@@ -1,12 +1,14 @@
 #include "Options.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
 const char* Usage() {
     return "usage:\n"
-           "  horror play [--scene NAME] [--controller touch|gamepad] [--seconds S] [--content DIR]\n"
+           "  horror play [--scene NAME] [--controller touch|gamepad] [--size WxH] [--fullscreen]\n"
+           "              [--frames N [--screenshot FILE.png]] [--input SCRIPT.json] [--content DIR]\n"
            "  horror sim --scene NAME [--seed N] [--dt SECONDS] (--frames N | --seconds S)\n"
            "             [--input SCRIPT.json] [--trace FILE|-] [--prefs FILE] [--language CODE]\n"
            "             [--controller touch|gamepad] [--content DIR] [--set KEY=VALUE ...]\n";
@@ -96,10 +98,25 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             }
         } else if (arg == "--controller") {
             if (!value(o.controller)) return false;
+            o.controllerGiven = true;
             if (o.controller != "touch" && o.controller != "gamepad") {
                 error = "--controller is touch or gamepad, not '" + o.controller + "'";
                 return false;
             }
+        } else if (o.command == "play" && arg == "--size") {
+            if (!value(v)) return false;
+            int w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 1 || h < 1 || w > 16384 || h > 16384) {
+                error = "--size needs WIDTHxHEIGHT in pixels such as 1280x720, not '" + v + "'";
+                return false;
+            }
+            o.width = w;
+            o.height = h;
+        } else if (o.command == "play" && arg == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (o.command == "play" && arg == "--screenshot") {
+            if (!value(o.screenshot)) return false;
         } else if (arg == "--content") {
             if (!value(o.contentDir)) return false;
         } else if (arg == "--set") {
@@ -114,6 +131,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             error = "unknown option '" + std::string(arg) + "'";
             return false;
         }
+    }
+    if (o.command == "play" && !o.screenshot.empty() && !o.frames) {
+        error = "--screenshot needs --frames N";
+        return false;
     }
     if (o.command == "sim") {
         if (o.scene.empty()) {

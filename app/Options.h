@@ -18,6 +18,11 @@ struct Options {
     std::string prefsFile;
     std::string language;
     std::string controller = "touch";
+    bool controllerGiven = false;
+    // play only
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    std::string screenshot; // write the last frame here and exit
     std::string contentDir;
     std::vector<std::pair<std::string, std::string>> sets;
 };

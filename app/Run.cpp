@@ -5,9 +5,6 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -16,8 +13,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/trace/Trace.h"
-
-namespace {
 
 void ApplySets(engine::World& world, const Options& o) {
     for (const auto& [key, value] : o.sets) {
@@ -35,6 +30,8 @@ void ApplySets(engine::World& world, const Options& o) {
         world.prefs().SetString(key, value);
     }
 }
+
+namespace {
 
 long FrameCount(const Options& o) {
     if (o.frames) return *o.frames;
@@ -96,34 +93,6 @@ int Run(const Options& o, engine::Trace* trace, AfterFrame afterFrame) {
     return kExitDone;
 }
 
-std::string Readable(const std::string& line) {
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(line);
-    } catch (...) {
-        return line;
-    }
-    char head[48];
-    std::snprintf(head, sizeof head, "[%7.3fs] ", j.value("t", 0.0));
-    const std::string type = j.value("type", "");
-    std::string out = head;
-    if (type == "message") {
-        out += j.value("id", "") + " from " + j.value("sender", "");
-        if (!j["payload"].is_null()) out += " (" + j["payload"].dump() + ")";
-    } else if (type == "scene") {
-        out += "scene " + j.value("name", "") + " " + j.value("event", "");
-    } else if (type == "log") {
-        out += (j.contains("level") ? j.value("level", "") + ": " : std::string()) + j.value("text", "");
-    } else if (type == "end") {
-        out += "end after " + std::to_string(j.value("frames", 0)) + " frames";
-    } else {
-        j.erase("frame");
-        j.erase("t");
-        out += j.dump();
-    }
-    return out;
-}
-
 } // namespace
 
 int RunSim(const Options& o) {
@@ -144,20 +113,3 @@ int RunSim(const Options& o) {
     return Run(o, trace.get(), [] {});
 }
 
-int RunPlay(const Options& options) {
-    Options o = options;
-    if (o.scene.empty()) o.scene = "House";
-    // Playing keeps the player's settings in the user's data folder.
-    if (o.prefsFile.empty()) o.prefsFile = engine::prefs::DefaultFile().string();
-    if (!o.frames && !o.seconds) o.seconds = 10;
-    std::ostringstream buffer;
-    engine::Trace trace(buffer);
-    std::printf("Playing %s headless (no window yet); what happens:\n", o.scene.c_str());
-    return Run(o, &trace, [&] {
-        std::istringstream lines(buffer.str());
-        buffer.str({});
-        for (std::string line; std::getline(lines, line);)
-            std::printf("%s\n", Readable(line).c_str());
-        std::fflush(stdout);
-    });
-}

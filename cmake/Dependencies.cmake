@@ -29,8 +29,11 @@ target_compile_definitions(bullet INTERFACE ${BULLET_DEFINITIONS})
 # Debian's Dear ImGui is a static library; its SDL2 and OpenGL 3 backends ship as sources.
 find_path(IMGUI_INCLUDE_DIR imgui.h PATH_SUFFIXES imgui REQUIRED)
 find_library(IMGUI_LIBRARY imgui REQUIRED)
+find_library(STB_LIBRARY stb REQUIRED) # ImGui's font rasteriser
 find_path(IMGUI_BACKEND_DIR imgui_impl_sdl.cpp PATHS /usr/share/doc/libimgui-dev/examples/backends REQUIRED)
 add_library(imgui STATIC ${IMGUI_BACKEND_DIR}/imgui_impl_sdl.cpp ${IMGUI_BACKEND_DIR}/imgui_impl_opengl3.cpp)
 target_include_directories(imgui SYSTEM PUBLIC ${IMGUI_INCLUDE_DIR} ${IMGUI_INCLUDE_DIR}/backends)
-target_link_libraries(imgui PUBLIC ${IMGUI_LIBRARY} SDL2::SDL2 OpenGL::GL ${CMAKE_DL_LIBS})
-target_compile_options(imgui PRIVATE -w)
+target_link_libraries(imgui PUBLIC ${IMGUI_LIBRARY} ${STB_LIBRARY} SDL2::SDL2 GLEW::GLEW OpenGL::GL)
+# The OpenGL backend reaches GL through GLEW, as the renderer does, rather than a loader of its own.
+target_compile_definitions(imgui PRIVATE IMGUI_IMPL_OPENGL_LOADER_CUSTOM)
+target_compile_options(imgui PRIVATE -w -include GL/glew.h)

@@ -100,7 +100,7 @@ void Light::OnDisable() {
 
 void Light::Reflect(Fields& f) {
     Behaviour::Reflect(f);
-    f.Field("type", type);
+    f.Field("kind", kind);
     f.Field("color", color);
     f.Field("intensity", intensity);
     f.Field("range", range);

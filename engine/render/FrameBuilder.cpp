@@ -59,14 +59,14 @@ void FrameBuilder::CollectLights(const RenderWorld& world, double time) {
         const Transform& t = l.transform();
         LightInfo info;
         info.index = static_cast<uint16_t>(i);
-        info.directional = l.type == LightType::Directional;
+        info.directional = l.kind == LightType::Directional;
         info.reach = info.directional ? 0 : l.range;
         const Vec3 p = t.position();
         const Vec3 d = t.forward();
         const float half = 0.5f * l.spotAngle * math::kDegToRad;
         const Vec4 colour = ToLinear(l.color);
         info.gpu.positionRange = Vec4(p, info.reach);
-        info.gpu.directionType = Vec4(d, static_cast<float>(l.type));
+        info.gpu.directionType = Vec4(d, static_cast<float>(l.kind));
         info.gpu.colorIntensity = Vec4(Vec3(colour) * intensity, 1);
         // The last fifth of the cone fades out, so a spot has a soft edge.
         info.gpu.spotCos = Vec4(std::cos(half), std::cos(half * 0.8f), 0, 0);

@@ -13,7 +13,7 @@ const EnumInfo& DescribeEnum(LightType);
 
 class Light final : public Behaviour {
 public:
-    LightType type = LightType::Point;
+    LightType kind = LightType::Point;
     Color color{1, 1, 1, 1};
     float intensity = 1;    // multiplies the colour, >= 0
     float range = 10;       // metres; point and spot only, > 0
