@@ -7,7 +7,8 @@
 
 const char* Usage() {
     return "usage:\n"
-           "  horror play [--scene NAME] [--controller touch|gamepad] [--size WxH] [--fullscreen]\n"
+           "  horror play [--scene NAME] [--controller touch|gamepad] [--size WxH] [--fullscreen] "
+           "[--overlay]\n"
            "              [--frames N [--screenshot FILE.png]] [--input SCRIPT.json] [--content DIR]\n"
            "  horror sim --scene NAME [--seed N] [--dt SECONDS] (--frames N | --seconds S)\n"
            "             [--input SCRIPT.json] [--trace FILE|-] [--prefs FILE] [--language CODE]\n"
@@ -107,7 +108,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!value(v)) return false;
             int w = 0, h = 0;
             char tail = 0;
-            if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 1 || h < 1 || w > 16384 || h > 16384) {
+            if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 1 || h < 1 || w > 16384 ||
+                h > 16384) {
                 error = "--size needs WIDTHxHEIGHT in pixels such as 1280x720, not '" + v + "'";
                 return false;
             }
@@ -115,6 +117,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.height = h;
         } else if (o.command == "play" && arg == "--fullscreen") {
             o.fullscreen = true;
+        } else if (o.command == "play" && arg == "--overlay") {
+            o.overlay = true;
         } else if (o.command == "play" && arg == "--screenshot") {
             if (!value(o.screenshot)) return false;
         } else if (arg == "--content") {

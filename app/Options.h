@@ -23,6 +23,7 @@ struct Options {
     int width = 1280, height = 720;
     bool fullscreen = false;
     std::string screenshot; // write the last frame here and exit
+    bool overlay = false;   // the developer overlay shown from the start, screenshots included
     std::string contentDir;
     std::vector<std::pair<std::string, std::string>> sets;
 };

@@ -57,8 +57,8 @@ int RunPlay(const Options& options) {
     const auto started = Clock::now();
     Options o = options;
     const bool screenshot = !o.screenshot.empty();
-    const std::filesystem::path content =
-        o.contentDir.empty() ? std::filesystem::path(HORROR_CONTENT_DIR) : std::filesystem::path(o.contentDir);
+    const std::filesystem::path content = o.contentDir.empty() ? std::filesystem::path(HORROR_CONTENT_DIR)
+                                                               : std::filesystem::path(o.contentDir);
     if (!std::filesystem::is_directory(content / "Scenes")) {
         std::fprintf(stderr, "horror: %s: no content here (no Scenes folder)\n", content.string().c_str());
         return kExitBadContent;
@@ -105,14 +105,16 @@ int RunPlay(const Options& options) {
         std::fprintf(stderr, "horror: %s\n", world.input().configError().c_str());
         return kExitBadContent;
     }
-    if (o.inputScript.empty()) window->AttachInput(world);
+    if (o.inputScript.empty())
+        window->AttachInput(world);
     else if (!engine::input::LoadScript(world, o.inputScript, error)) {
         std::fprintf(stderr, "horror: %s\n", error.c_str());
         return kExitBadContent;
     }
 
     engine::window::Presenter presenter(*window);
-    presenter.SetOverlayAllowed(!screenshot);
+    presenter.SetOverlayAllowed(!screenshot || o.overlay);
+    if (o.overlay && window->overlay()) window->overlay()->SetVisible(true);
     world.SetFrameRenderer(&presenter);
     if (!world.scenes().LoadNow(o.scene, &error)) {
         std::fprintf(stderr, "horror: %s\n", error.c_str());
@@ -128,7 +130,8 @@ int RunPlay(const Options& options) {
         if (!window->Pump() || world.quitRequested()) break;
         // The player's settings change only from menus; a look twice a second is plenty.
         if (done % 30 == 0) {
-            world.render().settings().brightness = std::clamp(world.prefs().GetFloat("Brightness", 1), 0.1f, 4.f);
+            world.render().settings().brightness =
+                std::clamp(world.prefs().GetFloat("Brightness", 1), 0.1f, 4.f);
             world.audio().SetMusicVolume(UserSettings::GetMusicVolume());
         }
         const auto now = Clock::now();

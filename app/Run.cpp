@@ -112,4 +112,3 @@ int RunSim(const Options& o) {
     if (out) trace = std::make_unique<engine::Trace>(*out);
     return Run(o, trace.get(), [] {});
 }
-

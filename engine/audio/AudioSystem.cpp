@@ -140,7 +140,8 @@ float AudioSource::audibleVolume() const {
     float spatial = 1;
     if (spatialBlend > 0)
         spatial = system.SpatialGain(transform().position(), spatialBlend, rolloff, minDistance, maxDistance);
-    return system.masterVolume() * std::clamp(volume, 0.f, 1.f) * spatial * (music ? system.musicVolume() : 1.f);
+    return system.masterVolume() * std::clamp(volume, 0.f, 1.f) * spatial *
+           (music ? system.musicVolume() : 1.f);
 }
 
 void AudioSource::Reflect(Fields& f) {

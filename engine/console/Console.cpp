@@ -15,7 +15,8 @@ void Console::Register(std::string name, std::string help, Handler handler) {
 }
 
 bool Console::Has(std::string_view name) const {
-    return std::any_of(m_Commands.begin(), m_Commands.end(), [&](const Command& c) { return c.name == name; });
+    return std::any_of(m_Commands.begin(), m_Commands.end(),
+                       [&](const Command& c) { return c.name == name; });
 }
 
 std::vector<std::string_view> Console::names() const {

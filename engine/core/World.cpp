@@ -4,8 +4,8 @@
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/Behaviour.h"
 #include "engine/console/Console.h"
+#include "engine/core/Behaviour.h"
 #include "engine/data/Assets.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneBuilder.h"

@@ -71,59 +71,136 @@ bool SdlInput::MapKey(SDL_Scancode code, Key& out) {
         return true;
     }
     switch (code) {
-    case SDL_SCANCODE_0: out = Key::Num0; return true;
-    case SDL_SCANCODE_SPACE: out = Key::Space; return true;
+    case SDL_SCANCODE_0:
+        out = Key::Num0;
+        return true;
+    case SDL_SCANCODE_SPACE:
+        out = Key::Space;
+        return true;
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: out = Key::Return; return true;
-    case SDL_SCANCODE_ESCAPE: out = Key::Escape; return true;
-    case SDL_SCANCODE_TAB: out = Key::Tab; return true;
-    case SDL_SCANCODE_BACKSPACE: out = Key::Backspace; return true;
-    case SDL_SCANCODE_LEFT: out = Key::Left; return true;
-    case SDL_SCANCODE_RIGHT: out = Key::Right; return true;
-    case SDL_SCANCODE_UP: out = Key::Up; return true;
-    case SDL_SCANCODE_DOWN: out = Key::Down; return true;
-    case SDL_SCANCODE_LSHIFT: out = Key::LeftShift; return true;
-    case SDL_SCANCODE_RSHIFT: out = Key::RightShift; return true;
-    case SDL_SCANCODE_LCTRL: out = Key::LeftCtrl; return true;
-    case SDL_SCANCODE_RCTRL: out = Key::RightCtrl; return true;
-    case SDL_SCANCODE_LALT: out = Key::LeftAlt; return true;
-    case SDL_SCANCODE_RALT: out = Key::RightAlt; return true;
-    default: return false;
+    case SDL_SCANCODE_KP_ENTER:
+        out = Key::Return;
+        return true;
+    case SDL_SCANCODE_ESCAPE:
+        out = Key::Escape;
+        return true;
+    case SDL_SCANCODE_TAB:
+        out = Key::Tab;
+        return true;
+    case SDL_SCANCODE_BACKSPACE:
+        out = Key::Backspace;
+        return true;
+    case SDL_SCANCODE_LEFT:
+        out = Key::Left;
+        return true;
+    case SDL_SCANCODE_RIGHT:
+        out = Key::Right;
+        return true;
+    case SDL_SCANCODE_UP:
+        out = Key::Up;
+        return true;
+    case SDL_SCANCODE_DOWN:
+        out = Key::Down;
+        return true;
+    case SDL_SCANCODE_LSHIFT:
+        out = Key::LeftShift;
+        return true;
+    case SDL_SCANCODE_RSHIFT:
+        out = Key::RightShift;
+        return true;
+    case SDL_SCANCODE_LCTRL:
+        out = Key::LeftCtrl;
+        return true;
+    case SDL_SCANCODE_RCTRL:
+        out = Key::RightCtrl;
+        return true;
+    case SDL_SCANCODE_LALT:
+        out = Key::LeftAlt;
+        return true;
+    case SDL_SCANCODE_RALT:
+        out = Key::RightAlt;
+        return true;
+    default:
+        return false;
     }
 }
 
 bool SdlInput::MapGamepadButton(uint8_t b, GamepadButton& out) {
     switch (b) {
-    case SDL_CONTROLLER_BUTTON_A: out = GamepadButton::A; return true;
-    case SDL_CONTROLLER_BUTTON_B: out = GamepadButton::B; return true;
-    case SDL_CONTROLLER_BUTTON_X: out = GamepadButton::X; return true;
-    case SDL_CONTROLLER_BUTTON_Y: out = GamepadButton::Y; return true;
-    case SDL_CONTROLLER_BUTTON_BACK: out = GamepadButton::Back; return true;
-    case SDL_CONTROLLER_BUTTON_GUIDE: out = GamepadButton::Guide; return true;
-    case SDL_CONTROLLER_BUTTON_START: out = GamepadButton::Start; return true;
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: out = GamepadButton::LeftStick; return true;
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: out = GamepadButton::RightStick; return true;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: out = GamepadButton::LeftShoulder; return true;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: out = GamepadButton::RightShoulder; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: out = GamepadButton::DpadUp; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = GamepadButton::DpadDown; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = GamepadButton::DpadLeft; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = GamepadButton::DpadRight; return true;
-    default: return false;
+    case SDL_CONTROLLER_BUTTON_A:
+        out = GamepadButton::A;
+        return true;
+    case SDL_CONTROLLER_BUTTON_B:
+        out = GamepadButton::B;
+        return true;
+    case SDL_CONTROLLER_BUTTON_X:
+        out = GamepadButton::X;
+        return true;
+    case SDL_CONTROLLER_BUTTON_Y:
+        out = GamepadButton::Y;
+        return true;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        out = GamepadButton::Back;
+        return true;
+    case SDL_CONTROLLER_BUTTON_GUIDE:
+        out = GamepadButton::Guide;
+        return true;
+    case SDL_CONTROLLER_BUTTON_START:
+        out = GamepadButton::Start;
+        return true;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+        out = GamepadButton::LeftStick;
+        return true;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+        out = GamepadButton::RightStick;
+        return true;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        out = GamepadButton::LeftShoulder;
+        return true;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        out = GamepadButton::RightShoulder;
+        return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        out = GamepadButton::DpadUp;
+        return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        out = GamepadButton::DpadDown;
+        return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        out = GamepadButton::DpadLeft;
+        return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        out = GamepadButton::DpadRight;
+        return true;
+    default:
+        return false;
     }
 }
 
 bool SdlInput::MapGamepadAxis(uint8_t a, GamepadAxis& out, float& sign) {
     sign = 1;
     switch (a) {
-    case SDL_CONTROLLER_AXIS_LEFTX: out = GamepadAxis::LeftX; return true;
-    case SDL_CONTROLLER_AXIS_RIGHTX: out = GamepadAxis::RightX; return true;
+    case SDL_CONTROLLER_AXIS_LEFTX:
+        out = GamepadAxis::LeftX;
+        return true;
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+        out = GamepadAxis::RightX;
+        return true;
     // SDL's sticks read down as positive; ours read up as positive.
-    case SDL_CONTROLLER_AXIS_LEFTY: out = GamepadAxis::LeftY, sign = -1; return true;
-    case SDL_CONTROLLER_AXIS_RIGHTY: out = GamepadAxis::RightY, sign = -1; return true;
-    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: out = GamepadAxis::LeftTrigger; return true;
-    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: out = GamepadAxis::RightTrigger; return true;
-    default: return false;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+        out = GamepadAxis::LeftY, sign = -1;
+        return true;
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+        out = GamepadAxis::RightY, sign = -1;
+        return true;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+        out = GamepadAxis::LeftTrigger;
+        return true;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+        out = GamepadAxis::RightTrigger;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -191,7 +268,8 @@ void SdlInput::PointerUp(Input& input, int64_t id, Vec2 pixels) {
     if (p->role == Pointer::Role::Stick) input.ReleaseStick(Stick::Move);
     if (p->role == Pointer::Role::Widget) {
         input.PushUiAction({UiAction::Kind::PointerUp, p->widget});
-        if (m_HitTest && m_HitTest(pixels) == p->widget) input.PushUiAction({UiAction::Kind::Click, p->widget});
+        if (m_HitTest && m_HitTest(pixels) == p->widget)
+            input.PushUiAction({UiAction::Kind::Click, p->widget});
     }
     p->down = false;
 }
@@ -219,10 +297,14 @@ void SdlInput::Apply(const SDL_Event& e, Input& input) {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
         MouseButton b;
-        if (e.button.button == SDL_BUTTON_LEFT) b = MouseButton::Left;
-        else if (e.button.button == SDL_BUTTON_RIGHT) b = MouseButton::Right;
-        else if (e.button.button == SDL_BUTTON_MIDDLE) b = MouseButton::Middle;
-        else break;
+        if (e.button.button == SDL_BUTTON_LEFT)
+            b = MouseButton::Left;
+        else if (e.button.button == SDL_BUTTON_RIGHT)
+            b = MouseButton::Right;
+        else if (e.button.button == SDL_BUTTON_MIDDLE)
+            b = MouseButton::Middle;
+        else
+            break;
         input.SetMouseButton(b, down);
         // Without a locked cursor the left button plays a finger on the touch controls.
         if (b == MouseButton::Left && (!m_Locked || !down)) {
@@ -243,7 +325,8 @@ void SdlInput::Apply(const SDL_Event& e, Input& input) {
     case SDL_FINGERUP: {
         if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break; // the mouse is handled as the mouse
         // Finger ids are per touch device; both together name one finger.
-        const int64_t id = (int64_t(e.tfinger.touchId) << 20) ^ int64_t(e.tfinger.fingerId) ^ (int64_t(1) << 62);
+        const int64_t id =
+            (int64_t(e.tfinger.touchId) << 20) ^ int64_t(e.tfinger.fingerId) ^ (int64_t(1) << 62);
         const Vec2 at(e.tfinger.x * m_Width, e.tfinger.y * m_Height);
         if (e.type == SDL_FINGERDOWN)
             PointerDown(input, id, at);
@@ -290,7 +373,8 @@ void SdlInput::Apply(const SDL_Event& e, Input& input) {
             input.SetGamepadAxis(a, sign * std::max(float(e.caxis.value), -kAxisMax) / kAxisMax);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -6,8 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
-#include "engine/nav/detail/NavDetail.h"
 #include "engine/nav/NavGeometry.h"
+#include "engine/nav/detail/NavDetail.h"
 
 namespace engine::nav {
 

@@ -12,8 +12,8 @@
 namespace engine::render {
 
 namespace {
-const bool registered = RegisterComponent<Camera>("Camera") && RegisterComponent<MeshRenderer>("MeshRenderer") &&
-                        RegisterComponent<Light>("Light");
+const bool registered = RegisterComponent<Camera>("Camera") &&
+                        RegisterComponent<MeshRenderer>("MeshRenderer") && RegisterComponent<Light>("Light");
 
 // Smooth value noise in [0, 1] from a seed and a time, so a flicker needs no random state.
 float Noise(uint32_t seed, double t) {
@@ -69,9 +69,12 @@ void Camera::Reflect(Fields& f) {
 }
 
 bool Camera::Validate(std::string& problem) const {
-    if (!(fieldOfView > 0 && fieldOfView < 180)) problem = "fieldOfView must be in (0, 180) degrees";
-    else if (!(nearClip > 0)) problem = "nearClip must be > 0";
-    else if (!(farClip > nearClip)) problem = "farClip must be > nearClip";
+    if (!(fieldOfView > 0 && fieldOfView < 180))
+        problem = "fieldOfView must be in (0, 180) degrees";
+    else if (!(nearClip > 0))
+        problem = "nearClip must be > 0";
+    else if (!(farClip > nearClip))
+        problem = "farClip must be > nearClip";
     return problem.empty();
 }
 
@@ -110,35 +113,42 @@ void Light::Reflect(Fields& f) {
 }
 
 bool Light::Validate(std::string& problem) const {
-    if (!(intensity >= 0)) problem = "intensity must be >= 0";
-    else if (!(range > 0)) problem = "range must be > 0 metres";
-    else if (!(spotAngle > 0 && spotAngle < 180)) problem = "spotAngle must be in (0, 180) degrees";
-    else if (!(flicker >= 0 && flicker <= 1)) problem = "flicker must be in [0, 1]";
-    else if (!(flickerSpeed >= 0)) problem = "flickerSpeed must be >= 0";
+    if (!(intensity >= 0))
+        problem = "intensity must be >= 0";
+    else if (!(range > 0))
+        problem = "range must be > 0 metres";
+    else if (!(spotAngle > 0 && spotAngle < 180))
+        problem = "spotAngle must be in (0, 180) degrees";
+    else if (!(flicker >= 0 && flicker <= 1))
+        problem = "flicker must be in [0, 1]";
+    else if (!(flickerSpeed >= 0))
+        problem = "flickerSpeed must be >= 0";
     return problem.empty();
 }
 
 // ---- MeshRenderer ----------------------------------------------------------------------------------
 
 const EnumInfo& DescribeEnum(MeshShape) {
-    static const EnumInfo info("MeshShape", {{"Box", 0},
-                                             {"Sphere", 1},
-                                             {"Capsule", 2},
-                                             {"Cylinder", 3},
-                                             {"Plane", 4},
-                                             {"Quad", 5}});
+    static const EnumInfo info(
+        "MeshShape", {{"Box", 0}, {"Sphere", 1}, {"Capsule", 2}, {"Cylinder", 3}, {"Plane", 4}, {"Quad", 5}});
     return info;
 }
 
 float BoundingRadius(MeshShape shape) {
     switch (shape) {
-    case MeshShape::Box: return 0.8660254f;
-    case MeshShape::Sphere: return 0.5f;
-    case MeshShape::Capsule: return 1.f;
-    case MeshShape::Cylinder: return 1.118034f;
+    case MeshShape::Box:
+        return 0.8660254f;
+    case MeshShape::Sphere:
+        return 0.5f;
+    case MeshShape::Capsule:
+        return 1.f;
+    case MeshShape::Cylinder:
+        return 1.118034f;
     case MeshShape::Plane:
-    case MeshShape::Quad: return 0.7071068f;
-    default: return 1.f;
+    case MeshShape::Quad:
+        return 0.7071068f;
+    default:
+        return 1.f;
     }
 }
 
@@ -208,7 +218,8 @@ void RenderWorld::Remove(std::vector<T*>& list, T& item) {
 Camera* RenderWorld::activeCamera() const {
     Camera* best = nullptr;
     for (Camera* c : m_Cameras)
-        if (!best || c->depth > best->depth || (c->depth == best->depth && c->m_EnableSerial < best->m_EnableSerial))
+        if (!best || c->depth > best->depth ||
+            (c->depth == best->depth && c->m_EnableSerial < best->m_EnableSerial))
             best = c;
     return best;
 }

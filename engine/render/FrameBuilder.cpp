@@ -145,8 +145,8 @@ void FrameBuilder::Render(const RenderWorld& world, double time, int width, int 
         const uint64_t d = static_cast<uint64_t>(depth * 0xFFFFFF);
         const bool seeThrough = r->material.color.a < 1;
         const uint64_t tex = static_cast<uint64_t>(r->textureHandle + 2) & 0xFFFF;
-        item.sortKey = seeThrough ? (1ull << 63) | (0xFFFFFF - d)
-                                  : (tex << 40) | (uint64_t(r->mesh) << 32) | d;
+        item.sortKey =
+            seeThrough ? (1ull << 63) | (0xFFFFFF - d) : (tex << 40) | (uint64_t(r->mesh) << 32) | d;
         PickLights(item);
         m_Order.push_back(static_cast<uint32_t>(m_Items.size()));
         m_Items.push_back(item);
@@ -160,8 +160,9 @@ void FrameBuilder::Render(const RenderWorld& world, double time, int width, int 
         Item& item = m_Items[i];
         MeshRenderer& r = *item.renderer;
         if (r.textureHandle == MeshRenderer::kUnresolved)
-            r.textureHandle =
-                r.material.texture.empty() ? -1 : gpu.LoadTexture(world.world().contentDir() / r.material.texture);
+            r.textureHandle = r.material.texture.empty()
+                                  ? -1
+                                  : gpu.LoadTexture(world.world().contentDir() / r.material.texture);
         ObjectUniforms& o = m_Object;
         o.model = item.model;
         o.color = ToLinear(r.material.color);

@@ -263,16 +263,19 @@ public:
         glGenTextures(1, &m_Atlas);
         glBindTexture(GL_TEXTURE_2D, m_Atlas);
         std::vector<uint8_t> clear(kAtlasSize * kAtlasSize * 4, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     clear.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
         if (!TTF_WasInit() && TTF_Init() != 0) {
-            log::Warning(std::string("the font system does not start: ") + TTF_GetError() + "; text is drawn as boxes");
+            log::Warning(std::string("the font system does not start: ") + TTF_GetError() +
+                         "; text is drawn as boxes");
         } else if (!(m_Font = TTF_OpenFont(font.string().c_str(), kAtlasPoints))) {
-            log::Warning(font.string() + ": cannot be read as a font (" + TTF_GetError() + "); text is drawn as boxes");
+            log::Warning(font.string() + ": cannot be read as a font (" + TTF_GetError() +
+                         "); text is drawn as boxes");
         } else {
             m_LineHeight = TTF_FontHeight(m_Font);
         }
@@ -291,7 +294,8 @@ public:
             std::vector<uint8_t> pixels(size_t(rgba->w) * rgba->h * 4);
             for (int y = 0; y < rgba->h; ++y) // GL's rows go bottom up
                 std::memcpy(&pixels[size_t(rgba->h - 1 - y) * rgba->w * 4],
-                            static_cast<uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch, size_t(rgba->w) * 4);
+                            static_cast<uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch,
+                            size_t(rgba->w) * 4);
             handle = MakeTexture(rgba->w, rgba->h, pixels.data(), true);
         }
         if (rgba) SDL_FreeSurface(rgba);
@@ -410,13 +414,14 @@ public:
             }
             const Glyph* g = GlyphOf(cp);
             if (!g) { // no font: a box where the letter goes
-                if (cp != ' ') Push({x, y}, {x + pixelSize * 0.5f, y + pixelSize}, {0, 0}, {1, 1}, color, m_White);
+                if (cp != ' ')
+                    Push({x, y}, {x + pixelSize * 0.5f, y + pixelSize}, {0, 0}, {1, 1}, color, m_White);
                 x += pixelSize * 0.6f;
                 continue;
             }
             if (g->width > 0)
-                Push({x, y}, {x + g->width * scale, y + g->height * scale}, {g->u0, g->v0}, {g->u1, g->v1}, color,
-                     m_AtlasHandle);
+                Push({x, y}, {x + g->width * scale, y + g->height * scale}, {g->u0, g->v0}, {g->u1, g->v1},
+                     color, m_AtlasHandle);
             x += g->advance * scale;
         }
         FlushPending();
@@ -473,14 +478,16 @@ private:
         glGenBuffers(1, &m.ebo);
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, data.vertices.size() * sizeof(MeshVertex), data.vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, data.vertices.size() * sizeof(MeshVertex), data.vertices.data(),
+                     GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, data.indices.size() * sizeof(uint32_t), data.indices.data(),
                      GL_STATIC_DRAW);
         for (int a = 0; a < 3; ++a)
             glEnableVertexAttribArray(a);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, normal));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              (void*)offsetof(MeshVertex, normal));
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
         glBindVertexArray(0);
         m.count = static_cast<GLsizei>(data.indices.size());
@@ -491,7 +498,8 @@ private:
         GLuint t = 0;
         glGenTextures(1, &t);
         glBindTexture(GL_TEXTURE_2D, t);
-        glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     rgba);
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -534,7 +542,8 @@ private:
             glBindTexture(GL_TEXTURE_2D, m_Atlas);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
             glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, m_PenX, m_PenY, rgba->w, rgba->h, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, m_PenX, m_PenY, rgba->w, rgba->h, GL_RGBA, GL_UNSIGNED_BYTE,
+                            rgba->pixels);
             glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
             g->width = rgba->w;
             g->height = rgba->h;
@@ -611,7 +620,8 @@ std::unique_ptr<GlGpu> GlGpu::Create(const std::filesystem::path& font, std::str
     const GLenum status = glewInit();
     // GLEW reports "no GLX display" when SDL chose EGL; the entry points still load.
     if (status != GLEW_OK && status != 4 /* GLEW_ERROR_NO_GLX_DISPLAY */) {
-        error = std::string("OpenGL functions do not load: ") + reinterpret_cast<const char*>(glewGetErrorString(status));
+        error = std::string("OpenGL functions do not load: ") +
+                reinterpret_cast<const char*>(glewGetErrorString(status));
         return nullptr;
     }
     while (glGetError() != GL_NO_ERROR) {

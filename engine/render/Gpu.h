@@ -88,7 +88,9 @@ public:
     void Begin2D(int, int) override {}
     void DrawQuads(const Quad2D*, size_t count) override { quads += count; }
     void DrawText(std::string_view, Vec2, float, const Vec4&) override { ++texts; }
-    float MeasureText(std::string_view text, float pixelSize) override { return text.size() * pixelSize * 0.5f; }
+    float MeasureText(std::string_view text, float pixelSize) override {
+        return text.size() * pixelSize * 0.5f;
+    }
 
     FrameUniforms frame;
     ObjectUniforms last;

@@ -45,7 +45,8 @@ void Lathe(MeshData& m, const std::vector<Vec2>& profile, const std::vector<Vec2
         }
 }
 
-void Sphere(MeshData& m, float radius, float yBottom, float yTop, int rings, int segments, bool upper, bool lower) {
+void Sphere(MeshData& m, float radius, float yBottom, float yTop, int rings, int segments, bool upper,
+            bool lower) {
     std::vector<Vec2> profile, normals;
     // From the bottom pole up; a capsule splits the sphere at the equator and moves the halves apart.
     for (int r = 0; r <= rings; ++r) {
@@ -94,7 +95,9 @@ MeshData BuildMesh(MeshShape shape) {
         Face(m, {0, 0, h}, {0, 0, 1}, {h, 0, 0}, {0, h, 0});
         Face(m, {0, 0, -h}, {0, 0, -1}, {-h, 0, 0}, {0, h, 0});
         break;
-    case MeshShape::Sphere: Sphere(m, 0.5f, 0, 0, 16, 24, true, true); break;
+    case MeshShape::Sphere:
+        Sphere(m, 0.5f, 0, 0, 16, 24, true, true);
+        break;
     case MeshShape::Capsule:
         Sphere(m, 0.5f, -0.5f, -0.5f, 16, 24, false, true);
         Lathe(m, {{0.5f, -0.5f}, {0.5f, 0.5f}}, {{1, 0}, {1, 0}}, 24);
@@ -105,9 +108,14 @@ MeshData BuildMesh(MeshShape shape) {
         Disc(m, 1, 0.5f, true, 24);
         Disc(m, -1, 0.5f, false, 24);
         break;
-    case MeshShape::Plane: Face(m, {0, 0, 0}, {0, 1, 0}, {h, 0, 0}, {0, 0, -h}); break;
-    case MeshShape::Quad: Face(m, {0, 0, 0}, {0, 0, -1}, {-h, 0, 0}, {0, h, 0}); break;
-    default: break;
+    case MeshShape::Plane:
+        Face(m, {0, 0, 0}, {0, 1, 0}, {h, 0, 0}, {0, 0, -h});
+        break;
+    case MeshShape::Quad:
+        Face(m, {0, 0, 0}, {0, 0, -1}, {-h, 0, 0}, {0, h, 0});
+        break;
+    default:
+        break;
     }
     return m;
 }

@@ -54,12 +54,14 @@ void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, render::Gpu& 
     if (const auto* rect = go.GetComponent<RectTransform>()) rect->Place(min, max, min, max);
     if (const auto* group = go.GetComponent<CanvasGroup>()) alpha *= std::clamp(group->alpha, 0.f, 1.f);
     // Canvas units (y up) to window pixels (y down).
-    const Vec2 pmin(min.x * m_Scale, m_Height - max.y * m_Scale), pmax(max.x * m_Scale, m_Height - min.y * m_Scale);
+    const Vec2 pmin(min.x * m_Scale, m_Height - max.y * m_Scale),
+        pmax(max.x * m_Scale, m_Height - min.y * m_Scale);
     if (auto* image = go.GetComponent<Image>(); image && image->isActiveAndEnabled()) {
         if (image->sprite != image->spriteLoaded) {
             image->spriteLoaded = image->sprite;
-            image->spriteTexture =
-                image->sprite.empty() ? -1 : gpu.LoadTexture(*m_Content / "Sprites" / (image->sprite + ".png"));
+            image->spriteTexture = image->sprite.empty()
+                                       ? -1
+                                       : gpu.LoadTexture(*m_Content / "Sprites" / (image->sprite + ".png"));
         }
         const float fill = std::clamp(image->fillAmount, 0.f, 1.f);
         render::Quad2D q;

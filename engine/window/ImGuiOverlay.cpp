@@ -43,12 +43,15 @@ bool ImGuiOverlay::Takes(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-    case SDL_TEXTINPUT: return io.WantCaptureKeyboard;
+    case SDL_TEXTINPUT:
+        return io.WantCaptureKeyboard;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEWHEEL:
-    case SDL_MOUSEMOTION: return io.WantCaptureMouse;
-    default: return false;
+    case SDL_MOUSEMOTION:
+        return io.WantCaptureMouse;
+    default:
+        return false;
     }
 }
 
@@ -94,9 +97,10 @@ void ImGuiOverlay::Draw(World& world) {
     ImGui::SetNextWindowSize(ImVec2(420, 600), ImGuiCond_FirstUseEver);
     ImGui::Begin("Developer");
     float sum = 0, worst = 0;
+    int counted = 0;
     for (float t : m_FrameTimes)
-        sum += t, worst = std::max(worst, t);
-    const float mean = sum / kHistory;
+        if (t > 0) sum += t, worst = std::max(worst, t), ++counted;
+    const float mean = counted ? sum / counted : 0;
     ImGui::Text("%.1f frames a second (%.2f ms, worst %.2f ms)", mean > 0 ? 1 / mean : 0.f, mean * 1000,
                 worst * 1000);
     ImGui::PlotLines("##frametimes", m_FrameTimes.data(), kHistory, m_FrameCursor, "frame time", 0, 0.05f,
@@ -137,7 +141,8 @@ void ImGuiOverlay::Draw(World& world) {
             world.console().Run(line, out);
             m_ConsoleLog.push_back(std::string("> ") + line);
             if (!out.empty()) m_ConsoleLog.push_back(out);
-            if (m_ConsoleLog.size() > 200) m_ConsoleLog.erase(m_ConsoleLog.begin(), m_ConsoleLog.begin() + 100);
+            if (m_ConsoleLog.size() > 200)
+                m_ConsoleLog.erase(m_ConsoleLog.begin(), m_ConsoleLog.begin() + 100);
             line[0] = '\0';
             ImGui::SetKeyboardFocusHere(-1);
         }

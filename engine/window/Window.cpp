@@ -41,8 +41,8 @@ bool HasDisplay() {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     // A named video driver other than X11 or Wayland (kmsdrm, a phone's) brings its own display.
-    const bool otherDriver = driver && *driver && std::string(driver) != "x11" && std::string(driver) != "wayland" &&
-                             std::string(driver) != "dummy";
+    const bool otherDriver = driver && *driver && std::string(driver) != "x11" &&
+                             std::string(driver) != "wayland" && std::string(driver) != "dummy";
     return (x && *x) || (wayland && *wayland) || otherDriver;
 }
 } // namespace
@@ -68,8 +68,8 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, OpenStatus& status, s
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (def.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    impl->window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width,
-                                    def.height, flags);
+    impl->window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    def.width, def.height, flags);
     if (!impl->window) {
         error = std::string("the window cannot be made: ") + SDL_GetError();
         return nullptr;

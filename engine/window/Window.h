@@ -42,7 +42,7 @@ public:
     bool Pump();
     void ToggleFullscreen();
 
-    int width() const;  // drawable pixels; 0 while minimized
+    int width() const; // drawable pixels; 0 while minimized
     int height() const;
     bool gamepadAtLaunch() const;
     render::GlGpu& gpu();

@@ -39,8 +39,8 @@ bool HaveXvfb() {
 // keep a few allocations to the end of the process, so leak reports are off for the child.
 Result PlayOnVirtualDisplay(const std::string& args) {
     return Shell("env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "
-               "\"-screen 0 1280x720x24\" " +
-               std::string(HORROR_BIN) + " play " + args);
+                 "\"-screen 0 1280x720x24\" " +
+                 std::string(HORROR_BIN) + " play " + args);
 }
 
 struct Picture {
@@ -67,7 +67,8 @@ std::filesystem::path TempFile(const char* name) {
 } // namespace
 
 TEST(Play, WithoutADisplayItSaysSoAndSuggestsTheHeadlessRun) {
-    const Result r = Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(HORROR_BIN) + " play --scene RenderTest");
+    const Result r =
+        Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(HORROR_BIN) + " play --scene RenderTest");
     EXPECT_EQ(r.code, 4) << r.out;
     EXPECT_NE(r.out.find("no display"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("horror sim"), std::string::npos) << r.out;
@@ -97,8 +98,10 @@ TEST(Play, AScreenshotOfTheTestRoomShowsTheLitBoxOnADarkBackground) {
 TEST(Play, AMissingTextureIsNamedOnceAndDrawnMagenta) {
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (script/bootstrap installs it)";
     const auto file = TempFile("magenta.png");
-    const Result r = PlayOnVirtualDisplay("--content " HORROR_FIXTURES_DIR "/render --scene MissingTextureTest "
-                                          "--frames 3 --screenshot " + file.string());
+    const Result r =
+        PlayOnVirtualDisplay("--content " HORROR_FIXTURES_DIR "/render --scene MissingTextureTest "
+                             "--frames 3 --screenshot " +
+                             file.string());
     ASSERT_EQ(r.code, 0) << r.out;
     int warnings = 0;
     std::istringstream lines(r.out);

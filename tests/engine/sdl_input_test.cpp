@@ -82,7 +82,8 @@ struct Desk {
 
     Desk() {
         auto backend = std::make_unique<SdlInput>();
-        backend->SetGamepadHooks([](int index) { return 100 + index; }, [this](int id) { closed.push_back(id); });
+        backend->SetGamepadHooks([](int index) { return 100 + index; },
+                                 [this](int id) { closed.push_back(id); });
         backend->SetWindowSize(1000, 500);
         sdl = backend.get();
         world.input().SetBackend(std::move(backend));
@@ -113,20 +114,37 @@ TEST(SdlInput, EventsReachTheNamedButtonsAndAxes) {
         {"keys on an axis", {KeyEvent(SDL_SCANCODE_A, true)}, nullptr, "Horizontal", -1},
         {"mouse motion, up positive", {MouseMotionEvent(5, 5, 30, 20)}, nullptr, "Mouse Y", -2},
         {"the wheel", {WheelEvent(2)}, nullptr, "Mouse ScrollWheel", 2},
-        {"a gamepad button", {PadDeviceEvent(true, 0), PadButtonEvent(100, SDL_CONTROLLER_BUTTON_Y, true)}, "Hide",
-         nullptr, 0},
+        {"a gamepad button",
+         {PadDeviceEvent(true, 0), PadButtonEvent(100, SDL_CONTROLLER_BUTTON_Y, true)},
+         "Hide",
+         nullptr,
+         0},
         {"a stick past its dead zone, up positive",
-         {PadDeviceEvent(true, 0), PadAxisEvent(100, SDL_CONTROLLER_AXIS_LEFTY, -32768)}, nullptr, "Vertical", 1},
+         {PadDeviceEvent(true, 0), PadAxisEvent(100, SDL_CONTROLLER_AXIS_LEFTY, -32768)},
+         nullptr,
+         "Vertical",
+         1},
         {"a stick inside its dead zone",
-         {PadDeviceEvent(true, 0), PadAxisEvent(100, SDL_CONTROLLER_AXIS_LEFTX, 4000)}, nullptr, "Horizontal", 0},
+         {PadDeviceEvent(true, 0), PadAxisEvent(100, SDL_CONTROLLER_AXIS_LEFTX, 4000)},
+         nullptr,
+         "Horizontal",
+         0},
         {"half a stick, rescaled past the dead zone",
-         {PadDeviceEvent(true, 0), PadAxisEvent(100, SDL_CONTROLLER_AXIS_RIGHTX, 16384)}, nullptr, "LookX",
+         {PadDeviceEvent(true, 0), PadAxisEvent(100, SDL_CONTROLLER_AXIS_RIGHTX, 16384)},
+         nullptr,
+         "LookX",
          (0.5f - 0.1f) / 0.9f},
-        {"a trigger", {PadDeviceEvent(true, 0), PadAxisEvent(100, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767)}, nullptr,
-         "RightTrigger", 1},
+        {"a trigger",
+         {PadDeviceEvent(true, 0), PadAxisEvent(100, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767)},
+         nullptr,
+         "RightTrigger",
+         1},
         {"a second pad does not drive the game",
-         {PadDeviceEvent(true, 0), PadDeviceEvent(true, 1), PadButtonEvent(101, SDL_CONTROLLER_BUTTON_Y, true)},
-         nullptr, nullptr, 0},
+         {PadDeviceEvent(true, 0), PadDeviceEvent(true, 1),
+          PadButtonEvent(101, SDL_CONTROLLER_BUTTON_Y, true)},
+         nullptr,
+         nullptr,
+         0},
     };
     for (const Case& c : cases) {
         Desk d;
@@ -160,7 +178,8 @@ TEST(SdlInput, AnUnpluggedGamepadLetsGoAndTheNextOneTakesOver) {
     Desk d;
     d.Frame({PadDeviceEvent(true, 0)});
     EXPECT_TRUE(d.in().gamepadConnected());
-    d.Frame({PadButtonEvent(100, SDL_CONTROLLER_BUTTON_Y, true), PadAxisEvent(100, SDL_CONTROLLER_AXIS_LEFTX, 32767)});
+    d.Frame({PadButtonEvent(100, SDL_CONTROLLER_BUTTON_Y, true),
+             PadAxisEvent(100, SDL_CONTROLLER_AXIS_LEFTX, 32767)});
     EXPECT_TRUE(d.in().GetButton("Hide"));
     d.Frame({PadDeviceEvent(false, 100)});
     EXPECT_FALSE(d.in().gamepadConnected());
@@ -181,7 +200,8 @@ TEST(SdlInput, FingersDriveTheStickOnTheLeftAndTheLookPadOnTheRight) {
     d.Frame({FingerEvent(SDL_FINGERDOWN, 1, 0.2f, 0.5f), FingerEvent(SDL_FINGERDOWN, 2, 0.7f, 0.5f)});
     EXPECT_TRUE(d.in().stickHeld(Stick::Move));
     EXPECT_EQ(d.in().stick(Stick::Move), Vec2(0, 0));
-    d.Frame({FingerEvent(SDL_FINGERMOTION, 1, 0.23f, 0.5f), FingerEvent(SDL_FINGERMOTION, 2, 0.72f, 0.48f, 0.02f, -0.02f)});
+    d.Frame({FingerEvent(SDL_FINGERMOTION, 1, 0.23f, 0.5f),
+             FingerEvent(SDL_FINGERMOTION, 2, 0.72f, 0.48f, 0.02f, -0.02f)});
     EXPECT_NEAR(d.in().stick(Stick::Move).x, 0.5f, 1e-3);
     EXPECT_NEAR(d.in().lookPadDelta().x, 20, 1e-3);
     EXPECT_NEAR(d.in().lookPadDelta().y, 10, 1e-3) << "dragging up looks up";
@@ -194,11 +214,15 @@ TEST(SdlInput, FingersDriveTheStickOnTheLeftAndTheLookPadOnTheRight) {
 
 TEST(SdlInput, ATapOnAWidgetPressesAndClicksIt) {
     Desk d;
-    d.sdl->SetHitTest([](Vec2 p) { return p.x > 900 && p.y < 100 ? std::string("scene/Canvas/Pause") : std::string(); });
+    d.sdl->SetHitTest(
+        [](Vec2 p) { return p.x > 900 && p.y < 100 ? std::string("scene/Canvas/Pause") : std::string(); });
     auto kinds = [&] {
         std::string s;
         for (const UiAction& a : d.in().uiActions())
-            s += std::string(a.kind == UiAction::Kind::Click ? "click " : a.kind == UiAction::Kind::PointerDown ? "down " : "up ") + a.path + ";";
+            s += std::string(a.kind == UiAction::Kind::Click         ? "click "
+                             : a.kind == UiAction::Kind::PointerDown ? "down "
+                                                                     : "up ") +
+                 a.path + ";";
         return s;
     };
     d.Frame({FingerEvent(SDL_FINGERDOWN, 4, 0.95f, 0.1f)});
