@@ -132,7 +132,7 @@ int RunPlay(const Options& options) {
         if (done % 30 == 0) {
             world.render().settings().brightness =
                 std::clamp(world.prefs().GetFloat("Brightness", 1), 0.1f, 4.f);
-            world.audio().SetMusicVolume(UserSettings::GetMusicVolume());
+            world.audio().SetMusicVolume(UserSettings::GetMusicVolume(world));
         }
         const auto now = Clock::now();
         const float real = static_cast<float>(Seconds(last, now));

@@ -56,7 +56,8 @@ int Run(const Options& o, engine::Trace* trace, AfterFrame afterFrame) {
     if (!o.language.empty()) world.platform().SetLanguage(o.language);
     world.platform().SetController(o.controller);
     // Without a given file the store lives in memory, so runs stay reproducible.
-    if (!o.prefsFile.empty()) world.SetPreferences(std::make_unique<engine::prefs::FileStore>(o.prefsFile));
+    if (!o.prefsFile.empty())
+        world.SetPreferences(std::make_unique<engine::prefs::FileStore>(o.prefsFile, world.trace()));
     ApplySets(world, o);
 
     std::string error;

@@ -3,8 +3,16 @@
 
 #include "Options.h"
 #include "Run.h"
+#include "engine/RegisterTypes.h"
+#include "engine/anim/StateBehaviour.h"
+#include "engine/data/ComponentRegistry.h"
+#include "game/RegisterTypes.h"
 
 int main(int argc, char** argv) {
+    engine::RegisterEngineTypes(engine::ComponentRegistry::Program(),
+                                engine::anim::StateBehaviourRegistry::Program());
+    game::RegisterGameTypes(engine::ComponentRegistry::Program(),
+                            engine::anim::StateBehaviourRegistry::Program());
     Options options;
     std::string error;
     if (!ParseOptions(argc, argv, options, error)) {

@@ -10,11 +10,6 @@ namespace engine::audio {
 
 namespace {
 
-const bool registered = Assets::RegisterKind(AudioClip::kAssetKind, ".wav",
-                                             [](const std::filesystem::path& file, std::string& error) {
-                                                 return std::static_pointer_cast<Asset>(LoadWav(file, error));
-                                             });
-
 uint32_t ReadU32(const uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
 }

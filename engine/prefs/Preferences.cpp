@@ -58,7 +58,7 @@ void Preferences::SetInt(std::string_view key, int value) {
 void Preferences::SetFloat(std::string_view key, float value) {
     // JSON has no NaN or infinity; storing one would spoil the whole file.
     if (!std::isfinite(value)) {
-        log::Warning("preferences: refused a non-finite value for \"" + std::string(key) + "\"");
+        log::Warning(m_Trace, "preferences: refused a non-finite value for \"" + std::string(key) + "\"");
         return;
     }
     Put(key, value);
@@ -163,7 +163,8 @@ std::filesystem::path DefaultFile(std::string_view game) {
     return {};
 }
 
-FileStore::FileStore(std::filesystem::path file) : m_File(std::move(file)) {
+FileStore::FileStore(std::filesystem::path file, Trace* trace) : m_File(std::move(file)) {
+    m_Trace = trace;
     Load();
 }
 
@@ -207,7 +208,7 @@ void FileStore::Load() {
         m_MovedAside = aside;
         message += ", the bad file is kept as " + aside.string();
     }
-    log::Warning(message);
+    log::Warning(m_Trace, message);
 }
 
 void FileStore::EndFrame(double realTime) {
@@ -225,7 +226,7 @@ void FileStore::Save() {
     }
     std::string error;
     if (!Write(text, error)) {
-        if (!m_WarnedWrite) log::Warning("preferences file " + m_File.string() + ": " + error);
+        if (!m_WarnedWrite) log::Warning(m_Trace, "preferences file " + m_File.string() + ": " + error);
         m_WarnedWrite = true;
         return;
     }

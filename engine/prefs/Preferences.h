@@ -8,6 +8,10 @@
 #include <string_view>
 #include <variant>
 
+namespace engine {
+class Trace;
+}
+
 namespace engine::prefs {
 
 class Preferences {
@@ -32,6 +36,9 @@ public:
     virtual void Save() { m_Dirty = false; }
     bool dirty() const { return m_Dirty; }
 
+    // The trace its warnings go to (its world's); null for none.
+    void SetTrace(Trace* trace) { m_Trace = trace; }
+
 protected:
     using Value = std::variant<int, float, std::string>;
     void Put(std::string_view key, Value value);
@@ -39,6 +46,7 @@ protected:
     // Transparent comparison: a lookup by string_view or literal builds no string.
     std::map<std::string, Value, std::less<>> m_Values;
     bool m_Dirty = false;
+    Trace* m_Trace = nullptr;
 };
 
 // The store kept in a JSON file, written atomically (temporary file in the same folder, flush,
@@ -48,7 +56,8 @@ public:
     // Loads the file. A missing file is an empty store; an unreadable or corrupt one is moved
     // aside (to "<file>.bad", or "<file>.bad.N" when that exists), logged once, and the store
     // starts empty.
-    explicit FileStore(std::filesystem::path file);
+    // A bad file is warned about at once, into trace when given.
+    explicit FileStore(std::filesystem::path file, Trace* trace = nullptr);
     ~FileStore() override;
 
     void EndFrame(double realTime) override;

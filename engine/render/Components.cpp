@@ -3,7 +3,6 @@
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/data/ComponentRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -12,9 +11,6 @@
 namespace engine::render {
 
 namespace {
-const bool registered = RegisterComponent<Camera>("Camera") &&
-                        RegisterComponent<MeshRenderer>("MeshRenderer") && RegisterComponent<Light>("Light");
-
 // Smooth value noise in [0, 1] from a seed and a time, so a flicker needs no random state.
 float Noise(uint32_t seed, double t) {
     auto hash = [seed](int64_t i) {

@@ -19,6 +19,9 @@ namespace engine::render {
 
 namespace {
 
+// The GPU outlives scene changes and belongs to no world; its warnings go to stderr.
+Trace* const kNoTrace = nullptr;
+
 // Written against GLSL 3.30; the same text compiles as GLSL ES 3.00 with another first line.
 constexpr const char* kHeader = "#version 330 core\n";
 
@@ -271,11 +274,11 @@ public:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
         if (!TTF_WasInit() && TTF_Init() != 0) {
-            log::Warning(std::string("the font system does not start: ") + TTF_GetError() +
-                         "; text is drawn as boxes");
+            log::Warning(kNoTrace, std::string("the font system does not start: ") + TTF_GetError() +
+                                       "; text is drawn as boxes");
         } else if (!(m_Font = TTF_OpenFont(font.string().c_str(), kAtlasPoints))) {
-            log::Warning(font.string() + ": cannot be read as a font (" + TTF_GetError() +
-                         "); text is drawn as boxes");
+            log::Warning(kNoTrace, font.string() + ": cannot be read as a font (" + TTF_GetError() +
+                                       "); text is drawn as boxes");
         } else {
             m_LineHeight = TTF_FontHeight(m_Font);
         }
@@ -289,7 +292,8 @@ public:
         SDL_Surface* loaded = IMG_Load(key.c_str());
         SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
         if (!rgba) {
-            log::Warning(key + ": cannot be read as an image (" + IMG_GetError() + "); drawn magenta");
+            log::Warning(kNoTrace,
+                         key + ": cannot be read as an image (" + IMG_GetError() + "); drawn magenta");
         } else {
             std::vector<uint8_t> pixels(size_t(rgba->w) * rgba->h * 4);
             for (int y = 0; y < rgba->h; ++y) // GL's rows go bottom up

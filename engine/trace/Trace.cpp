@@ -6,17 +6,6 @@
 
 namespace engine {
 
-namespace {
-Trace* s_Current = nullptr;
-}
-
-Trace* Trace::Current() {
-    return s_Current;
-}
-void Trace::SetCurrent(Trace* trace) {
-    s_Current = trace;
-}
-
 void Trace::AppendEscaped(std::string& out, std::string_view text) {
     for (char c : text) {
         switch (c) {

@@ -24,10 +24,6 @@ public:
     void Line(std::string_view type, std::string_view body);
     void End(std::string_view body);
 
-    // The trace of the running world, for services that have no world at hand (the message bus).
-    static Trace* Current();
-    static void SetCurrent(Trace* trace);
-
     static void AppendEscaped(std::string& out, std::string_view text);
     static std::string Quote(std::string_view text);
 

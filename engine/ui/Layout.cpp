@@ -1,12 +1,6 @@
 #include "engine/ui/Layout.h"
 
-#include "engine/data/ComponentRegistry.h"
-
 namespace engine::ui {
-
-static const bool registered = RegisterComponent<RectTransform>("RectTransform") &&
-                               RegisterComponent<Canvas>("Canvas") &&
-                               RegisterComponent<CanvasGroup>("CanvasGroup");
 
 void RectTransform::Place(Vec2 parentMin, Vec2 parentMax, Vec2& min, Vec2& max) const {
     const Vec2 span = parentMax - parentMin;

@@ -7,8 +7,6 @@
 using engine::touch::Joystick;
 using engine::touch::Listener;
 
-static const bool registered = engine::RegisterComponent<InputController>("InputController");
-
 void InputController::GamepadAssistant::Reflect(engine::Fields& f) {
     f.Field("HorizontalLook", HorizontalLook);
     f.Field("VerticalLook", VerticalLook);
@@ -37,7 +35,7 @@ void InputController::Initialize() {
     m_HorizontalLookInput = in.FindAxis(m_HorizontalLookAxis);
     m_VerticalLookInput = in.FindAxis(m_VerticalLookAxis);
     if (!gamepad) return;
-    const GamepadSettings& pad = SettingsManager::Instance().GameSettings().Player.GamepadSettings;
+    const GamepadSettings& pad = SettingsManager::Instance(world()).GameSettings().Player.GamepadSettings;
     if (m_GamepadAssistant.HorizontalLook)
         m_HorizontalAssistant = std::make_unique<SensitivityAssistant>(pad.HorizontalLookAssistant);
     if (m_GamepadAssistant.VerticalLook)

@@ -9,15 +9,13 @@
 #include "game/scene/LoadingScreen.h"
 #include "game/scene/PublisherServices.h"
 
-static const bool registered = engine::RegisterComponent<GameScene>("GameScene");
-
 void GameScene::OnStart() {
     // The bus comes first: nothing in the scene is initialized before it exists.
-    Messages::Initialize();
+    Messages::Initialize(world());
     LoadingScreen* loading = world().FindObjectOfType<LoadingScreen>(false);
     if (!loading) {
         // Opened without the menu: the director falls back to its own initial difficulty.
-        UserSettings::SetDifficulty(EDifficulty::DEBUG);
+        UserSettings::SetDifficulty(world(), EDifficulty::DEBUG);
         StartRoutine(SceneStartRoutine());
         return;
     }
@@ -25,7 +23,7 @@ void GameScene::OnStart() {
 }
 
 void GameScene::OnDestroy() {
-    Messages::Deinitialize();
+    Messages::Deinitialize(world());
 }
 
 engine::Routine GameScene::SceneStartRoutine() {
