@@ -162,7 +162,7 @@ void FrameBuilder::Render(const RenderWorld& world, double time, int width, int 
         if (r.textureHandle == MeshRenderer::kUnresolved)
             r.textureHandle = r.material.texture.empty()
                                   ? -1
-                                  : gpu.LoadTexture(world.world().contentDir() / r.material.texture);
+                                  : gpu.LoadTexture(world.world().contentDir() / (r.material.texture + ".png"));
         ObjectUniforms& o = m_Object;
         o.model = item.model;
         o.color = ToLinear(r.material.color);

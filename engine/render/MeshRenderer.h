@@ -17,7 +17,7 @@ float BoundingRadius(MeshShape shape);
 
 struct Material {
     Color color{1, 1, 1, 1};
-    std::string texture; // a PNG under content/, empty for none
+    std::string texture; // a PNG under content/, without its extension; empty for none
     Vec2 tiling{1, 1};   // texture repeats across the surface
     Color emission{0, 0, 0, 1};
 
