@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "engine/math/Math.h"
 #include "engine/render/MeshRenderer.h"
@@ -85,15 +86,28 @@ public:
         last = o;
     }
     void DrawLines(const Vec3*, size_t count, const Color&) override { lines += count / 2; }
-    void Begin2D(int, int) override {}
-    void DrawQuads(const Quad2D*, size_t count) override { quads += count; }
-    void DrawText(std::string_view, Vec2, float, const Vec4&) override { ++texts; }
+    void Begin2D(int, int) override { drawn2D.clear(); }
+    void DrawQuads(const Quad2D* q, size_t count) override {
+        quads += count;
+        drawn2D.insert(drawn2D.end(), q, q + count);
+    }
+    void DrawText(std::string_view, Vec2 at, float size, const Vec4& color) override {
+        ++texts;
+        Quad2D q; // a text's place and colour, for tests
+        q.min = at;
+        q.max = at + Vec2(0, size);
+        q.color = color;
+        q.texture = kTextMark;
+        drawn2D.push_back(q);
+    }
     float MeasureText(std::string_view text, float pixelSize) override {
         return text.size() * pixelSize * 0.5f;
     }
 
+    static constexpr int kTextMark = -100;
     FrameUniforms frame;
     ObjectUniforms last;
+    std::vector<Quad2D> drawn2D; // this frame's 2-D pass in order; texts carry kTextMark
     int textures = 0;
     long frames = 0;
     size_t draws = 0, lines = 0, quads = 0, texts = 0;
