@@ -121,6 +121,8 @@ int RunPlay(const Options& options) {
         return kExitBadContent;
     }
 
+    std::printf("Playing %s with the %s controls\n", o.scene.c_str(), o.controller.c_str());
+    std::fflush(stdout);
     const long frames = o.frames ? *o.frames : o.seconds ? static_cast<long>(*o.seconds / o.dt + 0.5) : -1;
     double firstFrame = -1;
     auto last = Clock::now();

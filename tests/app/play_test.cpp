@@ -116,3 +116,19 @@ TEST(Play, AMissingTextureIsNamedOnceAndDrawnMagenta) {
     EXPECT_GT(centre[2], 150);
     std::filesystem::remove(file);
 }
+
+TEST(Play, WithoutASceneItOpensTheStartSceneOfTheController) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (script/bootstrap installs it)";
+    const auto file = TempFile("start.png");
+    struct Case {
+        const char* args;
+        const char* scene;
+    };
+    for (const Case& c : {Case{"", "Playing StartScreen with the touch controls"},
+                          Case{"--controller gamepad ", "Playing NintendoStartScene with the gamepad controls"}}) {
+        const Result r = PlayOnVirtualDisplay(std::string(c.args) + "--frames 2 --screenshot " + file.string());
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_NE(r.out.find(c.scene), std::string::npos) << r.out;
+    }
+    std::filesystem::remove(file);
+}
