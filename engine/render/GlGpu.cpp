@@ -275,10 +275,10 @@ public:
 
         if (!TTF_WasInit() && TTF_Init() != 0) {
             log::Warning(kNoTrace, std::string("the font system does not start: ") + TTF_GetError() +
-                                       "; text is drawn as boxes");
+                                       "; text is drawn as magenta boxes");
         } else if (!(m_Font = TTF_OpenFont(font.string().c_str(), kAtlasPoints))) {
             log::Warning(kNoTrace, font.string() + ": cannot be read as a font (" + TTF_GetError() +
-                                       "); text is drawn as boxes");
+                                       "); text is drawn as magenta boxes");
         } else {
             m_LineHeight = TTF_FontHeight(m_Font);
         }
@@ -417,9 +417,10 @@ public:
                 continue;
             }
             const Glyph* g = GlyphOf(cp);
-            if (!g) { // no font: a box where the letter goes
+            if (!g) { // no font: a magenta box where the letter goes
                 if (cp != ' ')
-                    Push({x, y}, {x + pixelSize * 0.5f, y + pixelSize}, {0, 0}, {1, 1}, color, m_White);
+                    Push({x, y}, {x + pixelSize * 0.5f, y + pixelSize}, {0, 0}, {1, 1}, Vec4(1, 1, 1, color.w),
+                         m_Magenta);
                 x += pixelSize * 0.6f;
                 continue;
             }
