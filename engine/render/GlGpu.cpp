@@ -347,8 +347,15 @@ public:
             }
         }
         glUniformMatrix4fv(u.model, 1, GL_FALSE, &o.model[0][0]);
-        glUniform4fv(u.color, 1, &o.color.x);
-        glUniform4fv(u.emission, 1, &o.emission.x);
+        if (texture == m_Magenta) {
+            // A texture that did not load shows as glowing magenta, whatever the material says.
+            const Vec4 magenta(1, 0, 1, o.color.w), glow(0.5f, 0, 0.5f, 0);
+            glUniform4fv(u.color, 1, &magenta.x);
+            glUniform4fv(u.emission, 1, &glow.x);
+        } else {
+            glUniform4fv(u.color, 1, &o.color.x);
+            glUniform4fv(u.emission, 1, &o.emission.x);
+        }
         glUniform2fv(u.tiling, 1, &o.tiling.x);
         glUniform1i(u.lightCount, o.lightCount);
         if (o.lightCount > 0) glUniform4fv(u.lights, o.lightCount * 4, &o.lights[0].positionRange.x);
@@ -401,7 +408,8 @@ public:
         for (size_t i = 0; i < count; ++i) {
             const Quad2D& q = quads[i];
             const int texture = q.texture >= 0 && q.texture < int(m_Textures.size()) ? q.texture : m_White;
-            Push(q.min, q.max, q.uvMin, q.uvMax, q.color);
+            const Vec4 colour = texture == m_Magenta ? Vec4(1, 1, 1, q.color.w) : q.color;
+            Push(q.min, q.max, q.uvMin, q.uvMax, colour);
             Flush(m_Textures[texture]);
         }
     }
