@@ -97,22 +97,22 @@ int RunPlay(const Options& options) {
     world.platform().SetController(o.controller);
     // Playing keeps the player's settings in the user's data folder; screenshots keep none.
     if (!o.prefsFile.empty())
-        world.SetPreferences(std::make_unique<engine::prefs::FileStore>(o.prefsFile));
+        world.SetPreferences(std::make_unique<engine::prefs::FileStore>(o.prefsFile, world.trace()));
     else if (!screenshot)
-        world.SetPreferences(std::make_unique<engine::prefs::FileStore>(engine::prefs::DefaultFile()));
+        world.SetPreferences(
+            std::make_unique<engine::prefs::FileStore>(engine::prefs::DefaultFile(), world.trace()));
     ApplySets(world, o);
     if (!world.input().configError().empty()) {
         std::fprintf(stderr, "horror: %s\n", world.input().configError().c_str());
         return kExitBadContent;
     }
-    if (o.inputScript.empty())
-        window->AttachInput(world);
-    else if (!engine::input::LoadScript(world, o.inputScript, error)) {
+    engine::window::Presenter presenter(*window);
+    if (o.inputScript.empty()) {
+        window->AttachInput(world, [&presenter](float x, float y) { return presenter.ui().HitTest({x, y}); });
+    } else if (!engine::input::LoadScript(world, o.inputScript, error)) {
         std::fprintf(stderr, "horror: %s\n", error.c_str());
         return kExitBadContent;
     }
-
-    engine::window::Presenter presenter(*window);
     presenter.SetOverlayAllowed(!screenshot || o.overlay);
     if (o.overlay && window->overlay()) window->overlay()->SetVisible(true);
     world.SetFrameRenderer(&presenter);

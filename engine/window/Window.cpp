@@ -98,8 +98,9 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, OpenStatus& status, s
 Window::Window(std::unique_ptr<Impl> impl) : m_Impl(std::move(impl)) {}
 Window::~Window() = default;
 
-void Window::AttachInput(World& world) {
+void Window::AttachInput(World& world, std::function<std::string(float x, float y)> hitTest) {
     auto backend = std::make_unique<input::SdlInput>();
+    if (hitTest) backend->SetHitTest([test = std::move(hitTest)](Vec2 p) { return test(p.x, p.y); });
     backend->SetWindow(m_Impl->window);
     backend->SetWindowSize(width(), height());
     m_Impl->input = backend.get();

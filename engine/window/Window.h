@@ -2,6 +2,7 @@
 // The game's window: an SDL2 window with an OpenGL 3.3 core context, its events, and the GPU
 // that draws into it. Only the play program makes one; sim and the tests never do.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,8 +36,9 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Makes the SDL backend the world's input, so the window's events drive the game.
-    void AttachInput(World& world);
+    // Makes the SDL backend the world's input, so the window's events drive the game; a finger
+    // or the mouse going down where hitTest finds a widget (its path) presses that widget.
+    void AttachInput(World& world, std::function<std::string(float x, float y)> hitTest);
     // Reads the window's events; false once the window was closed. F11 and Alt+Enter toggle
     // full screen; F1 shows or hides the overlay.
     bool Pump();
