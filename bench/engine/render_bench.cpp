@@ -50,7 +50,7 @@ void BM_RenderFrameCpu(benchmark::State& state) {
         auto* m = go->AddComponent<MeshRenderer>();
         m->mesh = static_cast<MeshShape>(i % int(MeshShape::Count));
         m->material.color = Color{0.5f, 0.4f, 0.3f, i % 40 == 0 ? 0.5f : 1.f};
-        m->textureHandle = i % 5 - 1;
+        m->material.texture = i % 5 ? "Textures/t" + std::to_string(i % 5) : "";
     }
     for (int i = 0; i < lights; ++i) {
         GameObject* go = Place(world, "light");

@@ -159,10 +159,13 @@ void FrameBuilder::Render(const RenderWorld& world, double time, int width, int 
     for (uint32_t i : m_Order) {
         Item& item = m_Items[i];
         MeshRenderer& r = *item.renderer;
-        if (r.textureHandle == MeshRenderer::kUnresolved)
-            r.textureHandle = r.material.texture.empty()
-                                  ? -1
-                                  : gpu.LoadTexture(world.world().contentDir() / (r.material.texture + ".png"));
+        if (r.textureHandle == MeshRenderer::kUnresolved || r.textureGpu != gpu.serial()) {
+            r.textureGpu = gpu.serial();
+            r.textureHandle =
+                r.material.texture.empty()
+                    ? -1
+                    : gpu.LoadTexture(world.world().contentDir() / (r.material.texture + ".png"));
+        }
         ObjectUniforms& o = m_Object;
         o.model = item.model;
         o.color = ToLinear(r.material.color);

@@ -427,8 +427,8 @@ public:
             const Glyph* g = GlyphOf(cp);
             if (!g) { // no font: a magenta box where the letter goes
                 if (cp != ' ')
-                    Push({x, y}, {x + pixelSize * 0.5f, y + pixelSize}, {0, 0}, {1, 1}, Vec4(1, 1, 1, color.w),
-                         m_Magenta);
+                    Push({x, y}, {x + pixelSize * 0.5f, y + pixelSize}, {0, 0}, {1, 1},
+                         Vec4(1, 1, 1, color.w), m_Magenta);
                 x += pixelSize * 0.6f;
                 continue;
             }

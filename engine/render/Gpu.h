@@ -53,7 +53,11 @@ struct Quad2D {
 
 class Gpu {
 public:
+    Gpu() : m_Serial(++s_Serials) {}
     virtual ~Gpu() = default;
+    // Handles from one GPU mean nothing to another (a context lost and made again): whoever keeps
+    // a handle keeps this serial with it and asks again when it changes.
+    uint32_t serial() const { return m_Serial; }
     // A texture from a PNG, shared by every material that names the same file. A file that cannot
     // be read gives one warning naming it and a magenta placeholder.
     virtual int LoadTexture(const std::filesystem::path& file) = 0;
@@ -67,6 +71,10 @@ public:
     virtual void DrawText(std::string_view text, Vec2 topLeft, float pixelSize, const Vec4& color) = 0;
     // Width in pixels of a line of text at a pixel size.
     virtual float MeasureText(std::string_view text, float pixelSize) = 0;
+
+private:
+    inline static uint32_t s_Serials = 0;
+    uint32_t m_Serial;
 };
 
 // Counts what a frame asked for and draws nothing: the CPU side runs as it does in play.

@@ -35,9 +35,10 @@ public:
     void Reflect(Fields& f) override;
     bool Validate(std::string& problem) const override;
 
-    // The GPU's texture for the material, looked up once: kUnresolved until the renderer asks.
+    // The GPU's texture for the material, looked up once per GPU: kUnresolved until asked.
     static constexpr int kUnresolved = -2;
     int textureHandle = kUnresolved;
+    uint32_t textureGpu = 0; // the serial of the GPU the handle is from
 
 private:
     friend class RenderWorld;

@@ -25,6 +25,7 @@ public:
     // The GPU's texture for the sprite, worked out by the 2-D pass when the sprite changes.
     int spriteTexture = -1;
     std::string spriteLoaded;
+    uint32_t spriteGpu = 0; // the serial of the GPU the texture is from
 
     void Reflect(Fields& f) override;
 };

@@ -57,8 +57,9 @@ void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, render::Gpu& 
     const Vec2 pmin(min.x * m_Scale, m_Height - max.y * m_Scale),
         pmax(max.x * m_Scale, m_Height - min.y * m_Scale);
     if (auto* image = go.GetComponent<Image>(); image && image->isActiveAndEnabled()) {
-        if (image->sprite != image->spriteLoaded) {
+        if (image->sprite != image->spriteLoaded || image->spriteGpu != gpu.serial()) {
             image->spriteLoaded = image->sprite;
+            image->spriteGpu = gpu.serial();
             image->spriteTexture = image->sprite.empty()
                                        ? -1
                                        : gpu.LoadTexture(*m_Content / "Sprites" / (image->sprite + ".png"));

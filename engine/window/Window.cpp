@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -24,6 +25,26 @@ struct Window::Impl {
     input::SdlInput* input = nullptr; // owned by the world's input
     bool gamepadAtLaunch = false;
     bool fullscreen = false;
+    std::filesystem::path font;
+
+    // A context the system took away (a phone's app sent to the background) is made again with
+    // a fresh GPU; what was loaded on the old one loads again when next drawn.
+    bool Recover(std::string& error) {
+        if (SDL_GL_GetCurrentContext() == context && SDL_GL_MakeCurrent(window, context) == 0) return true;
+        overlay.reset();
+        gpu.reset();
+        if (context) SDL_GL_DeleteContext(context);
+        context = SDL_GL_CreateContext(window);
+        if (!context) {
+            error = std::string("the OpenGL context was lost and cannot be made again: ") + SDL_GetError();
+            return false;
+        }
+        SDL_GL_MakeCurrent(window, context);
+        gpu = render::GlGpu::Create(font, error);
+        if (!gpu) return false;
+        overlay = std::make_unique<ImGuiOverlay>(window, context);
+        return true;
+    }
 
     ~Impl() {
         overlay.reset();
@@ -83,6 +104,7 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, OpenStatus& status, s
     SDL_GL_MakeCurrent(impl->window, impl->context);
     SDL_GL_SetSwapInterval(def.vsync ? 1 : 0);
     IMG_Init(IMG_INIT_PNG);
+    impl->font = def.font;
     impl->gpu = render::GlGpu::Create(def.font, error);
     if (!impl->gpu) {
         status = OpenStatus::ShaderError;
@@ -113,6 +135,13 @@ bool Window::Pump() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) open = false;
+        if (e.type == SDL_APP_DIDENTERFOREGROUND || e.type == SDL_RENDER_DEVICE_RESET) {
+            std::string error;
+            if (!m_Impl->Recover(error)) {
+                std::fprintf(stderr, "horror: %s\n", error.c_str());
+                return false;
+            }
+        }
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
         if (e.type == SDL_KEYDOWN && e.key.repeat == 0) {
             const SDL_Keycode k = e.key.keysym.sym;

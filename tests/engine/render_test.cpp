@@ -165,3 +165,17 @@ TEST(Render, OpaqueObjectsDrawNearToFarAndSeeThroughOnesAfterFarToNear) {
         names.push_back(name);
     EXPECT_EQ(names, (std::vector<std::string>{"Near", "Far", "GlassFar", "GlassNear"}));
 }
+
+TEST(Render, TexturesLoadOncePerGpuAndAgainOnANewOne) {
+    Stage s;
+    s.AddCamera("Eye", 0);
+    s.AddMesh("Crate", {0, 0, 5})->material.texture = "Textures/plaster";
+    s.AddMesh("Plain", {1, 0, 5});
+    s.Render();
+    s.Render();
+    EXPECT_EQ(s.gpu.textures, 1) << "asked once, for the one textured material";
+    RecordingGpu fresh; // the context was lost and made again
+    s.frame.Render(s.world.render(), 0, 640, 360, fresh);
+    EXPECT_EQ(fresh.textures, 1);
+    EXPECT_EQ(s.world.Find("Crate")->GetComponent<MeshRenderer>()->textureGpu, fresh.serial());
+}
