@@ -33,7 +33,14 @@ void BM_RenderFrameCpu(benchmark::State& state) {
     const int lights = static_cast<int>(state.range(1));
     GameObject* eye = Place(world, "camera");
     eye->transform().localPosition = Vec3(0, 1.6f, 0);
-    eye->AddComponent<Camera>()->farClip = 60;
+    // Walking through the house, or an overview that sees every object at once.
+    const bool overview = state.range(2) != 0;
+    auto* camera = eye->AddComponent<Camera>();
+    camera->farClip = overview ? 200 : 60;
+    if (overview) {
+        eye->transform().localPosition = Vec3(0, 45, -60);
+        eye->transform().localRotation = math::FromEuler(Vec3(40, 0, 0));
+    }
     Transform* group = nullptr;
     for (int i = 0; i < renderers; ++i) {
         const float x = float(i % 50) - 25, z = float(i / 50) - 20;
@@ -65,11 +72,12 @@ void BM_RenderFrameCpu(benchmark::State& state) {
     double t = 0;
     auto render = [&] {
         t += 1 / 60.0;
-        eye->transform().localRotation = math::FromEuler(Vec3(0, float(t * 20), 0));
+        if (!overview) eye->transform().localRotation = math::FromEuler(Vec3(0, float(t * 20), 0));
         frame.Render(world.render(), t, 1280, 720, gpu);
     };
-    for (int i = 0; i < 10; ++i)
-        render();
+    for (int i = 0; i < 1100; ++i)
+        render(); // a full turn: every texture has been looked up once
+
     uint64_t allocs = 0;
     int64_t frames = 0;
     for (auto _ : state) {
@@ -81,6 +89,10 @@ void BM_RenderFrameCpu(benchmark::State& state) {
     state.counters["allocs_per_frame"] = frames ? double(allocs) / double(frames) : 0;
     state.counters["visible"] = double(frame.stats().visible);
 }
-BENCHMARK(BM_RenderFrameCpu)->Args({2000, 32})->Args({500, 8})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderFrameCpu)
+    ->Args({2000, 32, 0})
+    ->Args({2000, 32, 1})
+    ->Args({500, 8, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
