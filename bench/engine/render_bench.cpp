@@ -65,7 +65,11 @@ void BM_RenderFrameCpu(benchmark::State& state) {
         auto* l = go->AddComponent<Light>();
         l->range = 7;
         l->flicker = i % 4 == 0 ? 0.3f : 0;
-        if (i == 0) l->kind = LightType::Directional;
+        if (i == 0) {
+            l->kind = LightType::Directional;
+            l->shadows = true;
+            l->transform().localRotation = math::FromEuler(Vec3(50, 30, 0));
+        }
     }
     RecordingGpu gpu;
     FrameBuilder frame;

@@ -106,6 +106,7 @@ void Light::Reflect(Fields& f) {
     f.Field("spotAngle", spotAngle);
     f.Field("flicker", flicker);
     f.Field("flickerSpeed", flickerSpeed);
+    f.Field("shadows", shadows);
 }
 
 bool Light::Validate(std::string& problem) const {
@@ -119,6 +120,8 @@ bool Light::Validate(std::string& problem) const {
         problem = "flicker must be in [0, 1]";
     else if (!(flickerSpeed >= 0))
         problem = "flickerSpeed must be >= 0";
+    else if (shadows && kind == LightType::Point)
+        problem = "shadows: only spot and directional lights cast them";
     return problem.empty();
 }
 
@@ -169,6 +172,7 @@ void MeshRenderer::Reflect(Fields& f) {
     Behaviour::Reflect(f);
     f.Field("mesh", mesh);
     f.Field("material", material);
+    f.Field("castShadows", castShadows);
 }
 
 bool MeshRenderer::Validate(std::string& problem) const {

@@ -47,6 +47,7 @@ FrameBuilder::FrameBuilder() {
     m_Items.reserve(1024);
     m_Order.reserve(1024);
     m_Lights.reserve(64);
+    m_Poses.reserve(1024);
 }
 
 void FrameBuilder::CollectLights(const RenderWorld& world, double time) {
@@ -102,6 +103,51 @@ void FrameBuilder::PickLights(Item& item) const {
     item.lightCount = static_cast<uint8_t>(count);
 }
 
+void FrameBuilder::Shadows(const RenderWorld& world, const Camera& camera, Gpu& gpu, FrameUniforms& frame) {
+    const Vec3 eye = camera.transform().position();
+    int best = -1;
+    float bestDistance = 0;
+    for (size_t i = 0; i < m_Lights.size(); ++i) {
+        const Light& l = *world.lights()[m_Lights[i].index];
+        if (!l.shadows || l.kind == LightType::Point) continue;
+        const float d =
+            l.kind == LightType::Directional ? 0.f : glm::length(Vec3(m_Lights[i].gpu.positionRange) - eye);
+        if (best < 0 || d < bestDistance) best = static_cast<int>(i), bestDistance = d;
+    }
+    if (best < 0) return;
+    LightInfo& info = m_Lights[best];
+    const Light& light = *world.lights()[info.index];
+    info.gpu.spotCos.z = 1;
+    const Vec3 dir = glm::normalize(Vec3(info.gpu.directionType));
+    const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    Mat4 lightViewProjection;
+    if (light.kind == LightType::Directional) {
+        // A box of the world in front of the camera, seen along the light.
+        constexpr float kReach = 15, kDepth = 60;
+        const Vec3 centre = eye + camera.transform().forward() * kReach;
+        lightViewProjection = glm::orthoLH_NO(-kReach, kReach, -kReach, kReach, 0.1f, 2 * kDepth) *
+                              glm::lookAtLH(centre - dir * kDepth, centre, up);
+    } else {
+        const Vec3 p(info.gpu.positionRange);
+        lightViewProjection =
+            glm::perspectiveLH_NO(light.spotAngle * math::kDegToRad, 1.f, 0.05f, light.range) *
+            glm::lookAtLH(p, p + dir, up);
+    }
+    frame.shadows = true;
+    frame.shadowMatrix = lightViewProjection;
+    m_Stats.shadowLight = info.index;
+    gpu.BeginShadows(lightViewProjection);
+    const Frustum seen(lightViewProjection);
+    const auto& renderers = world.renderers();
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        const MeshRenderer& r = *renderers[i];
+        if (!r.castShadows || r.material.color.a < 1 || !seen.Sees(m_Poses[i].centre, m_Poses[i].radius))
+            continue;
+        gpu.DrawShadowCaster(r.mesh, m_Poses[i].model);
+        ++m_Stats.casters;
+    }
+}
+
 void FrameBuilder::Render(const RenderWorld& world, double time, int width, int height, Gpu& gpu) {
     m_Items.clear();
     m_Order.clear();
@@ -126,19 +172,32 @@ void FrameBuilder::Render(const RenderWorld& world, double time, int width, int 
     frame.fogEnd = camera->fogEnd;
 
     CollectLights(world, time);
-    const Frustum frustum(viewProjection);
     const auto& renderers = world.renderers();
     m_Stats.renderers = renderers.size();
     m_Stats.lights = m_Lights.size();
+    // Every pose is read once; the shadow pass and the camera's pass share them.
+    m_Poses.clear();
     for (MeshRenderer* r : renderers) {
+        Pose p;
+        p.model = r->transform().localToWorld();
+        p.centre = Vec3(p.model[3]);
+        const float scale = std::max(
+            {glm::length(Vec3(p.model[0])), glm::length(Vec3(p.model[1])), glm::length(Vec3(p.model[2]))});
+        p.radius = BoundingRadius(r->mesh) * scale;
+        m_Poses.push_back(p);
+    }
+    Shadows(world, *camera, gpu, frame);
+
+    const Frustum frustum(viewProjection);
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        MeshRenderer* r = renderers[i];
+        const Pose& p = m_Poses[i];
+        if (!frustum.Sees(p.centre, p.radius)) continue;
         Item item;
         item.renderer = r;
-        item.model = r->transform().localToWorld();
-        item.centre = Vec3(item.model[3]);
-        const float scale = std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])),
-                                      glm::length(Vec3(item.model[2]))});
-        item.radius = BoundingRadius(r->mesh) * scale;
-        if (!frustum.Sees(item.centre, item.radius)) continue;
+        item.model = p.model;
+        item.centre = p.centre;
+        item.radius = p.radius;
         // Opaque first, grouped by texture and mesh, near to far; see-through after, far to near.
         const Vec4 clip = view * Vec4(item.centre, 1);
         const float depth = std::clamp(clip.z / camera->farClip, 0.f, 1.f);

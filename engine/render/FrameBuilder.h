@@ -15,6 +15,8 @@ class RenderWorld;
 
 struct FrameStats {
     size_t renderers = 0, visible = 0, lights = 0;
+    int shadowLight = -1; // index into RenderWorld::lights(), -1 for none
+    size_t casters = 0;
 };
 
 class FrameBuilder {
@@ -46,8 +48,16 @@ private:
         float reach; // range, for the distance test
     };
     void CollectLights(const RenderWorld& world, double time);
+    // Picks the shadow light, works out its view and draws the casters it sees.
+    void Shadows(const RenderWorld& world, const Camera& camera, Gpu& gpu, FrameUniforms& frame);
     void PickLights(Item& item) const;
 
+    struct Pose {
+        Mat4 model;
+        Vec3 centre;
+        float radius;
+    };
+    std::vector<Pose> m_Poses; // one per renderer, in RenderWorld::renderers() order
     std::vector<Item> m_Items;
     std::vector<uint32_t> m_Order;
     std::vector<LightInfo> m_Lights;

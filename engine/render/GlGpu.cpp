@@ -60,7 +60,23 @@ uniform vec2 uFogRange;
 uniform float uBrightness;
 uniform int uLightCount;
 uniform vec4 uLights[32];
+uniform highp sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+uniform int uHasShadow;
 out vec4 fragColor;
+// How much of the shadow light reaches this point, 0..1, from four taps of the shadow map.
+float Lit(vec3 n) {
+    vec4 p = uShadowMatrix * vec4(vWorld + n * 0.02, 1.0);
+    vec3 c = p.xyz / p.w * 0.5 + 0.5;
+    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    vec2 texel = vec2(0.75 / 2048.0);
+    float lit = 0.0;
+    lit += texture(uShadowMap, vec3(c.xy + vec2(-texel.x, -texel.y), c.z - 0.0015));
+    lit += texture(uShadowMap, vec3(c.xy + vec2(texel.x, -texel.y), c.z - 0.0015));
+    lit += texture(uShadowMap, vec3(c.xy + vec2(-texel.x, texel.y), c.z - 0.0015));
+    lit += texture(uShadowMap, vec3(c.xy + vec2(texel.x, texel.y), c.z - 0.0015));
+    return lit * 0.25;
+}
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
@@ -87,6 +103,7 @@ void main() {
             fade = window * window / (1.0 + distance * distance);
             if (directionType.w > 0.5) fade *= smoothstep(spot.x, spot.y, dot(-l, directionType.xyz));
         }
+        if (uHasShadow != 0 && spot.z > 0.5) fade *= Lit(n);
         float diffuse = max(dot(n, l), 0.0);
         float shine = pow(max(dot(n, normalize(l + toEye)), 0.0), 32.0) * 0.25;
         light += colour.rgb * fade * diffuse * (1.0 + shine);
@@ -99,6 +116,16 @@ void main() {
     c = pow(max(c * uBrightness, vec3(0.0)), vec3(1.0 / 2.2));
     fragColor = vec4(c, uColor.a);
 }
+)";
+
+constexpr const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uLightViewProjection;
+uniform mat4 uModel;
+void main() { gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0); }
+)";
+constexpr const char* kDepthFragment = R"(
+void main() {}
 )";
 
 constexpr const char* kLineVertex = R"(
@@ -207,6 +234,9 @@ public:
         glDeleteProgram(m_MeshProgram);
         glDeleteProgram(m_LineProgram);
         glDeleteProgram(m_QuadProgram);
+        glDeleteProgram(m_DepthProgram);
+        glDeleteFramebuffers(1, &m_ShadowFbo);
+        glDeleteTextures(1, &m_ShadowMap);
         if (m_Font) TTF_CloseFont(m_Font);
     }
 
@@ -214,7 +244,8 @@ public:
         m_MeshProgram = Link(kMeshVertex, kMeshFragment, "mesh", error);
         m_LineProgram = m_MeshProgram ? Link(kLineVertex, kLineFragment, "line", error) : 0;
         m_QuadProgram = m_LineProgram ? Link(kQuadVertex, kQuadFragment, "2-D", error) : 0;
-        if (!m_QuadProgram) return false;
+        m_DepthProgram = m_QuadProgram ? Link(kDepthVertex, kDepthFragment, "shadow", error) : 0;
+        if (!m_DepthProgram) return false;
         auto at = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
         u.viewProjection = at(m_MeshProgram, "uViewProjection");
         u.model = at(m_MeshProgram, "uModel");
@@ -232,8 +263,13 @@ public:
         u.lineViewProjection = at(m_LineProgram, "uViewProjection");
         u.lineColor = at(m_LineProgram, "uColor");
         u.screen = at(m_QuadProgram, "uScreen");
+        u.shadowMatrix = at(m_MeshProgram, "uShadowMatrix");
+        u.hasShadow = at(m_MeshProgram, "uHasShadow");
+        u.depthViewProjection = at(m_DepthProgram, "uLightViewProjection");
+        u.depthModel = at(m_DepthProgram, "uModel");
         glUseProgram(m_MeshProgram);
         glUniform1i(at(m_MeshProgram, "uTexture"), 0);
+        glUniform1i(at(m_MeshProgram, "uShadowMap"), 1);
         glUseProgram(m_QuadProgram);
         glUniform1i(at(m_QuadProgram, "uTexture"), 0);
 
@@ -262,6 +298,29 @@ public:
         const uint8_t white[4] = {255, 255, 255, 255}, magenta[4] = {255, 0, 255, 255};
         m_White = MakeTexture(1, 1, white, false);
         m_Magenta = MakeTexture(1, 1, magenta, true);
+
+        glGenTextures(1, &m_ShadowMap);
+        glBindTexture(GL_TEXTURE_2D, m_ShadowMap);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &m_ShadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_ShadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_ShadowMap, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            log::Warning(kNoTrace, "the shadow map cannot be drawn into on this driver; no shadows");
+            glDeleteFramebuffers(1, &m_ShadowFbo);
+            m_ShadowFbo = 0;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
         glGenTextures(1, &m_Atlas);
         glBindTexture(GL_TEXTURE_2D, m_Atlas);
@@ -308,7 +367,43 @@ public:
         return handle;
     }
 
+    void BeginShadows(const Mat4& lightViewProjection) override {
+        if (!m_ShadowFbo) return;
+        m_InShadows = true;
+        glBindFramebuffer(GL_FRAMEBUFFER, m_ShadowFbo);
+        glViewport(0, 0, kShadowSize, kShadowSize);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+        glDisable(GL_BLEND);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2, 4);
+        glUseProgram(m_DepthProgram);
+        glUniformMatrix4fv(u.depthViewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
+        m_BoundMesh = -1;
+    }
+
+    void DrawShadowCaster(MeshShape mesh, const Mat4& model) override {
+        const int s = static_cast<int>(mesh);
+        if (!m_InShadows || s < 0 || s >= int(MeshShape::Count)) return;
+        glUniformMatrix4fv(u.depthModel, 1, GL_FALSE, &model[0][0]);
+        if (s != m_BoundMesh) {
+            m_BoundMesh = s;
+            glBindVertexArray(m_Meshes[s].vao);
+        }
+        glDrawElements(GL_TRIANGLES, m_Meshes[s].count, GL_UNSIGNED_INT, nullptr);
+    }
+
     void BeginFrame(const FrameUniforms& f) override {
+        if (m_InShadows) {
+            m_InShadows = false;
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
         m_Frame = f;
         glViewport(0, 0, f.width, f.height);
         glClearColor(f.background.r, f.background.g, f.background.b, 1);
@@ -329,6 +424,12 @@ public:
         glUniform3fv(u.fogColor, 1, &fog.x);
         glUniform2f(u.fogRange, f.fogStart, f.fogEnd);
         glUniform1f(u.brightness, f.brightness);
+        const bool shadows = f.shadows && m_ShadowFbo;
+        glUniform1i(u.hasShadow, shadows);
+        glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, &f.shadowMatrix[0][0]);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, m_ShadowMap);
+        glActiveTexture(GL_TEXTURE0);
         m_BoundTexture = -2;
         m_BoundMesh = -1;
     }
@@ -602,10 +703,14 @@ private:
 
     struct Uniforms {
         GLint viewProjection, model, tiling, color, emission, hasTexture, camera, ambient, fogColor, fogRange,
-            brightness, lightCount, lights, lineViewProjection, lineColor, screen;
+            brightness, lightCount, lights, lineViewProjection, lineColor, screen, shadowMatrix, hasShadow,
+            depthViewProjection, depthModel;
     } u{};
 
-    GLuint m_MeshProgram = 0, m_LineProgram = 0, m_QuadProgram = 0;
+    static constexpr int kShadowSize = 2048;
+    GLuint m_MeshProgram = 0, m_LineProgram = 0, m_QuadProgram = 0, m_DepthProgram = 0;
+    GLuint m_ShadowMap = 0, m_ShadowFbo = 0;
+    bool m_InShadows = false;
     std::array<Mesh, size_t(MeshShape::Count)> m_Meshes{};
     std::vector<GLuint> m_Textures;
     std::unordered_map<std::string, int> m_TextureByPath;

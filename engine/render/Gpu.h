@@ -20,7 +20,8 @@ struct GpuLight {
     Vec4 positionRange;  // xyz position, w range (0 for directional)
     Vec4 directionType;  // xyz direction the light shines along, w type (0 point, 1 spot, 2 directional)
     Vec4 colorIntensity; // linear colour times intensity
-    Vec4 spotCos;        // x cosine of the outer half-angle, y of the inner one
+    Vec4
+        spotCos; // x cosine of the outer half-angle, y of the inner one, z 1 if it casts this frame's shadows
 };
 
 struct FrameUniforms {
@@ -32,6 +33,8 @@ struct FrameUniforms {
     Color fogColor{0, 0, 0, 1};
     float fogStart = 0, fogEnd = 0; // metres; fogEnd <= fogStart is no fog
     float brightness = 1;
+    bool shadows = false; // the shadow map was drawn this frame
+    Mat4 shadowMatrix{1}; // world to the shadow light's clip space
 };
 
 struct ObjectUniforms {
@@ -61,6 +64,9 @@ public:
     // A texture from a PNG, shared by every material that names the same file. A file that cannot
     // be read gives one warning naming it and a magenta placeholder.
     virtual int LoadTexture(const std::filesystem::path& file) = 0;
+    // The shadow pass comes first in a frame: the depth of every caster as the light sees it.
+    virtual void BeginShadows(const Mat4& lightViewProjection) = 0;
+    virtual void DrawShadowCaster(MeshShape mesh, const Mat4& model) = 0;
     virtual void BeginFrame(const FrameUniforms& frame) = 0;
     virtual void DrawMesh(MeshShape mesh, int texture, const ObjectUniforms& object) = 0;
     // Lines in world space, drawn over the scene (debug views); pairs of points.
@@ -81,6 +87,11 @@ private:
 class RecordingGpu final : public Gpu {
 public:
     int LoadTexture(const std::filesystem::path&) override { return ++textures; }
+    void BeginShadows(const Mat4& m) override {
+        shadowMatrix = m;
+        casters = 0;
+    }
+    void DrawShadowCaster(MeshShape, const Mat4&) override { ++casters; }
     void BeginFrame(const FrameUniforms& f) override {
         frame = f;
         ++frames;
@@ -118,7 +129,8 @@ public:
     std::vector<Quad2D> drawn2D; // this frame's 2-D pass in order; texts carry kTextMark
     int textures = 0;
     long frames = 0;
-    size_t draws = 0, lines = 0, quads = 0, texts = 0;
+    size_t draws = 0, lines = 0, quads = 0, texts = 0, casters = 0;
+    Mat4 shadowMatrix{1};
 };
 
 } // namespace engine::render

@@ -20,6 +20,8 @@ public:
     float spotAngle = 45;   // degrees, the full cone of a spot, (0, 180)
     float flicker = 0;      // [0, 1]: how deep the flicker dips; 0 is steady
     float flickerSpeed = 8; // dips a second, roughly
+    // Spot and directional lights only: the nearest one to the camera that casts shadows does.
+    bool shadows = false;
 
     // The intensity at a time (seconds), with the flicker applied.
     float IntensityAt(double time) const;

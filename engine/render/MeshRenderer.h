@@ -28,6 +28,7 @@ class MeshRenderer final : public Behaviour {
 public:
     MeshShape mesh = MeshShape::Box;
     Material material;
+    bool castShadows = true;
 
     ~MeshRenderer() override;
     void OnEnable() override;

@@ -179,3 +179,45 @@ TEST(Render, TexturesLoadOncePerGpuAndAgainOnANewOne) {
     EXPECT_EQ(fresh.textures, 1);
     EXPECT_EQ(s.world.Find("Crate")->GetComponent<MeshRenderer>()->textureGpu, fresh.serial());
 }
+
+TEST(Render, TheNearestShadowCastingSpotOrDirectionalLightCastsTheShadows) {
+    Stage s;
+    s.AddCamera("Eye", 0);
+    s.AddMesh("Crate", {0, 0, 5});
+    s.AddMesh("Glass", {1, 0, 5})->material.color.a = 0.5f;
+    s.AddMesh("Ghost", {-1, 0, 5})->castShadows = false;
+    s.AddMesh("FarAway", {0, 0, 500});
+    s.Render();
+    EXPECT_EQ(s.frame.stats().shadowLight, -1) << "no light casts shadows";
+    EXPECT_FALSE(s.gpu.frame.shadows);
+
+    Light* far = s.AddLight("FarSpot", {0, 5, -20}, 40, LightType::Spot);
+    Light* near = s.AddLight("NearSpot", {0, 5, 0}, 40, LightType::Spot);
+    s.AddLight("Lamp", {0, 1, 0}, 40)->shadows = false;
+    for (Light* l : {far, near}) {
+        l->shadows = true;
+        l->spotAngle = 120;
+        l->transform().localRotation = math::FromEuler(Vec3(45, 0, 0)); // down and ahead
+    }
+    s.Render();
+    const auto& lights = s.world.render().lights();
+    ASSERT_GE(s.frame.stats().shadowLight, 0);
+    EXPECT_EQ(lights[s.frame.stats().shadowLight], near);
+    EXPECT_TRUE(s.gpu.frame.shadows);
+    EXPECT_EQ(s.gpu.casters, 1u) << "only the opaque caster in the light's view";
+    EXPECT_EQ(s.frame.stats().casters, 1u);
+    // The drawn objects know which of their lights is the shadowing one.
+    int marked = 0;
+    for (int i = 0; i < s.gpu.last.lightCount; ++i)
+        marked += s.gpu.last.lights[i].spotCos.z > 0.5f;
+    EXPECT_EQ(marked, 1);
+
+    near->SetEnabled(false);
+    s.Render();
+    EXPECT_EQ(lights[s.frame.stats().shadowLight], far);
+
+    std::string problem;
+    Light point;
+    point.shadows = true;
+    EXPECT_FALSE(point.Validate(problem)) << "point lights cast no shadows here";
+}
