@@ -9,7 +9,8 @@ const char* Usage() {
     return "usage:\n"
            "  horror play [--scene NAME] [--controller touch|gamepad] [--size WxH] [--fullscreen] "
            "[--overlay]\n"
-           "              [--frames N [--screenshot FILE.png]] [--input SCRIPT.json] [--content DIR]\n"
+           "              [--frames N [--screenshot FILE.png] | --seconds S] [--input SCRIPT.json] "
+           "[--content DIR]\n"
            "  horror sim --scene NAME [--seed N] [--dt SECONDS] (--frames N | --seconds S)\n"
            "             [--input SCRIPT.json] [--trace FILE|-] [--prefs FILE] [--language CODE]\n"
            "             [--controller touch|gamepad] [--content DIR] [--set KEY=VALUE ...]\n";

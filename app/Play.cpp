@@ -123,13 +123,17 @@ int RunPlay(const Options& options) {
 
     std::printf("Playing %s with the %s controls\n", o.scene.c_str(), o.controller.c_str());
     std::fflush(stdout);
-    const long frames = o.frames ? *o.frames : o.seconds ? static_cast<long>(*o.seconds / o.dt + 0.5) : -1;
+    // --frames steps fixed frames of --dt; otherwise frames take the real time they take, until
+    // the window closes or --seconds of real time have passed.
+    const long frames = o.frames ? *o.frames : -1;
+    const double seconds = o.seconds ? *o.seconds : -1;
     double firstFrame = -1;
     auto last = Clock::now();
     const auto loopStart = last;
     long done = 0;
     for (; frames < 0 || done < frames; ++done) {
         if (!window->Pump() || world.quitRequested()) break;
+        if (seconds >= 0 && Seconds(loopStart, Clock::now()) >= seconds) break;
         // The player's settings change only from menus; a look twice a second is plenty.
         if (done % 30 == 0) {
             world.render().settings().brightness =
@@ -140,7 +144,7 @@ int RunPlay(const Options& options) {
         const float real = static_cast<float>(Seconds(last, now));
         last = now;
         if (auto* overlay = window->overlay()) overlay->AddFrameTime(real);
-        world.Frame(screenshot || o.frames ? static_cast<float>(o.dt) : real);
+        world.Frame(o.frames ? static_cast<float>(o.dt) : real);
         if (!world.contentError().empty()) {
             std::fprintf(stderr, "horror: %s\n", world.contentError().c_str());
             return kExitBadContent;

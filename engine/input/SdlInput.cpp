@@ -52,9 +52,21 @@ void SdlInput::Poll(Input& input, long, double) {
 
 void SdlInput::ApplyCursor(bool locked, bool visible) {
     m_Locked = locked;
-    if (!m_Window) return;
+    m_Visible = visible;
+    if (!m_Window || m_Suspended) return;
     SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
     SDL_ShowCursor(visible && !locked ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlInput::SuspendCursor(bool suspended) {
+    m_Suspended = suspended;
+    if (!m_Window) return;
+    if (suspended) {
+        SDL_SetRelativeMouseMode(SDL_FALSE);
+        SDL_ShowCursor(SDL_ENABLE);
+    } else {
+        ApplyCursor(m_Locked, m_Visible);
+    }
 }
 
 bool SdlInput::MapKey(SDL_Scancode code, Key& out) {

@@ -341,7 +341,7 @@ public:
         } else {
             m_LineHeight = TTF_FontHeight(m_Font);
         }
-        return glGetError() == GL_NO_ERROR || true;
+        return true;
     }
 
     int LoadTexture(const std::filesystem::path& file) override {

@@ -87,7 +87,8 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, OpenStatus& status, s
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Window points and drawable pixels stay the same, so pointer positions need no scaling.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
     if (def.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     impl->window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     def.width, def.height, flags);
@@ -150,7 +151,10 @@ bool Window::Pump() {
                 continue;
             }
             if (k == SDLK_F1) {
-                m_Impl->overlay->SetVisible(!m_Impl->overlay->visible());
+                const bool show = !m_Impl->overlay->visible();
+                m_Impl->overlay->SetVisible(show);
+                // The overlay needs a free cursor; the game's lock comes back when it closes.
+                if (m_Impl->input) m_Impl->input->SuspendCursor(show);
                 continue;
             }
         }

@@ -35,6 +35,9 @@ public:
 
     void Poll(Input& input, long frame, double realTime) override;
     void ApplyCursor(bool locked, bool visible) override;
+    // While suspended the cursor is free and shown whatever the game asks; the game's wish is
+    // kept and applied again when the suspension ends.
+    void SuspendCursor(bool suspended);
 
     // One event into the feeds at once (Poll does this for the queue).
     void Apply(const SDL_Event& event, Input& input);
@@ -70,6 +73,8 @@ private:
     int m_Width = 1280, m_Height = 720;
     int m_ActiveGamepad = -1;
     bool m_Locked = false;
+    bool m_Visible = true;
+    bool m_Suspended = false;
 };
 
 } // namespace engine::input
