@@ -69,7 +69,7 @@ float Lit(vec3 n) {
     vec4 p = uShadowMatrix * vec4(vWorld + n * 0.02, 1.0);
     vec3 c = p.xyz / p.w * 0.5 + 0.5;
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-    vec2 texel = vec2(0.75 / 2048.0);
+    vec2 texel = vec2(0.75) / vec2(textureSize(uShadowMap, 0));
     float lit = 0.0;
     lit += texture(uShadowMap, vec3(c.xy + vec2(-texel.x, -texel.y), c.z - 0.0015));
     lit += texture(uShadowMap, vec3(c.xy + vec2(texel.x, -texel.y), c.z - 0.0015));
@@ -707,7 +707,7 @@ private:
             depthViewProjection, depthModel;
     } u{};
 
-    static constexpr int kShadowSize = 2048;
+    static constexpr int kShadowSize = 1024;
     GLuint m_MeshProgram = 0, m_LineProgram = 0, m_QuadProgram = 0, m_DepthProgram = 0;
     GLuint m_ShadowMap = 0, m_ShadowFbo = 0;
     bool m_InShadows = false;
