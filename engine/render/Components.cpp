@@ -171,6 +171,7 @@ void MeshRenderer::OnDisable() {
 void MeshRenderer::Reflect(Fields& f) {
     Behaviour::Reflect(f);
     f.Field("mesh", mesh);
+    f.Field("model", model);
     f.Field("material", material);
     f.Field("castShadows", castShadows);
 }
@@ -182,7 +183,7 @@ bool MeshRenderer::Validate(std::string& problem) const {
 
 // ---- RenderWorld -----------------------------------------------------------------------------------
 
-RenderWorld::RenderWorld(World& world) : m_World(world) {
+RenderWorld::RenderWorld(World& world) : m_World(world), m_Models(world.contentDir(), world.trace()) {
     m_Cameras.reserve(8);
     m_Renderers.reserve(1024);
     m_Lights.reserve(64);

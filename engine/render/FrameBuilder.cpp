@@ -103,6 +103,24 @@ void FrameBuilder::PickLights(Item& item) const {
     item.lightCount = static_cast<uint8_t>(count);
 }
 
+namespace {
+// Renderers of one mesh sort together: built-in shapes first, then models by their upload.
+uint64_t MeshKey(const MeshRenderer& r) {
+    const int key = r.modelIndex >= 0 ? int(MeshShape::Count) + 1 + r.gpuMesh : int(r.mesh);
+    return static_cast<uint64_t>(key) & 0xFFFF;
+}
+} // namespace
+
+// The GPU's mesh for a renderer: its built-in shape, or its model uploaded once per GPU.
+int FrameBuilder::MeshOf(MeshRenderer& r, const RenderWorld& world, Gpu& gpu) {
+    if (r.modelIndex < 0) return static_cast<int>(r.mesh);
+    if (r.gpuMesh == MeshRenderer::kUnresolved || r.gpuMeshSerial != gpu.serial()) {
+        r.gpuMeshSerial = gpu.serial();
+        r.gpuMesh = gpu.UploadMesh(world.models().at(r.modelIndex).mesh);
+    }
+    return r.gpuMesh;
+}
+
 void FrameBuilder::Shadows(const RenderWorld& world, const Camera& camera, Gpu& gpu, FrameUniforms& frame) {
     const Vec3 eye = camera.transform().position();
     int best = -1;
@@ -140,10 +158,10 @@ void FrameBuilder::Shadows(const RenderWorld& world, const Camera& camera, Gpu& 
     const Frustum seen(lightViewProjection);
     const auto& renderers = world.renderers();
     for (size_t i = 0; i < renderers.size(); ++i) {
-        const MeshRenderer& r = *renderers[i];
+        MeshRenderer& r = *renderers[i];
         if (!r.castShadows || r.material.color.a < 1 || !seen.Sees(m_Poses[i].centre, m_Poses[i].radius))
             continue;
-        gpu.DrawShadowCaster(r.mesh, m_Poses[i].model);
+        gpu.DrawShadowCaster(MeshOf(r, world, gpu), m_Poses[i].model);
         ++m_Stats.casters;
     }
 }
@@ -178,12 +196,18 @@ void FrameBuilder::Render(const RenderWorld& world, double time, int width, int 
     // Every pose is read once; the shadow pass and the camera's pass share them.
     m_Poses.clear();
     for (MeshRenderer* r : renderers) {
+        if (r->model != r->modelLoaded) {
+            r->modelLoaded = r->model;
+            r->modelIndex = r->model.empty() ? MeshRenderer::kUnresolved : world.models().Find(r->model);
+            r->gpuMesh = MeshRenderer::kUnresolved;
+        }
         Pose p;
         p.model = r->transform().localToWorld();
         p.centre = Vec3(p.model[3]);
         const float scale = std::max(
             {glm::length(Vec3(p.model[0])), glm::length(Vec3(p.model[1])), glm::length(Vec3(p.model[2]))});
-        p.radius = BoundingRadius(r->mesh) * scale;
+        p.radius =
+            (r->modelIndex >= 0 ? world.models().at(r->modelIndex).radius : BoundingRadius(r->mesh)) * scale;
         m_Poses.push_back(p);
     }
     Shadows(world, *camera, gpu, frame);
@@ -204,8 +228,7 @@ void FrameBuilder::Render(const RenderWorld& world, double time, int width, int 
         const uint64_t d = static_cast<uint64_t>(depth * 0xFFFFFF);
         const bool seeThrough = r->material.color.a < 1;
         const uint64_t tex = static_cast<uint64_t>(r->textureHandle + 2) & 0xFFFF;
-        item.sortKey =
-            seeThrough ? (1ull << 63) | (0xFFFFFF - d) : (tex << 40) | (uint64_t(r->mesh) << 32) | d;
+        item.sortKey = seeThrough ? (1ull << 63) | (0xFFFFFF - d) : (tex << 40) | (MeshKey(*r) << 24) | d;
         PickLights(item);
         m_Order.push_back(static_cast<uint32_t>(m_Items.size()));
         m_Items.push_back(item);
@@ -235,7 +258,9 @@ void FrameBuilder::Render(const RenderWorld& world, double time, int width, int 
             o.lights[k] = m_Lights[item.lights[k]].gpu;
             item.lights[k] = m_Lights[item.lights[k]].index;
         }
-        gpu.DrawMesh(r.mesh, r.textureHandle, o);
+        const int mesh = MeshOf(r, world, gpu);
+        const bool broken = r.modelIndex >= 0 && world.models().at(r.modelIndex).broken;
+        gpu.DrawMesh(mesh, broken ? gpu.PlaceholderTexture() : r.textureHandle, o);
     }
 }
 

@@ -51,6 +51,7 @@ private:
     // Picks the shadow light, works out its view and draws the casters it sees.
     void Shadows(const RenderWorld& world, const Camera& camera, Gpu& gpu, FrameUniforms& frame);
     void PickLights(Item& item) const;
+    static int MeshOf(MeshRenderer& r, const RenderWorld& world, Gpu& gpu);
 
     struct Pose {
         Mat4 model;

@@ -274,7 +274,7 @@ public:
         glUniform1i(at(m_QuadProgram, "uTexture"), 0);
 
         for (int s = 0; s < int(MeshShape::Count); ++s)
-            m_Meshes[s] = Upload(BuildMesh(static_cast<MeshShape>(s)));
+            m_Meshes.push_back(Upload(BuildMesh(static_cast<MeshShape>(s))));
 
         glGenVertexArrays(1, &m_LineVao);
         glGenBuffers(1, &m_LineVbo);
@@ -387,9 +387,15 @@ public:
         m_BoundMesh = -1;
     }
 
-    void DrawShadowCaster(MeshShape mesh, const Mat4& model) override {
-        const int s = static_cast<int>(mesh);
-        if (!m_InShadows || s < 0 || s >= int(MeshShape::Count)) return;
+    int PlaceholderTexture() const override { return m_Magenta; }
+
+    int UploadMesh(const MeshData& data) override {
+        m_Meshes.push_back(Upload(data));
+        return static_cast<int>(m_Meshes.size() - 1);
+    }
+
+    void DrawShadowCaster(int s, const Mat4& model) override {
+        if (!m_InShadows || s < 0 || s >= int(m_Meshes.size())) return;
         glUniformMatrix4fv(u.depthModel, 1, GL_FALSE, &model[0][0]);
         if (s != m_BoundMesh) {
             m_BoundMesh = s;
@@ -434,7 +440,7 @@ public:
         m_BoundMesh = -1;
     }
 
-    void DrawMesh(MeshShape mesh, int texture, const ObjectUniforms& o) override {
+    void DrawMesh(int s, int texture, const ObjectUniforms& o) override {
         const bool blend = o.color.w < 1;
         if (blend != m_Blending) {
             m_Blending = blend;
@@ -465,8 +471,7 @@ public:
             glUniform1i(u.hasTexture, texture >= 0);
             glBindTexture(GL_TEXTURE_2D, texture >= 0 ? m_Textures[texture] : m_Textures[m_White]);
         }
-        const int s = static_cast<int>(mesh);
-        if (s < 0 || s >= int(MeshShape::Count)) return;
+        if (s < 0 || s >= int(m_Meshes.size())) return;
         if (s != m_BoundMesh) {
             m_BoundMesh = s;
             glBindVertexArray(m_Meshes[s].vao);
@@ -711,7 +716,7 @@ private:
     GLuint m_MeshProgram = 0, m_LineProgram = 0, m_QuadProgram = 0, m_DepthProgram = 0;
     GLuint m_ShadowMap = 0, m_ShadowFbo = 0;
     bool m_InShadows = false;
-    std::array<Mesh, size_t(MeshShape::Count)> m_Meshes{};
+    std::vector<Mesh> m_Meshes; // the built-in shapes first, then models as they come
     std::vector<GLuint> m_Textures;
     std::unordered_map<std::string, int> m_TextureByPath;
     int m_White = -1, m_Magenta = -1;

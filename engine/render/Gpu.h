@@ -10,6 +10,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Meshes.h"
 
 namespace engine::render {
 
@@ -64,11 +65,16 @@ public:
     // A texture from a PNG, shared by every material that names the same file. A file that cannot
     // be read gives one warning naming it and a magenta placeholder.
     virtual int LoadTexture(const std::filesystem::path& file) = 0;
+    // The texture that stands in for one that did not load (magenta).
+    virtual int PlaceholderTexture() const = 0;
+    // Meshes are handles: the built-in shapes are int(MeshShape) on every GPU; a model's mesh gets
+    // its handle when uploaded.
+    virtual int UploadMesh(const MeshData& mesh) = 0;
     // The shadow pass comes first in a frame: the depth of every caster as the light sees it.
     virtual void BeginShadows(const Mat4& lightViewProjection) = 0;
-    virtual void DrawShadowCaster(MeshShape mesh, const Mat4& model) = 0;
+    virtual void DrawShadowCaster(int mesh, const Mat4& model) = 0;
     virtual void BeginFrame(const FrameUniforms& frame) = 0;
-    virtual void DrawMesh(MeshShape mesh, int texture, const ObjectUniforms& object) = 0;
+    virtual void DrawMesh(int mesh, int texture, const ObjectUniforms& object) = 0;
     // Lines in world space, drawn over the scene (debug views); pairs of points.
     virtual void DrawLines(const Vec3* points, size_t count, const Color& color) = 0;
     // The 2-D pass: quads in order, then text laid out with the UI font at a pixel size.
@@ -87,11 +93,13 @@ private:
 class RecordingGpu final : public Gpu {
 public:
     int LoadTexture(const std::filesystem::path&) override { return ++textures; }
+    int PlaceholderTexture() const override { return kPlaceholder; }
+    int UploadMesh(const MeshData&) override { return int(MeshShape::Count) + meshes++; }
     void BeginShadows(const Mat4& m) override {
         shadowMatrix = m;
         casters = 0;
     }
-    void DrawShadowCaster(MeshShape, const Mat4&) override { ++casters; }
+    void DrawShadowCaster(int, const Mat4&) override { ++casters; }
     void BeginFrame(const FrameUniforms& f) override {
         frame = f;
         ++frames;
@@ -100,9 +108,11 @@ public:
         quads = 0;
         texts = 0;
     }
-    void DrawMesh(MeshShape, int, const ObjectUniforms& o) override {
+    void DrawMesh(int mesh, int texture, const ObjectUniforms& o) override {
         ++draws;
         last = o;
+        lastMesh = mesh;
+        lastTexture = texture;
     }
     void DrawLines(const Vec3*, size_t count, const Color&) override { lines += count / 2; }
     void Begin2D(int, int) override { drawn2D.clear(); }
@@ -124,10 +134,12 @@ public:
     }
 
     static constexpr int kTextMark = -100;
+    static constexpr int kPlaceholder = 1000;
     FrameUniforms frame;
     ObjectUniforms last;
     std::vector<Quad2D> drawn2D; // this frame's 2-D pass in order; texts carry kTextMark
-    int textures = 0;
+    int textures = 0, meshes = 0;
+    int lastMesh = -1, lastTexture = -1;
     long frames = 0;
     size_t draws = 0, lines = 0, quads = 0, texts = 0, casters = 0;
     Mat4 shadowMatrix{1};

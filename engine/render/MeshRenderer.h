@@ -27,6 +27,7 @@ struct Material {
 class MeshRenderer final : public Behaviour {
 public:
     MeshShape mesh = MeshShape::Box;
+    std::string model; // a model under content/ without its extension ("Models/table"); replaces mesh
     Material material;
     bool castShadows = true;
 
@@ -40,6 +41,11 @@ public:
     static constexpr int kUnresolved = -2;
     int textureHandle = kUnresolved;
     uint32_t textureGpu = 0; // the serial of the GPU the handle is from
+    // The model as read (an index into the render world's models) and as uploaded.
+    int modelIndex = kUnresolved;
+    std::string modelLoaded;
+    int gpuMesh = kUnresolved;
+    uint32_t gpuMeshSerial = 0;
 
 private:
     friend class RenderWorld;

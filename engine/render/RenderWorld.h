@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/render/Models.h"
 
 namespace engine {
 class World;
@@ -33,6 +34,9 @@ public:
     const std::vector<Light*>& lights() const { return m_Lights; }
     const std::vector<Camera*>& cameras() const { return m_Cameras; }
 
+    // Models read from files, for every renderer that names one.
+    ModelLibrary& models() const { return m_Models; }
+
     RenderSettings& settings() { return m_Settings; }
     const RenderSettings& settings() const { return m_Settings; }
     World& world() const { return m_World; }
@@ -52,6 +56,7 @@ private:
     std::vector<Light*> m_Lights;
     long m_EnableSerial = 0;
     RenderSettings m_Settings;
+    mutable ModelLibrary m_Models; // reading a model is part of drawing, which sees the world as const
 };
 
 } // namespace engine::render
