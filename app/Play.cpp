@@ -64,13 +64,18 @@ int RunPlay(const Options& options) {
         return kExitBadContent;
     }
 
+    std::string error;
+    if (!CheckSettings(o, error)) {
+        std::fprintf(stderr, "horror: %s\n", error.c_str());
+        return kExitBadCommandLine;
+    }
+
     engine::window::WindowDef def;
     def.width = o.width;
     def.height = o.height;
     def.fullscreen = o.fullscreen;
     def.vsync = !screenshot;
     engine::window::OpenStatus status;
-    std::string error;
     std::unique_ptr<engine::window::Window> window = engine::window::Window::Open(def, status, error);
     if (!window) {
         if (status == engine::window::OpenStatus::NoDisplay) {
@@ -82,8 +87,11 @@ int RunPlay(const Options& options) {
         return kExitGraphics;
     }
 
-    if (!o.controllerGiven && window->gamepadAtLaunch()) o.controller = "gamepad";
-    if (o.scene.empty() && !StartScene(content, o.controller, o.scene, error)) {
+    // Without a word on the command line a connected gamepad picks its controls; the start
+    // scene then is the one for those controls, touch on a desktop.
+    if (o.controller.empty() && window->gamepadAtLaunch()) o.controller = "gamepad";
+    if (o.scene.empty() &&
+        !StartScene(content, o.controller.empty() ? "touch" : o.controller, o.scene, error)) {
         std::fprintf(stderr, "horror: %s\n", error.c_str());
         return kExitBadContent;
     }
@@ -94,14 +102,14 @@ int RunPlay(const Options& options) {
     worldDef.headless = screenshot; // screenshots are silent, so they run the same anywhere
     engine::World world(worldDef);
     if (!o.language.empty()) world.platform().SetLanguage(o.language);
-    world.platform().SetController(o.controller);
+    if (!o.controller.empty()) world.platform().SetController(o.controller);
     // Playing keeps the player's settings in the user's data folder; screenshots keep none.
     if (!o.prefsFile.empty())
         world.SetPreferences(std::make_unique<engine::prefs::FileStore>(o.prefsFile, world.trace()));
     else if (!screenshot)
         world.SetPreferences(
             std::make_unique<engine::prefs::FileStore>(engine::prefs::DefaultFile(), world.trace()));
-    ApplySets(world, o);
+    ApplySettings(world, o);
     if (!world.input().configError().empty()) {
         std::fprintf(stderr, "horror: %s\n", world.input().configError().c_str());
         return kExitBadContent;
@@ -121,7 +129,7 @@ int RunPlay(const Options& options) {
         return kExitBadContent;
     }
 
-    std::printf("Playing %s with the %s controls\n", o.scene.c_str(), o.controller.c_str());
+    std::printf("Playing %s\n", o.scene.c_str());
     std::fflush(stdout);
     // --frames steps fixed frames of --dt; otherwise frames take the real time they take, until
     // the window closes or --seconds of real time have passed.

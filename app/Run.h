@@ -4,6 +4,7 @@
 // Exit codes of the program.
 enum ExitCode {
     kExitDone = 0,
+    kExitTraceLost = 1,
     kExitBadCommandLine = 2,
     kExitBadContent = 3,
     kExitNoDisplay = 4, // play found no display to open its window on
@@ -18,5 +19,8 @@ int RunPlay(const Options& options);
 namespace engine {
 class World;
 }
-// --set KEY=VALUE pairs into the world's preferences.
-void ApplySets(engine::World& world, const Options& o);
+// The --set pairs and the --prefs file, checked before anything is loaded; false with the
+// reason in error.
+bool CheckSettings(const Options& o, std::string& error);
+// Writes the --set pairs into the world's preferences (checked already).
+void ApplySettings(engine::World& world, const Options& o);

@@ -15,9 +15,15 @@ int main(int argc, char** argv) {
                             engine::anim::StateBehaviourRegistry::Program());
     Options options;
     std::string error;
-    if (!ParseOptions(argc, argv, options, error)) {
+    switch (ParseOptions(argc, argv, options, error)) {
+    case ParseOutcome::Help:
+        std::printf("%s", Usage());
+        return kExitDone;
+    case ParseOutcome::Error:
         std::fprintf(stderr, "horror: %s\n%s", error.c_str(), Usage());
         return kExitBadCommandLine;
+    case ParseOutcome::Run:
+        break;
     }
     return options.command == "sim" ? RunSim(options) : RunPlay(options);
 }

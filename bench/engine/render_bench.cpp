@@ -32,14 +32,14 @@ void BM_RenderFrameCpu(benchmark::State& state) {
     const int renderers = static_cast<int>(state.range(0));
     const int lights = static_cast<int>(state.range(1));
     GameObject* eye = Place(world, "camera");
-    eye->transform().localPosition = Vec3(0, 1.6f, 0);
+    eye->transform().SetLocalPosition(Vec3(0, 1.6f, 0));
     // Walking through the house, or an overview that sees every object at once.
     const bool overview = state.range(2) != 0;
     auto* camera = eye->AddComponent<Camera>();
     camera->farClip = overview ? 200 : 60;
     if (overview) {
-        eye->transform().localPosition = Vec3(0, 45, -60);
-        eye->transform().localRotation = math::FromEuler(Vec3(40, 0, 0));
+        eye->transform().SetLocalPosition(Vec3(0, 45, -60));
+        eye->transform().SetLocalRotation(math::FromEuler(Vec3(40, 0, 0)));
     }
     Transform* group = nullptr;
     for (int i = 0; i < renderers; ++i) {
@@ -48,12 +48,12 @@ void BM_RenderFrameCpu(benchmark::State& state) {
         if (i % 2 == 1) {
             if (i % 8 == 1) {
                 group = &Place(world, "group")->transform();
-                group->localPosition = Vec3(x, 0, z);
+                group->SetLocalPosition(Vec3(x, 0, z));
             }
             parent = group;
         }
         GameObject* go = Place(world, "mesh", parent);
-        go->transform().localPosition = parent ? Vec3(0.3f * float(i % 8), 0.5f, 0) : Vec3(x, 0.5f, z);
+        go->transform().SetLocalPosition(parent ? Vec3(0.3f * float(i % 8), 0.5f, 0) : Vec3(x, 0.5f, z));
         auto* m = go->AddComponent<MeshRenderer>();
         m->mesh = static_cast<MeshShape>(i % int(MeshShape::Count));
         m->material.color = Color{0.5f, 0.4f, 0.3f, i % 40 == 0 ? 0.5f : 1.f};
@@ -61,14 +61,14 @@ void BM_RenderFrameCpu(benchmark::State& state) {
     }
     for (int i = 0; i < lights; ++i) {
         GameObject* go = Place(world, "light");
-        go->transform().localPosition = Vec3(float(i % 8) * 6 - 24, 2.5f, float(i / 8) * 8 - 16);
+        go->transform().SetLocalPosition(Vec3(float(i % 8) * 6 - 24, 2.5f, float(i / 8) * 8 - 16));
         auto* l = go->AddComponent<Light>();
         l->range = 7;
         l->flicker = i % 4 == 0 ? 0.3f : 0;
         if (i == 0) {
             l->kind = LightType::Directional;
             l->shadows = true;
-            l->transform().localRotation = math::FromEuler(Vec3(50, 30, 0));
+            l->transform().SetLocalRotation(math::FromEuler(Vec3(50, 30, 0)));
         }
     }
     RecordingGpu gpu;
@@ -76,7 +76,7 @@ void BM_RenderFrameCpu(benchmark::State& state) {
     double t = 0;
     auto render = [&] {
         t += 1 / 60.0;
-        if (!overview) eye->transform().localRotation = math::FromEuler(Vec3(0, float(t * 20), 0));
+        if (!overview) eye->transform().SetLocalRotation(math::FromEuler(Vec3(0, float(t * 20), 0)));
         frame.Render(world.render(), t, 1280, 720, gpu);
     };
     for (int i = 0; i < 1100; ++i)

@@ -29,6 +29,7 @@ World::World(const WorldDef& def)
     m_Behaviours.reserve(1024);
     m_PendingStart.reserve(256);
     m_DestroyQueue.reserve(64);
+    m_MovedTransforms.reserve(256);
     if (m_Trace) m_Trace->Bind(&m_Time);
     m_Assets = std::make_unique<Assets>(m_ContentDir);
     std::string error;
@@ -42,6 +43,7 @@ World::World(const WorldDef& def)
     m_Ui = std::make_unique<ui::UiSystem>(*this);
     m_Physics = std::make_unique<physics::PhysicsWorld>(*this);
     m_Nav = std::make_unique<nav::NavWorld>(*this);
+    m_Nav->SetSearchBudget(def.navSearchSteps);
     m_Animation = std::make_unique<anim::AnimationSystem>(*this);
     m_Audio = std::make_unique<audio::AudioSystem>(*this);
     m_Render = std::make_unique<render::RenderWorld>(*this);
@@ -242,6 +244,25 @@ void World::DestroyNow(GameObject* go) {
         }
         m_Objects.pop_back();
     }
+}
+
+void World::AddMoved(Transform& t) {
+    t.m_MovedIndex = static_cast<int>(m_MovedTransforms.size());
+    m_MovedTransforms.push_back(&t);
+}
+
+void World::DropMoved(Transform& t) {
+    m_MovedTransforms[static_cast<size_t>(t.m_MovedIndex)] = nullptr;
+    t.m_MovedIndex = -1;
+}
+
+void World::ClearMovedTransforms() {
+    for (Transform* t : m_MovedTransforms)
+        if (t) {
+            t->m_MovedIndex = -1;
+            t->Cached(); // clean again, so its next change puts it back on the list
+        }
+    m_MovedTransforms.clear();
 }
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {

@@ -62,6 +62,9 @@ struct WorldDef {
     uint64_t seed = 1;
     bool headless = true;
     Trace* trace = nullptr; // not owned; null for no trace
+    // Search steps per frame for all navigation agents' paths together; a longer search goes on in
+    // the next frames. [Limit: >= 1]
+    int navSearchSteps = 1024;
 };
 
 class World {
@@ -148,6 +151,12 @@ public:
     void ReportContentError(const std::string& message);
     const std::string& contentError() const { return m_ContentError; }
 
+    // Watched transforms (Transform::Watch) that changed since the last ClearMovedTransforms, each
+    // once, in the order they first moved; an entry is null where one stopped being watched.
+    const std::vector<Transform*>& movedTransforms() const { return m_MovedTransforms; }
+    // Empties the list, bringing the world poses on it up to date; the physics step does this.
+    void ClearMovedTransforms();
+
     bool quitRequested() const { return m_QuitRequested; }
     void RequestQuit() { m_QuitRequested = true; }
 
@@ -156,11 +165,14 @@ private:
     friend class Behaviour;
     friend class SceneManager;
     friend class SceneBuilder;
+    friend class Transform;
 
     void RegisterBehaviour(Behaviour* b);
     void QueueStart(Behaviour* b);
     void RunPendingStarts();
     void FlushDestroyed();
+    void AddMoved(Transform& t);
+    void DropMoved(Transform& t);
 
     std::filesystem::path m_ContentDir;
     bool m_Headless;
@@ -172,6 +184,8 @@ private:
     physics::Tags m_Tags;
     WorldServices m_Services;
 
+    // Before the objects, so it outlives every transform that may be on it.
+    std::vector<Transform*> m_MovedTransforms;
     std::vector<std::unique_ptr<GameObject>> m_Objects;
     std::vector<Behaviour*> m_Behaviours; // creation order; null where one was destroyed
     std::vector<Behaviour*> m_PendingStart;

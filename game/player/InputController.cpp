@@ -2,6 +2,9 @@
 
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/data/Enum.h"
+#include "engine/platform/Platform.h"
+#include "engine/trace/Trace.h"
 #include "game/core/settings/SettingsManager.h"
 
 using engine::touch::Joystick;
@@ -22,6 +25,18 @@ void InputController::Reflect(engine::Fields& f) {
 }
 
 void InputController::Initialize() {
+    // The controller the program was started with outranks the level's own choice.
+    const std::string& asked = world().platform().controller();
+    const EControllerType type = asked == "gamepad" ? EControllerType::Gamepad
+                                 : asked == "touch" ? EControllerType::Touchpad
+                                                    : m_Type;
+    if (type != m_Type) {
+        m_Type = type;
+        m_Resolved = false;
+    }
+    // A reader of the trace can tell which controls a run played with.
+    if (engine::Trace* t = world().trace())
+        t->Line("input", "\"controller\":" + engine::Trace::Quote(engine::EnumName(m_Type)));
     Resolve();
     if (Joystick* stick = m_MovementControl.Get(); stick && !m_Subscribed) {
         stick->moveStart.Add(Listener::Of<&InputController::OnMoveStart>(this));

@@ -124,9 +124,10 @@ TEST(Play, WithoutASceneItOpensTheStartSceneOfTheController) {
         const char* args;
         const char* scene;
     };
-    for (const Case& c : {Case{"", "Playing StartScreen with the touch controls"},
-                          Case{"--controller gamepad ", "Playing NintendoStartScene with the gamepad controls"}}) {
-        const Result r = PlayOnVirtualDisplay(std::string(c.args) + "--frames 2 --screenshot " + file.string());
+    for (const Case& c :
+         {Case{"", "Playing StartScreen\n"}, Case{"--controller gamepad ", "Playing NintendoStartScene\n"}}) {
+        const Result r =
+            PlayOnVirtualDisplay(std::string(c.args) + "--frames 2 --screenshot " + file.string());
         EXPECT_EQ(r.code, 0) << r.out;
         EXPECT_NE(r.out.find(c.scene), std::string::npos) << r.out;
     }

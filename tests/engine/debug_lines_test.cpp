@@ -15,7 +15,7 @@ using namespace engine;
 TEST(DebugLines, ABoxIsItsTwelveEdgesAtItsPoseAndTriggersAreDrawnApart) {
     World world({.contentDir = HORROR_CONTENT_DIR});
     GameObject* crate = world.CreateObject("Crate");
-    crate->transform().localPosition = Vec3(10, 0, 0);
+    crate->transform().SetLocalPosition(Vec3(10, 0, 0));
     auto* box = crate->AddComponent<physics::BoxCollider>();
     box->SetSize(Vec3(2, 4, 6));
     box->SetCenter(Vec3(0, 2, 0));

@@ -73,11 +73,11 @@ TEST(Models, AModelThatCannotBeReadIsAMagentaBoxAndWarnedAboutOnce) {
         &warnings);
     for (int i = 0; i < 2; ++i) {
         GameObject* go = world.CreateObject("Lost");
-        go->transform().localPosition = Vec3(float(i), 0, 5);
+        go->transform().SetLocalPosition(Vec3(float(i), 0, 5));
         go->AddComponent<MeshRenderer>()->model = "Models/nowhere";
     }
     GameObject* table = world.CreateObject("Table");
-    table->transform().localPosition = Vec3(0, 0, -5); // behind the camera
+    table->transform().SetLocalPosition(Vec3(0, 0, -5)); // behind the camera
     table->AddComponent<MeshRenderer>()->model = "Models/table";
     RecordingGpu gpu;
     FrameBuilder frame;

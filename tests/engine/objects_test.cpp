@@ -78,7 +78,7 @@ TEST(Objects, InstantiatePointsInnerReferencesIntoTheCopyAndKeepsOuterOnes) {
     GameObject* outside = world.CreateObject("outside");
     GameObject* root = world.CreateObject("root");
     GameObject* child = world.CreateObject("child", &root->transform());
-    child->transform().localPosition = {1, 2, 3};
+    child->transform().SetLocalPosition({1, 2, 3});
     Marker* rm = Mark(*root, 7);
     Marker* cm = Mark(*child, 8);
     rm->other = outside;
@@ -96,7 +96,7 @@ TEST(Objects, InstantiatePointsInnerReferencesIntoTheCopyAndKeepsOuterOnes) {
     EXPECT_EQ(crm->peer.Get(), cchild->GetComponent<Marker>());
     EXPECT_EQ(cchild->GetComponent<Marker>()->other.Get(), copy);
     EXPECT_FALSE(cchild->activeSelf());
-    EXPECT_EQ(cchild->transform().localPosition, engine::Vec3(1, 2, 3));
+    EXPECT_EQ(cchild->transform().localPosition(), engine::Vec3(1, 2, 3));
 }
 
 TEST(Objects, PrefabsInstantiateFreshTreesAndKeptObjectsSurviveLoads) {

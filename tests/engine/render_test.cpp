@@ -21,20 +21,20 @@ struct Stage {
 
     Camera* AddCamera(const char* name, float depth, Vec3 at = {0, 0, 0}) {
         GameObject* go = world.CreateObject(name);
-        go->transform().localPosition = at;
+        go->transform().SetLocalPosition(at);
         auto* c = go->AddComponent<Camera>();
         c->depth = depth;
         return c;
     }
     MeshRenderer* AddMesh(const char* name, Vec3 at, float scale = 1) {
         GameObject* go = world.CreateObject(name);
-        go->transform().localPosition = at;
-        go->transform().localScale = Vec3(scale);
+        go->transform().SetLocalPosition(at);
+        go->transform().SetLocalScale(Vec3(scale));
         return go->AddComponent<MeshRenderer>();
     }
     Light* AddLight(const char* name, Vec3 at, float range, LightType kind = LightType::Point) {
         GameObject* go = world.CreateObject(name);
-        go->transform().localPosition = at;
+        go->transform().SetLocalPosition(at);
         auto* l = go->AddComponent<Light>();
         l->range = range;
         l->kind = kind;
@@ -197,7 +197,7 @@ TEST(Render, TheNearestShadowCastingSpotOrDirectionalLightCastsTheShadows) {
     for (Light* l : {far, near}) {
         l->shadows = true;
         l->spotAngle = 120;
-        l->transform().localRotation = math::FromEuler(Vec3(45, 0, 0)); // down and ahead
+        l->transform().SetLocalRotation(math::FromEuler(Vec3(45, 0, 0))); // down and ahead
     }
     s.Render();
     const auto& lights = s.world.render().lights();

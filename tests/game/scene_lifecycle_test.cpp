@@ -5,6 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/platform/Platform.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -147,6 +148,39 @@ TEST_F(LifecycleTest, AGameSceneOpenedDirectlyStartsItselfAndLeavesForTheStartSc
     world.Frame(0.02f);
     EXPECT_EQ(world.scenes().activeScene()->name(), "StartScreen");
     EXPECT_FALSE(Messages::Exists(world)); // the bus went with the game scene
+}
+
+// The program's controller choice decides the start screen, with or without an input controller
+// in the scene and before any frontend exists.
+TEST_F(LifecycleTest, LeavingTheGameTakesTheStartScreenOfTheController) {
+    Content content;
+    std::ofstream(content.dir / "Scenes/NintendoStartScene.json")
+        << R"({"objects":[{"name":"scene","components":[{"type":"StartScene"}]}]})";
+    const struct {
+        std::filesystem::path dir;
+        const char* scene;
+        const char* controller;
+        const char* startScene;
+    } cases[] = {
+        {content.dir, "Game", "", "StartScreen"},
+        {content.dir, "Game", "gamepad", "NintendoStartScene"},
+        {HORROR_CONTENT_DIR, "House", "", "StartScreen"}, // the level says touch
+        {HORROR_CONTENT_DIR, "House", "gamepad", "NintendoStartScene"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " " + c.controller);
+        engine::World world({.contentDir = c.dir});
+        world.platform().SetController(c.controller);
+        ASSERT_TRUE(world.scenes().LoadNow(c.scene));
+        world.Frame(0.02f);
+        world.Frame(0.02f);
+        auto* game = world.scenes().activeScene()->rootObjects()[0]->GetComponent<GameScene>();
+        game->FinishGame(true, true);
+        world.Frame(0.02f);
+        EXPECT_EQ(world.scenes().activeScene()->name(), c.startScene);
+        EXPECT_TRUE(world.contentError().empty()) << world.contentError();
+        world.scenes().UnloadAll();
+    }
 }
 
 TEST_F(LifecycleTest, TheHouseFindsAndInitializesItsInputController) {

@@ -141,3 +141,26 @@ TEST_F(UserSettingsTest, WritingTheSameValuesLeavesNothingToSave) {
     UserSettings::SetAttempts(world, 0);
     EXPECT_FALSE(store().dirty());
 }
+
+// The command line writes a known key in the type listed for it; a key missing from the list, or
+// listed with another type, would be stored where the game never reads it.
+TEST_F(UserSettingsTest, EveryKeyTheSettingsWriteIsListedWithItsType) {
+    for (EGameMode mode : {EGameMode::Normal, EGameMode::Dark}) {
+        UserSettings::SetGameMode(world, mode);
+        UserSettings::SetDifficulty(world, EDifficulty::Hard);
+    }
+    UserSettings::SetExtraLocks(world, true);
+    UserSettings::SetLookSensitivity(world, {1, 2});
+    UserSettings::SetSensitivityBoost(world, {1, 2});
+    UserSettings::SetSensitivityBoostAfter(world, {1, 2});
+    UserSettings::SetMusicVolume(world, 0.25f);
+    UserSettings::SetAttempts(world, 1);
+    UserSettings::SetRateUsAttemptsLimit(world, 3);
+    ASSERT_EQ(store().values().size(), 13u);
+    for (const auto& [key, value] : store().values()) {
+        const auto type = UserSettings::StoredType(key);
+        ASSERT_TRUE(type) << key;
+        EXPECT_EQ(static_cast<size_t>(*type), value.index()) << key; // Int, Float, String in variant order
+    }
+    EXPECT_FALSE(UserSettings::StoredType("NotASetting"));
+}

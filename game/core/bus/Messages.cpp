@@ -1,12 +1,29 @@
 #include "game/core/bus/Messages.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/trace/Trace.h"
 
 struct Messages::OwnIds {
     std::vector<std::unique_ptr<std::string>> ids; // never removed, so their text stays put
-    std::vector<uint64_t> hashes;                  // of ids, in the same order
+    // Every identifier the world knows, the table's and its own, as (hash, key index) sorted by
+    // hash: a lookup by text is a binary search and, almost always, one string compare.
+    std::vector<std::pair<uint64_t, uint32_t>> byHash;
+
+    OwnIds() {
+        byHash.reserve(kKnownMessageCount + 16);
+        for (uint32_t i = 0; i < kKnownMessageCount; ++i)
+            Index(kMessageHashes.of[i], i);
+    }
+    std::string_view Text(uint32_t index) const {
+        return index < kKnownMessageCount ? kMessageIdentifiers[index] : *ids[index - kKnownMessageCount];
+    }
+    void Index(uint64_t hash, uint32_t index) {
+        const std::pair<uint64_t, uint32_t> entry{hash, index};
+        byHash.insert(std::upper_bound(byHash.begin(), byHash.end(), entry), entry);
+    }
 };
 
 Messages::Messages(engine::World& world) : m_Trace(world.trace()) {
@@ -41,11 +58,12 @@ void Messages::Deinitialize(engine::World& world) {
 
 MessageKey Messages::Find(std::string_view id) const {
     const uint64_t hash = MessageHash(id);
-    if (MessageKey known = FindKnownMessage(id, hash)) return known;
-    const auto& own = m_OwnIds->ids;
-    for (size_t i = 0; i < own.size(); ++i)
-        if (m_OwnIds->hashes[i] == hash && *own[i] == id)
-            return {static_cast<uint32_t>(kKnownMessageCount + i), *own[i]};
+    const auto& byHash = m_OwnIds->byHash;
+    auto it = std::lower_bound(byHash.begin(), byHash.end(), std::pair<uint64_t, uint32_t>{hash, 0});
+    for (; it != byHash.end() && it->first == hash; ++it) {
+        const std::string_view text = m_OwnIds->Text(it->second);
+        if (text == id) return {it->second, text};
+    }
     return {};
 }
 
@@ -53,8 +71,9 @@ MessageKey Messages::Resolve(std::string_view id) {
     if (MessageKey key = Find(id)) return key;
     auto& own = m_OwnIds->ids;
     own.push_back(std::make_unique<std::string>(id));
-    m_OwnIds->hashes.push_back(MessageHash(id));
-    return {static_cast<uint32_t>(kKnownMessageCount + own.size() - 1), *own.back()};
+    const auto index = static_cast<uint32_t>(kKnownMessageCount + own.size() - 1);
+    m_OwnIds->Index(MessageHash(id), index);
+    return {index, *own.back()};
 }
 
 bool Messages::Owns(MessageKey key) const {

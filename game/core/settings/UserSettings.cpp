@@ -46,6 +46,28 @@ struct Memory {
 };
 } // namespace
 
+std::optional<engine::prefs::ValueType> UserSettings::StoredType(std::string_view key) {
+    using engine::prefs::ValueType;
+    static const std::pair<const std::string*, ValueType> keys[] = {
+        {&kDifficultyNormalMode, ValueType::Int},
+        {&kDifficultyDarkMode, ValueType::Int},
+        {&kExtraLocks, ValueType::Int},
+        {&kHorizontalLookSensitivity, ValueType::Float},
+        {&kVerticalLookSensitivity, ValueType::Float},
+        {&kHorizontalBoost, ValueType::Float},
+        {&kVerticalBoost, ValueType::Float},
+        {&kHorizontalBoostAfter, ValueType::Float},
+        {&kVerticalBoostAfter, ValueType::Float},
+        {&kMusicVolume, ValueType::Float},
+        {&kAttempts, ValueType::Int},
+        {&kRateUs, ValueType::Int},
+        {&kRateUsState, ValueType::Int},
+    };
+    for (const auto& [name, type] : keys)
+        if (*name == key) return type;
+    return std::nullopt;
+}
+
 EGameMode UserSettings::GetGameMode(const engine::World& world) {
     const Memory* m = world.services().Get<Memory>();
     return m ? m->gameMode : EGameMode::NotSet;

@@ -1,12 +1,18 @@
 #pragma once
 // What the user chose and what the game counts across runs, kept in the world's preferences
 // store under fixed keys. The game mode alone lives in memory, with the world.
+#include <optional>
+#include <string_view>
+
 #include "engine/data/Enum.h"
 #include "engine/math/Math.h"
 #include "game/core/Enums.h"
 
 namespace engine {
 class World;
+}
+namespace engine::prefs {
+enum class ValueType;
 }
 
 class UserSettings {
@@ -56,6 +62,9 @@ public:
     // The tutorial is not offered: always finished, and nothing is stored.
     static bool GetIsTutorialFinished(engine::World&) { return true; }
     static void SetIsTutorialFinished(engine::World&, bool) {}
+
+    // The type a key of these settings is stored with; none for a key they do not use.
+    static std::optional<engine::prefs::ValueType> StoredType(std::string_view key);
 };
 
 const engine::EnumInfo& DescribeEnum(UserSettings::ERateUsState);
