@@ -158,7 +158,9 @@ bool Window::Pump() {
                 continue;
             }
         }
-        if (m_Impl->overlay->visible() && m_Impl->overlay->Takes(e)) continue;
+        // The overlay follows every event, so no key stays held in it while it is closed.
+        const bool taken = m_Impl->overlay->Takes(e);
+        if (taken && m_Impl->overlay->visible()) continue;
         if (m_Impl->input) m_Impl->input->Queue(e);
     }
     if (m_Impl->input) m_Impl->input->SetWindowSize(width(), height());

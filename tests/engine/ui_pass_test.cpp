@@ -90,7 +90,8 @@ TEST(UiPass, GroupAlphaMultipliesDownTheTreeAndHiddenWidgetsAreSkipped) {
     EXPECT_NEAR(s.gpu.drawn2D[0].color.w, 0.4f, 1e-5);
     EXPECT_EQ(s.gpu.drawn2D[1].texture, render::RecordingGpu::kTextMark);
     EXPECT_NEAR(s.gpu.drawn2D[1].color.w, 0.25f, 1e-5);
-    EXPECT_NEAR(s.gpu.drawn2D[1].max.y - s.gpu.drawn2D[1].min.y, 12, 1e-3) << "24 units of font at half scale";
+    EXPECT_NEAR(s.gpu.drawn2D[1].max.y - s.gpu.drawn2D[1].min.y, 12, 1e-3)
+        << "24 units of font at half scale";
 }
 
 TEST(UiPass, APointFindsTheTopmostImageUnderIt) {
