@@ -72,12 +72,18 @@ TEST(Render, TheEnabledCameraWithTheHighestDepthDraws) {
     EXPECT_EQ(s.world.render().activeCamera(), low);
 }
 
-TEST(Render, WithoutACameraOnlyTheBackgroundIsDrawn) {
+TEST(Render, WithoutACameraOrAWindowOnlyTheBackgroundIsDrawn) {
     Stage s;
     s.AddMesh("Box", {0, 0, 5});
     s.Render();
     EXPECT_EQ(s.gpu.frames, 1);
     EXPECT_EQ(s.gpu.draws, 0u);
+    s.AddCamera("Eye", 0);
+    s.frame.Render(s.world.render(), 0, 0, 0, s.gpu); // minimized
+    EXPECT_EQ(s.gpu.frames, 2);
+    EXPECT_EQ(s.gpu.draws, 0u);
+    s.Render();
+    EXPECT_EQ(s.gpu.draws, 1u);
 }
 
 TEST(Render, ObjectsOutsideTheViewAreNotDrawn) {
