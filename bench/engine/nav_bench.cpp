@@ -2,13 +2,11 @@
 // three-room level with a door link between each pair of rooms; and the same at scale, on the
 // 300-room level. The _Direct runs do the same queries on the library itself, for the facade's
 // overhead.
-#include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -24,13 +22,6 @@ using namespace engine;
 using namespace engine::nav;
 
 namespace {
-
-// The library's own allocations count as heap allocations too.
-void* CountedAlloc(size_t size, dtAllocHint) {
-    bench::CountAllocation();
-    return std::malloc(size);
-}
-const bool g_Hooked = (dtAllocSetCustom(CountedAlloc, std::free), true);
 
 GameObject* StaticBox(World& w, Vec3 pos, Vec3 size) {
     GameObject* go = w.CreateObject("Static");

@@ -10,7 +10,7 @@
 namespace engine {
 
 Transform* Transform::Find(std::string_view childName) const {
-    for (Transform* c : m_Children)
+    for (Transform* c : m_Children.items())
         if (c->GetName() == childName) return c;
     return nullptr;
 }
@@ -48,14 +48,13 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
     GameObject& go = gameObject();
 
     if (m_Parent) {
-        auto& siblings = m_Parent->m_Children;
-        siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+        m_Parent->m_Children.Remove(this);
     } else if (go.scene()) {
         go.scene()->RemoveRoot(&go);
     }
     m_Parent = newParent;
     if (newParent) {
-        newParent->m_Children.push_back(this);
+        newParent->m_Children.Append(this);
         go.SetScene(newParent->gameObject().scene());
     } else if (go.scene()) {
         go.scene()->AddRoot(&go);
@@ -82,21 +81,16 @@ void Transform::SetSiblingIndex(size_t index) {
         }
         return;
     }
-    auto& siblings = m_Parent->m_Children;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
-    siblings.insert(siblings.begin() + static_cast<long>(std::min(index, siblings.size())), this);
+    m_Parent->m_Children.Remove(this);
+    m_Parent->m_Children.Insert(this, index);
 }
 
 size_t Transform::GetSiblingIndex() const {
     if (!m_Parent) {
-        if (Scene* s = gameObject().scene()) {
-            const auto& roots = s->rootObjects();
-            return static_cast<size_t>(std::find(roots.begin(), roots.end(), &gameObject()) - roots.begin());
-        }
+        if (Scene* s = gameObject().scene()) return s->RootIndex(&gameObject());
         return 0;
     }
-    const auto& siblings = m_Parent->m_Children;
-    return static_cast<size_t>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+    return m_Parent->m_Children.IndexOf(this);
 }
 
 void Transform::Recompute() const {
@@ -130,7 +124,7 @@ void Transform::MarkMoved() {
     if (m_Dirty) return; // descendants were marked with it, and a watched one is on the list
     m_Dirty = true;
     if (m_WatchKey >= 0 && m_MovedIndex < 0) gameObject().world().AddMoved(*this);
-    for (Transform* c : m_Children)
+    for (Transform* c : m_Children.items())
         c->MarkMoved();
 }
 

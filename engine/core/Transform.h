@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/SiblingList.h"
 #include "engine/math/Math.h"
 
 namespace engine {
@@ -11,9 +12,9 @@ namespace engine {
 class Transform final : public Component {
 public:
     Transform* parent() const { return m_Parent; }
-    const std::vector<Transform*>& children() const { return m_Children; }
+    const std::vector<Transform*>& children() const { return m_Children.items(); }
     size_t childCount() const { return m_Children.size(); }
-    Transform* GetChild(size_t i) const { return m_Children[i]; }
+    Transform* GetChild(size_t i) const { return m_Children.items()[i]; }
     // The first direct child with that name, or null.
     Transform* Find(std::string_view childName) const;
     // A descendant by a path of names separated by '/', or null.
@@ -108,7 +109,8 @@ private:
     Quat m_LocalRotation{1, 0, 0, 0};
     Vec3 m_LocalScale{1, 1, 1};
     Transform* m_Parent = nullptr;
-    std::vector<Transform*> m_Children;
+    size_t m_SiblingPlace = 0; // among the parent's children
+    SiblingList<Transform, &Transform::m_SiblingPlace> m_Children;
     mutable WorldPose m_World;
     mutable bool m_Dirty = true;
     int m_WatchKey = -1;

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/WalkedList.h"
 #include "engine/core/WorldServices.h"
 #include "engine/physics/Layers.h"
 #include "engine/platform/Random.h"
@@ -15,7 +17,6 @@
 
 namespace engine {
 
-class Behaviour;
 class Scene;
 class SceneManager;
 class Assets;
@@ -171,6 +172,7 @@ private:
     void QueueStart(Behaviour* b);
     void RunPendingStarts();
     void FlushDestroyed();
+    void ForgetBehaviour(Behaviour* b);
     void AddMoved(Transform& t);
     void DropMoved(Transform& t);
 
@@ -187,10 +189,10 @@ private:
     // Before the objects, so it outlives every transform that may be on it.
     std::vector<Transform*> m_MovedTransforms;
     std::vector<std::unique_ptr<GameObject>> m_Objects;
-    std::vector<Behaviour*> m_Behaviours; // creation order; null where one was destroyed
-    std::vector<Behaviour*> m_PendingStart;
+    WalkedList<Behaviour*, &Behaviour::m_WalkPlace> m_Behaviours; // creation order
+    std::vector<Behaviour*> m_PendingStart;                       // null where one was destroyed
     std::vector<ObjectId> m_DestroyQueue; // ids: a queued object may go first with its scene
-    bool m_BehavioursHaveHoles = false;
+    std::vector<ObjectId> m_DestroyRound; // the queue being flushed
     bool m_QuitRequested = false;
     std::string m_ContentError;
 

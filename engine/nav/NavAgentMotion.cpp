@@ -284,6 +284,8 @@ int NavWorld::AddAgent(NavAgent& agent) {
     }
     AgentSlot& s = *m.agents[slot];
     s.agent = &agent;
+    s.index = slot;
+    m.walk.Add(&s);
     s.filter.setIncludeFlags(MaskFlags(agent.m_AreaMask));
     agent.m_Slot = slot;
     agent.m_MeshVersion = m_MeshVersion;
@@ -302,7 +304,9 @@ void NavWorld::RemoveAgent(int slot) {
     Impl& m = *m_Impl;
     if (slot < 0 || slot >= static_cast<int>(m.agents.size()) || !m.agents[slot]->agent) return;
     DropPath(slot);
+    m.walk.Remove(m.agents[slot].get());
     m.agents[slot]->agent = nullptr;
+    m.agents[slot]->moves = false;
     m.freeSlots.push_back(slot);
 }
 
@@ -402,21 +406,20 @@ void NavWorld::PlanPaths() {
 void NavWorld::Update(float dt) {
     Impl& m = *m_Impl;
     // Pending paths are planned before anyone steers; an agent whose transform went bad sits out.
-    for (auto& sp : m.agents) {
-        AgentSlot& s = *sp;
-        s.moves = false;
-        if (!s.agent) continue;
-        NavAgent& a = *s.agent;
+    m.walk.Walk([&](AgentSlot* s) {
+        s->moves = false;
+        NavAgent& a = *s->agent;
         if (!a.m_OnMesh || !m.query) {
-            if (a.m_PathPending) DropPath(static_cast<int>(&sp - m.agents.data()));
+            if (a.m_PathPending) DropPath(s->index);
             a.m_PathPending = false;
-            continue;
+            return;
         }
-        s.moves = AgentMotion{m, s, a}.FollowTransform();
-    }
+        s->moves = AgentMotion{m, *s, a}.FollowTransform();
+    });
     PlanPaths();
-    for (auto& sp : m.agents)
-        if (sp->moves) AgentMotion{m, *sp, *sp->agent}.Advance(dt);
+    m.walk.Walk([&](AgentSlot* s) {
+        if (s->moves) AgentMotion{m, *s, *s->agent}.Advance(dt);
+    });
 }
 
 } // namespace engine::nav

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/WalkedList.h"
 #include "engine/nav/NavWorld.h"
 
 namespace engine::nav {
@@ -47,6 +48,8 @@ struct AgentSlot {
     bool moves = false;    // this frame: on the mesh with a transform that could be followed
     uint64_t ticket = 0;   // place in the queue of path requests; 0 = not waiting
     bool retarget = false; // the destination changed while its search ran
+    int index = 0;         // in NavWorld::Impl::agents
+    size_t walkPlace = 0;  // in NavWorld::Impl::walk, while registered
 };
 
 // A whole mesh: where its grid of tiles lies, and the tiles' bytes.
@@ -79,6 +82,7 @@ struct NavWorld::Impl {
 
     std::vector<std::unique_ptr<AgentSlot>> agents;
     std::vector<int> freeSlots;
+    WalkedList<AgentSlot*, &AgentSlot::walkPlace> walk; // registered agents, in registration order
     PathSearch search;
     uint64_t nextTicket = 1;
     int searchBudget = 1024; // the world sets it from its navSearchSteps

@@ -96,21 +96,14 @@ void Messages::Subscribe(MessageKey key, const void* listener, MessageCallback o
         data = m_MessageData.back().get();
         data->MessageID = std::string(key.id);
     }
-    data->Subscribers.push_back({listener, onMessageReceived});
+    data->Subscribers.Add({listener, onMessageReceived});
 }
 
 void Messages::Unsubscribe(MessageKey key, const void* subscriber, MessageCallback onMessageReceived) {
     MessageData* data = GetMessageData(key);
     if (!data) return;
-    auto& subs = data->Subscribers;
-    for (size_t i = 0; i < subs.size(); ++i) {
-        if (subs[i].Receiver != subscriber || !(subs[i].Callback == onMessageReceived)) continue;
-        subs.erase(subs.begin() + static_cast<long>(i));
-        // A walk at or past the removed place steps back one, so the next subscriber is not skipped.
-        for (MessageData::Cursor* c = data->cursors; c; c = c->next)
-            if (c->index >= i && c->index != static_cast<size_t>(-1)) --c->index;
-        return;
-    }
+    data->Subscribers.RemoveFirst(
+        [&](const ReceiverData& r) { return r.Receiver == subscriber && r.Callback == onMessageReceived; });
 }
 
 static std::string SenderPath(engine::Object* sender) {
@@ -133,14 +126,10 @@ void Messages::Send(std::string_view messageID, engine::Object* sender, const Me
 
 void Messages::Dispatch(MessageData& data, engine::Object* sender, const MessagePayload& param) {
     ++m_Dispatching;
-    MessageData::Cursor cursor{0, data.cursors};
-    data.cursors = &cursor;
-    for (; cursor.index < data.Subscribers.size(); ++cursor.index) {
-        const MessageCallback cb = data.Subscribers[cursor.index].Callback;
+    data.Subscribers.Walk([&](const ReceiverData& r) {
+        const MessageCallback cb = r.Callback;
         cb.thunk(cb.target, sender, param);
-    }
-    // Cursors unwind in reverse order of creation, so this one is at the head.
-    data.cursors = cursor.next;
+    });
     if (--m_Dispatching == 0 && m_Retired) {
         // Dropped by a handler: this was the last use of it.
         std::shared_ptr<Messages> last = std::move(m_Retired);
