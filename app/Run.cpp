@@ -7,9 +7,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "Numbers.h"
 #include "engine/core/World.h"
@@ -170,38 +167,6 @@ bool Prepare(const Options& o, std::vector<Setting>& sets) {
     return true;
 }
 
-std::string Readable(const std::string& line) {
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(line);
-    } catch (...) {
-        return line;
-    }
-    char head[48];
-    std::snprintf(head, sizeof head, "[%7.3fs] ", j.value("t", 0.0));
-    const std::string type = j.value("type", "");
-    std::string out = head;
-    if (type == "message") {
-        out += j.value("id", "") + " from " + j.value("sender", "");
-        if (!j["payload"].is_null()) out += " (" + j["payload"].dump() + ")";
-    } else if (type == "scene") {
-        out += "scene " + j.value("name", "") + " " + j.value("event", "");
-    } else if (type == "log") {
-        out += (j.contains("level") ? j.value("level", "") + ": " : std::string()) + j.value("text", "");
-    } else if (type == "input") {
-        out += "controls: " + j.value("controller", "");
-    } else if (type == "error") {
-        out += "stopped: " + j.value("text", "");
-    } else if (type == "end") {
-        out += "end after " + std::to_string(j.value("frames", 0)) + " frames";
-    } else {
-        j.erase("frame");
-        j.erase("t");
-        out += j.dump();
-    }
-    return out;
-}
-
 } // namespace
 
 int RunSim(const Options& o) {
@@ -230,22 +195,16 @@ int RunSim(const Options& o) {
     return code;
 }
 
-int RunPlay(const Options& options) {
-    Options o = options;
-    if (o.scene.empty()) o.scene = "House";
-    // Playing keeps the player's settings in the user's data folder.
-    if (o.prefsFile.empty()) o.prefsFile = engine::prefs::DefaultFile().string();
-    if (!o.frames && !o.seconds) o.seconds = 10;
+bool CheckSettings(const Options& o, std::string& error) {
     std::vector<Setting> sets;
-    if (!Prepare(o, sets)) return kExitBadCommandLine;
-    std::ostringstream buffer;
-    engine::Trace trace(buffer);
-    std::printf("Playing %s headless (no window yet); what happens:\n", o.scene.c_str());
-    return Run(o, sets, &trace, [&] {
-        std::istringstream lines(buffer.str());
-        buffer.str({});
-        for (std::string line; std::getline(lines, line);)
-            std::printf("%s\n", Readable(line).c_str());
-        std::fflush(stdout);
-    });
+    return ReadSets(o, sets, error) &&
+           (o.prefsFile.empty() || engine::prefs::FileStore::CheckPath(o.prefsFile, error));
+}
+
+void ApplySettings(engine::World& world, const Options& o) {
+    std::vector<Setting> sets;
+    std::string error;
+    ReadSets(o, sets, error);
+    for (const Setting& s : sets)
+        world.prefs().Set(s.key, s.value);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/console/Console.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
@@ -13,6 +14,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/trace/Trace.h"
@@ -46,6 +48,8 @@ World::World(const WorldDef& def)
     m_Nav->SetSearchBudget(def.navSearchSteps);
     m_Animation = std::make_unique<anim::AnimationSystem>(*this);
     m_Audio = std::make_unique<audio::AudioSystem>(*this);
+    m_Render = std::make_unique<render::RenderWorld>(*this);
+    m_Console = std::make_unique<console::Console>();
     m_Scenes = std::make_unique<SceneManager>(*this);
 }
 
@@ -119,8 +123,9 @@ void World::Frame(float realDeltaTime) {
         if (b->m_Started && b->m_Live) b->LateUpdate();
     });
 
-    // 11. Sound, then (in play mode the program renders here) destroyed objects go.
+    // 11. Sound, then the picture (play mode only), then destroyed objects go.
     m_Audio->Update(m_Time.deltaTime);
+    if (m_FrameRenderer) m_FrameRenderer->RenderFrame(*this);
     FlushDestroyed();
     m_Prefs->EndFrame(m_Time.realTime);
 }

@@ -44,6 +44,19 @@ class UiSystem;
 namespace prefs {
 class Preferences;
 }
+namespace render {
+class RenderWorld;
+}
+namespace console {
+class Console;
+}
+
+// Draws the world at the end of a frame, after LateUpdate and sound (play mode only).
+class FrameRenderer {
+public:
+    virtual ~FrameRenderer() = default;
+    virtual void RenderFrame(World& world) = 0;
+};
 
 struct WorldDef {
     std::filesystem::path contentDir = "content";
@@ -119,6 +132,10 @@ public:
     input::Input& input() { return *m_Input; }
     ui::UiSystem& ui() { return *m_Ui; }
     prefs::Preferences& prefs() { return *m_Prefs; }
+    render::RenderWorld& render() { return *m_Render; }
+    console::Console& console() { return *m_Console; }
+    // Not owned; null draws nothing (headless runs).
+    void SetFrameRenderer(FrameRenderer* renderer) { m_FrameRenderer = renderer; }
     void SetPreferences(std::unique_ptr<prefs::Preferences> store);
 
     // Objects being built (scene load, instantiate) are made staged: in no scene and inactive,
@@ -189,6 +206,9 @@ private:
     std::unique_ptr<input::Input> m_Input;
     std::unique_ptr<ui::UiSystem> m_Ui;
     std::unique_ptr<prefs::Preferences> m_Prefs;
+    std::unique_ptr<render::RenderWorld> m_Render;
+    std::unique_ptr<console::Console> m_Console;
+    FrameRenderer* m_FrameRenderer = nullptr;
 };
 
 } // namespace engine
