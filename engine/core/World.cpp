@@ -24,7 +24,9 @@ World::World(const WorldDef& def)
     : m_ContentDir(def.contentDir), m_Headless(def.headless), m_Trace(def.trace), m_Random(def.seed),
       m_Routines(m_Time), m_Layers(def.trace) {
     m_Objects.reserve(1024);
-    m_Behaviours.Reserve(1024);
+    m_FixedUpdates.Reserve(1024);
+    m_Updates.Reserve(1024);
+    m_LateUpdates.Reserve(1024);
     m_PendingStart.reserve(256);
     m_DestroyQueue.reserve(64);
     m_DestroyRound.reserve(64);
@@ -93,7 +95,7 @@ void World::Frame(float realDeltaTime) {
         const float step = m_Time.fixedDeltaTime;
         while (m_Time.fixedAccumulator >= step - 1e-7) {
             m_Time.fixedAccumulator -= step;
-            m_Behaviours.Walk([](Behaviour* b) {
+            m_FixedUpdates.Walk([](Behaviour* b) {
                 if (b->m_Started && b->m_Live) b->FixedUpdate();
             });
             m_Physics->Step(step);
@@ -102,7 +104,7 @@ void World::Frame(float realDeltaTime) {
     }
 
     // 7. Update, in creation order.
-    m_Behaviours.Walk([](Behaviour* b) {
+    m_Updates.Walk([](Behaviour* b) {
         if (b->m_Started && b->m_Live) b->Update();
     });
 
@@ -114,7 +116,7 @@ void World::Frame(float realDeltaTime) {
     m_Animation->Evaluate(m_Time.deltaTime);
 
     // 10. After animation.
-    m_Behaviours.Walk([](Behaviour* b) {
+    m_LateUpdates.Walk([](Behaviour* b) {
         if (b->m_Started && b->m_Live) b->LateUpdate();
     });
 
@@ -125,7 +127,9 @@ void World::Frame(float realDeltaTime) {
 }
 
 void World::RegisterBehaviour(Behaviour* b) {
-    m_Behaviours.Add(b);
+    m_FixedUpdates.Add(b);
+    m_Updates.Add(b);
+    m_LateUpdates.Add(b);
 }
 
 void World::QueueStart(Behaviour* b) {
@@ -135,7 +139,10 @@ void World::QueueStart(Behaviour* b) {
 }
 
 void World::ForgetBehaviour(Behaviour* b) {
-    m_Behaviours.Remove(b);
+    // Remove ignores a walk the behaviour already left.
+    m_FixedUpdates.Remove(b);
+    m_Updates.Remove(b);
+    m_LateUpdates.Remove(b);
     if (b->m_StartQueued) m_PendingStart[b->m_StartPlace] = nullptr;
 }
 
