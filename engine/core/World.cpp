@@ -35,9 +35,10 @@ World::World(const WorldDef& def)
     m_Assets = std::make_unique<Assets>(m_ContentDir);
     std::string error;
     const std::filesystem::path project = m_ContentDir / "Project";
-    if (!m_Layers.Load(project, error)) log::Error(*this, "physics: " + error);
+    // Broken project tables are bad content like any other: the run stops with the reason.
+    if (!m_Layers.Load(project, error)) ReportContentError(error);
     error.clear();
-    if (!m_Tags.Load(project, error)) log::Error(*this, "physics: " + error);
+    if (!m_Tags.Load(project, error)) ReportContentError(error);
     m_Platform = std::make_unique<Platform>(*this);
     SetPreferences(std::make_unique<prefs::Preferences>());
     m_Input = std::make_unique<input::Input>(*this);
