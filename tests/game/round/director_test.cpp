@@ -160,11 +160,13 @@ TEST(Director, ALevelWithoutWhatARoundNeedsStopsWithOneMessageNamingIt) {
     for (const Case c :
          {Case{"SpawnManager", "no SpawnManager"}, Case{"TrapsManager", "no TrapsManager"},
           Case{"ScaryObjectManager", "no ScaryObjectManager"}, Case{"EffectManager", "no EffectManager"},
-          Case{"TutorialManager", "no TutorialManager"}, Case{"PlayerSpawn_A", ""}}) {
+          Case{"TutorialManager", "no TutorialManager"}, Case{"PlayerSpawn_A", ""},
+          Case{"EnemySpawn_Start", "no EnemySpawnPoint"}}) {
         const std::string what = c.remove;
         RoundWorld r({.scene = [&](json& s) {
             RemoveNode(s, what);
             if (what == "PlayerSpawn_A") RemoveNode(s, "PlayerSpawn_B");
+            if (what == "EnemySpawn_Start") RemoveNode(s, "EnemySpawn_Far");
         }});
         r.Step(1);
         const std::string& error = r.world->contentError();
