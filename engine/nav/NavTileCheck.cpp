@@ -161,6 +161,23 @@ bool CheckDetail(const dtMeshHeader& h, const TileArrays& t, std::string& error)
                         N(corners);
                 return false;
             }
+        // The library's nearest-point search walks the polygon's outline through these triangles
+        // and has no answer (a null read) when no edge is marked as outline or a triangle has
+        // one corner three times; a built mesh always has both right.
+        bool outline = false;
+        for (int k = 0; k < d.triCount; ++k) {
+            const unsigned char* c = tri + 4 * size_t(k);
+            if (c[0] == c[1] && c[1] == c[2]) {
+                error = name + " has a detail triangle " + N(k) + " with one corner three times";
+                return false;
+            }
+            for (int e = 0; e < 3; ++e)
+                outline |= ((c[3] >> (2 * e)) & DT_DETAIL_EDGE_BOUNDARY) != 0;
+        }
+        if (!outline) {
+            error = name + " has no detail triangle edge on its outline";
+            return false;
+        }
     }
     return true;
 }
@@ -168,8 +185,9 @@ bool CheckDetail(const dtMeshHeader& h, const TileArrays& t, std::string& error)
 bool CheckTreeAndLinks(const dtMeshHeader& h, const TileArrays& t, std::string& error) {
     for (int i = 0; i < h.bvNodeCount; ++i) {
         const int v = t.nodes[i].i;
-        // A leaf names a polygon; an inner node says how many nodes to skip.
-        if (v >= 0 ? v >= h.polyCount : int64_t(i) - v > h.bvNodeCount) {
+        // A leaf names a ground polygon (links are never in the tree); an inner node says how
+        // many nodes to skip.
+        if (v >= 0 ? v >= h.offMeshBase : int64_t(i) - v > h.bvNodeCount) {
             error = "the mesh tile's search tree node " + N(i) + " points outside the tile (" + N(v) + ")";
             return false;
         }
