@@ -11,9 +11,13 @@ namespace engine::nav {
 
 namespace {
 
+// Far beyond any level, and small enough that the library's squared distances stay finite: with
+// an infinite distance its nearest-point search finds no edge and reads through a null pointer.
+constexpr float kFarthest = 1e5f;
+
 bool FiniteN(const float* p, int n) {
     for (int i = 0; i < n; ++i)
-        if (!std::isfinite(p[i])) return false;
+        if (!(std::fabs(p[i]) <= kFarthest)) return false;
     return true;
 }
 
@@ -104,7 +108,7 @@ struct TileArrays {
 
 bool CheckPolygons(const dtMeshHeader& h, const TileArrays& t, std::string& error) {
     if (!FiniteN(t.verts, 3 * h.vertCount)) {
-        error = "the mesh tile has a vertex that is not a number";
+        error = "the mesh tile has a vertex that is not a number or lies beyond 100 km";
         return false;
     }
     for (int i = 0; i < h.polyCount; ++i) {
@@ -139,7 +143,7 @@ bool CheckPolygons(const dtMeshHeader& h, const TileArrays& t, std::string& erro
 
 bool CheckDetail(const dtMeshHeader& h, const TileArrays& t, std::string& error) {
     if (!FiniteN(t.detailVerts, 3 * h.detailVertCount)) {
-        error = "the mesh tile has a detail vertex that is not a number";
+        error = "the mesh tile has a detail vertex that is not a number or lies beyond 100 km";
         return false;
     }
     for (int i = 0; i < h.detailMeshCount; ++i) {
@@ -194,8 +198,8 @@ bool CheckTreeAndLinks(const dtMeshHeader& h, const TileArrays& t, std::string& 
     }
     for (int i = 0; i < h.offMeshConCount; ++i) {
         const dtOffMeshConnection& c = t.cons[i];
-        if (c.poly < h.offMeshBase || c.poly >= h.polyCount || !FiniteN(c.pos, 6) || !std::isfinite(c.rad) ||
-            c.rad < 0) {
+        if (c.poly < h.offMeshBase || c.poly >= h.polyCount || !FiniteN(c.pos, 6) ||
+            !(c.rad >= 0 && c.rad <= kFarthest)) {
             error = "the mesh tile's link " + N(i) + " has polygon " + N(c.poly) +
                     " outside its link polygons, or ends or a radius that are not numbers";
             return false;
