@@ -8,6 +8,10 @@ public:
     // Takes every laid trap out of play; none are laid yet.
     void DespawnAll() { ++m_DespawnCount; }
     int DespawnCount() const { return m_DespawnCount; }
+    void State(engine::Fields& f) override {
+        GameplayManager::State(f);
+        f.Field("DespawnCount", m_DespawnCount);
+    }
 
 private:
     int m_DespawnCount = 0;
@@ -22,6 +26,10 @@ public:
     void SetIsTutorialFinished(bool finished);
     // The user settings report the tutorial as finished, so the manager stops here.
     void OnInitialize(GameplayDirector* director) override;
+    void State(engine::Fields& f) override {
+        GameplayManager::State(f);
+        f.Field("IsTutorialFinished", m_IsTutorialFinished);
+    }
 
 private:
     bool m_IsTutorialFinished = true;
