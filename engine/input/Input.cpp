@@ -188,6 +188,7 @@ bool Input::LoadConfigText(const std::string& text, const std::string& fileName,
     m_TouchMoveX = FindAxis(m_TouchMoveXName);
     m_TouchMoveY = FindAxis(m_TouchMoveYName);
     m_ConfigError.clear();
+    ++m_ConfigVersion;
     return true;
 }
 

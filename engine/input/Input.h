@@ -71,6 +71,8 @@ public:
     bool LoadConfig(const std::filesystem::path& file, std::string& error);
     bool LoadConfigText(const std::string& text, const std::string& fileName, std::string& error);
     const std::string& configError() const { return m_ConfigError; }
+    // Counts the mappings loaded, so ids resolved from names can be resolved again after a change.
+    int configVersion() const { return m_ConfigVersion; }
 
     ButtonId FindButton(std::string_view name) const;
     AxisId FindAxis(std::string_view name) const;
@@ -166,6 +168,7 @@ private:
     World& m_World;
     std::unique_ptr<Backend> m_Backend;
     std::string m_ConfigError;
+    int m_ConfigVersion = 0;
     std::vector<Button> m_Buttons;
     std::vector<Axis> m_Axes;
 

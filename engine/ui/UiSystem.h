@@ -1,19 +1,94 @@
 #pragma once
-// The widget set's frame: pointer and focus events reach widgets.
+// The widget set's frame: pointer and focus events reach widgets, and running fades advance.
+//
+// The focus is one selected object at a time. The direction axes move it (once when pushed past
+// half way, then again after a delay while held), Submit and Cancel go to the control holding it,
+// and a press on a control gives it the focus. Script and window pointer events name their
+// widget by path; a path that leads nowhere is written to the trace and changes nothing.
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/input/Input.h"
+#include "engine/math/Math.h"
+#include "engine/ui/Selectable.h"
 
 namespace engine {
 class World;
-}
+class GameObject;
+} // namespace engine
 
 namespace engine::ui {
 
+class Graphic;
+class Dropdown;
+
 class UiSystem {
 public:
-    explicit UiSystem(World& world) : m_World(world) {}
-    void ProcessEvents() {}
+    explicit UiSystem(World& world);
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+
+    // Frame phase 5.
+    void ProcessEvents();
+
+    // The focus. Setting it to what already has it does nothing; null clears it.
+    GameObject* selected() const;
+    Selectable* selectedSelectable() const;
+    void SetSelected(GameObject* go);
+
+    // Events delivered directly (the frame delivers the input's; tests may call these).
+    void PointerDown(GameObject& go);
+    void PointerUp(GameObject& go);
+    void Click(GameObject& go);
+    void Move(MoveDirection dir);
+    void Submit();
+    void Cancel();
+
+    // The window's size in pixels, which sets how wide the canvas is; headless runs keep the
+    // reference 1280 x 720.
+    void SetWindowSize(Vec2 pixels) { m_WindowSize = pixels; }
+    Vec2 windowSize() const { return m_WindowSize; }
+
+    // The direction keys repeat after this delay, then at this interval (seconds of real time).
+    float moveRepeatDelay = 0.5f;
+    float moveRepeatInterval = 0.1f;
+
+    // The controls that can take the focus now (enabled, on active objects).
+    const std::vector<Selectable*>& selectables() const { return m_Selectables; }
+    size_t fadingCount() const { return m_Fading.size(); }
+    Dropdown* openList() const;
+
+    // For the widgets themselves.
+    void AddFading(Graphic& g);
+    void RemoveFading(Graphic& g);
+    void AddSelectable(Selectable& s);
+    void RemoveSelectable(Selectable& s);
+    void SetOpenList(Dropdown* dropdown);
 
 private:
+    void ResolveInput();
+    void Deliver(const input::UiAction& action);
+    void ReadNavigation();
+    void AdvanceFades();
+    // False, with a trace line saying why, when the list that is open takes the event instead.
+    bool PassesOpenList(GameObject& go, std::string_view action);
+    void TraceEvent(std::string_view event, std::string_view action, std::string_view path,
+                    std::string_view reason = {});
+
     World& m_World;
+    Vec2 m_WindowSize{1280, 720};
+    ObjectId m_Selected;
+    ObjectId m_OpenList;
+    std::vector<Selectable*> m_Selectables;
+    std::vector<Graphic*> m_Fading;
+    std::vector<Graphic*> m_FadingNow; // the ones being advanced, so a fade may start meanwhile
+
+    int m_InputVersion = -1;
+    input::AxisId m_Horizontal, m_Vertical;
+    input::ButtonId m_Submit, m_Cancel;
+    bool m_MoveHeld = false;
+    double m_NextMove = 0; // real time
 };
 
 } // namespace engine::ui
