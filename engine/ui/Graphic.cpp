@@ -27,8 +27,10 @@ void Graphic::StartFade(Color target, float duration, bool ignoreTimeScale, bool
     if (useColor) to.r = target.r, to.g = target.g, to.b = target.b;
     if (useAlpha) to.a = target.a;
     // An inactive widget has no frames to fade in: it takes the end at once.
-    if (duration <= 0 || to == tint || !isActiveAndEnabled()) {
+    if (duration <= 0 || to == tint || !isActiveAndEnabled() || isDestroying()) {
         tint = to;
+        // Running means listed with the UI, so a fade cut short leaves the list too.
+        if (m_Fade.running) world().ui().RemoveFading(*this);
         m_Fade.running = false;
         return;
     }

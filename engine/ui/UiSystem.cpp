@@ -212,13 +212,16 @@ void UiSystem::ReadNavigation() {
     const double now = m_World.time().realTime;
     const float x = in.GetAxis(m_Horizontal), y = in.GetAxis(m_Vertical);
     const bool pushed = std::max(std::abs(x), std::abs(y)) > 0.5f;
-    if (!pushed) {
-        m_MoveHeld = false;
-    } else if (!m_MoveHeld || now >= m_NextMove - 1e-6) {
+    const MoveDirection dir = std::abs(x) >= std::abs(y)
+                                  ? (x < 0 ? MoveDirection::Left : MoveDirection::Right)
+                                  : (y < 0 ? MoveDirection::Down : MoveDirection::Up);
+    // A new direction is a fresh push, not a repeat of the old one.
+    if (!pushed || dir != m_MoveDir) m_MoveHeld = false;
+    if (pushed && (!m_MoveHeld || now >= m_NextMove - 1e-6)) {
         m_NextMove = now + (m_MoveHeld ? moveRepeatInterval : moveRepeatDelay);
         m_MoveHeld = true;
-        Move(std::abs(x) >= std::abs(y) ? (x < 0 ? MoveDirection::Left : MoveDirection::Right)
-                                        : (y < 0 ? MoveDirection::Down : MoveDirection::Up));
+        m_MoveDir = dir;
+        Move(dir);
     }
     if (in.GetButtonDown(m_Submit)) Submit();
     if (in.GetButtonDown(m_Cancel)) Cancel();

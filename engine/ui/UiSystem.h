@@ -88,6 +88,7 @@ private:
     input::AxisId m_Horizontal, m_Vertical;
     input::ButtonId m_Submit, m_Cancel;
     bool m_MoveHeld = false;
+    MoveDirection m_MoveDir = MoveDirection::Left;
     double m_NextMove = 0; // real time
 };
 
