@@ -43,7 +43,8 @@ bool Graphic::AdvanceFade(float gameDelta, float realDelta) {
     if (!m_Fade.running) return false;
     if (!isActiveAndEnabled()) return m_Fade.running = false; // stops where it was, as on deactivation
     m_Fade.elapsed += m_Fade.realTime ? realDelta : gameDelta;
-    const float t = std::min(m_Fade.elapsed / m_Fade.duration, 1.f);
+    float t = m_Fade.elapsed / m_Fade.duration;
+    if (t >= 1 - 1e-5f) t = 1; // frame times summed in floats fall just short of the duration
     tint = Lerp(m_Fade.from, m_Fade.to, t);
     if (t >= 1) {
         tint = m_Fade.to;

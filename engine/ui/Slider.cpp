@@ -90,6 +90,10 @@ void Slider::OnEnable() {
     Set(value, false); // a value loaded outside the range comes inside it
 }
 
+void Slider::Start() {
+    Set(value, false); // fields set in code after it was enabled
+}
+
 bool Slider::Validate(std::string& problem) const {
     if (minValue > maxValue) {
         problem = "minValue is above maxValue";

@@ -35,6 +35,7 @@ public:
     bool OnMove(MoveDirection dir) override;
 
     void OnEnable() override;
+    void Start() override;
     bool Validate(std::string& problem) const override;
     void Reflect(Fields& f) override;
 

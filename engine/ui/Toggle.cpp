@@ -52,6 +52,12 @@ void Toggle::OnEnable() {
     ShowCheck(true);
 }
 
+void Toggle::Start() {
+    // Fields set in code after the toggle was enabled count from its first frame.
+    if (group.Get() != m_Joined) SetGroup(group.Get());
+    ShowCheck(true);
+}
+
 void Toggle::OnDisable() {
     if (m_Joined) m_Joined->Leave(*this);
     Selectable::OnDisable();

@@ -27,6 +27,7 @@ public:
     void OnSubmit() override;
 
     void OnEnable() override;
+    void Start() override;
     void OnDisable() override;
     void Reflect(Fields& f) override;
 
