@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiPass.h"
+#include "engine/ui/UiSystem.h"
 
 using namespace engine;
 using namespace engine::ui;
