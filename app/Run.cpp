@@ -110,7 +110,8 @@ int Run(const Options& o, const std::vector<Setting>& sets, engine::Trace* trace
     def.seed = o.seed;
     def.headless = true;
     def.trace = trace;
-    if (!std::filesystem::is_directory(def.contentDir / "Scenes")) {
+    std::error_code fsError; // a path too long or unreadable is said like a missing one
+    if (!std::filesystem::is_directory(def.contentDir / "Scenes", fsError)) {
         const int code =
             report.ContentError(def.contentDir.string() + ": no content here (no Scenes folder)", nullptr);
         afterFrame();
@@ -131,6 +132,8 @@ int Run(const Options& o, const std::vector<Setting>& sets, engine::Trace* trace
         world.prefs().Set(s.key, s.value);
 
     std::string error;
+    // The world reads the project tables as it starts; broken ones stop the run before a scene.
+    if (!world.contentError().empty()) return stop(world.contentError());
     if (!world.input().configError().empty()) return stop(world.input().configError());
     if (!o.inputScript.empty() && !engine::input::LoadScript(world, o.inputScript, error)) return stop(error);
     if (!world.scenes().LoadNow(o.scene, &error)) return stop(error);

@@ -189,10 +189,14 @@ private:
     // Before the objects, so it outlives every transform that may be on it.
     std::vector<Transform*> m_MovedTransforms;
     std::vector<std::unique_ptr<GameObject>> m_Objects;
-    WalkedList<Behaviour*, &Behaviour::m_WalkPlace> m_Behaviours; // creation order
-    std::vector<Behaviour*> m_PendingStart;                       // null where one was destroyed
-    std::vector<ObjectId> m_DestroyQueue; // ids: a queued object may go first with its scene
-    std::vector<ObjectId> m_DestroyRound; // the queue being flushed
+    // One walk per per-frame callback, in creation order. A behaviour joins all three and leaves
+    // one when the base callback first runs: one call learns it, whatever made the component.
+    WalkedList<Behaviour*, &Behaviour::m_FixedUpdatePlace> m_FixedUpdates;
+    WalkedList<Behaviour*, &Behaviour::m_UpdatePlace> m_Updates;
+    WalkedList<Behaviour*, &Behaviour::m_LateUpdatePlace> m_LateUpdates;
+    std::vector<Behaviour*> m_PendingStart; // null where one was destroyed
+    std::vector<ObjectId> m_DestroyQueue;   // ids: a queued object may go first with its scene
+    std::vector<ObjectId> m_DestroyRound;   // the queue being flushed
     bool m_QuitRequested = false;
     std::string m_ContentError;
 

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/detail/JsonFields.h"
 
 namespace engine::input {
 
@@ -57,8 +56,9 @@ struct ConfigReader {
     float Number(const json& object, const char* field, float fallback) const {
         auto it = object.find(field);
         if (it == object.end()) return fallback;
-        if (!it->is_number()) Fail(std::string("\"") + field + "\": expected a number");
-        return it->get<float>();
+        float v = 0;
+        if (!FitsFloat(*it, v)) Fail(std::string("\"") + field + "\": expected a number in the float range");
+        return v;
     }
     bool Flag(const json& object, const char* field) const {
         auto it = object.find(field);
@@ -96,23 +96,24 @@ Input::Input(World& world) : m_World(world) {
 Input::~Input() = default;
 
 bool Input::LoadConfig(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
+    std::string text;
+    if (!ReadWholeFile(file, text, error)) {
         m_ConfigError = error;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return LoadConfigText(text.str(), file.string(), error);
+    return LoadConfigText(text, file.string(), error);
 }
 
 bool Input::LoadConfigText(const std::string& text, const std::string& fileName, std::string& error) {
     std::vector<Button> buttons;
     std::vector<Axis> axes;
     std::string touchX, touchY;
+    json doc;
+    if (!ParseJson(text, fileName, doc, error)) {
+        m_ConfigError = error;
+        return false;
+    }
     try {
-        json doc = json::parse(text);
         ConfigReader r{fileName, "top level"};
         if (!doc.is_object()) r.Fail("expected an object");
         r.OnlyKnown(doc, {"buttons", "axes", "touch"});
@@ -166,11 +167,7 @@ bool Input::LoadConfigText(const std::string& text, const std::string& fileName,
                     r.Fail(std::string("\"") + field + "\": no axis named \"" + *out + "\"");
             }
         }
-    } catch (const json::exception& e) {
-        error = fileName + ": not valid JSON: " + e.what();
-        m_ConfigError = error;
-        return false;
-    } catch (const std::runtime_error& e) {
+    } catch (const std::exception& e) {
         error = e.what();
         m_ConfigError = error;
         return false;

@@ -155,8 +155,12 @@ TEST(SdlInput, EventsReachTheNamedButtonsAndAxes) {
             EXPECT_TRUE(d.in().GetButtonDown(c.button)) << c.what;
             EXPECT_TRUE(d.in().GetButton(c.button)) << c.what;
         }
-        if (c.axis) EXPECT_NEAR(d.in().GetAxis(c.axis), c.value, 1e-3) << c.what;
-        if (!c.button && !c.axis) EXPECT_FALSE(d.in().GetButton("Hide")) << c.what;
+        if (c.axis) {
+            EXPECT_NEAR(d.in().GetAxis(c.axis), c.value, 1e-3) << c.what;
+        }
+        if (!c.button && !c.axis) {
+            EXPECT_FALSE(d.in().GetButton("Hide")) << c.what;
+        }
     }
 }
 

@@ -190,7 +190,9 @@ TEST_F(BusFixture, AHandlerMayDropOrReplaceTheBusMidDispatch) {
         bus->Send(MessageID::Player::Died, nullptr, 1);
         EXPECT_EQ(log, (std::vector<std::string>{"dropper:1", "dropper:2", "after:2", "after:1"})) << replace;
         EXPECT_EQ(Messages::Exists(world), replace);
-        if (replace) EXPECT_EQ(Messages::In(world)->EntryCount(), 0u);
+        if (replace) {
+            EXPECT_EQ(Messages::In(world)->EntryCount(), 0u);
+        }
     }
 }
 
