@@ -1,6 +1,7 @@
 #include "engine/ui/Layout.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/core/GameObject.h"
 
@@ -40,21 +41,63 @@ void CanvasRect(const Canvas& canvas, Vec2 windowPixels, Vec2& min, Vec2& max) {
     max = Vec2(h * aspect, h);
 }
 
-bool RectOf(const GameObject& go, Vec2 windowPixels, Vec2& min, Vec2& max) {
-    if (const auto* canvas = go.GetComponent<Canvas>()) {
-        CanvasRect(*canvas, windowPixels, min, max);
-        return true;
+namespace {
+
+// The layout components on one object, in one pass over its components; the three types are
+// final, so an exact type test finds them without a cast per component.
+struct UiParts {
+    const Canvas* canvas = nullptr;
+    const RectTransform* rect = nullptr;
+    const CanvasGroup* group = nullptr;
+};
+
+UiParts PartsOf(const GameObject& go) {
+    UiParts p;
+    for (const auto& c : go.components()) {
+        if (c->isDestroying()) continue;
+        const std::type_info& type = typeid(*c);
+        if (type == typeid(RectTransform))
+            p.rect = static_cast<const RectTransform*>(c.get());
+        else if (type == typeid(Canvas))
+            p.canvas = static_cast<const Canvas*>(c.get());
+        else if (type == typeid(CanvasGroup))
+            p.group = static_cast<const CanvasGroup*>(c.get());
     }
-    const Transform* parent = go.transform().parent();
-    if (!parent || !RectOf(parent->gameObject(), windowPixels, min, max)) return false;
-    if (const auto* rect = go.GetComponent<RectTransform>()) rect->Place(min, max, min, max);
+    return p;
+}
+
+bool Locate(const GameObject& go, Vec2 windowPixels, Vec2& min, Vec2& max, GroupState* groups) {
+    const UiParts p = PartsOf(go);
+    if (groups && p.group) {
+        groups->alpha *= std::clamp(p.group->alpha, 0.f, 1.f);
+        groups->interactable &= p.group->interactable;
+        groups->blocksPointer &= p.group->blocksPointer;
+    }
+    if (p.canvas) {
+        CanvasRect(*p.canvas, windowPixels, min, max);
+    } else {
+        const Transform* parent = go.transform().parent();
+        if (!parent || !Locate(parent->gameObject(), windowPixels, min, max, groups)) return false;
+    }
+    if (p.rect) p.rect->Place(min, max, min, max);
     return true;
+}
+
+} // namespace
+
+bool RectOf(const GameObject& go, Vec2 windowPixels, Vec2& min, Vec2& max) {
+    return Locate(go, windowPixels, min, max, nullptr);
+}
+
+bool RectAndGroupsOf(const GameObject& go, Vec2 windowPixels, Vec2& min, Vec2& max, GroupState& groups) {
+    groups = GroupState{};
+    return Locate(go, windowPixels, min, max, &groups);
 }
 
 GroupState GroupStateOf(const GameObject& go) {
     GroupState s;
     for (const Transform* t = &go.transform(); t; t = t->parent())
-        if (const auto* group = t->gameObject().GetComponent<CanvasGroup>()) {
+        if (const CanvasGroup* group = PartsOf(t->gameObject()).group) {
             s.alpha *= std::clamp(group->alpha, 0.f, 1.f);
             s.interactable &= group->interactable;
             s.blocksPointer &= group->blocksPointer;

@@ -54,5 +54,7 @@ struct GroupState {
     bool interactable = true, blocksPointer = true;
 };
 GroupState GroupStateOf(const GameObject& go);
+// Both in one walk up the tree; the groups are those up to the canvas only.
+bool RectAndGroupsOf(const GameObject& go, Vec2 windowPixels, Vec2& min, Vec2& max, GroupState& groups);
 
 } // namespace engine::ui

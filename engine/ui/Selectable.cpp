@@ -65,9 +65,13 @@ Selectable* Selectable::FindSelectable(MoveDirection dir) const {
     Selectable* best = nullptr;
     float bestScore = 0;
     for (Selectable* s : ui.selectables()) {
-        if (s == this || s->navigation == NavigationMode::None || !s->IsInteractable()) continue;
+        if (s == this || s->navigation == NavigationMode::None || !s->interactable ||
+            !s->isActiveAndEnabled())
+            continue;
         Vec2 smin, smax;
-        if (!RectOf(s->gameObject(), ui.windowSize(), smin, smax)) continue;
+        GroupState groups;
+        if (!RectAndGroupsOf(s->gameObject(), ui.windowSize(), smin, smax, groups) || !groups.interactable)
+            continue;
         const Vec2 v = (smin + smax) * 0.5f - from;
         const float along = glm::dot(d, v);
         if (along <= 0) continue;

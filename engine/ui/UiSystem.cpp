@@ -183,7 +183,7 @@ void UiSystem::SetSelected(GameObject* go) {
         if (auto* s = old->GetComponent<Selectable>()) s->OnDeselect();
     if (go)
         if (auto* s = go->GetComponent<Selectable>()) s->OnSelect();
-    TraceEvent("selected", {}, go ? go->GetPath() : std::string());
+    if (m_World.trace()) TraceEvent("selected", {}, go ? go->GetPath() : std::string());
 }
 
 void UiSystem::Move(MoveDirection dir) {
