@@ -50,9 +50,12 @@ public:
 
 // A UI event a script asks for, kept for the UI to deliver in its phase of the frame.
 struct UiAction {
-    enum class Kind : uint8_t { Click, PointerDown, PointerUp, Focus };
+    // Drag: the pointer pressed on a widget moved; it names no widget (the pressed one is meant).
+    enum class Kind : uint8_t { Click, PointerDown, PointerUp, Focus, Drag };
     Kind kind = Kind::Click;
     std::string path; // object path of the UI element ("scene/Canvas/ButtonPlay")
+    bool hasPixels = false;
+    Vec2 pixels{0, 0}; // where the pointer is, in window pixels from the top left
 };
 
 class Input {

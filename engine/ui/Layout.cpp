@@ -94,6 +94,18 @@ bool RectAndGroupsOf(const GameObject& go, Vec2 windowPixels, Vec2& min, Vec2& m
     return Locate(go, windowPixels, min, max, &groups);
 }
 
+bool CanvasPointOf(const GameObject& go, Vec2 windowPixels, Vec2 pixel, Vec2& point) {
+    for (const Transform* t = &go.transform(); t; t = t->parent())
+        if (const Canvas* canvas = PartsOf(t->gameObject()).canvas) {
+            Vec2 min, max;
+            CanvasRect(*canvas, windowPixels, min, max);
+            const float scale = windowPixels.y > 0 ? windowPixels.y / max.y : 1.f;
+            point = Vec2(pixel.x / scale, max.y - pixel.y / scale);
+            return true;
+        }
+    return false;
+}
+
 GroupState GroupStateOf(const GameObject& go) {
     GroupState s;
     for (const Transform* t = &go.transform(); t; t = t->parent())

@@ -48,6 +48,9 @@ void CanvasRect(const Canvas& canvas, Vec2 windowPixels, Vec2& min, Vec2& max);
 // An object's rectangle in the units of the canvas above it (min, max corners); false when no
 // canvas is above it.
 bool RectOf(const GameObject& go, Vec2 windowPixels, Vec2& min, Vec2& max);
+// A point in window pixels (top left origin) in the units of the canvas above an object; false
+// when no canvas is above it.
+bool CanvasPointOf(const GameObject& go, Vec2 windowPixels, Vec2 pixel, Vec2& point);
 // Alpha and flags of the groups above an object and on it, multiplied and combined.
 struct GroupState {
     float alpha = 1;

@@ -10,6 +10,8 @@ public:
     virtual void OnPointerDown() {}
     virtual void OnPointerUp() {}
     virtual void OnPointerClick() {}
+    // The pointer pressed here moved (UiSystem::pointer() says where).
+    virtual void OnPointerDrag() {}
     // Which of the three it takes; the others pass on to the parents.
     virtual bool TakesPointerDown() const { return true; }
     virtual bool TakesPointerUp() const { return true; }

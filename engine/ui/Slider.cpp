@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine::ui {
 
@@ -70,6 +72,29 @@ bool Slider::OnMove(MoveDirection dir) {
     const bool up = dir == MoveDirection::Right || dir == MoveDirection::Up;
     SetValue(value + (up != reversed() ? stepSize() : -stepSize()));
     return true;
+}
+
+void Slider::OnPointerDown() {
+    Selectable::OnPointerDown();
+    FollowPointer();
+}
+
+void Slider::OnPointerDrag() {
+    FollowPointer();
+}
+
+void Slider::FollowPointer() {
+    if (!IsInteractable()) return;
+    UiSystem& ui = world().ui();
+    Vec2 pixels, point, min, max;
+    if (!ui.pointer(pixels) || !CanvasPointOf(gameObject(), ui.windowSize(), pixels, point) ||
+        !RectOf(gameObject(), ui.windowSize(), min, max))
+        return;
+    const int axis = horizontal() ? 0 : 1;
+    const float span = max[axis] - min[axis];
+    if (span <= 0) return;
+    const float t = std::clamp((point[axis] - min[axis]) / span, 0.f, 1.f);
+    SetNormalizedValue(reversed() ? 1 - t : t);
 }
 
 void Slider::UpdateVisuals() {

@@ -33,6 +33,9 @@ public:
     float stepSize() const;
 
     bool OnMove(MoveDirection dir) override;
+    // A press or a drag puts the value where the pointer is along the slider.
+    void OnPointerDown() override;
+    void OnPointerDrag() override;
 
     void OnEnable() override;
     void Start() override;
@@ -41,6 +44,7 @@ public:
 
 private:
     void Set(float v, bool notify);
+    void FollowPointer();
     void UpdateVisuals();
     bool horizontal() const;
     bool reversed() const;

@@ -54,6 +54,8 @@ const char* ActionName(input::UiAction::Kind kind) {
         return "pointerUp";
     case input::UiAction::Kind::Focus:
         return "focus";
+    case input::UiAction::Kind::Drag:
+        return "drag";
     }
     return "";
 }
@@ -100,6 +102,14 @@ void UiSystem::TraceEvent(std::string_view event, std::string_view action, std::
 }
 
 void UiSystem::Deliver(const input::UiAction& a) {
+    if (a.kind == input::UiAction::Kind::Drag) {
+        Drag(a.pixels);
+        return;
+    }
+    if (a.hasPixels)
+        SetPointer(a.pixels);
+    else
+        ClearPointer();
     std::vector<GameObject*> roots;
     GameObject* go = FindByPath(m_World, a.path, roots);
     const char* action = ActionName(a.kind);
@@ -131,6 +141,7 @@ void UiSystem::Deliver(const input::UiAction& a) {
         Click(*go);
         break;
     case input::UiAction::Kind::Focus:
+    case input::UiAction::Kind::Drag:
         break;
     }
 }
@@ -151,13 +162,28 @@ void UiSystem::PointerDown(GameObject& go) {
     // A press elsewhere than on the focused control takes the focus away; a control takes it back.
     auto* selectable = dynamic_cast<Selectable*>(h);
     if (!selectable || &selectable->gameObject() != selected()) SetSelected(nullptr);
+    auto* c = dynamic_cast<Component*>(h);
+    m_PressedBy = c ? c->GetId() : ObjectId{};
     if (h) h->OnPointerDown();
 }
 
 void UiSystem::PointerUp(GameObject& go) {
+    m_PressedBy = {};
     if (!PassesOpenList(go, "pointerUp")) return;
     if (PointerHandler* h = HandlerFor(go, [](PointerHandler& p) { return p.TakesPointerUp(); }))
         h->OnPointerUp();
+}
+
+void UiSystem::Drag(Vec2 pixels) {
+    auto* h = dynamic_cast<PointerHandler*>(Object::Resolve(m_PressedBy));
+    if (!h) return;
+    SetPointer(pixels);
+    h->OnPointerDrag();
+}
+
+bool UiSystem::pointer(Vec2& pixels) const {
+    if (m_HasPointer) pixels = m_Pointer;
+    return m_HasPointer;
 }
 
 void UiSystem::Click(GameObject& go) {

@@ -41,6 +41,13 @@ public:
     void PointerDown(GameObject& go);
     void PointerUp(GameObject& go);
     void Click(GameObject& go);
+    // The pointer pressed on a widget moved to a point (window pixels, top left origin).
+    void Drag(Vec2 pixels);
+    // Where the pointer of the event being delivered is, in window pixels; false for events
+    // without one (a script's click, Submit).
+    bool pointer(Vec2& pixels) const;
+    void SetPointer(Vec2 pixels) { m_Pointer = pixels, m_HasPointer = true; }
+    void ClearPointer() { m_HasPointer = false; }
     void Move(MoveDirection dir);
     void Submit();
     void Cancel();
@@ -80,6 +87,9 @@ private:
     Vec2 m_WindowSize{1280, 720};
     ObjectId m_Selected;
     ObjectId m_OpenList;
+    ObjectId m_PressedBy; // the component that took the pointer's press, while held
+    Vec2 m_Pointer{0, 0};
+    bool m_HasPointer = false;
     std::vector<Selectable*> m_Selectables;
     std::vector<Graphic*> m_Fading;
     std::vector<Graphic*> m_FadingNow; // the ones being advanced, so a fade may start meanwhile

@@ -140,6 +140,31 @@ TEST(UiSlider, ValuesAreClampedRoundedAndOnlyChangesAreTold) {
     EXPECT_FLOAT_EQ(s->normalizedValue(), 0) << "an empty range";
 }
 
+TEST(UiSlider, APressAndADragPutTheValueUnderThePointer) {
+    UiWorld w;
+    // 440..840 across on a 1280 x 720 window, so window pixels are canvas units with y flipped.
+    auto* s = w.Place("Volume", {640, 360}, {400, 20})->AddComponent<Slider>();
+    s->maxValue = 100;
+    std::string error;
+    ASSERT_TRUE(input::LoadScriptText(w.world, R"([
+        {"frame": 2, "pointerDown": "Canvas/Volume", "at": [540, 360]},
+        {"frame": 3, "drag": [700, 355]}, {"frame": 3, "drag": [940, 350]},
+        {"frame": 4, "pointerUp": "Canvas/Volume", "at": [940, 350]}, {"frame": 5, "drag": [440, 360]},
+        {"frame": 6, "click": "Canvas/Volume"}])",
+                                      "drag.json", error))
+        << error;
+    Heard<float> heard;
+    heard.Listen(s->onValueChanged);
+    w.Frames(2);
+    EXPECT_FLOAT_EQ(s->value, 25);
+    w.Frames();
+    EXPECT_FLOAT_EQ(s->value, 100) << "past the end: the maximum";
+    EXPECT_EQ(heard.values, (std::vector<float>{25, 100}))
+        << "two moves in one frame count as where they ended";
+    w.Frames(3);
+    EXPECT_FLOAT_EQ(s->value, 100) << "a drag after the release, or a click without a place, moves nothing";
+}
+
 namespace {
 
 // A drop-down list with an inactive template: List / Item (a toggle) / Label.
