@@ -38,9 +38,13 @@ void Dropdown::Set(int v, bool notify) {
 }
 
 void Dropdown::RefreshShownValue() {
-    if (Text* caption = captionText.Get())
-        caption->text =
-            value >= 0 && value < static_cast<int>(options.size()) ? options[value].text : std::string();
+    const DropdownOption* chosen =
+        value >= 0 && value < static_cast<int>(options.size()) ? &options[value] : nullptr;
+    if (Text* caption = captionText.Get()) caption->text = chosen ? chosen->text : std::string();
+    if (Image* image = captionImage.Get()) {
+        image->sprite = chosen ? chosen->image : std::string();
+        image->SetEnabled(!image->sprite.empty());
+    }
 }
 
 void Dropdown::OnPointerClick() {
@@ -75,6 +79,10 @@ void Dropdown::Show() {
     }
     Text* label = itemText.Get();
     const bool hasLabel = label && RelativePath(protoToggle->gameObject(), label->gameObject(), labelPath);
+    std::string picturePath;
+    Image* picture = itemImage.Get();
+    const bool hasPicture =
+        picture && RelativePath(protoToggle->gameObject(), picture->gameObject(), picturePath);
 
     World& w = world();
     GameObject* clone = w.Instantiate(*templ, templ->transform().parent());
@@ -95,6 +103,12 @@ void Dropdown::Show() {
         if (hasLabel)
             if (Transform* l = item->transform().FindPath(labelPath))
                 if (auto* text = l->gameObject().GetComponent<Text>()) text->text = options[i].text;
+        if (hasPicture)
+            if (Transform* p = item->transform().FindPath(picturePath))
+                if (auto* image = p->gameObject().GetComponent<Image>()) {
+                    image->sprite = options[i].image;
+                    image->SetEnabled(!image->sprite.empty());
+                }
         auto* toggle = item->GetComponent<Toggle>();
         toggle->group = nullptr;
         toggle->isOn = static_cast<int>(i) == value;
@@ -150,6 +164,8 @@ void Dropdown::Reflect(Fields& f) {
     f.Field("template", listTemplate);
     f.Field("captionText", captionText);
     f.Field("itemText", itemText);
+    f.Field("captionImage", captionImage);
+    f.Field("itemImage", itemImage);
     f.Field("options", options);
     f.Field("value", value);
 }

@@ -15,6 +15,7 @@ class GameObject;
 
 namespace engine::ui {
 
+class Image;
 class Text;
 
 struct DropdownOption {
@@ -28,6 +29,8 @@ public:
     Ref<GameObject> listTemplate; // "template" in data
     Ref<Text> captionText;        // shows the chosen option's text
     Ref<Text> itemText;           // the label inside the template's item
+    Ref<Image> captionImage;      // shows the chosen option's image, when it has one
+    Ref<Image> itemImage;         // the picture inside the template's item
     std::vector<DropdownOption> options;
     int value = 0; // index into options; -1 for none
     UiEvent<int> onValueChanged;

@@ -22,6 +22,13 @@ bool Selectable::IsInteractable() const {
     return interactable && isActiveAndEnabled() && GroupStateOf(gameObject()).interactable;
 }
 
+void Selectable::SetInteractable(bool on) {
+    if (interactable == on) return;
+    interactable = on;
+    if (!on) m_Pressed = false;
+    UpdateState(true);
+}
+
 bool Selectable::isSelected() const {
     return world().ui().selected() == &gameObject();
 }

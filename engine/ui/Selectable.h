@@ -35,6 +35,8 @@ public:
 
     // Interactable itself, active and enabled, and no group above it says otherwise.
     bool IsInteractable() const;
+    // Also shows the disabled state (or leaves it) at once.
+    void SetInteractable(bool on);
     bool isPressed() const { return m_Pressed; }
     bool isSelected() const;
     void Select();

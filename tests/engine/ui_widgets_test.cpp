@@ -175,8 +175,8 @@ constexpr const char* kDropdownScene = R"({"objects": [{"name": "Canvas", "compo
         "sizeDelta": [300, 40]},
        {"type": "Image"},
        {"type": "Dropdown", "template": "Canvas/Difficulty/List", "captionText": "Canvas/Difficulty/Caption",
-        "itemText": "Canvas/Difficulty/List/Item/Label", "value": 1,
-        "options": [{"text": "Easy"}, {"text": "Normal"}, {"text": "Hard"}]}],
+        "itemText": "Canvas/Difficulty/List/Item/Label", "itemImage": "Canvas/Difficulty/List/Item/Icon",
+        "value": 1, "options": [{"text": "Easy"}, {"text": "Normal"}, {"text": "Hard", "image": "skull"}]}],
      "children": [
        {"name": "Caption", "components": [{"type": "Text"}]},
        {"name": "List", "active": false, "components": [
@@ -186,7 +186,8 @@ constexpr const char* kDropdownScene = R"({"objects": [{"name": "Canvas", "compo
            {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
             "sizeDelta": [0, 40]},
            {"type": "Image"}, {"type": "Toggle"}],
-          "children": [{"name": "Label", "components": [{"type": "Text"}]}]}]}]},
+          "children": [{"name": "Label", "components": [{"type": "Text"}]},
+                       {"name": "Icon", "components": [{"type": "Image"}]}]}]}]},
     {"name": "Back", "components": [
        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [640, 100]},
        {"type": "Image"}, {"type": "Button"}]}]}]})";
@@ -231,6 +232,11 @@ TEST(UiDropdown, ClickingOpensOneItemPerOptionAndChoosingOneSetsTheValueAndClose
         << "the template's own item stays hidden";
     auto* label = l.d->list()->transform().FindPath("Item 2: Hard/Label")->gameObject().GetComponent<Text>();
     EXPECT_EQ(label->text, "Hard");
+    auto* icon = l.d->list()->transform().FindPath("Item 2: Hard/Icon")->gameObject().GetComponent<Image>();
+    EXPECT_EQ(icon->sprite, "skull");
+    EXPECT_FALSE(
+        l.d->list()->transform().FindPath("Item 0: Easy/Icon")->gameObject().GetComponent<Image>()->enabled())
+        << "an option without a picture hides the item's";
 
     l.ui().Click(l.d->list()->transform().FindPath("Item 2: Hard")->gameObject());
     EXPECT_EQ(l.d->value, 2);
