@@ -94,6 +94,12 @@ bool RectAndGroupsOf(const GameObject& go, Vec2 windowPixels, Vec2& min, Vec2& m
     return Locate(go, windowPixels, min, max, &groups);
 }
 
+const Canvas* CanvasOf(const GameObject& go) {
+    for (const Transform* t = &go.transform(); t; t = t->parent())
+        if (const Canvas* canvas = PartsOf(t->gameObject()).canvas) return canvas;
+    return nullptr;
+}
+
 bool CanvasPointOf(const GameObject& go, Vec2 windowPixels, Vec2 pixel, Vec2& point) {
     for (const Transform* t = &go.transform(); t; t = t->parent())
         if (const Canvas* canvas = PartsOf(t->gameObject()).canvas) {

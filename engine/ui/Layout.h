@@ -51,6 +51,8 @@ bool RectOf(const GameObject& go, Vec2 windowPixels, Vec2& min, Vec2& max);
 // A point in window pixels (top left origin) in the units of the canvas above an object; false
 // when no canvas is above it.
 bool CanvasPointOf(const GameObject& go, Vec2 windowPixels, Vec2 pixel, Vec2& point);
+// The canvas an object is drawn on: the nearest one above it (or on it), or null.
+const Canvas* CanvasOf(const GameObject& go);
 // Alpha and flags of the groups above an object and on it, multiplied and combined.
 struct GroupState {
     float alpha = 1;

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiSystem.h"
@@ -32,10 +33,26 @@ void UiPass::Render(World& world, int width, int height, render::Gpu& gpu) {
     world.ui().SetWindowSize(Vec2(width, height));
     gpu.Begin2D(width, height);
     m_Roots.clear();
+    const Dropdown* open = world.ui().openList();
+    m_OpenList = open ? open->list() : nullptr;
     world.GetRootObjects(m_Roots);
     const Vec2 size(width / m_Scale, kReferenceHeight);
     for (GameObject* root : m_Roots)
         Walk(*root, Vec2(0, 0), size, 1, true, gpu);
+    // An open drop-down list goes over everything, so what follows its control cannot hide it.
+    if (m_OpenList) {
+        GameObject& list = *m_OpenList;
+        const GameObject* parent =
+            list.transform().parent() ? &list.transform().parent()->gameObject() : nullptr;
+        const Canvas* canvas = parent ? CanvasOf(*parent) : nullptr;
+        Vec2 min, max;
+        if (canvas && RectOf(*parent, Vec2(width, height), min, max)) {
+            const GroupState groups = GroupStateOf(*parent);
+            m_Scale = height / std::max(canvas->referenceResolution.y, 1.f);
+            m_OpenList = nullptr;
+            Walk(list, min, max, groups.alpha, groups.blocksPointer, gpu);
+        }
+    }
     Flush(gpu);
 }
 
@@ -46,7 +63,7 @@ void UiPass::Flush(render::Gpu& gpu) {
 }
 
 void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, render::Gpu& gpu) {
-    if (!go.activeInHierarchy()) return;
+    if (!go.activeInHierarchy() || &go == m_OpenList) return;
     if (const auto* canvas = go.GetComponent<Canvas>()) {
         // A canvas starts a fresh rectangle of its own reference height.
         CanvasRect(*canvas, Vec2(m_Width, m_Height), min, max);

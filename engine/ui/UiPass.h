@@ -35,6 +35,7 @@ private:
     std::vector<render::Quad2D> m_Quads;
     std::vector<Hit> m_Hits;
     std::vector<GameObject*> m_Roots;
+    GameObject* m_OpenList = nullptr; // drawn last; null while it is being drawn
     float m_Scale = 1;
     int m_Width = 0, m_Height = 0;
     size_t m_Drawn = 0;

@@ -7,10 +7,12 @@
 
 #include "engine/data/Record.h"
 #include "engine/data/SceneBuilder.h"
+#include "engine/render/Gpu.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiPass.h"
 #include "ui_support.h"
 
 using namespace uitest;
@@ -188,6 +190,10 @@ constexpr const char* kDropdownScene = R"({"objects": [{"name": "Canvas", "compo
            {"type": "Image"}, {"type": "Toggle"}],
           "children": [{"name": "Label", "components": [{"type": "Text"}]},
                        {"name": "Icon", "components": [{"type": "Image"}]}]}]}]},
+    {"name": "Cover", "components": [
+       {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [640, 420],
+        "sizeDelta": [300, 120]},
+       {"type": "Image"}]},
     {"name": "Back", "components": [
        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [640, 100]},
        {"type": "Image"}, {"type": "Button"}]}]}]})";
@@ -293,6 +299,21 @@ TEST(UiDropdown, TheFocusOpensWalksAndChoosesAndCancelOrAPressOutsideClosesWitho
     EXPECT_EQ(l.Caption(), "");
     l.ui().Click(l.d->gameObject());
     EXPECT_FALSE(l.d->isExpanded());
+}
+
+TEST(UiDropdown, AnOpenListIsDrawnOverWhatFollowsItsControlAndTakesThePointerThere) {
+    Lists l;
+    render::RecordingGpu gpu;
+    UiPass pass;
+    // The list hangs below the control, 360..480 up the canvas, under a later sibling.
+    pass.Render(l.world, 1280, 720, gpu);
+    EXPECT_EQ(pass.HitTest({640, 300}), "Canvas/Cover");
+    l.ui().Click(l.d->gameObject());
+    pass.Render(l.world, 1280, 720, gpu);
+    EXPECT_EQ(pass.HitTest({640, 300}), "Canvas/Difficulty/List (open)/Item 1: Normal");
+    EXPECT_EQ(pass.HitTest({640, 340}), "Canvas/Difficulty/List (open)/Item 2: Hard/Icon");
+    l.ui().Click(l.d->list()->transform().FindPath("Item 2: Hard/Icon")->gameObject());
+    EXPECT_EQ(l.d->value, 2) << "a press on the item's picture is the item's";
 }
 
 TEST(UiFade, ZeroDurationsSetAtOnceAndFadesRunInGameOrRealTime) {
