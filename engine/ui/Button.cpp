@@ -3,7 +3,14 @@
 namespace engine::ui {
 
 void Button::Press() {
-    if (IsInteractable()) onClick.Invoke();
+    if (!IsInteractable()) return;
+    onClick.Invoke();
+    onClickCalls.Invoke();
+}
+
+void Button::Reflect(Fields& f) {
+    Selectable::Reflect(f);
+    f.Field("onClick", onClickCalls.calls);
 }
 
 } // namespace engine::ui

@@ -34,7 +34,11 @@ void Dropdown::Set(int v, bool notify) {
     const bool changed = v != value;
     value = v;
     RefreshShownValue();
-    if (changed && notify) onValueChanged.Invoke(value);
+    if (!changed || !notify) return;
+    onValueChanged.Invoke(value);
+    EventValue e;
+    e.i = value;
+    onValueChangedCalls.Invoke(e);
 }
 
 void Dropdown::RefreshShownValue() {
@@ -168,6 +172,7 @@ void Dropdown::Reflect(Fields& f) {
     f.Field("itemImage", itemImage);
     f.Field("options", options);
     f.Field("value", value);
+    f.Field("onValueChanged", onValueChangedCalls.calls);
 }
 
 void DropdownItem::OnToggle(bool) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/DataCall.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiEvent.h"
 
@@ -34,6 +35,7 @@ public:
     std::vector<DropdownOption> options;
     int value = 0; // index into options; -1 for none
     UiEvent<int> onValueChanged;
+    DataCalls onValueChangedCalls; // "onValueChanged" in data
 
     // Clamped to the options; the event fires only on a change.
     void SetValue(int v);
@@ -54,6 +56,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    bool Validate(std::string& problem) const override { return onValueChangedCalls.Resolve(problem); }
     void Reflect(Fields& f) override;
 
 private:

@@ -41,7 +41,11 @@ void Slider::Set(float v, bool notify) {
     }
     value = v;
     UpdateVisuals();
-    if (notify) onValueChanged.Invoke(value);
+    if (!notify) return;
+    onValueChanged.Invoke(value);
+    EventValue e;
+    e.f = value;
+    onValueChangedCalls.Invoke(e);
 }
 
 float Slider::normalizedValue() const {
@@ -124,7 +128,7 @@ bool Slider::Validate(std::string& problem) const {
         problem = "minValue is above maxValue";
         return false;
     }
-    return true;
+    return onValueChangedCalls.Resolve(problem);
 }
 
 void Slider::Reflect(Fields& f) {
@@ -136,6 +140,7 @@ void Slider::Reflect(Fields& f) {
     f.Field("direction", direction);
     f.Field("fillRect", fillRect);
     f.Field("handleRect", handleRect);
+    f.Field("onValueChanged", onValueChangedCalls.calls);
 }
 
 } // namespace engine::ui

@@ -1,6 +1,7 @@
 #pragma once
 // A slider: a value between a minimum and a maximum, optionally whole numbers, shown by a fill
 // and a handle; the direction keys along its direction move it while it has the focus.
+#include "engine/ui/DataCall.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiEvent.h"
 
@@ -20,6 +21,7 @@ public:
     Ref<RectTransform> fillRect;   // stretched from the start to the value
     Ref<RectTransform> handleRect; // placed at the value
     UiEvent<float> onValueChanged;
+    DataCalls onValueChangedCalls; // "onValueChanged" in data
 
     // Clamped to the range (and rounded for whole numbers); the event fires only on a change.
     void SetValue(float v);

@@ -22,7 +22,14 @@ void Toggle::Set(bool on, bool notify) {
     isOn = on;
     ShowCheck(false);
     if (g && on) g->TurnOthersOff(*this, notify);
-    if (notify) onValueChanged.Invoke(isOn);
+    if (notify) Notify();
+}
+
+void Toggle::Notify() {
+    onValueChanged.Invoke(isOn);
+    EventValue v;
+    v.b = isOn;
+    onValueChangedCalls.Invoke(v);
 }
 
 void Toggle::SetGroup(ToggleGroup* g) {
@@ -68,6 +75,7 @@ void Toggle::Reflect(Fields& f) {
     f.Field("isOn", isOn);
     f.Field("graphic", graphic);
     f.Field("group", group);
+    f.Field("onValueChanged", onValueChangedCalls.calls);
 }
 
 bool ToggleGroup::AnyTogglesOn() const {
@@ -106,7 +114,7 @@ void ToggleGroup::TurnOthersOff(Toggle& on, bool notify) {
         if (t == &on || !t->isOn) continue;
         t->isOn = false;
         t->ShowCheck(false);
-        if (notify) t->onValueChanged.Invoke(false);
+        if (notify) t->Notify();
     }
 }
 
@@ -117,7 +125,7 @@ void ToggleGroup::EnsureValidState() {
     } else if (!allowSwitchOff && !m_Toggles.empty()) {
         m_Toggles.front()->isOn = true;
         m_Toggles.front()->ShowCheck(true);
-        m_Toggles.front()->onValueChanged.Invoke(true);
+        m_Toggles.front()->Notify();
     }
 }
 

@@ -2,6 +2,7 @@
 // A toggle, on or off, and the group that keeps at most one of its toggles on.
 #include <vector>
 
+#include "engine/ui/DataCall.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiEvent.h"
 
@@ -15,6 +16,7 @@ public:
     Ref<Graphic> graphic; // the check mark: shown while on
     Ref<ToggleGroup> group;
     UiEvent<bool> onValueChanged;
+    DataCalls onValueChangedCalls; // "onValueChanged" in data
 
     // Turning the group's only toggle off is refused unless the group allows all off; turning
     // one on turns the others of its group off (each with its own event).
@@ -29,10 +31,12 @@ public:
     void OnEnable() override;
     void Start() override;
     void OnDisable() override;
+    bool Validate(std::string& problem) const override { return onValueChangedCalls.Resolve(problem); }
     void Reflect(Fields& f) override;
 
 private:
     friend class ToggleGroup;
+    void Notify();
     void Set(bool on, bool notify);
     void ShowCheck(bool instant);
     ToggleGroup* m_Joined = nullptr; // the group this toggle is listed in

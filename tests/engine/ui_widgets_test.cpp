@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/ComponentRegistry.h"
 #include "engine/data/Record.h"
 #include "engine/data/SceneBuilder.h"
 #include "engine/render/Gpu.h"
@@ -439,4 +440,73 @@ TEST(UiScene, WidgetsLoadFromSceneFilesAndShowTheirStateInTheirFields) {
         "bad.json", roots, error));
     EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
     EXPECT_NE(error.find("minValue is above maxValue"), std::string::npos) << error;
+}
+
+namespace {
+
+// A screen whose operations level data binds widgets to.
+struct Screen final : Behaviour {
+    int plays = 0;
+    float volume = 0;
+    bool extra = false;
+    int level = -1;
+    void Play() { ++plays; }
+    void SetVolume(float v) { volume = v; }
+    void SetExtra(bool on) { extra = on; }
+    void SetLevel(int i) { level = i; }
+};
+
+void RegisterScreen() {
+    ComponentRegistry::Program().Add<Screen>("UiTestScreen");
+    Operations& ops = Operations::Program();
+    ops.Add<&Screen::Play>("UiTestScreen", "Play");
+    ops.Add<&Screen::SetVolume>("UiTestScreen", "SetVolume");
+    ops.Add<&Screen::SetExtra>("UiTestScreen", "SetExtra");
+    ops.Add<&Screen::SetLevel>("UiTestScreen", "SetLevel");
+}
+
+} // namespace
+
+TEST(UiScene, EventsCallTheOperationsLevelDataBindsThemTo) {
+    RegisterScreen();
+    UiWorld w;
+    const char* scene =
+        R"({"objects": [{"name": "Menu", "components": [{"type": "Canvas"}, {"type": "UiTestScreen"}],
+      "children": [
+        {"name": "Play", "components": [{"type": "Button",
+           "onClick": [{"target": "Menu", "component": "UiTestScreen", "method": "Play"}]}]},
+        {"name": "Volume", "components": [{"type": "Slider",
+           "onValueChanged": [{"target": "Menu", "component": "UiTestScreen", "method": "SetVolume"}]}]},
+        {"name": "Extra", "components": [{"type": "Toggle",
+           "onValueChanged": [{"target": "Menu", "component": "UiTestScreen", "method": "SetExtra"}]}]},
+        {"name": "Level", "components": [{"type": "Dropdown", "options": [{"text": "a"}, {"text": "b"}],
+           "onValueChanged": [{"target": "Menu", "component": "UiTestScreen", "method": "SetLevel"}]}]}]}]})";
+    std::vector<GameObject*> roots;
+    std::string error;
+    ASSERT_TRUE(SceneBuilder::BuildSceneText(w.world, scene, "menu.json", roots, error)) << error;
+    SceneBuilder::Place(w.world, *w.world.scenes().activeScene(), roots);
+    w.Frames();
+    auto* screen = roots[0]->GetComponent<Screen>();
+    GameObject& menu = *roots[0];
+    w.ui().Click(menu.transform().Find("Play")->gameObject());
+    menu.transform().Find("Volume")->gameObject().GetComponent<Slider>()->SetValue(0.75f);
+    w.ui().Click(menu.transform().Find("Extra")->gameObject());
+    menu.transform().Find("Level")->gameObject().GetComponent<Dropdown>()->SetValue(1);
+    EXPECT_EQ(screen->plays, 1);
+    EXPECT_FLOAT_EQ(screen->volume, 0.75f);
+    EXPECT_TRUE(screen->extra);
+    EXPECT_EQ(screen->level, 1);
+
+    // A target that went away is skipped.
+    w.world.Destroy(screen);
+    w.Frames();
+    w.ui().Click(menu.transform().Find("Play")->gameObject());
+
+    roots.clear();
+    EXPECT_FALSE(SceneBuilder::BuildSceneText(w.world,
+                                              R"({"objects": [{"name": "B", "components": [{"type": "Button",
+        "onClick": [{"target": "B", "component": "UiTestScreen", "method": "Ply"}]}]}]})",
+                                              "typo.json", roots, error));
+    EXPECT_NE(error.find("typo.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("UiTestScreen has no operation \"Ply\""), std::string::npos) << error;
 }
