@@ -66,6 +66,7 @@ UiSystem::UiSystem(World& world) : m_World(world) {
     m_Selectables.reserve(128);
     m_Fading.reserve(64);
     m_FadingNow.reserve(64);
+    m_Roots.reserve(16);
 }
 
 void UiSystem::ResolveInput() {
@@ -86,6 +87,7 @@ void UiSystem::ProcessEvents() {
     }
     for (const input::UiAction& a : m_World.input().uiActions())
         Deliver(a);
+    m_SwallowClick = false; // a release and its click come in one frame
     ReadNavigation();
     AdvanceFades();
 }
@@ -110,8 +112,7 @@ void UiSystem::Deliver(const input::UiAction& a) {
         SetPointer(a.pixels);
     else
         ClearPointer();
-    std::vector<GameObject*> roots;
-    GameObject* go = FindByPath(m_World, a.path, roots);
+    GameObject* go = FindByPath(m_World, a.path, m_Roots);
     const char* action = ActionName(a.kind);
     if (!go) {
         TraceEvent("missing", action, a.path);
@@ -146,18 +147,29 @@ void UiSystem::Deliver(const input::UiAction& a) {
     }
 }
 
-bool UiSystem::PassesOpenList(GameObject& go, std::string_view action) {
+bool UiSystem::PassesOpenList(GameObject& go, PointerStep step) {
+    // The press that closed a list owns its release and its click, so they cannot reopen it.
+    if (step == PointerStep::Up && m_ClosedByPress) {
+        m_ClosedByPress = false;
+        m_SwallowClick = true;
+        return false;
+    }
+    if (step == PointerStep::Click && m_SwallowClick) {
+        m_SwallowClick = false;
+        return false;
+    }
     Dropdown* open = openList();
     if (!open) return true;
     GameObject* list = open->list();
     if (list && go.transform().IsChildOf(list->transform())) return true;
     // Anywhere else, a press or click only closes the list.
-    if (action != "pointerUp") open->Hide();
+    if (step != PointerStep::Up) open->Hide();
+    m_ClosedByPress = step == PointerStep::Down;
     return false;
 }
 
 void UiSystem::PointerDown(GameObject& go) {
-    if (!PassesOpenList(go, "pointerDown")) return;
+    if (!PassesOpenList(go, PointerStep::Down)) return;
     PointerHandler* h = HandlerFor(go, [](PointerHandler& p) { return p.TakesPointerDown(); });
     // A press elsewhere than on the focused control takes the focus away; a control takes it back.
     auto* selectable = dynamic_cast<Selectable*>(h);
@@ -169,7 +181,7 @@ void UiSystem::PointerDown(GameObject& go) {
 
 void UiSystem::PointerUp(GameObject& go) {
     m_PressedBy = {};
-    if (!PassesOpenList(go, "pointerUp")) return;
+    if (!PassesOpenList(go, PointerStep::Up)) return;
     if (PointerHandler* h = HandlerFor(go, [](PointerHandler& p) { return p.TakesPointerUp(); }))
         h->OnPointerUp();
 }
@@ -187,7 +199,7 @@ bool UiSystem::pointer(Vec2& pixels) const {
 }
 
 void UiSystem::Click(GameObject& go) {
-    if (!PassesOpenList(go, "click")) return;
+    if (!PassesOpenList(go, PointerStep::Click)) return;
     if (PointerHandler* h = HandlerFor(go, [](PointerHandler& p) { return p.TakesPointerClick(); }))
         h->OnPointerClick();
 }

@@ -78,8 +78,9 @@ private:
     void Deliver(const input::UiAction& action);
     void ReadNavigation();
     void AdvanceFades();
-    // False, with a trace line saying why, when the list that is open takes the event instead.
-    bool PassesOpenList(GameObject& go, std::string_view action);
+    enum class PointerStep : uint8_t { Down, Up, Click };
+    // False when an open drop-down list takes the event instead (a press outside closes it).
+    bool PassesOpenList(GameObject& go, PointerStep step);
     void TraceEvent(std::string_view event, std::string_view action, std::string_view path,
                     std::string_view reason = {});
 
@@ -93,6 +94,8 @@ private:
     std::vector<Selectable*> m_Selectables;
     std::vector<Graphic*> m_Fading;
     std::vector<Graphic*> m_FadingNow; // the ones being advanced, so a fade may start meanwhile
+    std::vector<GameObject*> m_Roots;  // for finding paths
+    bool m_ClosedByPress = false, m_SwallowClick = false;
 
     int m_InputVersion = -1;
     input::AxisId m_Horizontal, m_Vertical;

@@ -288,9 +288,19 @@ TEST(UiDropdown, TheFocusOpensWalksAndChoosesAndCancelOrAPressOutsideClosesWitho
         UiEvent<>::Of([](void* n) { ++*static_cast<int*>(n); }, &backClicks));
     l.Tap("Submit");
     l.ui().PointerDown(*l.world.Find("Back"));
+    l.ui().PointerUp(*l.world.Find("Back"));
     l.ui().Click(*l.world.Find("Back"));
     EXPECT_FALSE(l.d->isExpanded());
-    EXPECT_EQ(backClicks, 1) << "the press outside closed the list; the click after it is the button's";
+    EXPECT_EQ(backClicks, 0) << "the press outside closed the list and keeps its click";
+    l.ui().Click(*l.world.Find("Back"));
+    EXPECT_EQ(backClicks, 1);
+    // A press on the list's own control closes it the same way, and its click does not reopen it.
+    l.ui().Click(l.d->gameObject());
+    ASSERT_TRUE(l.d->isExpanded());
+    l.ui().PointerDown(l.d->gameObject());
+    l.ui().PointerUp(l.d->gameObject());
+    l.ui().Click(l.d->gameObject());
+    EXPECT_FALSE(l.d->isExpanded());
     EXPECT_EQ(l.heard.values.size(), 1u);
 
     // An empty list does not open.
