@@ -112,6 +112,8 @@ void UiSystem::Deliver(const input::UiAction& a) {
         SetPointer(a.pixels);
     else
         ClearPointer();
+    // A release ends the press even where it finds nothing to reach.
+    if (a.kind == input::UiAction::Kind::PointerUp) m_PressedBy = {};
     GameObject* go = FindByPath(m_World, a.path, m_Roots);
     const char* action = ActionName(a.kind);
     if (!go) {
