@@ -162,8 +162,8 @@ bool Input::LoadConfigText(const std::string& text, const std::string& fileName,
                 auto f = t->find(field);
                 if (f == t->end()) continue;
                 if (!f->is_string()) r.Fail(std::string("\"") + field + "\": expected an axis name");
-                *out = f->get<std::string>();
-                if (std::none_of(axes.begin(), axes.end(), [&](const Axis& a) { return a.name == *out; }))
+                const std::string& name = *out = f->get<std::string>();
+                if (std::none_of(axes.begin(), axes.end(), [&](const Axis& a) { return a.name == name; }))
                     r.Fail(std::string("\"") + field + "\": no axis named \"" + *out + "\"");
             }
         }
