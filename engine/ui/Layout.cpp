@@ -54,8 +54,9 @@ struct UiParts {
 UiParts PartsOf(const GameObject& go) {
     UiParts p;
     for (const auto& c : go.components()) {
-        if (c->isDestroying()) continue;
-        const std::type_info& type = typeid(*c);
+        const Component* component = c.get();
+        if (component->isDestroying()) continue;
+        const std::type_info& type = typeid(*component);
         if (type == typeid(RectTransform))
             p.rect = static_cast<const RectTransform*>(c.get());
         else if (type == typeid(Canvas))
