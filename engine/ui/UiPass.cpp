@@ -94,9 +94,10 @@ void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, 
         const Color c = image->drawnColor();
         q.color = Vec4(c.r, c.g, c.b, c.a * alpha);
         q.texture = image->spriteTexture;
+        // The whole rectangle takes presses, drawn or not: a clear image is an invisible button.
+        if (blocks && image->raycastTarget) m_Hits.push_back({pmin, pmax, go.GetId()});
         if (q.color.w > 0 && fill > 0) {
             m_Quads.push_back(q);
-            if (blocks && image->raycastTarget) m_Hits.push_back({q.min, q.max, go.GetId()});
             ++m_Drawn;
         }
     }

@@ -126,5 +126,11 @@ TEST(UiPass, TheTintColoursWhatIsDrawnAndPointersPassThroughGroupsThatLetThem) {
     shade->raycastTarget = false;
     s.Render();
     EXPECT_EQ(s.pass.HitTest({320, 180}), back->GetPath()) << "an image that is no pointer target";
+    shade->raycastTarget = true;
+    shade->tint.a = 0;
+    shade->fillAmount = 0.1f;
+    s.Render();
+    EXPECT_EQ(s.gpu.drawn2D.size(), 1u);
+    EXPECT_EQ(s.pass.HitTest({320, 180}), overlay->GetPath()) << "clear and part filled, it still takes presses";
     EXPECT_EQ(s.world.ui().windowSize(), Vec2(640, 360)) << "the focus lays out for the window drawn";
 }
