@@ -92,10 +92,17 @@ void UiSystem::ProcessEvents() {
     AdvanceFades();
 }
 
+void UiSystem::Shutdown() {
+    m_ShutDown = true;
+    m_Selected = {};
+    m_OpenList = {};
+    m_PressedBy = {};
+}
+
 void UiSystem::TraceEvent(std::string_view event, std::string_view action, std::string_view path,
                           std::string_view reason) {
     Trace* t = m_World.trace();
-    if (!t) return;
+    if (!t || m_ShutDown) return;
     std::string body = "\"event\":" + Trace::Quote(event);
     if (!action.empty()) body += ",\"action\":" + Trace::Quote(action);
     body += ",\"path\":" + (path.empty() ? std::string("null") : Trace::Quote(path));

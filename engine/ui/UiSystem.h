@@ -31,6 +31,8 @@ public:
 
     // Frame phase 5.
     void ProcessEvents();
+    // The world is going: widgets leave without events or trace lines.
+    void Shutdown();
 
     // The focus. Setting it to what already has it does nothing; null clears it.
     GameObject* selected() const;
@@ -96,6 +98,7 @@ private:
     std::vector<Graphic*> m_FadingNow; // the ones being advanced, so a fade may start meanwhile
     std::vector<GameObject*> m_Roots;  // for finding paths
     bool m_ClosedByPress = false, m_SwallowClick = false;
+    bool m_ShutDown = false;
 
     int m_InputVersion = -1;
     input::AxisId m_Horizontal, m_Vertical;
