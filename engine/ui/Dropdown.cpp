@@ -130,6 +130,10 @@ void Dropdown::Show() {
         if (toggle->isOn) chosen = toggle;
         previous = toggle;
     }
+    // The list holding the items is as tall as they are, whatever the template was drawn for.
+    if (auto* holder = proto.transform().parent()->gameObject().GetComponent<RectTransform>();
+        holder && holder->anchorMin.y == holder->anchorMax.y && itemHeight > 0)
+        holder->sizeDelta.y = itemHeight * static_cast<float>(options.size());
     clone->SetActive(true);
     m_List = clone;
     w.ui().SetOpenList(this);

@@ -184,7 +184,7 @@ constexpr const char* kDropdownScene = R"({"objects": [{"name": "Canvas", "compo
        {"name": "Caption", "components": [{"type": "Text"}]},
        {"name": "List", "active": false, "components": [
           {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 1],
-           "sizeDelta": [0, 120]}],
+           "sizeDelta": [0, 200]}],
         "children": [{"name": "Item", "components": [
            {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
             "sizeDelta": [0, 40]},
@@ -239,6 +239,7 @@ TEST(UiDropdown, ClickingOpensOneItemPerOptionAndChoosingOneSetsTheValueAndClose
         << "the template's own item stays hidden";
     auto* label = l.d->list()->transform().FindPath("Item 2: Hard/Label")->gameObject().GetComponent<Text>();
     EXPECT_EQ(label->text, "Hard");
+    EXPECT_FLOAT_EQ(l.d->list()->GetComponent<RectTransform>()->sizeDelta.y, 120) << "three items of 40";
     auto* icon = l.d->list()->transform().FindPath("Item 2: Hard/Icon")->gameObject().GetComponent<Image>();
     EXPECT_EQ(icon->sprite, "skull");
     EXPECT_FALSE(
