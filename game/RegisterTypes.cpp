@@ -9,6 +9,7 @@ void RegisterGameTypes(engine::ComponentRegistry& components, engine::anim::Stat
     RegisterGamePlayerTypes(components);
     RegisterGameWorldTypes(components);
     RegisterGameAgentTypes(components);
+    RegisterGameUiTypes(components);
 }
 
 } // namespace game

@@ -1,0 +1,133 @@
+#include "game/ui/Frontend.h"
+
+#include <algorithm>
+
+#include "engine/platform/Platform.h"
+#include "game/scene/GameplayDirector.h"
+
+Frontend::Frontend() {
+    m_Views.reserve(16);
+    m_Opened.reserve(8);
+    m_Behaviours.reserve(32);
+}
+
+void Frontend::Initialize(IScene* scene) {
+    m_Scene = scene;
+    m_Audio = GetComponent<engine::audio::AudioSource>();
+    m_GameplayDirector = world().FindObjectOfType<GameplayDirector>(true);
+
+    // Views before the heads-up display, and both before the controller that relies on them.
+    m_Views.clear();
+    GetComponentsInChildren<View>(m_Views, true);
+    for (View* v : m_Views)
+        v->Initialize(
+            this, [](void* self, View* view) { static_cast<Frontend*>(self)->OnViewClose(view); }, this);
+
+    m_Behaviours.clear();
+    GetComponentsInChildren<GUIBehaviour>(m_Behaviours, true);
+    for (GUIBehaviour* b : m_Behaviours) {
+        b->m_Frontend = this;
+        b->OnInitialize();
+        b->m_IsInitialized = true;
+    }
+
+    m_ScreenController = GetComponentInChildren<IScreenController>(true);
+    if (m_ScreenController) m_ScreenController->Initialize(this);
+
+    m_Opened.clear();
+    if (View* v = m_DefaultView.Get()) {
+        v->Show();
+        m_Opened.push_back(v);
+    }
+}
+
+bool Frontend::IsReadyForActivation() const {
+    for (const GUIBehaviour* b : m_Behaviours)
+        if (!b->IsInitialized()) return false;
+    for (const View* v : m_Views)
+        if (!v->IsInitialized()) return false;
+    return true;
+}
+
+void Frontend::Deinitialize() {
+    m_Opened.clear();
+    for (View* v : m_Views)
+        v->Deinitialize();
+    for (GUIBehaviour* b : m_Behaviours) {
+        b->OnDeinitialize();
+        b->m_IsInitialized = false;
+    }
+    if (m_ScreenController) m_ScreenController->Deinitialize();
+}
+
+View* Frontend::Find(const std::type_info& type) const {
+    for (View* v : m_Views)
+        if (typeid(*v) == type) return v;
+    return nullptr;
+}
+
+void Frontend::ShowOnly(View* view) {
+    // Each close takes its view out of the list through the callback.
+    while (!m_Opened.empty())
+        m_Opened.back()->Close();
+    view->Show();
+    m_Opened.push_back(view);
+}
+
+void Frontend::PushView(View* view) {
+    view->Show();
+    m_Opened.insert(m_Opened.begin(), view);
+}
+
+void Frontend::Pop() {
+    if (m_Opened.empty()) return;
+    m_Opened.front()->Close();
+    if (!m_Opened.empty()) m_Opened.front()->Show();
+}
+
+void Frontend::CloseView(View* view) {
+    if (view && std::find(m_Opened.begin(), m_Opened.end(), view) != m_Opened.end()) view->Close();
+}
+
+void Frontend::CloseAllViews() {
+    while (!m_Opened.empty())
+        m_Opened.back()->Close();
+}
+
+void Frontend::ExitGame() {
+    world().platform().Quit();
+}
+
+GameplayDirector* Frontend::GetGameplayDirector() const {
+    return m_GameplayDirector.Get();
+}
+
+void Frontend::SetGameplayDirector(GameplayDirector* director) {
+    m_GameplayDirector = director;
+}
+
+EControllerType Frontend::ControllerType() const {
+    const GameplayDirector* d = m_GameplayDirector.Get();
+    return d ? d->ControllerType() : EControllerType::Unknown;
+}
+
+void Frontend::OnViewClose(View* view) {
+    auto it = std::find(m_Opened.begin(), m_Opened.end(), view);
+    if (it != m_Opened.end()) m_Opened.erase(it);
+}
+
+void Frontend::Reflect(engine::Fields& f) {
+    BaseBehaviour::Reflect(f);
+    f.Field("m_DefaultView", m_DefaultView);
+}
+
+void Frontend::State(engine::Fields& f) {
+    BaseBehaviour::State(f);
+    int views = static_cast<int>(m_Views.size()), opened = static_cast<int>(m_Opened.size());
+    int behaviours = static_cast<int>(m_Behaviours.size());
+    std::string top = m_Opened.empty() ? std::string() : std::string(m_Opened.front()->ViewName());
+    f.Field("Views", views);
+    f.Field("Opened", opened);
+    f.Field("TopView", top);
+    f.Field("Behaviours", behaviours);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The base of every view: a whole panel the frontend opens and closes. A view is closed (its
+// object inactive) from its initialization on, whatever the level data gives its object.
+#include <string_view>
+
+#include "engine/audio/AudioSource.h"
+#include "game/core/BaseBehaviour.h"
+
+class Frontend;
+class View;
+
+using ViewCloseCallback = void (*)(void* owner, View* view);
+
+class View : public BaseBehaviour {
+public:
+    void Initialize(Frontend* frontend, ViewCloseCallback onClose, void* owner);
+    void Deinitialize();
+    void Show();
+    void Close();
+
+    // Makes the clip the frontend's source's clip and starts it after delay audio samples.
+    void AudioPlay(const engine::AssetRef<engine::audio::AudioClip>& clip, unsigned delay);
+    void AudioPlayOneShot(const engine::AssetRef<engine::audio::AudioClip>& clip);
+    void AudioStop();
+
+    Frontend* GetFrontend() const { return m_Frontend; }
+    bool IsOpened() const { return m_IsOpened; }
+    bool IsInitialized() const { return m_IsInitialized; }
+    // The name the trace and the logs give the view: its registered type, else its object.
+    std::string_view ViewName() const;
+
+    void State(engine::Fields& f) override;
+
+protected:
+    virtual void OnOpen() {}
+    virtual void OnOpened() {}
+    virtual void OnClose() {}
+    virtual void OnInitialize() {}
+    virtual void OnDeinitialize() {}
+
+    engine::audio::AudioSource* Audio() const;
+
+private:
+    void TraceEvent(const char* event) const;
+
+    Frontend* m_Frontend = nullptr;
+    ViewCloseCallback m_CloseCallback = nullptr;
+    void* m_CloseOwner = nullptr;
+    bool m_IsOpened = false;
+    bool m_IsInitialized = false;
+};
+
+// Plain panels the frontend tells apart by type alone.
+class DummyView final : public View {};
+class MainMenuView final : public View {};
+class HintsView final : public View {};
+class GameFailedView final : public View {};
+class GameFinishedView final : public View {};
