@@ -9,6 +9,7 @@
 #include "game/core/settings/UserSettings.h"
 #include "game/scene/LoadingScreen.h"
 #include "game/scene/PublisherServices.h"
+#include "game/ui/Frontend.h"
 
 void GameScene::OnStart() {
     // The bus comes first: nothing in the scene is initialized before it exists.
@@ -41,8 +42,14 @@ void GameScene::Initialize() {
     if (InputController* input = m_InputController.Get()) input->Initialize();
     m_SceneObjects.clear();
     gameObject().GetComponentsInChildren<ISceneObject>(m_SceneObjects, true);
-    for (ISceneObject* o : m_SceneObjects)
+    for (ISceneObject* o : m_SceneObjects) {
         o->Initialize(this);
+        if (auto* frontend = dynamic_cast<Frontend*>(o)) m_Frontend = frontend;
+    }
+}
+
+Frontend* GameScene::GetFrontend() const {
+    return m_Frontend.Get();
 }
 
 bool GameScene::IsReady() const {
@@ -61,6 +68,12 @@ void GameScene::FinishGame(bool isSuccess, bool immediately) {
     if (immediately) {
         ExitToMainMenu();
         return;
+    }
+    if (Frontend* frontend = m_Frontend.Get()) {
+        if (isSuccess)
+            frontend->Show<GameFinishedView>();
+        else
+            frontend->Show<GameFailedView>();
     }
     StartRoutine(ExitRoutine(4.f));
 }

@@ -11,11 +11,15 @@
 #include "game/player/InputController.h"
 #include "game/scene/IScene.h"
 
+class Frontend;
+
 class GameScene : public BaseBehaviour, public SceneRoot {
 public:
     GameScene() { m_SceneObjects.reserve(32); }
 
     InputController* GetInputController() const { return m_InputController.Get(); }
+    // The scene's interface, found while the participants initialize; the last one wins.
+    Frontend* GetFrontend() const;
 
     bool IsReady() const override;
     void Initialize() override;
@@ -40,6 +44,7 @@ private:
     EControllerType ControllerType() const;
 
     engine::Ref<InputController> m_InputController;
+    engine::Ref<Frontend> m_Frontend;
     std::vector<ISceneObject*> m_SceneObjects;
     std::string m_StartScene;
 };

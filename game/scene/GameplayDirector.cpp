@@ -16,6 +16,8 @@
 #include "game/scene/PublisherServices.h"
 #include "game/scene/RoundManagers.h"
 #include "game/scene/SpawnManager.h"
+#include "game/ui/Frontend.h"
+#include "game/ui/RoundViews.h"
 #include "game/world/IPlayerItem.h"
 #include "game/world/InteractiveObject.h"
 
@@ -214,6 +216,9 @@ engine::Routine GameplayDirector::RoundStartRoutine() {
         input->EnableLookControl(false);
         input->EnableMovementControl(false, false);
     }
+    GameScene* scene = m_Scene.Get();
+    Frontend* frontend = scene ? scene->GetFrontend() : nullptr;
+    engine::Ref<RespawnView> banner = frontend ? frontend->Show<RespawnView>() : nullptr;
     co_await engine::wait::Seconds{2.f};
     ShowAdvertisement(Attempt == 1 ? "round.start" : "round.restart");
     if (SpawnManager* m = m_SpawnManager.Get()) m->StartGameplay();
@@ -221,6 +226,10 @@ engine::Routine GameplayDirector::RoundStartRoutine() {
     if (TrapsManager* m = m_TrapsManager.Get()) m->StartGameplay();
     if (ScaryObjectManager* m = m_ScaryManager.Get()) m->StartGameplay();
     co_await engine::wait::Seconds{1.f};
+    if (RespawnView* view = banner.Get()) {
+        view->IsFadeOutClosing = true;
+        view->FadeOut();
+    }
     co_await engine::wait::Seconds{0.5f};
     input = GetInputController();
     if (input) {

@@ -29,6 +29,8 @@ void FadingView::Close(bool fadeOut) {
 
 void FadingView::OnOpen() {
     IsFadeOutClosing = false;
+    // A fade-out begun on a closed view, or cut short by a close, must not hide it again.
+    m_IsFadingOut = false;
     SetBackground(m_FadeInDuration <= 0 ? m_ToColor : m_FromColor);
     FadeIn();
 }

@@ -2,6 +2,7 @@
 #include "engine/data/ComponentRegistry.h"
 #include "game/ui/FadingView.h"
 #include "game/ui/Frontend.h"
+#include "game/ui/RoundViews.h"
 #include "game/ui/View.h"
 
 namespace game {
@@ -15,6 +16,8 @@ void RegisterGameUiTypes(engine::ComponentRegistry& registry) {
     registry.Add<GameFinishedView>("GameFinishedView");
     registry.Add<FadingView>("FadingView");
     registry.Add<FadingTextView>("FadingTextView");
+    registry.Add<RespawnView>("RespawnView");
+    registry.Add<TutorialView>("TutorialView");
 }
 
 } // namespace game
