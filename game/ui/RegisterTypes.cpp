@@ -2,6 +2,11 @@
 #include "engine/data/ComponentRegistry.h"
 #include "game/ui/FadingView.h"
 #include "game/ui/Frontend.h"
+#include "game/ui/HUDActionControls.h"
+#include "game/ui/HUDInteractionControl.h"
+#include "game/ui/HUDMessageControl.h"
+#include "game/ui/InGameScreen.h"
+#include "game/ui/PauseViews.h"
 #include "game/ui/RoundViews.h"
 #include "game/ui/View.h"
 
@@ -18,6 +23,18 @@ void RegisterGameUiTypes(engine::ComponentRegistry& registry) {
     registry.Add<FadingTextView>("FadingTextView");
     registry.Add<RespawnView>("RespawnView");
     registry.Add<TutorialView>("TutorialView");
+    registry.Add<PauseView>("PauseView");
+    registry.Add<StandalonePauseView>("StandalonePauseView");
+    registry.Add<NintendoPauseView>("NintendoPauseView");
+    registry.Add<InGameScreen>("InGameScreen");
+    registry.Add<HUDHintControl>("HUDHintControl");
+    registry.Add<HUDInteractionControl>("HUDInteractionControl");
+    registry.Add<HUDCrouchControl>("HUDCrouchControl");
+    registry.Add<HUDDropControl>("HUDDropControl");
+    registry.Add<HUDPauseControl>("HUDPauseControl");
+    registry.Add<HUDAttackControl>("HUDAttackControl");
+    registry.Add<HUDMessageControl>("HUDMessageControl");
+    registry.Add<HUDCrosshairControl>("HUDCrosshairControl");
 }
 
 } // namespace game

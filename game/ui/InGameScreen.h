@@ -1,0 +1,76 @@
+#pragma once
+// The game scene's screen controller: shows, hides and feeds the heads-up display as the round
+// goes, opens the pause menu, and reads the gamepad's pause and crouch buttons.
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/input/Input.h"
+#include "game/core/BaseBehaviour.h"
+#include "game/core/bus/MessagePayload.h"
+#include "game/ui/IScreenController.h"
+
+class Frontend;
+class GUIBehaviour;
+class HUDAttackControl;
+class HUDCrosshairControl;
+class HUDCrouchControl;
+class HUDDropControl;
+class HUDInteractionControl;
+class HUDMessageControl;
+class HUDPauseControl;
+class Player;
+
+class InGameScreen final : public BaseBehaviour, public IScreenController {
+public:
+    InGameScreen();
+
+    void Initialize(Frontend* frontend) override;
+    void Deinitialize() override;
+    Frontend* GetFrontend() const { return m_Frontend; }
+    void ShowPauseMenu();
+    // 0 outside any hint zone, 1 in a crouch hint zone; the zones set it once they exist.
+    int HintRequest() const { return m_HintRequest; }
+
+    void OnUpdate() override;
+    void State(engine::Fields& f) override;
+
+private:
+    void Subscribe(bool subscribe);
+    void ShowDefaultHUD(Player* player);
+    void HideActiveControls(const std::vector<GUIBehaviour*>& ignored);
+    void ShowHiddenControls();
+    void UpdateOptionsButton();
+    void UpdateCrouchState();
+    bool IsGamepad() const;
+
+    void OnPlayerSpawned(engine::Object* sender, const MessagePayload& payload);
+    void OnPlayerParalyzed(engine::Object* sender, const MessagePayload& payload);
+    void OnHidingPlaceEnter(engine::Object* sender, const MessagePayload& payload);
+    void OnHidingPlaceLeave(engine::Object* sender, const MessagePayload& payload);
+    void OnGameMessage(engine::Object* sender, const MessagePayload& payload);
+    void OnPauseMenuRequest(engine::Object* sender, const MessagePayload& payload);
+    void OnDropItemRequest(engine::Object* sender, const MessagePayload& payload);
+    void OnInteractiveObjectEnter(engine::Object* sender, const MessagePayload& payload);
+    void OnInteractiveObjectActivated(engine::Object* sender, const MessagePayload& payload);
+    void OnInteractiveObjectLeave(engine::Object* sender, const MessagePayload& payload);
+    void OnItemTaken(engine::Object* sender, const MessagePayload& payload);
+    void OnItemDropped(engine::Object* sender, const MessagePayload& payload);
+    void OnEnemyKnockedDown(engine::Object* sender, const MessagePayload& payload);
+    void OnWeaponArmed(engine::Object* sender, const MessagePayload& payload);
+    void OnWeaponDisarmed(engine::Object* sender, const MessagePayload& payload);
+
+    Frontend* m_Frontend = nullptr;
+    engine::Ref<HUDMessageControl> m_HUDMessageControl;
+    engine::Ref<HUDPauseControl> m_HUDPauseControl;
+    engine::Ref<HUDInteractionControl> m_HUDInteractionControl;
+    engine::Ref<HUDDropControl> m_HUDDropControl;
+    engine::Ref<HUDAttackControl> m_HUDAttackControl;
+    engine::Ref<HUDCrouchControl> m_HUDCrouchControl;
+    engine::Ref<HUDCrosshairControl> m_HUDCrosshairControl;
+    int m_HintRequest = 0;
+    std::vector<GUIBehaviour*> m_ItemsToHide;
+    std::vector<GUIBehaviour*> m_IgnoredBehaviours;
+    engine::input::ButtonId m_PauseButton;
+    engine::input::ButtonId m_CrouchButton;
+    bool m_Subscribed = false;
+};

@@ -1,0 +1,109 @@
+#pragma once
+// The round test level with an interface: a frontend holding the in-game screen with its HUD
+// controls and the pause menus, as the game scene holds them.
+#include <string>
+
+#include "game/round/RoundWorld.h"
+
+namespace ui_test {
+
+using round_test::json;
+
+inline json Node(const std::string& name, json components = json::array(), json children = json::array()) {
+    return {{"name", name}, {"components", components}, {"children", children}};
+}
+inline json Comp(const char* type) {
+    return {{"type", type}};
+}
+// An id of its own for each widget, so a name may appear in several views.
+inline std::string NextId() {
+    static int n = 0;
+    return "w" + std::to_string(++n);
+}
+inline json ButtonNode(const std::string& name) {
+    const std::string id = NextId();
+    json n = Node(name, json::array({Comp("Image"), {{"type", "Button"}, {"targetGraphic", "@" + id}}}));
+    n["id"] = id;
+    return n;
+}
+inline json SliderNode(const std::string& name) {
+    const std::string id = NextId();
+    json n = Node(
+        name, json::array(
+                  {Comp("RectTransform"), Comp("Image"), {{"type", "Slider"}, {"targetGraphic", "@" + id}}}));
+    n["id"] = id;
+    return n;
+}
+inline json Hint(int positive, int negative) {
+    return Node(
+        "Hint",
+        json::array(
+            {{{"type", "HUDHintControl"}, {"m_PositiveTextID", positive}, {"m_NegativeTextID", negative}}}),
+        json::array({Node("HintText", json::array({Comp("Text")}))}));
+}
+inline json Images(std::initializer_list<const char*> names) {
+    json a = json::array();
+    for (const char* n : names)
+        a.push_back(Node(n, json::array({Comp("Image")})));
+    return a;
+}
+inline json Append(json a, const json& b) {
+    for (const json& x : b)
+        a.push_back(x);
+    return a;
+}
+
+// The in-game screen; leave names a child element left out.
+inline json InGameScreenNode(const std::string& leave = "") {
+    json interaction = Append(Images({"ImageUse", "ImagePlace"}),
+                              json::array({Node("TextHint", json::array({Comp("Text")})),
+                                           Node("TextItemName", json::array({Comp("Text")})),
+                                           ButtonNode("InteractButton"), Hint(401, 0)}));
+    for (auto it = interaction.begin(); it != interaction.end(); ++it)
+        if ((*it)["name"] == leave) {
+            interaction.erase(it);
+            break;
+        }
+    json controls = json::array({
+        Node("Crosshair", json::array({Comp("HUDCrosshairControl")}),
+             Images({"ImageBasic", "ImageInteraction"})),
+        Node("Message", json::array({Comp("HUDMessageControl")}),
+             json::array({Node("MessageText", json::array({Comp("Text")}))})),
+        Node("Interaction", json::array({Comp("HUDInteractionControl")}), interaction),
+        Node("Drop", json::array({Comp("HUDDropControl")}),
+             json::array({ButtonNode("DropButton"), Hint(402, 0)})),
+        Node("Crouch", json::array({Comp("HUDCrouchControl")}),
+             Append(Images({"ImageCrouch", "ImageStand"}),
+                    json::array({ButtonNode("CrouchButton"), Hint(405, 406)}))),
+        Node("Pause", json::array({Comp("HUDPauseControl")}),
+             json::array({ButtonNode("PauseButton"), Hint(408, 0)})),
+        Node("Attack", json::array({Comp("HUDAttackControl")}),
+             json::array({ButtonNode("AttackButton"), Hint(409, 0)})),
+    });
+    return Node("InGameScreen", json::array({Comp("InGameScreen")}), controls);
+}
+
+inline json PauseNode(const char* type, const char* lookSuffix, bool assistant) {
+    json children = json::array({SliderNode(std::string("HorizontalLookSensitivity") + lookSuffix),
+                                 SliderNode(std::string("VerticalLookSensitivity") + lookSuffix),
+                                 SliderNode("MusicVolumeSlider"), ButtonNode("ButtonResume"),
+                                 ButtonNode("ButtonMainMenu")});
+    if (assistant) {
+        children.push_back(SliderNode("SensitivityBoost"));
+        children.push_back(SliderNode("SensitivityBoostAfter"));
+        children.push_back(ButtonNode("ButtonResetToDefault"));
+    }
+    return Node(type, json::array({Comp(type)}), children);
+}
+
+inline round_test::Options WithInGameScreen(const std::string& leave = "") {
+    return {.scene = [leave](json& scene) {
+        json frontend = Node("Frontend", json::array({Comp("Canvas"), Comp("AudioSource"), Comp("Frontend")}),
+                             json::array({InGameScreenNode(leave), PauseNode("PauseView", "Slider", false),
+                                          PauseNode("NintendoPauseView", "", true),
+                                          PauseNode("StandalonePauseView", "", true)}));
+        scene["objects"][0]["children"].push_back(frontend);
+    }};
+}
+
+} // namespace ui_test

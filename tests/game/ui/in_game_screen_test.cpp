@@ -1,0 +1,189 @@
+// The heads-up display through a round, and the pause menu it opens.
+#include <gtest/gtest.h>
+
+#include "InterfaceScene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "game/core/Extensions.h"
+#include "game/core/bus/Messages.h"
+#include "game/core/settings/SettingsManager.h"
+#include "game/core/settings/UserSettings.h"
+#include "game/core/text/LocalizationManager.h"
+#include "game/ui/Frontend.h"
+#include "game/ui/HUDActionControls.h"
+#include "game/ui/HUDInteractionControl.h"
+#include "game/ui/HUDMessageControl.h"
+#include "game/ui/InGameScreen.h"
+#include "game/ui/PauseViews.h"
+#include "game/world/AnimatedInteractiveObjects.h"
+
+namespace {
+
+using round_test::RoundWorld;
+
+struct Hud {
+    RoundWorld& r;
+    template <class T>
+    T* Get(const char* name) const {
+        return r.Get<T>(name);
+    }
+    // The interaction control keeps its object active and shows only while it holds an object.
+    bool Shown(const char* name) const {
+        if (std::string_view(name) == "Interaction")
+            return r.Get<HUDInteractionControl>(name)->Interaction() != nullptr;
+        return r.Get<GUIBehaviour>(name)->isActiveAndEnabled();
+    }
+    std::vector<std::string> Visible() const {
+        std::vector<std::string> out;
+        for (const char* n : {"Crosshair", "Message", "Interaction", "Drop", "Crouch", "Pause", "Attack"})
+            if (Shown(n)) out.push_back(n);
+        return out;
+    }
+    Frontend* frontend() const { return r.Get<Frontend>("Frontend"); }
+    void Send(MessageKey key, engine::Object* sender, const MessagePayload& payload = {}) const {
+        Messages::In(*r.world)->Send(key, sender, payload);
+    }
+    // Presses the button of that name in one view or control.
+    void Click(const char* parent, const char* button) const {
+        auto* owner = r.Get<engine::Component>(parent);
+        ComponentLookupExtensions::FindNamedInChildren<engine::ui::Button>(owner, button, true)->Press();
+    }
+};
+
+using V = std::vector<std::string>;
+
+TEST(InGameScreen, ShowsTheHudForEachMomentOfTheRound) {
+    RoundWorld r(ui_test::WithInGameScreen());
+    ASSERT_TRUE(r.loaded) << r.loadError;
+    Hud h{r};
+    r.Frames(1);
+    EXPECT_EQ(h.Visible(), (V{"Crosshair"})) << "after initialization only the crosshair";
+    r.UntilRunning();
+    EXPECT_EQ(h.Visible(), (V{"Crosshair", "Crouch", "Pause"})) << "spawned, on touch";
+
+    auto* door = r.Get<OpenableInteractiveObject>("Drawer");
+    h.Send(MessageID::InteractiveObject::Enter, door, r.player());
+    EXPECT_EQ(h.Visible(), (V{"Crosshair", "Interaction", "Crouch", "Pause"}));
+    EXPECT_TRUE(h.Get<HUDCrosshairControl>("Crosshair")->IsInteractionShown());
+    EXPECT_TRUE(r.Get<engine::ui::Button>("InteractButton")->gameObject().activeSelf());
+
+    h.Send(MessageID::Player::ItemTaken, nullptr, door); // an item that is not storable
+    EXPECT_TRUE(h.Shown("Drop"));
+
+    h.Send(MessageID::HidingPlace::Enter, nullptr);
+    EXPECT_EQ(h.Visible(), (V{"Pause"})) << "inside a hiding place: the message and pause controls stay";
+    h.Send(MessageID::HidingPlace::Leave, nullptr);
+    EXPECT_EQ(h.Visible(), (V{"Crosshair", "Drop", "Crouch", "Pause"}))
+        << "the interaction comes back empty until the sensor reports again";
+
+    h.Send(MessageID::HidingPlace::Enter, nullptr);
+    h.Send(MessageID::Player::Paralyzed, nullptr);
+    h.Send(MessageID::HidingPlace::Leave, nullptr);
+    EXPECT_EQ(h.Visible(), V{}) << "caught while hidden: what was remembered is forgotten";
+    h.Send(MessageID::Player::Respawned, nullptr, r.player());
+    EXPECT_EQ(h.Visible(), (V{"Crosshair", "Crouch", "Pause"}));
+
+    h.Send(MessageID::Weapon::Armed, nullptr);
+    EXPECT_TRUE(h.Shown("Attack"));
+    h.Send(MessageID::Weapon::Disarmed, nullptr);
+    EXPECT_FALSE(h.Shown("Attack"));
+}
+
+TEST(InGameScreen, AQuickDoubleTapUsesTheObjectOnceAndTheNextTapCountsAfterHalfASecond) {
+    RoundWorld r(ui_test::WithInGameScreen());
+    Hud h{r};
+    r.UntilRunning();
+    auto* door = r.Get<OpenableInteractiveObject>("Drawer");
+    h.Send(MessageID::InteractiveObject::Enter, door, r.player());
+    auto* button = r.Get<engine::ui::Button>("InteractButton");
+    const bool before = door->IsOpen();
+    button->Press();
+    r.Frames(5);
+    button->Press();
+    r.Step(1.5f);
+    EXPECT_NE(door->IsOpen(), before) << "the second tap within 0.5 s is ignored";
+    button->Press();
+    r.Step(1.5f);
+    EXPECT_EQ(door->IsOpen(), before);
+}
+
+TEST(InGameScreen, TheKnockedDownMessageShowsTheSecondsForFiveSeconds) {
+    round_test::Options o = ui_test::WithInGameScreen();
+    o.settings = [](round_test::json& s) { s["Messages"] = round_test::json::array(); }; // no timed messages
+    RoundWorld r(o);
+    Hud h{r};
+    LocalizationManager::Instance().Load(*r.world, "de");
+    r.UntilRunning();
+    h.Send(MessageID::Enemy::KnockedDown, nullptr, 30);
+    auto* message = h.Get<HUDMessageControl>("Message");
+    std::string expected = LocalizationManager::Instance().GetText(3);
+    expected.replace(expected.find("{0}"), 3, "30");
+    EXPECT_EQ(message->ShownText(), expected);
+    EXPECT_TRUE(h.Shown("Message"));
+    r.Step(4.4f);
+    EXPECT_FALSE(message->IsFadingOut());
+    r.Step(0.2f);
+    EXPECT_TRUE(message->IsFadingOut());
+    r.Step(0.5f);
+    EXPECT_FALSE(h.Shown("Message"));
+    LocalizationManager::ResetForTests();
+}
+
+TEST(InGameScreen, ThePauseButtonPausesAndTheMenuStoresTheLookAndMusicOnResume) {
+    RoundWorld r(ui_test::WithInGameScreen());
+    Hud h{r};
+    r.UntilRunning();
+    h.Click("Pause", "PauseButton");
+    auto* pause = r.Get<PauseView>("PauseView");
+    ASSERT_TRUE(pause->IsOpened());
+    EXPECT_EQ(r.world->time().timeScale, 0.f);
+    EXPECT_EQ(h.frontend()->Opened(), (std::vector<View*>{pause}));
+
+    pause->MusicVolume()->SetValue(0.3f);
+    EXPECT_FLOAT_EQ(r.director()->MusicVolume(), 0.3f) << "the music changes at once";
+    pause->HorizontalLook()->SetValue(0.f);
+    pause->VerticalLook()->SetValue(0.5f);
+    r.Frames(2);
+    h.Click("PauseView", "ButtonResume");
+    EXPECT_FALSE(pause->IsOpened());
+    EXPECT_EQ(r.world->time().timeScale, 1.f);
+    const engine::Vec2 max =
+        SettingsManager::Instance(*r.world).GameSettings().Player.TouchpadLookSensitivity.Max;
+    const engine::Vec2 stored = UserSettings::GetLookSensitivity(*r.world);
+    EXPECT_FLOAT_EQ(stored.x, 0.01f * max.x) << "never down to 0";
+    EXPECT_FLOAT_EQ(stored.y, 0.5f * max.y);
+    EXPECT_FLOAT_EQ(UserSettings::GetMusicVolume(*r.world), 0.3f);
+}
+
+TEST(InGameScreen, LeavingFromThePauseKeepsTheMusicButDropsTheLookChange) {
+    RoundWorld r(ui_test::WithInGameScreen());
+    Hud h{r};
+    r.UntilRunning();
+    const engine::Vec2 before = UserSettings::GetLookSensitivity(*r.world);
+    h.Send(MessageID::HUD::PauseMenuRequest, nullptr);
+    auto* pause = r.Get<PauseView>("PauseView");
+    pause->MusicVolume()->SetValue(0.2f);
+    pause->HorizontalLook()->SetValue(1.f);
+    h.Click("PauseView", "ButtonMainMenu");
+    r.Frames(3);
+    EXPECT_EQ(r.world->scenes().activeScene()->name(), "StartScreen");
+    EXPECT_FLOAT_EQ(UserSettings::GetMusicVolume(*r.world), 0.2f);
+    EXPECT_EQ(UserSettings::GetLookSensitivity(*r.world), before);
+}
+
+TEST(InGameScreen, AMissingHudElementIsLoggedOnceNamingTheControl) {
+    RoundWorld r(ui_test::WithInGameScreen("TextItemName"));
+    r.Frames(1);
+    int lines = 0;
+    for (const std::string& m : r.Messages())
+        if (m.find("HUDInteractionControl") != std::string::npos &&
+            m.find("\"TextItemName\"") != std::string::npos)
+            ++lines;
+    EXPECT_EQ(lines, 1);
+    r.UntilRunning();
+    Hud h{r};
+    h.Send(MessageID::InteractiveObject::Enter, r.Get<OpenableInteractiveObject>("Drawer"), r.player());
+    EXPECT_TRUE(h.Shown("Interaction"));
+}
+
+} // namespace
