@@ -1,13 +1,16 @@
 #include "game/RegisterTypes.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/ui/DataCall.h"
 #include "game/ui/FadingView.h"
 #include "game/ui/Frontend.h"
+#include "game/ui/GameOptionsView.h"
 #include "game/ui/HUDActionControls.h"
 #include "game/ui/HUDInteractionControl.h"
 #include "game/ui/HUDMessageControl.h"
 #include "game/ui/InGameScreen.h"
 #include "game/ui/PauseViews.h"
 #include "game/ui/RoundViews.h"
+#include "game/ui/StartScreen.h"
 #include "game/ui/View.h"
 
 namespace game {
@@ -35,6 +38,29 @@ void RegisterGameUiTypes(engine::ComponentRegistry& registry) {
     registry.Add<HUDAttackControl>("HUDAttackControl");
     registry.Add<HUDMessageControl>("HUDMessageControl");
     registry.Add<HUDCrosshairControl>("HUDCrosshairControl");
+    registry.Add<GameOptionsView>("GameOptionsView");
+    registry.Add<RateUsView>("RateUsView");
+    registry.Add<StartScreen>("StartScreen");
+    registry.Add<VRN_UIFade>("VRN_UIFade");
+
+    // What buttons of the level data may call.
+    static const bool operations = [] {
+        auto& ops = engine::ui::Operations::Program();
+        ops.Add<&Frontend::CloseAllViews>("Frontend", "CloseAllViews");
+        ops.Add<&Frontend::ExitGame>("Frontend", "ExitGame");
+        ops.Add<&Frontend::Pop>("Frontend", "Pop");
+        ops.Add<&StartScreen::PlayClickSound>("StartScreen", "PlayClickSound");
+        ops.Add<&StartScreen::StartNormalMode>("StartScreen", "StartNormalMode");
+        ops.Add<&StartScreen::StartDarkMode>("StartScreen", "StartDarkMode");
+        ops.Add<&StartScreen::OpenGameOptions>("StartScreen", "OpenGameOptions");
+        ops.Add<&StartScreen::OpenHint>("StartScreen", "OpenHint");
+        ops.Add<&StartScreen::Back>("StartScreen", "Back");
+        ops.Add<static_cast<void (StartScreen::*)()>(&StartScreen::StartGame)>("StartScreen", "StartGame");
+        ops.Add<&RateUsView::Postpone>("RateUsView", "Postpone");
+        ops.Add<&RateUsView::RateUs>("RateUsView", "RateUs");
+        return true;
+    }();
+    (void)operations;
 }
 
 } // namespace game

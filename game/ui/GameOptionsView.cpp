@@ -1,0 +1,78 @@
+#include "game/ui/GameOptionsView.h"
+
+#include "game/core/settings/SettingsManager.h"
+#include "game/core/settings/UserSettings.h"
+#include "game/core/text/LocalizationManager.h"
+#include "game/ui/UiElements.h"
+
+std::string GameOptionsView::Paragraphs(const std::string& description) {
+    std::string out;
+    out.reserve(description.size() + 8);
+    for (char c : description) {
+        if (c == '.')
+            out += "\n\n\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+void GameOptionsView::OnInitialize() {
+    m_Dropdown = GetComponentInChildren<engine::ui::Dropdown>(true);
+    if (!m_Dropdown) FindElement<engine::ui::Dropdown>(*this, ViewName(), "Dropdown");
+    m_Description = FindElement<engine::ui::Text>(*this, ViewName(), "TextDescription");
+    m_ToggleExtraLocks = FindElement<engine::ui::Toggle>(*this, ViewName(), "ToggleExtraLocks");
+    m_Difficulties = SettingsManager::Instance(world()).GameSettings().Dificulties;
+    if (auto* d = m_Dropdown.Get()) {
+        d->onValueChanged.Add<&GameOptionsView::OnDropdownChanged>(this);
+        d->options.clear();
+        const LocalizationManager& texts = LocalizationManager::Instance();
+        for (const DificultySettings& s : m_Difficulties)
+            d->options.push_back({texts.GetText(s.LabelID), {}});
+        d->RefreshShownValue();
+    }
+    if (auto* t = m_ToggleExtraLocks.Get())
+        t->onValueChanged.Add<&GameOptionsView::OnExtraLocksChanged>(this);
+}
+
+void GameOptionsView::OnDeinitialize() {
+    if (auto* d = m_Dropdown.Get()) d->onValueChanged.Remove<&GameOptionsView::OnDropdownChanged>(this);
+    if (auto* t = m_ToggleExtraLocks.Get())
+        t->onValueChanged.Remove<&GameOptionsView::OnExtraLocksChanged>(this);
+}
+
+void GameOptionsView::OnOpen() {
+    const EGameMode mode = UserSettings::GetGameMode(world());
+    // Reopening in the same mode keeps what the user chose.
+    if (m_IsInitialized && m_LastGameMode == mode) return;
+    m_IsInitialized = true;
+    const int index = mode == EGameMode::Normal ? 1 : 2;
+    if (auto* d = m_Dropdown.Get()) d->SetValueWithoutNotify(index);
+    SelectDifficulty(index);
+    if (auto* t = m_ToggleExtraLocks.Get()) t->SetIsOnWithoutNotify(UserSettings::GetExtraLocks(world()));
+    m_LastGameMode = mode;
+}
+
+void GameOptionsView::OnDropdownChanged(int index) {
+    if (index >= 0) SelectDifficulty(index);
+}
+
+void GameOptionsView::SelectDifficulty(int index) {
+    if (index < 0 || index >= static_cast<int>(m_Difficulties.size())) return;
+    const DificultySettings& s = m_Difficulties[static_cast<size_t>(index)];
+    UserSettings::SetDifficulty(world(), s.Type);
+    if (auto* text = m_Description.Get())
+        text->text = Paragraphs(LocalizationManager::Instance().GetText(s.DescriptionID));
+}
+
+void GameOptionsView::OnExtraLocksChanged(bool value) {
+    UserSettings::SetExtraLocks(world(), value);
+}
+
+void GameOptionsView::State(engine::Fields& f) {
+    View::State(f);
+    int index = m_Dropdown ? m_Dropdown->value : -1;
+    int mode = static_cast<int>(m_LastGameMode);
+    f.Field("DropdownValue", index);
+    f.Field("m_LastGameMode", mode);
+}

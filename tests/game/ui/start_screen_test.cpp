@@ -1,0 +1,160 @@
+// The start screen's rate-us prompt, its main-menu actions and the options dialog.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/platform/Platform.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Toggle.h"
+#include "game/core/settings/SettingsManager.h"
+#include "game/core/settings/UserSettings.h"
+#include "game/ui/Frontend.h"
+#include "game/ui/GameOptionsView.h"
+#include "game/ui/StartScreen.h"
+
+namespace {
+
+using State = UserSettings::ERateUsState;
+
+struct StartWorld {
+    engine::World world{{.contentDir = HORROR_CONTENT_DIR}};
+    Frontend* frontend = nullptr;
+    StartScreen* screen = nullptr;
+    RateUsView* rate = nullptr;
+    bool music = false;
+    GameOptionsView* options = nullptr;
+
+    engine::GameObject* Child(engine::GameObject* parent, const char* name) {
+        return world.CreateObject(name, &parent->transform());
+    }
+    void Build() {
+        engine::GameObject* root = world.CreateObject("Frontend");
+        frontend = root->AddComponent<Frontend>();
+        engine::GameObject* screenObject = Child(root, "StartScreen");
+        if (music) screenObject->AddComponent<engine::audio::AudioSource>();
+        screen = screenObject->AddComponent<StartScreen>();
+        Child(root, "MainMenu")->AddComponent<MainMenuView>();
+        Child(root, "Hints")->AddComponent<HintsView>();
+        engine::GameObject* rateObject = Child(root, "RateUs");
+        rate = rateObject->AddComponent<RateUsView>();
+        Child(rateObject, "ButtonLater")->AddComponent<engine::ui::Button>();
+        engine::GameObject* optionsObject = Child(root, "Options");
+        options = optionsObject->AddComponent<GameOptionsView>();
+        Child(optionsObject, "Dropdown")->AddComponent<engine::ui::Dropdown>();
+        Child(optionsObject, "TextDescription")->AddComponent<engine::ui::Text>();
+        Child(optionsObject, "ToggleExtraLocks")->AddComponent<engine::ui::Toggle>();
+        frontend->Initialize(nullptr);
+    }
+    const RateUsSettings& RateUs() { return SettingsManager::Instance(world).GameSettings().RateUs; }
+};
+
+TEST(StartScreen, TheRateUsPromptComesWhenTheAttemptsReachTheLimit) {
+    struct Case {
+        const char* what;
+        State state;
+        int attempts, limit;
+        bool dialog, later;
+    };
+    const Case cases[] = {
+        {"first start: no dialog, the limit is set", State::NotSet, 0, 0, false, true},
+        {"set, below the limit", State::Set, 4, 5, false, true},
+        {"set, at the limit", State::Set, 5, 5, true, true},
+        {"postponed once: no second postponing", State::Postponed, 12, 10, true, false},
+        {"completed: never again", State::Completed, 100, 5, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartWorld w;
+        // The stored attempts only grow: reach the limit, fix it there, then go on to the case's count.
+        if (c.state == State::NotSet) {
+            UserSettings::SetAttempts(w.world, c.attempts);
+        } else {
+            UserSettings::SetAttempts(w.world, c.limit);
+            UserSettings::SetRateUsAttemptsLimit(w.world, 0);
+            UserSettings::SetRateUsState(w.world, c.state);
+            UserSettings::SetAttempts(w.world, c.attempts - c.limit);
+        }
+        w.Build();
+        EXPECT_EQ(w.rate->IsOpened(), c.dialog);
+        EXPECT_EQ(w.rate->LaterButton()->gameObject().activeSelf(), c.later);
+        if (c.state == State::NotSet) {
+            EXPECT_EQ(UserSettings::GetRateUsState(w.world), State::Set);
+            EXPECT_EQ(UserSettings::GetRateUsAttemptsLimit(w.world), w.RateUs().DisplayAfter);
+        }
+    }
+}
+
+TEST(StartScreen, PostponingMovesTheLimitAndRatingEndsThePromptForGood) {
+    StartWorld w;
+    UserSettings::SetRateUsState(w.world, State::NotSet);
+    UserSettings::SetRateUsAttemptsLimit(w.world, 0);
+    UserSettings::SetAttempts(w.world, 7);
+    w.Build();
+    ASSERT_TRUE(w.rate->IsOpened());
+    w.rate->Postpone();
+    EXPECT_FALSE(w.rate->IsOpened());
+    EXPECT_EQ(UserSettings::GetRateUsState(w.world), State::Postponed);
+    EXPECT_EQ(UserSettings::GetRateUsAttemptsLimit(w.world), 7 + w.RateUs().PostponeDays);
+
+    w.frontend->Push<RateUsView>();
+    w.rate->RateUs();
+    EXPECT_EQ(UserSettings::GetRateUsState(w.world), State::Completed);
+    EXPECT_EQ(w.world.platform().openedURLs().size(), 1u);
+    EXPECT_TRUE(w.frontend->Opened().empty());
+}
+
+TEST(StartScreen, TheModeOpensTheOptionsWithItsDefaultAndReopeningKeepsTheChoice) {
+    StartWorld w;
+    UserSettings::SetDifficulty(w.world, EDifficulty::Hard); // an earlier visit's choice goes
+    w.Build();
+    const auto& difficulties = SettingsManager::Instance(w.world).GameSettings().Dificulties;
+    ASSERT_GE(difficulties.size(), 4u);
+    w.screen->StartNormalMode();
+    EXPECT_EQ(w.frontend->Opened(), (std::vector<View*>{w.options}));
+    EXPECT_EQ(w.options->Dropdown()->value, 1);
+    EXPECT_EQ(w.options->Dropdown()->options.size(), difficulties.size());
+    EXPECT_EQ(UserSettings::GetDifficulty(w.world), difficulties[1].Type);
+
+    w.options->Dropdown()->SetValue(3);
+    w.options->ExtraLocks()->SetIsOn(true);
+    w.screen->Back();
+    w.screen->StartNormalMode();
+    EXPECT_EQ(w.options->Dropdown()->value, 3) << "same mode: the choice stays";
+    EXPECT_EQ(UserSettings::GetDifficulty(w.world), difficulties[3].Type);
+    EXPECT_TRUE(UserSettings::GetExtraLocks(w.world));
+
+    w.screen->Back();
+    w.screen->StartDarkMode();
+    EXPECT_EQ(w.options->Dropdown()->value, 2) << "another mode: its default again";
+    EXPECT_EQ(UserSettings::GetDifficulty(w.world), difficulties[2].Type);
+    w.options->Dropdown()->onValueChanged.Invoke(-1); // no entry chosen: ignored
+    EXPECT_EQ(UserSettings::GetDifficulty(w.world), difficulties[2].Type);
+}
+
+TEST(StartScreen, EachSentenceOfADescriptionBecomesAParagraph) {
+    EXPECT_EQ(GameOptionsView::Paragraphs("He is slow. He stays down."),
+              "He is slow\n\n\n He stays down\n\n\n");
+    EXPECT_EQ(GameOptionsView::Paragraphs(""), "");
+}
+
+TEST(StartScreen, MusicFadesInAndOutAtOneUnitPerSecondAndTheDifficultiesReset) {
+    StartWorld w;
+    UserSettings::SetGameMode(w.world, EGameMode::Normal);
+    UserSettings::SetDifficulty(w.world, EDifficulty::Hard);
+    w.music = true;
+    w.Build();
+    EXPECT_EQ(UserSettings::GetDifficulty(w.world), EDifficulty::Easy)
+        << "each visit starts from the defaults";
+    auto* audio = w.screen->GetComponent<engine::audio::AudioSource>();
+    audio->volume = 0;
+    for (int i = 0; i < 25; ++i)
+        w.world.Frame(0.02f);
+    EXPECT_NEAR(audio->volume, 0.5f, 0.03f);
+    w.screen->StartGame(); // without a loading screen it is logged; the music still fades out
+    for (int i = 0; i < 60; ++i)
+        w.world.Frame(0.02f);
+    EXPECT_FLOAT_EQ(audio->volume, 0.f);
+}
+
+} // namespace
