@@ -1,0 +1,71 @@
+// A whole journey through the interface, headless: menu, options, a round, the pause menu, and
+// back, with the stored values there in the next run.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+std::string RunHorror(const std::string& args) {
+    const std::string cmd = std::string(HORROR_BIN) + " " + args + " 2>/dev/null";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+        out.append(buf.data(), n);
+    pclose(p);
+    return out;
+}
+
+// The trace's ui and scene events, as "opened MainMenuView", "scene loaded House", ...
+std::vector<std::string> Journey(const std::string& trace, std::string* missing) {
+    std::vector<std::string> steps;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        const auto j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_discarded()) continue;
+        const std::string type = j.value("type", ""), event = j.value("event", "");
+        if (type == "ui" && (event == "opened" || event == "closed"))
+            steps.push_back(event + " " + j.value("view", ""));
+        if (type == "scene" && event == "loaded") steps.push_back("scene " + j.value("name", ""));
+        if (type == "ui" && event == "missing" && missing) *missing = j.value("path", "");
+    }
+    return steps;
+}
+
+TEST(Journey, TouchMenuRoundPauseAndBackKeepsTheStoredValues) {
+    const auto prefs =
+        std::filesystem::temp_directory_path() / ("horror_journey_" + std::to_string(::getpid()) + ".json");
+    std::filesystem::remove(prefs);
+    const std::string script = std::string(HORROR_FIXTURES_DIR) + "/journeys/touch_round.json";
+    std::string missing;
+    const std::vector<std::string> steps =
+        Journey(RunHorror("sim --scene StartScreen --seconds 9 --trace - --input " + script + " --prefs " +
+                          prefs.string()),
+                &missing);
+    const std::vector<std::string> expected = {
+        "scene StartScreen",  "opened MainMenuView", "opened GameOptionsView", "scene House",
+        "opened RespawnView", "closed RespawnView",  "opened PauseView",       "closed PauseView",
+        "opened PauseView",   "scene StartScreen",   "opened MainMenuView"};
+    EXPECT_EQ(steps, expected);
+    EXPECT_EQ(missing, "scene/Frontend/Nothing/Here") << "a click on nothing is reported";
+
+    // The next run reads what this one stored; the start screen resets only the difficulties.
+    RunHorror("sim --scene StartScreen --frames 5 --prefs " + prefs.string());
+    const auto stored = nlohmann::json::parse(std::ifstream(prefs));
+    EXPECT_NEAR(stored["floats"]["MusicVolume"].get<float>(), 0.1f, 0.05f);
+    EXPECT_FLOAT_EQ(stored["floats"]["HorizontalLookSensitivityTouch"].get<float>(), 50.f);
+    EXPECT_EQ(stored["ints"]["ExtraLocks"], 1);
+    EXPECT_EQ(stored["ints"]["Attempts"], 1);
+    std::filesystem::remove(prefs);
+}
+
+} // namespace
