@@ -121,8 +121,10 @@ TEST(RoundViews, TheCardFadesOutBeforeANewTextAndContinuesFromWhereItWas) {
     TutorialView* card = v.card();
     v.frontend()->Show<TutorialView>();
     EXPECT_FALSE(v.banner()->IsOpened()) << "the card replaces the banner";
-    TutorialData first{.IconButton = "Icons/Jump", .DescriptionID = 301};
-    TutorialData second{.DescriptionID = 302};
+    TutorialData first, second;
+    first.IconButton = "Icons/Jump";
+    first.DescriptionID = 301;
+    second.DescriptionID = 302;
     card->SetData(&first);
     r.Step(0.2f); // the first raise comes at once, then one per frame
     EXPECT_NEAR(card->CardAlpha(), 0.44f, 1e-4f);
@@ -160,7 +162,8 @@ TEST(RoundViews, AMissingElementIsLoggedOnceNamingTheViewAndTheCardStaysInert) {
         if (m.find("TutorialView") != std::string::npos && m.find("\"TextDescription\"") != std::string::npos)
             ++lines;
     EXPECT_EQ(lines, 1);
-    TutorialData first{.DescriptionID = 301};
+    TutorialData first;
+    first.DescriptionID = 301;
     v.frontend()->Show<TutorialView>();
     v.card()->SetData(&first);
     r.Step(1.f);
