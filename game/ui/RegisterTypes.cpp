@@ -1,6 +1,7 @@
 #include "game/RegisterTypes.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/ui/DataCall.h"
+#include "game/ui/ConsoleViews.h"
 #include "game/ui/FadingView.h"
 #include "game/ui/Frontend.h"
 #include "game/ui/GameOptionsView.h"
@@ -42,6 +43,11 @@ void RegisterGameUiTypes(engine::ComponentRegistry& registry) {
     registry.Add<RateUsView>("RateUsView");
     registry.Add<StartScreen>("StartScreen");
     registry.Add<VRN_UIFade>("VRN_UIFade");
+    registry.Add<NintendoMainMenuView>("NintendoMainMenuView");
+    registry.Add<NintendoModeSelectionView>("NintendoModeSelectionView");
+    registry.Add<NintendoDifficultyView>("NintendoDifficultyView");
+    registry.Add<NintendoStartScreen>("NintendoStartScreen");
+    registry.Add<NintendoLoadingScreen>("NintendoLoadingScreen");
 
     // What buttons of the level data may call.
     static const bool operations = [] {
@@ -58,6 +64,15 @@ void RegisterGameUiTypes(engine::ComponentRegistry& registry) {
         ops.Add<static_cast<void (StartScreen::*)()>(&StartScreen::StartGame)>("StartScreen", "StartGame");
         ops.Add<&RateUsView::Postpone>("RateUsView", "Postpone");
         ops.Add<&RateUsView::RateUs>("RateUsView", "RateUs");
+        ops.Add<&NintendoStartScreen::StartGame>("NintendoStartScreen", "StartGame");
+        ops.Add<&NintendoStartScreen::ExitGame>("NintendoStartScreen", "ExitGame");
+        ops.Add<&NintendoStartScreen::PlaySelectSound>("NintendoStartScreen", "PlaySelectSound");
+        ops.Add<&NintendoLoadingScreen::BtnApp>("NintendoLoadingScreen", "BtnApp");
+        for (const char* view :
+             {"NintendoMainMenuView", "NintendoModeSelectionView", "NintendoDifficultyView"}) {
+            ops.Add<&NintendoBaseView::Next>(view, "Next");
+            ops.Add<&NintendoBaseView::Back>(view, "Back");
+        }
         return true;
     }();
     (void)operations;
