@@ -69,3 +69,35 @@ TEST(Journey, TouchMenuRoundPauseAndBackKeepsTheStoredValues) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Journey, GamepadMenusWaitForAButtonThenThePauseMenuMovesByFocusAlone) {
+    const auto prefs = std::filesystem::temp_directory_path() /
+                       ("horror_padjourney_" + std::to_string(::getpid()) + ".json");
+    std::filesystem::remove(prefs);
+    const std::string script = std::string(HORROR_FIXTURES_DIR) + "/journeys/gamepad_round.json";
+    const std::string trace =
+        RunHorror("sim --scene NintendoStartScene --controller gamepad --seconds 13 --trace - --input " +
+                  script + " --prefs " + prefs.string());
+    const std::vector<std::string> expected = {"scene NintendoStartScene",
+                                               "opened NintendoMainMenuView",
+                                               "closed NintendoMainMenuView",
+                                               "opened NintendoModeSelectionView",
+                                               "closed NintendoModeSelectionView",
+                                               "opened NintendoDifficultyView",
+                                               "scene House",
+                                               "opened RespawnView",
+                                               "closed RespawnView",
+                                               "opened NintendoPauseView",
+                                               "closed NintendoPauseView"};
+    EXPECT_EQ(Journey(trace, nullptr), expected);
+    // The round starts on the Submit of frame 320, not when the load is done.
+    EXPECT_NE(trace.find(R"({"frame":320,"t":6.400,"type":"scene","event":"started","name":"House"})"),
+              std::string::npos);
+    const auto stored = nlohmann::json::parse(std::ifstream(prefs));
+    EXPECT_LT(stored["floats"]["MusicVolume"].get<float>(), 0.5f) << "the focused music slider moved";
+    std::filesystem::remove(prefs);
+}
+
+} // namespace
