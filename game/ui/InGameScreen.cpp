@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/platform/Platform.h"
 #include "game/core/Extensions.h"
 #include "game/core/bus/Messages.h"
 #include "game/core/settings/GameSettings.h"
@@ -115,12 +116,17 @@ void InGameScreen::ShowHiddenControls() {
     m_ItemsToHide.clear();
 }
 
+// A desktop with keyboard and mouse (a window, and no touch screen asked for) gets the menu that
+// frees the cursor, when the scene holds one; every other device the touch or gamepad menu.
 void InGameScreen::ShowPauseMenu() {
     if (!m_Frontend) return;
-    if (IsGamepad())
+    if (IsGamepad()) {
         m_Frontend->Show<NintendoPauseView>();
-    else
-        m_Frontend->Show<PauseView>();
+        return;
+    }
+    const bool desktop = !world().headless() && world().platform().controller() != "touch";
+    if (desktop && m_Frontend->Show<StandalonePauseView>()) return;
+    m_Frontend->Show<PauseView>();
 }
 
 void InGameScreen::OnUpdate() {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "InterfaceScene.h"
+#include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "game/core/Extensions.h"
@@ -169,6 +170,42 @@ TEST(InGameScreen, LeavingFromThePauseKeepsTheMusicButDropsTheLookChange) {
     EXPECT_EQ(r.world->scenes().activeScene()->name(), "StartScreen");
     EXPECT_FLOAT_EQ(UserSettings::GetMusicVolume(*r.world), 0.2f);
     EXPECT_EQ(UserSettings::GetLookSensitivity(*r.world), before);
+}
+
+TEST(InGameScreen, ADesktopWindowGetsTheMenuThatFreesTheCursorUnlessTouchWasAsked) {
+    for (const char* asked : {"", "touch"}) {
+        SCOPED_TRACE(asked);
+        SettingsManager::ResetForTests();
+        round_test::RoundContent content(ui_test::WithInGameScreen());
+        engine::World world({.contentDir = content.dir, .headless = false});
+        world.platform().SetController(asked);
+        ASSERT_TRUE(world.scenes().LoadNow("RoundTest"));
+        for (int i = 0; i < 200; ++i)
+            world.Frame(round_test::kFrame);
+        Messages::In(world)->Send(MessageID::HUD::PauseMenuRequest, nullptr);
+        auto* standalone = world.FindObjectOfType<StandalonePauseView>(true);
+        auto* touch = world.FindObjectOfType<PauseView>(true);
+        EXPECT_EQ(standalone->IsOpened(), std::string(asked).empty());
+        EXPECT_EQ(touch->IsOpened(), !std::string(asked).empty());
+        EXPECT_EQ(world.time().timeScale, 0.f);
+        if (standalone->IsOpened()) {
+            const auto cancel = world.input().FindButton("Cancel");
+            auto tap = [&] {
+                world.input().PressButton(cancel);
+                world.Frame(round_test::kFrame);
+                world.input().ReleaseButton(cancel);
+                world.Frame(round_test::kFrame);
+            };
+            tap(); // within 0.1 s of real time: ignored
+            EXPECT_TRUE(standalone->IsOpened());
+            for (int i = 0; i < 5; ++i)
+                world.Frame(round_test::kFrame);
+            tap();
+            EXPECT_FALSE(standalone->IsOpened());
+            EXPECT_EQ(world.time().timeScale, 1.f);
+        }
+        SettingsManager::ResetForTests();
+    }
 }
 
 TEST(InGameScreen, AMissingHudElementIsLoggedOnceNamingTheControl) {
