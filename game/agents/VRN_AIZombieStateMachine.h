@@ -1,0 +1,72 @@
+#pragma once
+// The enemy's machine: its speed and animation parameters, paths on the mesh, the auto-detect
+// sense, the taunt's reuse and the traps it plans.
+#include "game/agents/VRN_AIStateMachine.h"
+
+class VRN_AIZombieStateMachine : public VRN_AIStateMachine {
+public:
+    void SetSpeed(float speed);
+    // The destination given to the navigation agent, or zero when none can be reached.
+    engine::Vec3 SetDestination(const engine::Vec3& position);
+    // Complete, with at most one bend.
+    bool IsPathValid(const engine::Vec3& position);
+    void CheckIsPlayerInAutoDetectRange(uint32_t layerMask);
+    // Asking uses the taunt up when it is granted.
+    bool GetIsTauntReady();
+    void StopNavigation();
+    void ClearState();
+    void UpdateAnimationDamage();
+
+    int Health() const { return m_Health; }
+    float Speed() const { return m_Speed; }
+    float Fov() const { return m_Fov; }
+    float Intelligence() const { return m_Intelligence; }
+    bool isCrawling() const { return m_LowerBodyDamage >= m_CrawlThreshold; }
+    bool canTaunt() const { return m_CanTaunt; }
+    int Seeking() const { return m_Seeking; }
+    void SetSeeking(int s) { m_Seeking = s; }
+    void SetFeeding(bool f) { m_Feeding = f; }
+    void SetAttackType(int a) { m_AttackType = a; }
+    void SetTauntType(int t) { m_TauntType = t; }
+    int AttackType() const { return m_AttackType; }
+    int TauntType() const { return m_TauntType; }
+    // Plain seconds since the scene loaded, the clock of taunts and traps.
+    double LevelTime() const { return SceneTime(); }
+
+    bool IsTrapSpawnPlanned = false;
+
+    void Reflect(engine::Fields& f) override;
+    void State(engine::Fields& f) override;
+
+protected:
+    void OnStart() override;
+    void OnUpdate() override;
+
+    float m_Fov = 50;
+    int m_Health = 100;
+    int m_LowerBodyDamage = 0;
+    int m_UpperBodyDamage = 0;
+    int m_CrawlThreshold = 90;
+    float m_Intelligence = 0.5f;
+    float m_ReanimationBlendTime = 1.5f;
+    float m_AnimationTransitionTime = 0.1f;
+    uint32_t m_GeometryLayers = 0;
+    bool m_UpdateNavAgentSpeed = false;
+    float m_TauntReuseTime = 30;
+    double m_TauntTime = 0;
+    int m_Seeking = 0;
+    bool m_Feeding = false;
+    int m_AttackType = 0;
+    int m_TauntType = 0;
+    float m_Speed = 0;
+    bool m_CanTaunt = false;
+    bool m_UseDeadAnimation = false;
+    AIBoneControlType m_BoneControlType = AIBoneControlType::Animated;
+
+    // Animation parameter ids, resolved once against the controller.
+    struct Params {
+        int speed = -1, seeking = -1, feeding = -1, attack = -1, state = -1, taunt = -1, crawling = -1,
+            lowerBodyDamage = -1, upperBodyDamage = -1, hitType = -1, hit = -1, fromBack = -1, fromFront = -1,
+            dead = -1;
+    } m_Params;
+};
