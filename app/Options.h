@@ -21,6 +21,11 @@ struct Options {
     std::string contentDir;
     std::vector<std::pair<std::string, std::string>> sets;
     long hashEvery = 0; // frames between two state hashes in the trace; 0 for none
+    // play only
+    int width = 1280, height = 720; // the window, pixels
+    bool fullscreen = false;
+    std::string screenshot; // write the last of --frames here and exit
+    bool overlay = false;   // the developer overlay shown from the start, screenshots included
 };
 
 // The most frames one run may take; far beyond any test, and the frame counter's room stays ample.

@@ -135,6 +135,10 @@ public:
     const std::vector<std::string>& consoleLines() const { return m_ConsoleLines; }
     void ClearConsoleLines() { m_ConsoleLines.clear(); }
 
+    // On a desktop the keys of the mapping's touch axes ("touch": {"moveX", "moveY"}) hold the
+    // movement stick, as a finger would; off by default (scripts hold the stick themselves).
+    void SetKeysDriveStick(bool on) { m_KeysDriveStick = on; }
+
     void SetBackend(std::unique_ptr<Backend> backend);
     Backend* backend() const { return m_Backend.get(); }
 
@@ -159,6 +163,8 @@ private:
     };
 
     void ResolveState();
+    void KeysToStick();
+    float KeyValue(AxisId id) const;
     float AxisValue(const Axis& a) const;
 
     World& m_World;
@@ -188,6 +194,11 @@ private:
     bool m_LookPadTouched = false;
     std::vector<UiAction> m_UiActions;
     std::vector<std::string> m_ConsoleLines;
+
+    AxisId m_TouchMoveX, m_TouchMoveY;
+    std::string m_TouchMoveXName, m_TouchMoveYName;
+    bool m_KeysDriveStick = false;
+    bool m_StickByKeys = false;
 
     bool m_CursorLocked = false;
     bool m_CursorVisible = true;

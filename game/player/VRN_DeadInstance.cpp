@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/ui/Graphic.h"
 #include "game/core/bus/Messages.h"
 
 void VRN_DeadInstance::Reflect(engine::Fields& f) {
@@ -16,6 +17,11 @@ void VRN_DeadInstance::Reflect(engine::Fields& f) {
 void VRN_DeadInstance::OnEnable() {
     if (m_Started) return;
     m_Started = true;
+    m_Fade = GetComponentInChildren<engine::ui::Image>(true);
+    if (engine::ui::Image* fade = m_Fade.Get()) {
+        if (!fadeTexture.empty()) fade->sprite = fadeTexture;
+        fade->SetAlpha(0);
+    }
     if (dieSound)
         if (auto* source = GetComponent<engine::audio::AudioSource>()) source->PlayOneShot(dieSound);
     StartRoutine(WaitBeforeFade());
@@ -30,6 +36,7 @@ void VRN_DeadInstance::OnUpdate() {
     if (!fadeIn || m_Reported) return;
     if (time < fadeTime) time += DeltaTime();
     tempTime = fadeTime > 0 ? std::clamp(time / fadeTime, 0.f, 1.f) : 1.f;
+    if (engine::ui::Image* fade = m_Fade.Get()) fade->SetAlpha(tempTime);
     if (tempTime < 1) return;
     // Reported once; the component then goes, the object stays until the next revive.
     m_Reported = true;

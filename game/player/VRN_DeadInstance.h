@@ -5,6 +5,10 @@
 #include "engine/data/Asset.h"
 #include "game/core/BaseBehaviour.h"
 
+namespace engine::ui {
+class Image;
+}
+
 class VRN_DeadInstance : public BaseBehaviour {
 public:
     float secBeforeFade = 1; // seconds
@@ -22,7 +26,8 @@ public:
 private:
     engine::Routine WaitBeforeFade();
 
-    std::string fadeTexture; // picture drawn over the screen while fading
+    std::string fadeTexture;               // sprite drawn over the screen while fading; empty for plain black
+    engine::Ref<engine::ui::Image> m_Fade; // the full-screen picture in the object's own canvas
     engine::AssetRef<engine::audio::AudioClip> dieSound;
     bool m_Reported = false;
     bool m_Started = false;

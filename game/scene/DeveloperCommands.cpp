@@ -6,10 +6,8 @@
 #include <vector>
 
 #include "engine/console/Console.h"
-#include "engine/console/Inspect.h"
+#include "engine/console/EngineCommands.h"
 #include "engine/core/World.h"
-#include "engine/nav/NavAgent.h"
-#include "engine/trace/Trace.h"
 #include "game/agents/Enemy.h"
 #include "game/player/Player.h"
 #include "game/scene/GameplayDirector.h"
@@ -37,15 +35,8 @@ Player* ThePlayer(engine::World& world) {
     return s ? s->GetPlayer() : nullptr;
 }
 
-engine::GameObject* FindIn(engine::GameObject& go, std::string_view name) {
-    if (go.GetName() == name || go.GetPath() == name) return &go;
-    for (engine::Transform* child : go.transform().children())
-        if (engine::GameObject* found = FindIn(child->gameObject(), name)) return found;
-    return nullptr;
-}
-
-// By "player", "enemy", a path or a name, inactive objects included.
-engine::GameObject* FindObject(engine::World& world, std::string_view name) {
+// "player" and "enemy" name the ones in play, whatever their objects are called.
+engine::GameObject* RoundName(engine::World& world, std::string_view name) {
     if (name == "player") {
         Player* p = ThePlayer(world);
         return p ? &p->gameObject() : nullptr;
@@ -55,12 +46,10 @@ engine::GameObject* FindObject(engine::World& world, std::string_view name) {
         Enemy* e = s ? s->GetEnemy() : nullptr;
         return e ? &e->gameObject() : nullptr;
     }
-    std::vector<engine::GameObject*> roots;
-    world.GetRootObjects(roots);
-    for (engine::GameObject* root : roots)
-        if (engine::GameObject* found = FindIn(*root, name)) return found;
     return nullptr;
 }
+
+using engine::console::FindObject;
 
 // Finds the object of the first argument, or says why not.
 template <class T>
@@ -110,26 +99,9 @@ bool Use(engine::World& world, const Args& args, std::string& out, bool collecta
 } // namespace
 
 void RegisterDeveloperCommands(engine::World& world) {
+    world.services().Set(std::make_shared<engine::console::ObjectNames>(
+        engine::console::ObjectNames{[&world](std::string_view name) { return RoundName(world, name); }}));
     engine::console::Console& c = world.console();
-    c.Register(
-        "tp", "tp <object> <x> <y> <z>: move an object there", [&world](const Args& args, std::string& out) {
-            engine::Vec3 p;
-            if (args.size() != 4 || !Number(args[1], p.x) || !Number(args[2], p.y) || !Number(args[3], p.z)) {
-                out = "usage: tp <object> <x> <y> <z>";
-                return false;
-            }
-            engine::GameObject* go = FindObject(world, args[0]);
-            if (!go) {
-                out = "no object named '" + std::string(args[0]) + "'";
-                return false;
-            }
-            if (auto* nav = go->GetComponent<engine::nav::NavAgent>(); nav && nav->isActiveAndEnabled())
-                nav->Warp(p);
-            else
-                go->transform().SetPosition(p);
-            out = "moved";
-            return true;
-        });
     c.Register("use", "use <object>: the player uses it",
                [&world](const Args& args, std::string& out) { return Use(world, args, out, false); });
     c.Register("take", "take <object>: the player takes an item",
@@ -189,32 +161,4 @@ void RegisterDeveloperCommands(engine::World& world) {
         out = "killed";
         return true;
     });
-    c.Register("timescale", "timescale <value from 0>", [&world](const Args& args, std::string& out) {
-        float scale = 0;
-        if (args.size() != 1 || !Number(args[0], scale) || scale < 0 || scale > 100) {
-            out = "usage: timescale <value from 0 to 100>";
-            return false;
-        }
-        world.time().timeScale = scale;
-        out = "time scale " + std::string(args[0]);
-        return true;
-    });
-    c.Register("dump", "dump <object>: its data and state as a trace line",
-               [&world](const Args& args, std::string& out) {
-                   if (args.size() != 1) {
-                       out = "usage: dump <object>";
-                       return false;
-                   }
-                   engine::GameObject* go = FindObject(world, args[0]);
-                   if (!go) {
-                       out = "no object named '" + std::string(args[0]) + "'";
-                       return false;
-                   }
-                   const std::string fields = engine::console::DumpObject(*go);
-                   if (engine::Trace* t = world.trace())
-                       t->Line("state",
-                               "\"object\":" + engine::Trace::Quote(go->GetPath()) + ",\"fields\":" + fields);
-                   out = fields;
-                   return true;
-               });
 }

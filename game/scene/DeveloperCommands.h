@@ -1,6 +1,6 @@
 #pragma once
-// The game's developer console commands: move, use, take, drop, crouch, damage, kill, time
-// scale and dump. Objects are named by path or name; "player" and "enemy" name the spawned ones.
+// The game's developer console commands: use, take, drop, crouch, damage and kill, beside the
+// engine's tp, timescale and dump; "player" and "enemy" name the ones in play for all of them.
 namespace engine {
 class World;
 }

@@ -245,12 +245,15 @@ void GameplayDirector::ShowAdvertisement(const char* reason) {
 }
 
 void GameplayDirector::OnPlayerDied(engine::Object*, const MessagePayload&) {
+    // A round that has ended stays ended: a second result would leave for the menu twice.
+    if (m_IsRoundOver) return;
     ShowAdvertisement("player.died");
     engine::log::Info(world(), "die");
     SpawnManager* spawn = m_SpawnManager.Get();
     if (!spawn) return;
     spawn->TeleportEnemyToStartingPoint();
     if (Attempt >= m_GameSettings->Attempts) {
+        m_IsRoundOver = true;
         if (GameScene* scene = m_Scene.Get()) scene->FinishGame(false, false);
         return;
     }
@@ -265,7 +268,8 @@ void GameplayDirector::OnPlayerDied(engine::Object*, const MessagePayload&) {
 
 void GameplayDirector::OnInteractiveObjectActivated(engine::Object* sender, const MessagePayload&) {
     InteractiveObject* final = m_FinalObject.Get();
-    if (!final || sender != final || !final->IsFinished) return;
+    if (m_IsRoundOver || !final || sender != final || !final->IsFinished) return;
+    m_IsRoundOver = true;
     IsGameRunning = false;
     if (GameScene* scene = m_Scene.Get()) scene->FinishGame(true, false);
 }
@@ -413,6 +417,7 @@ void GameplayDirector::State(engine::Fields& f) {
     f.Field("Attempt", Attempt);
     f.Field("IsGameRunning", IsGameRunning);
     f.Field("IsExtraLocks", IsExtraLocks);
+    f.Field("IsRoundOver", m_IsRoundOver);
     int pending = static_cast<int>(m_Messages.size());
     f.Field("PendingMessages", pending);
     float due = static_cast<float>(m_MesageTime);

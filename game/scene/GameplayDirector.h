@@ -59,6 +59,7 @@ public:
     EControllerType ControllerType() const;
     bool WaitForTutorial() const { return false; }
     bool IsWaitingForTutorial() const { return m_IsWaitingForTutorial; }
+    bool IsRoundOver() const { return m_IsRoundOver; }
     const std::vector<engine::Ref<InteractiveObject>>& InteractiveObjects() const {
         return m_InteractiveObjects;
     }
@@ -111,6 +112,7 @@ private:
     std::vector<engine::Ref<InteractiveObject>> m_InteractiveObjects;
     double m_MesageTime = 0;
     bool m_IsWaitingForTutorial = false;
+    bool m_IsRoundOver = false; // won, or lost for good
     bool m_Subscribed = false;
     std::string m_InitializationError;
 };

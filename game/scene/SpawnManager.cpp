@@ -62,7 +62,7 @@ void SpawnManager::Initialize(GameplayDirector* director, const std::vector<Spaw
         NPC* npcTemplate = ref.Get();
         if (!npcTemplate) continue;
         for (int i = 0; i < npcTemplate->PreCacheAmount(); ++i) {
-            NPC* copy = CreateCopy(*npcTemplate, {});
+            NPC* copy = CreateCopy(*npcTemplate);
             copy->gameObject().SetName(
                 StringExtensions::FormatWith("{0} {1}", {copy->gameObject().GetName(), i}));
             ReturnToPool(copy);
@@ -70,7 +70,7 @@ void SpawnManager::Initialize(GameplayDirector* director, const std::vector<Spaw
     }
 }
 
-NPC* SpawnManager::CreateCopy(NPC& npcTemplate, const std::string&) {
+NPC* SpawnManager::CreateCopy(NPC& npcTemplate) {
     engine::GameObject* go = world().Instantiate(npcTemplate.gameObject(), &transform());
     NPC* copy = go->GetComponent<NPC>();
     copy->Initialize(GetGameplayDirector());
@@ -140,7 +140,7 @@ NPC* SpawnManager::TakeFromPool(ENPCType type) {
             return npc;
         }
     for (const auto& ref : m_NPCTemplates)
-        if (NPC* t = ref.Get(); t && t->Type() == type) return CreateCopy(*t, {});
+        if (NPC* t = ref.Get(); t && t->Type() == type) return CreateCopy(*t);
     return nullptr;
 }
 

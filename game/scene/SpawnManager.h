@@ -53,7 +53,8 @@ private:
     PlayerSpawnPoint* RandomPlayerSpawnPoint();
     NPC* TakeFromPool(ENPCType type);
     void ReturnToPool(NPC* npc);
-    NPC* CreateCopy(NPC& npcTemplate, const std::string& name);
+    // A copy under this manager's node, initialized with the director.
+    NPC* CreateCopy(NPC& npcTemplate);
 
     engine::Ref<Player> m_PlayerInPlay;
     engine::Ref<Enemy> m_EnemyInPlay;

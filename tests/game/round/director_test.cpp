@@ -124,7 +124,11 @@ TEST(Director, TheFinalObjectWinsOnlyWhenItIsFinished) {
     r.Get<InteractiveObject>("Exit")->IsFinished = true;
     r.Get<InteractiveObject>("Exit")->Interact_Internal(r.player());
     EXPECT_FALSE(r.director()->IsGameRunning);
-    r.Step(6.1f);
+    EXPECT_TRUE(r.director()->IsRoundOver());
+    r.Messages();
+    Die(r); // during the success view
+    EXPECT_EQ(Count(r.Messages(), "log:die"), 0) << "a won round is not lost afterwards";
+    r.Step(3.0f);
     EXPECT_EQ(r.world->scenes().activeScene()->name(), "StartScreen");
 }
 

@@ -6,6 +6,7 @@
 
 #include "RoundWorld.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Graphic.h"
 #include "game/agents/Enemy.h"
 #include "game/player/InputController.h"
 #include "game/player/VRN_DeadInstance.h"
@@ -178,11 +179,17 @@ TEST(PlayerDeath, TheDeathIsReportedWhenTheFadeCompletes) {
     EXPECT_EQ(dead->transform().position(), p->Position());
     p->TakeDamage(10);
     EXPECT_LT(p->Health(), 0.f) << "damage to the dead changes nothing";
-    const float at = SecondsUntil(r, "player.died", 4);
+    auto* fade = dead->GetComponentInChildren<engine::ui::Image>(true);
+    ASSERT_NE(fade, nullptr);
+    r.Step(2.0f);
+    EXPECT_NEAR(fade->alpha(), 0.5f, 0.02f) << "a second's wait, then half of the two-second fade";
+    engine::Ref<engine::GameObject> deadRef(dead);
+    const float at = 2.0f + SecondsUntil(r, "player.died", 2);
     // Within a frame: the fade's first step comes in the frame after its wait ends.
     EXPECT_NEAR(at, 3.0f, kFrame + 0.001f);
     r.UntilRunning();
     EXPECT_FLOAT_EQ(p->Health(), 100.f) << "revived by the respawn";
+    EXPECT_FALSE(deadRef) << "and its death object is gone";
 }
 
 TEST(PlayerDeath, ALethalHitUnderALowCeilingPutsTheDeathObjectAtTheEnemy) {
