@@ -66,6 +66,10 @@ public:
         for (int i = 0; i < frames; ++i)
             world->Frame(round_test::kFrame);
     }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            world->Frame(round_test::kFrame);
+    }
     // Steps until the condition holds, at most the given seconds; true when it held.
     template <class F>
     bool StepUntil(float seconds, F&& condition) {
