@@ -4,6 +4,7 @@
 #include "game/agents/AIStateMachineLinks.h"
 #include "game/agents/Bodypart.h"
 #include "game/agents/Enemy.h"
+#include "game/agents/HuntStates.h"
 #include "game/agents/NPC.h"
 #include "game/agents/Ragdoll.h"
 #include "game/agents/VRN_AIZombieStateMachine.h"
@@ -34,6 +35,9 @@ void RegisterGameAgentTypes(engine::ComponentRegistry& registry) {
     registry.Add<VRN_AIButcherState_Patrol>("VRN_AIButcherState_Patrol");
     registry.Add<VRN_AIZombieState_Pursuit>("VRN_AIZombieState_Pursuit");
     registry.Add<VRN_AIButcherState_Pursuit>("VRN_AIButcherState_Pursuit");
+    registry.Add<VRN_AIZombieState_Attack>("VRN_AIZombieState_Attack");
+    registry.Add<VRN_AIZombieState_TargetLost>("VRN_AIZombieState_TargetLost");
+    registry.Add<AIState_Taunt>("AIState_Taunt");
 }
 
 } // namespace game

@@ -7,6 +7,7 @@
 #include "game/agents/VRN_AIState.h"
 #include "game/player/Player.h"
 #include "game/scene/GameplayDirector.h"
+#include "game/world/Traps.h"
 
 using engine::Vec3;
 
@@ -109,6 +110,16 @@ bool VRN_AIZombieStateMachine::IsPathValid(const Vec3& position) {
     engine::nav::NavAgent* nav = m_NavAgent.Get();
     return nav && nav->CalculatePath(position, m_Path) &&
            m_Path.status == engine::nav::PathStatus::Complete && m_Path.cornerCount < 3;
+}
+
+Trap* VRN_AIZombieStateMachine::SpawnTrap(const Vec3& position) {
+    Vec3 point;
+    if (!SampleNav(position, 1.0f, point)) return nullptr;
+    const GameplayDirector* d = Director();
+    TrapsManager* traps = d ? d->GetTrapsManager() : nullptr;
+    Trap* trap = traps ? traps->SpawnTrap(point) : nullptr;
+    IsTrapSpawnPlanned = trap != nullptr;
+    return trap;
 }
 
 void VRN_AIZombieStateMachine::CheckIsPlayerInAutoDetectRange(uint32_t layerMask) {

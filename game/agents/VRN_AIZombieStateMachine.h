@@ -3,13 +3,18 @@
 // sense, the taunt's reuse and the traps it plans.
 #include "game/agents/VRN_AIStateMachine.h"
 
+class Trap;
+
 class VRN_AIZombieStateMachine : public VRN_AIStateMachine {
 public:
     void SetSpeed(float speed);
+    // The speed the animation reads, leaving the navigation agent's own alone.
+    void SetSpeedField(float speed) { m_Speed = speed; }
     // The destination given to the navigation agent, or zero when none can be reached.
     engine::Vec3 SetDestination(const engine::Vec3& position);
     // Complete, with at most one bend.
     bool IsPathValid(const engine::Vec3& position);
+    Trap* SpawnTrap(const engine::Vec3& position);
     void CheckIsPlayerInAutoDetectRange(uint32_t layerMask);
     // Asking uses the taunt up when it is granted.
     bool GetIsTauntReady();

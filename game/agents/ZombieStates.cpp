@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
@@ -188,6 +189,10 @@ void AIPatrolState::OnEnterState() {
 AIStateType AIPatrolState::OnUpdate() {
     VRN_AIZombieStateMachine* m = m_ZombieStateMachine;
     if (!m) return AIStateType::Patrol;
+    if (m->IsTrapSpawnPlanned && m->LevelTime() > m_TrapSpawnTime) {
+        // The plan stays set after a trap; the next frame's try is refused so near it, which ends it.
+        if (m->SpawnTrap(m->Position())) m_TrapSpawnTime = std::numeric_limits<double>::lowest();
+    }
     if (m->VisualThreat.type == AITargetType::Visual_Player) {
         m->SetTarget(m->VisualThreat);
         return m->GetIsTauntReady() ? AIStateType::Taunt : AIStateType::Pursuit;

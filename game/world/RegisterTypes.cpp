@@ -3,7 +3,9 @@
 #include "game/world/AnimatedInteractiveObjects.h"
 #include "game/world/AnimatedShiningObject.h"
 #include "game/world/CollectableInteractiveObject.h"
+#include "game/world/HidingPlace.h"
 #include "game/world/InteractiveObject.h"
+#include "game/world/Traps.h"
 
 namespace game {
 
@@ -16,6 +18,9 @@ void RegisterGameWorldTypes(engine::ComponentRegistry& registry) {
     registry.Add<AmmoInteractiveObject>("AmmoInteractiveObject");
     registry.Add<WeaponInteractiveObject>("WeaponInteractiveObject");
     registry.Add<AnimatedShiningObject>("AnimatedShiningObject");
+    registry.Add<HidingPlace>("HidingPlace");
+    registry.Add<AIWaypoint>("AIWaypoint");
+    registry.Add<Trap>("Trap");
 }
 
 } // namespace game

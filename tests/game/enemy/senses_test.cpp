@@ -132,6 +132,7 @@ TEST(EnemyHearing, TheLatestNoiseReplacesTheOneBefore) {
 TEST(EnemyHearing, ANoiseDuringThePursuitOfASeenPlayerIsIgnored) {
     Sight s;
     ASSERT_TRUE(s.Sees({9, 0.05f, 5.5f}));
+    ASSERT_TRUE(s.w.StepUntil(2.f, [&] { return s.w.state() == AIStateType::Pursuit; })) << "after any taunt";
     Messages::In(*s.w.world)->Send(MessageID::Noise::Appeared, s.w.Get<OpenableInteractiveObject>("Door2"));
     s.w.Frames(3);
     EXPECT_EQ(s.w.state(), AIStateType::Pursuit);
