@@ -23,3 +23,8 @@ void Ragdoll::EnableRagdoll(bool enable) {
         transform().SetLocalRotation(m_OrgRotation);
     }
 }
+
+void Ragdoll::State(engine::Fields& f) {
+    AgentComponent::State(f);
+    f.Field("IsEnabled", m_IsEnabled);
+}

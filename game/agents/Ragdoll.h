@@ -13,6 +13,7 @@ public:
     const std::vector<engine::Ref<engine::physics::Rigidbody>>& Bodies() const { return m_Bodies; }
 
     void Reflect(engine::Fields& f) override;
+    void State(engine::Fields& f) override;
 
 protected:
     void OnInitialize(Agent* agent) override;

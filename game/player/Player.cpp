@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/physics/Queries.h"
+#include "engine/render/Camera.h"
 #include "game/agents/Enemy.h"
 #include "game/core/bus/Messages.h"
 #include "game/player/InputController.h"
@@ -28,7 +29,6 @@ void Player::Reflect(engine::Fields& f) {
     f.Field("StandingHeight", m_StandingHeight);
     f.Field("CrouchingHeight", m_CrouchingHeight);
     f.Field("CrouchModelOffset", m_CrouchModelOffset);
-    f.Field("FieldOfView", m_FieldOfView);
 }
 
 float Player::Health() const {
@@ -39,6 +39,12 @@ float Player::Health() const {
 engine::Transform* Player::Camera() const {
     engine::GameObject* go = m_Camera.Get();
     return go ? &go->transform() : nullptr;
+}
+
+float Player::FieldOfView() const {
+    const engine::Transform* camera = Camera();
+    const auto* eye = camera ? camera->gameObject().GetComponent<engine::render::Camera>() : nullptr;
+    return eye ? eye->fieldOfView : 60.f;
 }
 
 engine::Transform* Player::ItemHolder() const {

@@ -55,8 +55,8 @@ public:
     IPlayerItem* HoldingItem() const;
     // Where the enemy aims its sight tests.
     engine::Vec3 TargetPosition() const;
-    // Degrees; the glints of items look at it.
-    float FieldOfView() const { return m_FieldOfView; }
+    // Vertical degrees of the first-person camera (60 without one); glints test against half of it.
+    float FieldOfView() const;
 
     bool IsCrouching = false;
     bool CanStand = false;
@@ -98,7 +98,6 @@ private:
     float m_StandingHeight = 1.8f;
     float m_CrouchingHeight = 0.9f;
     float m_CrouchModelOffset = 0.45f;
-    float m_FieldOfView = 60.f;
     double m_NextCrouchTestTime = 0;
     engine::Ref<engine::Transform> m_CameraHolder;
     engine::RoutineHandle m_BreathingRoutine;

@@ -68,9 +68,17 @@ T* Target(engine::World& world, const Args& args, std::string& out, const char* 
     return t;
 }
 
+// The player, when it can act: spawned, alive and not lying dead.
 Player* NeedPlayer(engine::World& world, std::string& out) {
     Player* p = ThePlayer(world);
-    if (!p) out = "no player in play";
+    if (!p) {
+        out = "no player in play";
+        return nullptr;
+    }
+    if (!p->IsAlive() || !p->gameObject().activeInHierarchy()) {
+        out = "the player is dead";
+        return nullptr;
+    }
     return p;
 }
 
@@ -153,6 +161,10 @@ void RegisterDeveloperCommands(engine::World& world) {
         }
         auto* agent = Target<Agent>(world, args, out, "an agent");
         if (!agent) return false;
+        if (!agent->IsAlive()) {
+            out = "already dead";
+            return false;
+        }
         // The player dies as from a lethal blow; the others as characters do.
         if (auto* player = dynamic_cast<Player*>(agent))
             player->TakeDamage(player->Health());

@@ -128,6 +128,12 @@ bool GameplayDirector::InitializeRound() {
         Fail("no PlayerSpawnPoint under the director");
         return false;
     }
+    // A practice round has no enemy to place.
+    if (spawn->GetEnemy() && m_Difficulty->Type != EDifficulty::Practice &&
+        spawn->EnemySpawnPoints().empty()) {
+        Fail("no EnemySpawnPoint under the director for its enemy");
+        return false;
+    }
 
     InitializeLookSettings();
     SetMusicVolume(UserSettings::GetMusicVolume(world()));

@@ -13,6 +13,10 @@ public:
     void SetIsTutorialFinished(bool finished);
     // The user settings report the tutorial as finished, so the manager stops here.
     void OnInitialize(GameplayDirector* director) override;
+    void State(engine::Fields& f) override {
+        GameplayManager::State(f);
+        f.Field("IsTutorialFinished", m_IsTutorialFinished);
+    }
 
 private:
     bool m_IsTutorialFinished = true;

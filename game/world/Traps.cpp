@@ -128,6 +128,7 @@ void TrapsManager::State(engine::Fields& f) {
     int spawned = static_cast<int>(m_SpawnedTraps.size()), pooled = PooledCount();
     f.Field("SpawnedTraps", spawned);
     f.Field("PooledTraps", pooled);
+    f.Field("DespawnCount", m_DespawnCount);
 }
 
 void TrapsManager::OnInitialize(GameplayDirector*) {
@@ -174,6 +175,7 @@ void TrapsManager::OnDespawned(Trap* trap) {
 }
 
 void TrapsManager::DespawnAll() {
+    ++m_DespawnCount;
     for (size_t i = m_SpawnedTraps.size(); i-- > 0;)
         m_SpawnedTraps[i]->Despawn();
 }

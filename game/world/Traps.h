@@ -95,6 +95,8 @@ public:
     bool IsPositionValid(const engine::Vec3& position) const;
     // Every trap in play goes, the last laid first; each leaves the list two frames later.
     void DespawnAll();
+    // How many times every trap was cleared away (each death of the player).
+    int DespawnCount() const { return m_DespawnCount; }
     const std::vector<Trap*>& SpawnedTraps() const { return m_SpawnedTraps; }
     int PooledCount() const { return m_Cache ? m_Cache->Count() : 0; }
 
@@ -109,4 +111,5 @@ private:
     int m_PrecacheAmount = 6;
     std::unique_ptr<Cache> m_Cache;
     std::vector<Trap*> m_SpawnedTraps;
+    int m_DespawnCount = 0;
 };

@@ -35,6 +35,11 @@ TEST(Console, CommandsActOnThePlayerTheEnemyAndNamedObjects) {
     EXPECT_EQ(state["fields"]["position"], json::array({0.0, 1.0, 0.0}));
     EXPECT_TRUE(r.Run("kill player"));
     EXPECT_FALSE(r.player()->IsAlive());
+    for (const char* line : {"use Drawer", "crouch", "take Key_Kitchen"})
+        EXPECT_FALSE(r.Run(line)) << "a dead player does nothing: " << line;
+    EXPECT_EQ(r.lastOut, "the player is dead");
+    EXPECT_FALSE(r.Run("kill player"));
+    EXPECT_EQ(r.lastOut, "already dead");
 }
 
 TEST(Console, BadLinesSayWhyAndChangeNothing) {

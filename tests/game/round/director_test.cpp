@@ -11,6 +11,7 @@
 #include "game/core/settings/UserSettings.h"
 #include "game/player/InputController.h"
 #include "game/scene/AudioManager.h"
+#include "game/scene/RoundManagers.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 
 using namespace round_test;
@@ -53,6 +54,7 @@ TEST(Director, EachDeathRespawnsInOrderUntilTheLastAttemptFails) {
     EXPECT_EQ(first, expected) << "death, the director's line, then the respawn; no failure";
     EXPECT_EQ(r.director()->Attempt, 2);
     EXPECT_FALSE(door->IsOpen()) << "gameplay objects are reset";
+    EXPECT_EQ(r.director()->GetTrapsManager()->DespawnCount(), 1) << "and the traps taken away";
     EXPECT_FALSE(r.director()->IsGameRunning) << "a new start sequence runs";
     EXPECT_TRUE(r.player()->IsAlive());
     r.UntilRunning();
@@ -160,11 +162,13 @@ TEST(Director, ALevelWithoutWhatARoundNeedsStopsWithOneMessageNamingIt) {
     for (const Case c :
          {Case{"SpawnManager", "no SpawnManager"}, Case{"TrapsManager", "no TrapsManager"},
           Case{"ScaryObjectManager", "no ScaryObjectManager"}, Case{"EffectManager", "no EffectManager"},
-          Case{"TutorialManager", "no TutorialManager"}, Case{"PlayerSpawn_A", ""}}) {
+          Case{"TutorialManager", "no TutorialManager"}, Case{"PlayerSpawn_A", ""},
+          Case{"EnemySpawn_Start", "no EnemySpawnPoint"}}) {
         const std::string what = c.remove;
         RoundWorld r({.scene = [&](json& s) {
             RemoveNode(s, what);
             if (what == "PlayerSpawn_A") RemoveNode(s, "PlayerSpawn_B");
+            if (what == "EnemySpawn_Start") RemoveNode(s, "EnemySpawn_Far");
         }});
         r.Step(1);
         const std::string& error = r.world->contentError();

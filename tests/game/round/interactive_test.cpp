@@ -151,3 +151,24 @@ TEST(InteractiveObjects, AGlintLookedAtPulsesOncePerCooldown) {
     }
     EXPECT_EQ(pulses, 0) << "not looked at";
 }
+
+TEST(InteractiveObjects, AHangingObjectFallsWhenUsedUnlessItIsStatic) {
+    for (const bool isStatic : {false, true}) {
+        RoundWorld r({.scene = [isStatic](json& s) {
+            json lamp = Object("Chandelier", {{"type", "HangingInteractiveObject"}, {"IsStatic", isStatic}},
+                               {2, 2.5f, 0});
+            lamp["components"].push_back(
+                {{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}});
+            Add(s, lamp);
+        }});
+        r.UntilRunning();
+        auto* lamp = r.Get<HangingInteractiveObject>("Chandelier");
+        ASSERT_TRUE(r.loaded) << r.loadError;
+        ASSERT_TRUE(r.Run("use Chandelier")) << r.lastOut;
+        r.Step(1);
+        if (isStatic)
+            EXPECT_FLOAT_EQ(lamp->Position().y, 2.5f);
+        else
+            EXPECT_LT(lamp->Position().y, 0.5f) << "it fell";
+    }
+}
