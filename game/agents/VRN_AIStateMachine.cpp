@@ -177,9 +177,10 @@ bool VRN_AIStateMachine::PlaceTargetTrigger(const Vec3& position) {
     if (!SampleNav(position, 2.0f, point)) return false;
     if (!nav->CalculatePath(point, m_Path) || m_Path.status != engine::nav::PathStatus::Complete)
         return false;
+    // Touched only when it changes: the physics world re-pairs a volume that moves or returns.
     if (trigger->radius() != m_StoppingDistance) trigger->SetRadius(m_StoppingDistance);
-    trigger->transform().SetPosition(point);
-    trigger->SetEnabled(true);
+    if (trigger->transform().position() != point) trigger->transform().SetPosition(point);
+    if (!trigger->enabled()) trigger->SetEnabled(true);
     return true;
 }
 
@@ -196,7 +197,8 @@ void VRN_AIStateMachine::SetTarget(const AITarget& t) {
 
 void VRN_AIStateMachine::ClearTarget() {
     m_Target.Clear();
-    if (engine::physics::SphereCollider* trigger = m_TargetTrigger.Get()) trigger->SetEnabled(false);
+    if (engine::physics::SphereCollider* trigger = m_TargetTrigger.Get(); trigger && trigger->enabled())
+        trigger->SetEnabled(false);
 }
 
 Vec3 VRN_AIStateMachine::GetWaypointPosition(bool increment) {
