@@ -4,6 +4,8 @@
 
 #include "EnemyWorld.h"
 #include "engine/nav/NavAgent.h"
+#include "game/agents/ZombieStates.h"
+#include "game/core/settings/UserSettings.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 
 using namespace enemy_test;
@@ -143,4 +145,15 @@ TEST(EnemyTeleport, ForgetsEverythingAndLandsOnTheMesh) {
     EXPECT_NEAR(e->Position().x, 15, 0.01f);
     EXPECT_NEAR(e->Position().z, 5, 0.01f);
     EXPECT_EQ(m->targetType(), AITargetType::None);
+}
+
+TEST(EnemyPatrol, TheDarkModesButcherPatrolsTheSameRoute) {
+    EnemyWorld w;
+    UserSettings::SetGameMode(*w.world, EGameMode::Dark);
+    w.UntilRunning();
+    HidePlayer(w);
+    ASSERT_EQ(w.enemy()->gameObject().GetName(), "Butcher");
+    ASSERT_NE(w.machine()->GetState(AIStateType::Patrol), nullptr);
+    EXPECT_NE(dynamic_cast<VRN_AIButcherState_Patrol*>(w.machine()->GetState(AIStateType::Patrol)), nullptr);
+    EXPECT_TRUE(w.StepUntil(30.f, [&] { return w.enemy()->Position().x > 12.f; }));
 }
