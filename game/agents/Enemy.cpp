@@ -87,10 +87,14 @@ void Enemy::OnRespawn(SpawnPoint* spawnPoint) {
     if (spawnPoint) TeleportTo(spawnPoint->Position());
 }
 
+void Enemy::Kill() {
+    if (VRN_AIZombieStateMachine* m = m_AIStateMachine.Get()) m->Kill();
+}
+
 void Enemy::TeleportTo(const Vec3& position) {
     ClearTarget();
     engine::nav::NavAgent* nav = Navigation();
-    if (!nav || !nav->isActiveAndEnabled()) {
+    if (!nav) {
         // Without navigation the body is simply moved.
         SetPosition(position);
         return;
@@ -103,6 +107,7 @@ void Enemy::TeleportTo(const Vec3& position) {
     if (!engine::nav::SamplePosition(world(), position, 1.5f, nav->areaMask(), hit)) return;
     nav->Warp(hit.position);
     SetPosition(hit.position + Vec3(0, nav->baseOffset(), 0));
+    // Off and on again: a knocked-down enemy's agent comes back here too.
     nav->SetEnabled(false);
     nav->SetEnabled(true);
 }

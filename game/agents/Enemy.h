@@ -23,6 +23,9 @@ public:
     void TeleportTo(const engine::Vec3& position);
     // Forgets its target, both threats and its state.
     void ClearTarget();
+    using Agent::Kill;
+    // Knocks the enemy down; it gets up again after the difficulty's time.
+    void Kill();
     void OnNoiseAppeared(engine::Object* sender, const MessagePayload& data);
     bool IsCrossingLink() const { return IsRoutineRunning(m_OffMeshLinkRoutine); }
 

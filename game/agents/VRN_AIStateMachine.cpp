@@ -69,9 +69,11 @@ void VRN_AIStateMachine::Awake() {
     m_ValidWaypoints.reserve(16);
     if (engine::GameObject* root = m_RootBone.Get()) {
         std::vector<engine::physics::Rigidbody*> bodies;
-        root->GetComponentsInChildren(bodies, false);
+        // The enemy may still be waking (inactive) here, so nodes are asked one by one.
+        root->GetComponentsInChildren(bodies, true);
         for (engine::physics::Rigidbody* b : bodies)
-            if (b->gameObject().layer() == m_AiBodyPartLayer) m_BodyParts.push_back(b);
+            if (b->gameObject().activeSelf() && b->gameObject().layer() == m_AiBodyPartLayer)
+                m_BodyParts.push_back(b);
     }
 }
 

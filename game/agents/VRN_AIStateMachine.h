@@ -58,7 +58,8 @@ public:
     void NavAgentControl(bool positionUpdate, bool rotationUpdate);
     void AddRootMotionRequest(int rootPosition, int rootRotation);
     virtual void OnTriggerEvent(AITriggerEventType type, engine::physics::Collider& shape);
-    virtual void TakeDamage(const engine::Vec3&, float, int, engine::GameObject*, int) {}
+    virtual void TakeDamage(const engine::Vec3&, const engine::Vec3&, int, engine::physics::Rigidbody*, int) {
+    }
 
     bool isTargetReached() const { return m_IsTargetReached; }
     bool useRootPosition() const { return m_RootPositionRefCount > 0; }

@@ -1,6 +1,8 @@
 #pragma once
 // The enemy's machine: its speed and animation parameters, paths on the mesh, the auto-detect
 // sense, the taunt's reuse and the traps it plans.
+#include <limits>
+
 #include "game/agents/VRN_AIStateMachine.h"
 
 class Trap;
@@ -19,6 +21,16 @@ public:
     // Asking uses the taunt up when it is granted.
     bool GetIsTauntReady();
     void StopNavigation();
+    // Knocks the enemy down until the difficulty's time is up; it then gets up somewhere else.
+    void Kill();
+    // A hit of the player's weapons: force is the push, bodyPart the body hit or none.
+    void TakeDamage(const engine::Vec3& position, const engine::Vec3& force, int damage,
+                    engine::physics::Rigidbody* bodyPart, int hitDirection) override;
+    void SetReanimation();
+    AIBoneControlType BoneControl() const { return m_BoneControlType; }
+    int LowerBodyDamage() const { return m_LowerBodyDamage; }
+    int UpperBodyDamage() const { return m_UpperBodyDamage; }
+    const std::vector<engine::physics::Rigidbody*>& BodyParts() const { return m_BodyParts; }
     void ClearState();
     void UpdateAnimationDamage();
 
@@ -47,6 +59,30 @@ protected:
     void OnStart() override;
     void OnUpdate() override;
 
+private:
+    struct BodyPartSnapshot {
+        engine::Transform* node = nullptr;
+        engine::Vec3 position{0};
+        engine::Quat rotation{1, 0, 0, 0};
+    };
+    void LateUpdate() override;
+    engine::Routine KnockDownRoutine();
+    void Fall(const engine::Vec3& force, engine::physics::Rigidbody* bodyPart);
+    void SetBodiesKinematic(bool kinematic);
+    // Puts the body back on its feet under the ragdoll's hips and turns it the way the ragdoll lay.
+    void PlaceUnderRagdoll();
+    engine::Transform* FindBone(std::string_view name) const;
+
+    std::vector<BodyPartSnapshot> m_BodyPartSnapShots;
+    engine::Transform* m_HeadBone = nullptr;
+    engine::Transform* m_LeftFoot = nullptr;
+    engine::Transform* m_RightFoot = nullptr;
+    double m_RagdollEndTime = std::numeric_limits<double>::lowest();
+    engine::Vec3 m_RagdollHipPosition{0}, m_RagdollFeetPosition{0}, m_RagdollHeadPosition{0};
+    engine::RoutineHandle m_ReanimationRoutine;
+    bool m_ShouldRagdoll = false;
+
+protected:
     float m_Fov = 50;
     int m_Health = 100;
     int m_LowerBodyDamage = 0;
