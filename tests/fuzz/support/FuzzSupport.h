@@ -1,0 +1,31 @@
+#pragma once
+// What every fuzz target shares: a quiet log, the project's own content (read only), and a
+// scratch content folder for parsers that only read from disk.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace fuzz {
+
+// Called once from each target's first input. Log lines are dropped unless HORROR_FUZZ_LOG is
+// set: at thousands of inputs a second, printing them is most of the work.
+void Init();
+
+// The game's content folder, for worlds that need the project's input mapping and layers.
+const std::filesystem::path& GameContent();
+
+// A content folder of this process's own, made on first use and removed at exit.
+const std::filesystem::path& Scratch();
+// Writes bytes to Scratch()/relative (folders made as needed) and returns the full path.
+std::filesystem::path WriteScratch(std::string_view relative, const uint8_t* data, size_t size);
+
+inline std::string Text(const uint8_t* data, size_t size) {
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+// A broken invariant that no sanitizer sees: reported as a crash so the input is kept.
+[[noreturn]] void Fail(std::string_view what);
+
+} // namespace fuzz

@@ -1,0 +1,24 @@
+// The tag names (Project/tags.json).
+#include <string>
+
+#include "engine/physics/Layers.h"
+#include "fuzz/support/FuzzSupport.h"
+
+namespace {
+
+// Read from a project folder only, so the input goes into the scratch one.
+bool LoadTags(const uint8_t* data, size_t size, std::string& error) {
+    fuzz::WriteScratch("Project/tags.json", data, size);
+    return engine::physics::Tags::Load(fuzz::Scratch() / "Project", error);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::Init();
+    std::string error;
+    if (!LoadTags(data, size, error) && error.empty()) fuzz::Fail("refused tags without a message");
+    // Every object starts untagged, so whatever list is in force must know the tag.
+    if (!engine::physics::Tags::IsDefined("Untagged")) fuzz::Fail("a tag list without \"Untagged\"");
+    return 0;
+}
