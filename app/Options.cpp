@@ -1,8 +1,13 @@
 #include "Options.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <string_view>
+
+#include <CLI/CLI.hpp>
+
+#include "Numbers.h"
+#include "engine/time/Time.h"
 
 const char* Usage() {
     return "usage:\n"
@@ -12,118 +17,126 @@ const char* Usage() {
            "             [--controller touch|gamepad] [--content DIR] [--set KEY=VALUE ...]\n";
 }
 
-namespace {
-bool ParseNumber(std::string_view text, double& out) {
-    const std::string s(text);
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end && *end == '\0' && std::isfinite(out);
+long FrameCount(const Options& o) {
+    if (o.frames) return *o.frames;
+    // The small slack keeps 5 s at 0.02 s from becoming 251 frames through rounding; any time
+    // asked for is at least one frame.
+    const long n = static_cast<long>(std::ceil(*o.seconds / o.dt - 1e-9));
+    return *o.seconds > 0 ? std::max(n, 1L) : 0;
 }
-bool ParseInteger(std::string_view text, long long& out) {
-    const std::string s(text);
-    char* end = nullptr;
-    out = std::strtoll(s.c_str(), &end, 10);
-    return !s.empty() && end && *end == '\0';
-}
-} // namespace
 
-bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
-    if (argc < 2) {
-        error = "missing command";
-        return false;
+namespace {
+
+// The command line as written; numbers are checked after the library has sorted the words,
+// because its own conversion reads a leading 0 as octal and saturates at the type's limit.
+struct Raw {
+    std::string seed, dt, frames, seconds;
+    std::vector<std::string> sets;
+};
+
+// The options both commands take; each command checks what it needs afterwards.
+void AddOptions(CLI::App& cmd, Options& o, Raw& raw) {
+    cmd.add_option("--scene", o.scene);
+    cmd.add_option("--seed", raw.seed);
+    cmd.add_option("--dt", raw.dt);
+    cmd.add_option("--frames", raw.frames);
+    cmd.add_option("--seconds", raw.seconds);
+    cmd.add_option("--input", o.inputScript);
+    cmd.add_option("--trace", o.traceFile);
+    cmd.add_option("--prefs", o.prefsFile);
+    cmd.add_option("--language", o.language);
+    cmd.add_option("--controller", o.controller);
+    cmd.add_option("--content", o.contentDir);
+    // Each --set takes one KEY=VALUE; the option may be given many times.
+    cmd.add_option("--set", raw.sets)->allow_extra_args(false);
+}
+
+bool Fail(std::string& error, std::string message) {
+    error = std::move(message);
+    return false;
+}
+
+bool Check(const CLI::App& cmd, const Raw& raw, Options& o, std::string& error) {
+    if (cmd.count("--seed")) {
+        // Every 64-bit seed is a seed; only what does not fit is refused.
+        if (!ParseUnsigned(raw.seed, o.seed))
+            return Fail(error,
+                        "--seed needs a whole number from 0 to 18446744073709551615, not '" + raw.seed + "'");
     }
-    o.command = argv[1];
-    if (o.command != "sim" && o.command != "play") {
-        error = "unknown command '" + o.command + "'";
-        return false;
-    }
-    for (int i = 2; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                error = std::string(arg) + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--scene") {
-            if (!value(o.scene)) return false;
-        } else if (arg == "--seed") {
-            long long n;
-            if (!value(v)) return false;
-            if (!ParseInteger(v, n) || n < 0) {
-                error = "--seed needs a whole number >= 0, not '" + v + "'";
-                return false;
-            }
-            o.seed = static_cast<uint64_t>(n);
-        } else if (arg == "--dt") {
-            double d;
-            if (!value(v)) return false;
-            if (!ParseNumber(v, d) || d <= 0 || d > 1) {
-                error = "--dt needs seconds in (0, 1], not '" + v + "'";
-                return false;
-            }
-            o.dt = d;
-        } else if (arg == "--frames") {
-            long long n;
-            if (!value(v)) return false;
-            if (!ParseInteger(v, n) || n < 0) {
-                error = "--frames needs a whole number >= 0, not '" + v + "'";
-                return false;
-            }
-            o.frames = static_cast<long>(n);
-        } else if (arg == "--seconds") {
-            double d;
-            if (!value(v)) return false;
-            if (!ParseNumber(v, d) || d < 0) {
-                error = "--seconds needs a number >= 0, not '" + v + "'";
-                return false;
-            }
-            o.seconds = d;
-        } else if (arg == "--input") {
-            if (!value(o.inputScript)) return false;
-        } else if (arg == "--trace") {
-            if (!value(o.traceFile)) return false;
-        } else if (arg == "--prefs") {
-            if (!value(o.prefsFile)) return false;
-        } else if (arg == "--language") {
-            if (!value(o.language)) return false;
-            if (o.language.size() < 2 || o.language.size() > 3) {
-                error = "--language needs a language code such as 'de', not '" + o.language + "'";
-                return false;
-            }
-        } else if (arg == "--controller") {
-            if (!value(o.controller)) return false;
-            if (o.controller != "touch" && o.controller != "gamepad") {
-                error = "--controller is touch or gamepad, not '" + o.controller + "'";
-                return false;
-            }
-        } else if (arg == "--content") {
-            if (!value(o.contentDir)) return false;
-        } else if (arg == "--set") {
-            if (!value(v)) return false;
-            const size_t eq = v.find('=');
-            if (eq == std::string::npos || eq == 0) {
-                error = "--set needs KEY=VALUE, not '" + v + "'";
-                return false;
-            }
-            o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
-        } else {
-            error = "unknown option '" + std::string(arg) + "'";
-            return false;
+    if (cmd.count("--dt")) {
+        const double most = engine::Time::kMaxFrameTime;
+        // The engine cuts a longer frame to its cap, which would run less time than asked.
+        if (!ParseReal(raw.dt, o.dt) || o.dt < kMinFrameTime ||
+            static_cast<float>(o.dt) > engine::Time::kMaxFrameTime) {
+            char limits[96];
+            std::snprintf(limits, sizeof limits, "--dt needs seconds from %g to %g", kMinFrameTime, most);
+            return Fail(error, std::string(limits) + ", not '" + raw.dt + "'");
         }
     }
-    if (o.command == "sim") {
-        if (o.scene.empty()) {
-            error = "sim needs --scene NAME";
-            return false;
+    if (cmd.count("--frames")) {
+        uint64_t n = 0;
+        if (!ParseUnsigned(raw.frames, n) || n > static_cast<uint64_t>(kMaxFrames))
+            return Fail(error, "--frames needs a whole number from 0 to " + std::to_string(kMaxFrames) +
+                                   ", not '" + raw.frames + "'");
+        o.frames = static_cast<long>(n);
+    }
+    if (cmd.count("--seconds")) {
+        double s = 0;
+        if (!ParseReal(raw.seconds, s) || s < 0)
+            return Fail(error, "--seconds needs a number of seconds >= 0, not '" + raw.seconds + "'");
+        // Checked as frames, so a long run at a short frame is refused like a long one.
+        if (s / o.dt > static_cast<double>(kMaxFrames)) {
+            char why[160];
+            std::snprintf(why, sizeof why,
+                          "--seconds %s at --dt %g is more than %ld frames, the most one run takes",
+                          raw.seconds.c_str(), o.dt, kMaxFrames);
+            return Fail(error, why);
         }
-        if (o.frames.has_value() == o.seconds.has_value()) {
-            error = "sim needs exactly one of --frames N and --seconds S";
-            return false;
-        }
+        o.seconds = s;
+    }
+    if (!o.language.empty() && (o.language.size() < 2 || o.language.size() > 3))
+        return Fail(error, "--language needs a language code such as 'de', not '" + o.language + "'");
+    if (cmd.count("--controller") && o.controller != "touch" && o.controller != "gamepad")
+        return Fail(error, "--controller is touch or gamepad, not '" + o.controller + "'");
+    for (const std::string& v : raw.sets) {
+        const size_t eq = v.find('=');
+        if (eq == std::string::npos || eq == 0) return Fail(error, "--set needs KEY=VALUE, not '" + v + "'");
+        o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
     }
     return true;
+}
+
+} // namespace
+
+ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error) {
+    CLI::App app("the horror game", "horror");
+    app.require_subcommand(1, 1);
+    Raw raw;
+    CLI::App* sim = app.add_subcommand("sim", "runs the game headless and traced");
+    CLI::App* play = app.add_subcommand("play", "plays the game");
+    AddOptions(*sim, o, raw);
+    AddOptions(*play, o, raw);
+    auto bad = [&](std::string message) {
+        error = std::move(message);
+        return ParseOutcome::Error;
+    };
+    if (argc < 2) return bad("missing command");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        return ParseOutcome::Help;
+    } catch (const CLI::ParseError& e) {
+        if (!sim->parsed() && !play->parsed() && argv[1][0] != '-')
+            return bad("unknown command '" + std::string(argv[1]) + "'");
+        return bad(e.what());
+    }
+    CLI::App* cmd = sim->parsed() ? sim : play;
+    o.command = cmd->get_name();
+    if (!Check(*cmd, raw, o, error)) return ParseOutcome::Error;
+    if (o.command == "sim") {
+        if (o.scene.empty()) return bad("sim needs --scene NAME");
+        if (o.frames.has_value() == o.seconds.has_value())
+            return bad("sim needs exactly one of --frames N and --seconds S");
+    }
+    return ParseOutcome::Run;
 }

@@ -17,11 +17,20 @@ struct Options {
     std::string traceFile; // "-" for standard output
     std::string prefsFile;
     std::string language;
-    std::string controller = "touch";
+    std::string controller; // "touch" or "gamepad"; empty: the level decides
     std::string contentDir;
     std::vector<std::pair<std::string, std::string>> sets;
 };
 
-// Parses argv; on a bad command line returns false with the reason in error.
-bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
+// The most frames one run may take; far beyond any test, and the frame counter's room stays ample.
+inline constexpr long kMaxFrames = 1'000'000'000;
+// The frame time a run may ask for: the engine cuts longer frames, and shorter ones round to nothing.
+inline constexpr double kMinFrameTime = 1e-6;
+
+enum class ParseOutcome { Run, Help, Error };
+
+// Parses argv. Error: the reason is in error; Help: the usage was asked for.
+ParseOutcome ParseOptions(int argc, char** argv, Options& out, std::string& error);
 const char* Usage();
+// Frames the run takes: --frames, or --seconds rounded up to whole frames.
+long FrameCount(const Options& options);

@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "Numbers.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
@@ -16,34 +19,94 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/trace/Trace.h"
+#include "game/core/settings/UserSettings.h"
 
 namespace {
 
-void ApplySets(engine::World& world, const Options& o) {
-    for (const auto& [key, value] : o.sets) {
-        char* end = nullptr;
-        const long i = std::strtol(value.c_str(), &end, 10);
-        if (!value.empty() && *end == '\0') {
-            world.prefs().SetInt(key, static_cast<int>(i));
-            continue;
+// A --set value in the type its key is stored with.
+struct Setting {
+    std::string key;
+    engine::prefs::Value value;
+};
+
+// A key the user settings know takes their type; any other key takes the type its text reads as.
+bool ReadSets(const Options& o, std::vector<Setting>& out, std::string& error) {
+    using engine::prefs::ValueType;
+    for (const auto& [key, text] : o.sets) {
+        const std::optional<ValueType> known = UserSettings::StoredType(key);
+        int64_t i = 0;
+        double d = 0;
+        const bool isInt = ParseSigned(text, i);
+        const bool isReal = ParseReal(text, d);
+        const ValueType type = known    ? *known
+                               : isInt  ? ValueType::Int
+                               : isReal ? ValueType::Float
+                                        : ValueType::String;
+        const std::string where = "--set " + key + "=" + text + ": ";
+        switch (type) {
+        case ValueType::Int:
+            if (!isInt) {
+                error = where + key + " holds a whole number";
+                return false;
+            }
+            if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) {
+                error = where + "a whole number from " + std::to_string(std::numeric_limits<int>::min()) +
+                        " to " + std::to_string(std::numeric_limits<int>::max()) + " is stored";
+                return false;
+            }
+            out.push_back({key, static_cast<int>(i)});
+            break;
+        case ValueType::Float:
+            // Checked after the conversion: a double beyond the float range becomes infinity.
+            if (!isReal || !std::isfinite(static_cast<float>(d))) {
+                char most[32];
+                std::snprintf(most, sizeof most, "%g",
+                              static_cast<double>(std::numeric_limits<float>::max()));
+                error = where + key + " holds a number that fits a float (at most " + most + ")";
+                return false;
+            }
+            out.push_back({key, static_cast<float>(d)});
+            break;
+        case ValueType::String:
+            out.push_back({key, text});
+            break;
         }
-        const float f = std::strtof(value.c_str(), &end);
-        if (!value.empty() && *end == '\0') {
-            world.prefs().SetFloat(key, f);
-            continue;
-        }
-        world.prefs().SetString(key, value);
     }
+    return true;
 }
 
-long FrameCount(const Options& o) {
-    if (o.frames) return *o.frames;
-    return static_cast<long>(std::ceil(*o.seconds / o.dt - 1e-9));
-}
+// Where the run's messages go: stderr always, and the trace so that it says why the run stopped.
+class Report {
+public:
+    explicit Report(engine::Trace* trace) : m_Trace(trace) {}
+
+    int ContentError(const std::string& message, engine::World* world) {
+        std::fprintf(stderr, "horror: %s\n", message.c_str());
+        if (m_Trace) {
+            m_Trace->Error(message);
+            End(world);
+        }
+        return kExitBadContent;
+    }
+
+    void End(engine::World* world) {
+        if (!m_Trace) return;
+        char body[160];
+        const engine::Scene* active = world ? world->scenes().activeScene() : nullptr;
+        std::snprintf(body, sizeof body,
+                      "\"frames\":%ld,\"sceneTime\":%.3f,\"scene\":", world ? world->time().frameCount : 0L,
+                      world ? world->time().sceneTime : 0.0);
+        m_Trace->End(std::string(body) + engine::Trace::Quote(active ? active->name() : ""));
+    }
+
+private:
+    engine::Trace* m_Trace;
+};
 
 // Runs frames until done; calls afterFrame after each one. Returns the exit code.
 template <class AfterFrame>
-int Run(const Options& o, engine::Trace* trace, AfterFrame afterFrame) {
+int Run(const Options& o, const std::vector<Setting>& sets, engine::Trace* trace, AfterFrame afterFrame) {
+    Report report(trace);
     engine::WorldDef def;
     def.contentDir = o.contentDir.empty() ? std::filesystem::path(HORROR_CONTENT_DIR)
                                           : std::filesystem::path(o.contentDir);
@@ -51,49 +114,57 @@ int Run(const Options& o, engine::Trace* trace, AfterFrame afterFrame) {
     def.headless = true;
     def.trace = trace;
     if (!std::filesystem::is_directory(def.contentDir / "Scenes")) {
-        std::fprintf(stderr, "horror: %s: no content here (no Scenes folder)\n",
-                     def.contentDir.string().c_str());
-        return kExitBadContent;
+        const int code =
+            report.ContentError(def.contentDir.string() + ": no content here (no Scenes folder)", nullptr);
+        afterFrame();
+        return code;
     }
     engine::World world(def);
+    auto stop = [&](const std::string& message) {
+        const int code = report.ContentError(message, &world);
+        afterFrame();
+        return code;
+    };
     if (!o.language.empty()) world.platform().SetLanguage(o.language);
-    world.platform().SetController(o.controller);
+    if (!o.controller.empty()) world.platform().SetController(o.controller);
     // Without a given file the store lives in memory, so runs stay reproducible.
-    if (!o.prefsFile.empty()) world.SetPreferences(std::make_unique<engine::prefs::FileStore>(o.prefsFile));
-    ApplySets(world, o);
+    if (!o.prefsFile.empty())
+        world.SetPreferences(std::make_unique<engine::prefs::FileStore>(o.prefsFile, world.trace()));
+    for (const Setting& s : sets)
+        world.prefs().Set(s.key, s.value);
 
     std::string error;
-    if (!world.input().configError().empty()) {
-        std::fprintf(stderr, "horror: %s\n", world.input().configError().c_str());
-        return kExitBadContent;
-    }
-    if (!o.inputScript.empty() && !engine::input::LoadScript(world, o.inputScript, error)) {
-        std::fprintf(stderr, "horror: %s\n", error.c_str());
-        return kExitBadContent;
-    }
-    if (!world.scenes().LoadNow(o.scene, &error)) {
-        std::fprintf(stderr, "horror: %s\n", error.c_str());
-        return kExitBadContent;
-    }
+    if (!world.input().configError().empty()) return stop(world.input().configError());
+    if (!o.inputScript.empty() && !engine::input::LoadScript(world, o.inputScript, error)) return stop(error);
+    if (!world.scenes().LoadNow(o.scene, &error)) return stop(error);
+    if (!world.contentError().empty()) return stop(world.contentError());
     const long frames = FrameCount(o);
     for (long i = 0; i < frames && !world.quitRequested(); ++i) {
         world.Frame(static_cast<float>(o.dt));
         afterFrame();
-        if (!world.contentError().empty()) {
-            std::fprintf(stderr, "horror: %s\n", world.contentError().c_str());
-            return kExitBadContent;
-        }
+        if (!world.contentError().empty()) return stop(world.contentError());
+        if (trace && !trace->failure().empty()) break; // no use running on with nowhere to write
     }
-    if (trace) {
-        char body[160];
-        const engine::Scene* active = world.scenes().activeScene();
-        std::snprintf(body, sizeof body,
-                      "\"frames\":%ld,\"sceneTime\":%.3f,\"scene\":", world.time().frameCount,
-                      world.time().sceneTime);
-        trace->End(std::string(body) + engine::Trace::Quote(active ? active->name() : ""));
-    }
+    report.End(&world);
     afterFrame();
     return kExitDone;
+}
+
+// The trace's writes are checked; a lost trace is a failed run.
+void TraceLost(const engine::Trace& trace, const std::string& where) {
+    std::fprintf(stderr, "horror: the trace could not be written to %s (%s)\n", where.c_str(),
+                 trace.failure().c_str());
+}
+
+// What a run needs before anything is loaded: the settings it writes and a usable preferences file.
+bool Prepare(const Options& o, std::vector<Setting>& sets) {
+    std::string error;
+    if (!ReadSets(o, sets, error) ||
+        (!o.prefsFile.empty() && !engine::prefs::FileStore::CheckPath(o.prefsFile, error))) {
+        std::fprintf(stderr, "horror: %s\n", error.c_str());
+        return false;
+    }
+    return true;
 }
 
 std::string Readable(const std::string& line) {
@@ -114,6 +185,10 @@ std::string Readable(const std::string& line) {
         out += "scene " + j.value("name", "") + " " + j.value("event", "");
     } else if (type == "log") {
         out += (j.contains("level") ? j.value("level", "") + ": " : std::string()) + j.value("text", "");
+    } else if (type == "input") {
+        out += "controls: " + j.value("controller", "");
+    } else if (type == "error") {
+        out += "stopped: " + j.value("text", "");
     } else if (type == "end") {
         out += "end after " + std::to_string(j.value("frames", 0)) + " frames";
     } else {
@@ -127,6 +202,8 @@ std::string Readable(const std::string& line) {
 } // namespace
 
 int RunSim(const Options& o) {
+    std::vector<Setting> sets;
+    if (!Prepare(o, sets)) return kExitBadCommandLine;
     std::unique_ptr<std::ofstream> file;
     std::ostream* out = nullptr;
     if (o.traceFile == "-") {
@@ -141,7 +218,13 @@ int RunSim(const Options& o) {
     }
     std::unique_ptr<engine::Trace> trace;
     if (out) trace = std::make_unique<engine::Trace>(*out);
-    return Run(o, trace.get(), [] {});
+    const int code = Run(o, sets, trace.get(), [] {});
+    if (trace && !trace->Finish()) {
+        TraceLost(*trace, o.traceFile == "-" ? "standard output" : o.traceFile);
+        // Bad content stays the first reason the run failed.
+        return code == kExitDone ? kExitTraceLost : code;
+    }
+    return code;
 }
 
 int RunPlay(const Options& options) {
@@ -150,10 +233,12 @@ int RunPlay(const Options& options) {
     // Playing keeps the player's settings in the user's data folder.
     if (o.prefsFile.empty()) o.prefsFile = engine::prefs::DefaultFile().string();
     if (!o.frames && !o.seconds) o.seconds = 10;
+    std::vector<Setting> sets;
+    if (!Prepare(o, sets)) return kExitBadCommandLine;
     std::ostringstream buffer;
     engine::Trace trace(buffer);
     std::printf("Playing %s headless (no window yet); what happens:\n", o.scene.c_str());
-    return Run(o, &trace, [&] {
+    return Run(o, sets, &trace, [&] {
         std::istringstream lines(buffer.str());
         buffer.str({});
         for (std::string line; std::getline(lines, line);)

@@ -2,7 +2,7 @@
 #include "Options.h"
 
 // Exit codes of the program.
-enum ExitCode { kExitDone = 0, kExitBadCommandLine = 2, kExitBadContent = 3 };
+enum ExitCode { kExitDone = 0, kExitTraceLost = 1, kExitBadCommandLine = 2, kExitBadContent = 3 };
 
 // Runs the game headless, traced; returns the exit code.
 int RunSim(const Options& options);

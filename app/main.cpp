@@ -3,13 +3,27 @@
 
 #include "Options.h"
 #include "Run.h"
+#include "engine/RegisterTypes.h"
+#include "engine/anim/StateBehaviour.h"
+#include "engine/data/ComponentRegistry.h"
+#include "game/RegisterTypes.h"
 
 int main(int argc, char** argv) {
+    engine::RegisterEngineTypes(engine::ComponentRegistry::Program(),
+                                engine::anim::StateBehaviourRegistry::Program());
+    game::RegisterGameTypes(engine::ComponentRegistry::Program(),
+                            engine::anim::StateBehaviourRegistry::Program());
     Options options;
     std::string error;
-    if (!ParseOptions(argc, argv, options, error)) {
+    switch (ParseOptions(argc, argv, options, error)) {
+    case ParseOutcome::Help:
+        std::printf("%s", Usage());
+        return kExitDone;
+    case ParseOutcome::Error:
         std::fprintf(stderr, "horror: %s\n%s", error.c_str(), Usage());
         return kExitBadCommandLine;
+    case ParseOutcome::Run:
+        break;
     }
     return options.command == "sim" ? RunSim(options) : RunPlay(options);
 }

@@ -16,7 +16,7 @@ public:
     int updates = 0;
     void OnStateUpdate(Animator&, const StateInfo&, int) override { ++updates; }
 };
-const bool registered = RegisterStateBehaviour<Counter>("BenchCounter");
+const bool registered = StateBehaviourRegistry::Program().Add<Counter>("BenchCounter");
 
 const char* kWalker = R"({
   "parameters": [{"name": "Speed", "type": "float"}, {"name": "Turn", "type": "float"}, {"name": "Hit", "type": "trigger"}],

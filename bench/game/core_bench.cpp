@@ -18,25 +18,45 @@ struct Receiver {
     void On(engine::Object*, const MessagePayload&) { ++count; }
 };
 
-void BM_MessagesSend(benchmark::State& state) {
-    Messages::Initialize();
+// Forty identifiers of three subscribers each; sends go to the last one subscribed.
+void SubscribeForty(Messages& bus, std::vector<std::string>& ids) {
     static Receiver receivers[120];
-    std::vector<std::string> ids;
     for (int i = 0; i < 40; ++i)
         ids.push_back("area" + std::to_string(i % 7) + ".event." + std::to_string(i));
     for (int i = 0; i < 40; ++i)
         for (int s = 0; s < 3; ++s)
-            Messages::Subscribe(ids[i], &receivers[i * 3 + s],
-                                MessageCallback::Of<&Receiver::On>(&receivers[i * 3 + s]));
-    const std::string& last = ids.back(); // the worst case: the last identifier of the list
+            bus.Subscribe(ids[i], &receivers[i * 3 + s],
+                          MessageCallback::Of<&Receiver::On>(&receivers[i * 3 + s]));
+}
+
+void BM_MessagesSend(benchmark::State& state) {
+    engine::World world;
+    Messages& bus = Messages::Initialize(world);
+    std::vector<std::string> ids;
+    SubscribeForty(bus, ids);
+    // Resolved once, as a component does when it initializes.
+    const MessageKey last = bus.Resolve(ids.back());
     const uint64_t before = bench::AllocationCount();
     for (auto _ : state)
-        Messages::Send(last, nullptr, 1);
+        bus.Send(last, nullptr, 1);
     state.counters["allocs_per_send"] = benchmark::Counter(
         static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
-    Messages::Deinitialize();
+    Messages::Deinitialize(world);
 }
 BENCHMARK(BM_MessagesSend);
+
+// The rare caller with only a string: the worst case, an identifier found last.
+void BM_MessagesSendByString(benchmark::State& state) {
+    engine::World world;
+    Messages& bus = Messages::Initialize(world);
+    std::vector<std::string> ids;
+    SubscribeForty(bus, ids);
+    const std::string& last = ids.back();
+    for (auto _ : state)
+        bus.Send(last, nullptr, 1);
+    Messages::Deinitialize(world);
+}
+BENCHMARK(BM_MessagesSendByString);
 
 struct Empty : engine::Behaviour {
     void Update() override {}

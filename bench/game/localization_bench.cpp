@@ -14,7 +14,7 @@ static void BM_LocalizationGetText(benchmark::State& state) {
     engine::World world({.contentDir = HORROR_CONTENT_DIR});
     LocalizationManager::ResetForTests();
     LocalizationManager& texts = LocalizationManager::Instance();
-    texts.Load("de");
+    texts.Load(world, "de");
     // Known ids, and a few unknown ones, in the order a screen would ask for them.
     const std::vector<int> ids = {1, 2, 3, 101, 102, 201, 301, 401, 501, 601, 801, 825, 901, 0, 4000};
     size_t i = 0, total = 0;
@@ -47,7 +47,7 @@ static void BM_LocalizationLoad300(benchmark::State& state) {
         bool flip = false;
         for (auto _ : state) {
             // Alternating, since loading the language already loaded does nothing.
-            texts.Load(flip ? "aa" : "bb");
+            texts.Load(world, flip ? "aa" : "bb");
             flip = !flip;
             benchmark::DoNotOptimize(texts.textCount());
         }

@@ -11,15 +11,15 @@
 static void BM_UserSettingsRead(benchmark::State& state) {
     engine::World world({.contentDir = HORROR_CONTENT_DIR});
     world.SetPreferences(std::make_unique<engine::prefs::Preferences>());
-    UserSettings::GameMode = EGameMode::Normal;
-    UserSettings::ResetDifficulties();
-    UserSettings::SetExtraLocks(true);
-    UserSettings::SetLookSensitivity({20, 18});
-    UserSettings::SetSensitivityBoost({3, 2});
-    UserSettings::SetSensitivityBoostAfter({0.4f, 0.6f});
-    UserSettings::SetMusicVolume(0.7f);
-    UserSettings::SetAttempts(12);
-    UserSettings::SetRateUsAttemptsLimit(10);
+    UserSettings::SetGameMode(world, EGameMode::Normal);
+    UserSettings::ResetDifficulties(world);
+    UserSettings::SetExtraLocks(world, true);
+    UserSettings::SetLookSensitivity(world, {20, 18});
+    UserSettings::SetSensitivityBoost(world, {3, 2});
+    UserSettings::SetSensitivityBoostAfter(world, {0.4f, 0.6f});
+    UserSettings::SetMusicVolume(world, 0.7f);
+    UserSettings::SetAttempts(world, 12);
+    UserSettings::SetRateUsAttemptsLimit(world, 10);
 
     const bench::AllocScope allocs;
     int reads = 0;
@@ -27,20 +27,20 @@ static void BM_UserSettingsRead(benchmark::State& state) {
         // One setting per iteration, cycling through the kinds of read.
         switch (reads++ & 3) {
         case 0:
-            benchmark::DoNotOptimize(UserSettings::GetMusicVolume());
+            benchmark::DoNotOptimize(UserSettings::GetMusicVolume(world));
             break;
         case 1:
-            benchmark::DoNotOptimize(UserSettings::GetDifficulty());
+            benchmark::DoNotOptimize(UserSettings::GetDifficulty(world));
             break;
         case 2:
-            benchmark::DoNotOptimize(UserSettings::GetLookSensitivity().x);
+            benchmark::DoNotOptimize(UserSettings::GetLookSensitivity(world).x);
             break;
         default:
-            benchmark::DoNotOptimize(UserSettings::GetRateUsState());
+            benchmark::DoNotOptimize(UserSettings::GetRateUsState(world));
             break;
         }
     }
     state.counters["allocs_per_read"] = reads ? static_cast<double>(allocs.Stop()) / reads : 0;
-    UserSettings::GameMode = EGameMode::NotSet;
+    UserSettings::SetGameMode(world, EGameMode::NotSet);
 }
 BENCHMARK(BM_UserSettingsRead);

@@ -13,8 +13,6 @@
 namespace engine::anim {
 
 namespace {
-const bool registered = RegisterComponent<Animator>("Animator");
-
 const char* TypeName(ParameterType t) {
     switch (t) {
     case ParameterType::Float:
@@ -81,7 +79,8 @@ void Animator::OnDisable() {
 
 void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
     if (m_Evaluating) {
-        log::Error(gameObject().GetPath() + ": an animator's controller cannot change while it evaluates");
+        log::Error(world(),
+                   gameObject().GetPath() + ": an animator's controller cannot change while it evaluates");
         return;
     }
     m_Controller.path = controller ? controller->path : std::string();
@@ -91,7 +90,7 @@ void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
 
 void Animator::Rebind() {
     if (m_Evaluating) {
-        log::Error(gameObject().GetPath() + ": an animator cannot rebind while it evaluates");
+        log::Error(world(), gameObject().GetPath() + ": an animator cannot rebind while it evaluates");
         return;
     }
     Bind();
@@ -122,7 +121,7 @@ void Animator::Bind() {
     const std::string where = gameObject().GetPath();
     for (const BoneBinding& b : m_Bones) {
         Transform* node = transform().FindPath(b.node);
-        if (!node) log::Error(where + ": animator bone '" + b.name + "': no node '" + b.node + "'");
+        if (!node) log::Error(world(), where + ": animator bone '" + b.name + "': no node '" + b.node + "'");
         m_BoneSlots.push_back({b.name, Ref<Transform>(node)});
     }
 
@@ -142,7 +141,8 @@ void Animator::Bind() {
     for (size_t b = 0; b < nb; ++b) {
         Transform* node = transform().FindPath(c->bindings[b].node);
         if (!node)
-            log::Error(where + ": " + controllerName + ": no node '" + c->bindings[b].node + "' for a track");
+            log::Error(world(),
+                       where + ": " + controllerName + ": no node '" + c->bindings[b].node + "' for a track");
         m_Nodes[b] = Ref<Transform>(node);
     }
     m_Pose.assign(nb, Pose{});
@@ -169,8 +169,8 @@ void Animator::Bind() {
                     JsonReader r(fields, nullptr, &world().assets());
                     inst->Reflect(r);
                 } catch (const DataError& e) {
-                    log::Error(where + ": " + controllerName + ", state '" + def.states[si].name +
-                               "', behaviour '" + std::string(bd.type->name) + "': " + e.what());
+                    log::Error(world(), where + ": " + controllerName + ", state '" + def.states[si].name +
+                                            "', behaviour '" + std::string(bd.type->name) + "': " + e.what());
                 }
                 m_BehaviourInstances.push_back(std::move(inst));
             }
@@ -207,8 +207,8 @@ Animator::ParamValue* Animator::Param(int id, ParameterType want) const {
     if (!def) return nullptr;
     if (!Accepts(def->type, want)) {
         if (!m_WarnedType[id])
-            log::Warning(gameObject().GetPath() + ": animator parameter '" + def->name + "' is " +
-                         TypeName(def->type) + ", not " + TypeName(want));
+            log::Warning(world(), gameObject().GetPath() + ": animator parameter '" + def->name + "' is " +
+                                      TypeName(def->type) + ", not " + TypeName(want));
         m_WarnedType[id] = true;
         return nullptr;
     }
@@ -262,8 +262,8 @@ void Animator::Play(std::string_view stateName, float normalizedTime, int layer)
         }
     }
     if (found < 0) {
-        log::Warning(gameObject().GetPath() + ": animator has no state '" + std::string(stateName) +
-                     "' to play");
+        log::Warning(world(), gameObject().GetPath() + ": animator has no state '" + std::string(stateName) +
+                                  "' to play");
         return;
     }
     m_Layers[found].pendingPlay = state;
@@ -280,8 +280,8 @@ void Animator::Play(int stateNameHash, float normalizedTime, int layer) {
         }
     }
     if (found < 0) {
-        log::Warning(gameObject().GetPath() + ": animator has no state with hash " +
-                     std::to_string(stateNameHash) + " to play");
+        log::Warning(world(), gameObject().GetPath() + ": animator has no state with hash " +
+                                  std::to_string(stateNameHash) + " to play");
         return;
     }
     m_Layers[found].pendingPlay = state;

@@ -319,7 +319,7 @@ private:
         if (!o.is_object()) Fail("expected an object");
         const std::string type = String(o, "type", true);
         BehaviourDef def;
-        def.type = StateBehaviourRegistry::Find(type);
+        def.type = StateBehaviourRegistry::Program().Find(type);
         if (!def.type) Fail("key 'type': no state behaviour named '" + type + "'");
         json fields = o;
         fields.erase("type");
@@ -415,7 +415,10 @@ private:
     std::vector<std::string> m_Places;
 };
 
-std::shared_ptr<Asset> LoadController(const std::filesystem::path& file, std::string& error) {
+} // namespace
+
+std::shared_ptr<AnimatorController> AnimatorController::Load(const std::filesystem::path& file,
+                                                             std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = file.string() + ": cannot be read";
@@ -423,12 +426,8 @@ std::shared_ptr<Asset> LoadController(const std::filesystem::path& file, std::st
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    return AnimatorController::Parse(ss.str(), file.string(), error);
+    return Parse(ss.str(), file.string(), error);
 }
-
-const bool registeredKind = Assets::RegisterKind(AnimatorController::kAssetKind, ".json", &LoadController);
-
-} // namespace
 
 std::shared_ptr<AnimatorController>
 AnimatorController::Parse(const std::string& text, const std::string& fileName, std::string& error) {

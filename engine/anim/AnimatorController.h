@@ -14,6 +14,7 @@
 //      "transitions": [{"from": "Closed" or "any", "to": "Open",
 //                       "conditions": [{"parameter": "open", "mode": "if", "threshold": 0}],
 //                       "exitTime": 0.9, "duration": 0.1, "offset": 0, "toSelf": false}]}]}
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -129,6 +130,8 @@ public:
 
     // Parses controller text; fileName is for messages. Null on failure, with the reason and its
     // place in error.
+    // Reads and parses a controller file; null, with the file and the place named, when it is bad.
+    static std::shared_ptr<AnimatorController> Load(const std::filesystem::path& file, std::string& error);
     static std::shared_ptr<AnimatorController> Parse(const std::string& text, const std::string& fileName,
                                                      std::string& error);
 };

@@ -1,23 +1,22 @@
 #include "engine/anim/StateBehaviour.h"
 
-#include <unordered_map>
-
 namespace engine::anim {
 
-namespace {
-std::unordered_map<std::string_view, const StateBehaviourType*>& ByName() {
-    static std::unordered_map<std::string_view, const StateBehaviourType*> byName;
-    return byName;
+StateBehaviourRegistry& StateBehaviourRegistry::Program() {
+    static StateBehaviourRegistry registry;
+    return registry;
 }
-} // namespace
 
 bool StateBehaviourRegistry::Add(const StateBehaviourType& type) {
-    return ByName().emplace(type.name, &type).second;
+    if (m_ByName.count(type.name)) return false;
+    m_Types.push_back(std::make_unique<StateBehaviourType>(type));
+    m_ByName.emplace(m_Types.back()->name, m_Types.back().get());
+    return true;
 }
 
-const StateBehaviourType* StateBehaviourRegistry::Find(std::string_view name) {
-    auto it = ByName().find(name);
-    return it == ByName().end() ? nullptr : it->second;
+const StateBehaviourType* StateBehaviourRegistry::Find(std::string_view name) const {
+    auto it = m_ByName.find(name);
+    return it == m_ByName.end() ? nullptr : it->second;
 }
 
 } // namespace engine::anim

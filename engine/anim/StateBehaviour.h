@@ -1,13 +1,14 @@
 #pragma once
 // Behaviours attached to animation states: each animator gets its own instances, made from the
 // controller's data, and calls them when a state is entered, every frame it plays, and when it
-// is left. Types register once, like components:
+// is left. Types register once, like components, in their folder's RegisterTypes.cpp:
 //
-//   // in my_link.cpp
-//   static const bool registered = engine::anim::RegisterStateBehaviour<MyLink>("MyLink");
+//   states.Add<MyLink>("MyLink");
 #include <memory>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/data/Fields.h"
 
@@ -43,17 +44,23 @@ struct StateBehaviourType {
     std::unique_ptr<StateBehaviour> (*create)();
 };
 
-struct StateBehaviourRegistry {
-    static const StateBehaviourType* Find(std::string_view name);
-    static bool Add(const StateBehaviourType& type);
-};
+// One for the program, as for components: the types are a fact of the program.
+class StateBehaviourRegistry {
+public:
+    static StateBehaviourRegistry& Program();
 
-template <class T>
-bool RegisterStateBehaviour(std::string_view name) {
-    static const StateBehaviourType type{
-        name, std::type_index(typeid(T)),
-        []() -> std::unique_ptr<StateBehaviour> { return std::make_unique<T>(); }};
-    return StateBehaviourRegistry::Add(type);
-}
+    // False when the name is taken.
+    bool Add(const StateBehaviourType& type);
+    template <class T>
+    bool Add(std::string_view name) {
+        return Add({name, std::type_index(typeid(T)),
+                    []() -> std::unique_ptr<StateBehaviour> { return std::make_unique<T>(); }});
+    }
+    const StateBehaviourType* Find(std::string_view name) const;
+
+private:
+    std::vector<std::unique_ptr<StateBehaviourType>> m_Types;
+    std::unordered_map<std::string_view, const StateBehaviourType*> m_ByName;
+};
 
 } // namespace engine::anim

@@ -1,8 +1,13 @@
 #include "engine/audio/AudioClip.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+
+#include <SDL.h>
 
 #include "engine/data/Assets.h"
 
@@ -10,19 +15,72 @@ namespace engine::audio {
 
 namespace {
 
-const bool registered = Assets::RegisterKind(AudioClip::kAssetKind, ".wav",
-                                             [](const std::filesystem::path& file, std::string& error) {
-                                                 return std::static_pointer_cast<Asset>(LoadWav(file, error));
-                                             });
-
-uint32_t ReadU32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
-}
-uint16_t ReadU16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+// A truncated file is bad content, not a shorter sound; set over any environment variable so
+// every machine accepts the same files.
+void UseStrictWavReading() {
+    static const bool set =
+        SDL_SetHintWithPriority(SDL_HINT_WAVE_TRUNCATION, "strict", SDL_HINT_OVERRIDE) &&
+        SDL_SetHintWithPriority(SDL_HINT_WAVE_FACT_CHUNK, "truncate", SDL_HINT_OVERRIDE) &&
+        SDL_SetHintWithPriority(SDL_HINT_WAVE_RIFF_CHUNK_SIZE, "ignorezero", SDL_HINT_OVERRIDE);
+    (void)set;
 }
 
-constexpr uint16_t kFormatPcm = 1;
+// The decoder allocates what a chunk header claims before reading it, so a damaged header could
+// ask for gigabytes; every chunk must fit the bytes there are.
+bool ChunksFit(std::span<const uint8_t> bytes, std::string& error) {
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const uint8_t* chunk = bytes.data() + at;
+        const uint32_t size = chunk[4] | (chunk[5] << 8) | (chunk[6] << 16) | (uint32_t(chunk[7]) << 24);
+        if (size > bytes.size() - at - 8) {
+            error = "the '" + std::string(reinterpret_cast<const char*>(chunk), 4) + "' chunk at byte " +
+                    std::to_string(at) + " runs past the end of the file";
+            return false;
+        }
+        at += 8 + size + (size & 1); // chunks are padded to an even size
+    }
+    return true;
+}
+
+int16_t FromFloat(float v) {
+    if (!(v == v)) return 0; // NaN
+    v = std::clamp(v, -1.f, 1.f);
+    return static_cast<int16_t>(std::lround(v * 32767.f));
+}
+
+// The decoded samples, widened or narrowed to 16 bits.
+bool ToSamples(SDL_AudioFormat format, const uint8_t* data, size_t bytes, std::vector<int16_t>& out,
+               std::string& error) {
+    switch (format) {
+    case AUDIO_U8:
+        out.resize(bytes);
+        // 8-bit WAV samples are unsigned around 128.
+        for (size_t i = 0; i < bytes; ++i)
+            out[i] = static_cast<int16_t>((int(data[i]) - 128) * 256);
+        return true;
+    case AUDIO_S16LSB:
+        out.resize(bytes / 2);
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = static_cast<int16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+        return true;
+    case AUDIO_S32LSB:
+        out.resize(bytes / 4);
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = static_cast<int16_t>(data[4 * i + 2] | (data[4 * i + 3] << 8)); // the high half
+        return true;
+    case AUDIO_F32LSB:
+        out.resize(bytes / 4);
+        for (size_t i = 0; i < out.size(); ++i) {
+            float f;
+            std::memcpy(&f, data + 4 * i, 4);
+            out[i] = FromFloat(f);
+        }
+        return true;
+    default:
+        error = "decodes to a sample format the game does not play (" + std::to_string(format) + ")";
+        return false;
+    }
+}
 
 } // namespace
 
@@ -38,79 +96,45 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<int16_t> samples, 
 }
 
 bool ParseWav(std::span<const uint8_t> bytes, AudioClip& clip, std::string& error) {
+    UseStrictWavReading();
+    // Checked here so that plain text gets a plain answer rather than the decoder's.
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         error = "not a RIFF/WAVE file";
         return false;
     }
-    bool haveFormat = false;
-    uint16_t channels = 0, bits = 0, blockAlign = 0;
-    uint32_t rate = 0;
-    size_t at = 12;
-    while (at + 8 <= bytes.size()) {
-        const uint8_t* chunk = bytes.data() + at;
-        const uint32_t size = ReadU32(chunk + 4);
-        const size_t body = at + 8;
-        if (size > bytes.size() - body) {
-            error = "the '" + std::string(reinterpret_cast<const char*>(chunk), 4) + "' chunk at byte " +
-                    std::to_string(at) + " runs past the end of the file";
-            return false;
-        }
-        if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (size < 16) {
-                error = "the 'fmt ' chunk is too short (" + std::to_string(size) + " bytes)";
-                return false;
-            }
-            const uint8_t* f = bytes.data() + body;
-            const uint16_t format = ReadU16(f);
-            channels = ReadU16(f + 2);
-            rate = ReadU32(f + 4);
-            blockAlign = ReadU16(f + 12);
-            bits = ReadU16(f + 14);
-            if (format != kFormatPcm) {
-                error = "not PCM (format code " + std::to_string(format) + "); only uncompressed PCM is read";
-                return false;
-            }
-            if (bits != 8 && bits != 16) {
-                error = std::to_string(bits) + "-bit samples; only 8 and 16 bits are read";
-                return false;
-            }
-            if (channels != 1 && channels != 2) {
-                error = std::to_string(channels) + " channels; only mono and stereo are read";
-                return false;
-            }
-            if (rate == 0 || blockAlign != channels * bits / 8) {
-                error = "inconsistent 'fmt ' chunk (rate " + std::to_string(rate) + ", block size " +
-                        std::to_string(blockAlign) + ")";
-                return false;
-            }
-            haveFormat = true;
-        } else if (std::memcmp(chunk, "data", 4) == 0) {
-            if (!haveFormat) {
-                error = "the 'data' chunk comes before any 'fmt ' chunk";
-                return false;
-            }
-            const uint8_t* d = bytes.data() + body;
-            const size_t count = (size / blockAlign) * channels; // a torn last frame is dropped
-            clip.samples.resize(count);
-            if (bits == 16) {
-                for (size_t i = 0; i < count; ++i)
-                    clip.samples[i] = static_cast<int16_t>(ReadU16(d + 2 * i));
-            } else {
-                // 8-bit WAV samples are unsigned around 128.
-                for (size_t i = 0; i < count; ++i)
-                    clip.samples[i] = static_cast<int16_t>((int(d[i]) - 128) << 8);
-            }
-            clip.sampleRate = static_cast<int>(rate);
-            clip.channels = channels;
-            clip.bitsPerSample = bits;
-            clip.length = static_cast<float>(clip.frames()) / static_cast<float>(rate);
-            return true;
-        }
-        at = body + size + (size & 1); // chunks are padded to an even size
+    if (!ChunksFit(bytes, error)) return false;
+    SDL_RWops* in =
+        SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)));
+    if (!in) {
+        error = std::string("cannot be read (") + SDL_GetError() + ")";
+        return false;
     }
-    error = haveFormat ? "no 'data' chunk" : "no 'fmt ' chunk";
-    return false;
+    SDL_AudioSpec spec{};
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(in, 1, &spec, &data, &length)) {
+        error = SDL_GetError();
+        return false;
+    }
+    std::unique_ptr<Uint8, void (*)(Uint8*)> owned(data, SDL_FreeWAV);
+    if (spec.channels != 1 && spec.channels != 2) {
+        error = std::to_string(spec.channels) + " channels; only mono and stereo are played";
+        return false;
+    }
+    if (spec.freq <= 0) {
+        error = "a sample rate of " + std::to_string(spec.freq);
+        return false;
+    }
+    std::vector<int16_t> samples;
+    if (!ToSamples(spec.format, data, length, samples, error)) return false;
+    samples.resize(samples.size() - samples.size() % spec.channels);
+    clip.samples = std::move(samples);
+    clip.sampleRate = spec.freq;
+    clip.channels = spec.channels;
+    clip.bitsPerSample = SDL_AUDIO_BITSIZE(spec.format);
+    clip.length = static_cast<float>(clip.frames()) / static_cast<float>(spec.freq);
+    return true;
 }
 
 std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& file, std::string& error) {

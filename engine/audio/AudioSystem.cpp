@@ -14,9 +14,6 @@ namespace engine::audio {
 
 namespace {
 
-const bool registered =
-    RegisterComponent<AudioSource>("AudioSource") && RegisterComponent<AudioListener>("AudioListener");
-
 // Frame times are floats summed in double; a clip ends when it is this close to its length.
 constexpr double kEndEpsilon = 1e-6;
 constexpr float kPointMinDistance = 1;
@@ -205,7 +202,8 @@ AudioBackend AudioSystem::UseBackend(AudioBackend backend) {
         if (m_Device)
             m_Backend = AudioBackend::Mixer;
         else
-            log::Warning("audio: the sound device did not open (" + error + "); sounds play silently");
+            log::Warning(m_World,
+                         "audio: the sound device did not open (" + error + "); sounds play silently");
     }
     return m_Backend;
 }

@@ -55,7 +55,7 @@ void Behaviour::OnDestroying() {
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
     if (!gameObject().activeInHierarchy()) {
-        log::Warning("routine not started: " + gameObject().GetPath() + " is inactive");
+        log::Warning(world(), "routine not started: " + gameObject().GetPath() + " is inactive");
         return {};
     }
     return world().routines().Start(std::move(routine), GetId());

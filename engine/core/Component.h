@@ -51,7 +51,7 @@ protected:
 private:
     friend class GameObject;
     friend class World;
-    friend struct ComponentRegistry;
+    friend class ComponentRegistry;
     GameObject* m_GameObject = nullptr;
     const ComponentType* m_Type = nullptr;
     bool m_Destroying = false;

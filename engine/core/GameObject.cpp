@@ -12,7 +12,7 @@ GameObject::GameObject(World& world, std::string name) : m_World(&world) {
     auto t = std::make_unique<Transform>();
     t->m_GameObject = this;
     m_Transform = t.get();
-    ComponentRegistry::Tag(*t);
+    ComponentRegistry::Program().Tag(*t);
     m_Components.push_back(std::move(t));
 }
 
@@ -25,7 +25,7 @@ void GameObject::SetLayer(int layer) {
 Component* GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->m_GameObject = this;
-    if (!raw->m_Type) ComponentRegistry::Tag(*raw);
+    if (!raw->m_Type) ComponentRegistry::Program().Tag(*raw);
     m_Components.push_back(std::move(component));
     if (auto* b = dynamic_cast<Behaviour*>(raw)) m_World->RegisterBehaviour(b);
     raw->OnAttached();

@@ -2,16 +2,18 @@
 
 #include <cstdio>
 
+#include "engine/core/World.h"
 #include "engine/trace/Trace.h"
 
 namespace engine::log {
 
 namespace {
+// A test hook only: the game never sets it.
 Sink s_Sink = nullptr;
 void* s_User = nullptr;
 
-void Emit(std::string_view level, std::string_view text) {
-    if (Trace* t = Trace::Current()) t->Log(level, text);
+void Emit(Trace* trace, std::string_view level, std::string_view text) {
+    if (trace) trace->Log(level, text);
     if (s_Sink)
         s_Sink(s_User, level, text);
     else if (level != "info")
@@ -20,14 +22,24 @@ void Emit(std::string_view level, std::string_view text) {
 }
 } // namespace
 
-void Info(std::string_view text) {
-    Emit("info", text);
+void Info(Trace* trace, std::string_view text) {
+    Emit(trace, "info", text);
 }
-void Warning(std::string_view text) {
-    Emit("warning", text);
+void Warning(Trace* trace, std::string_view text) {
+    Emit(trace, "warning", text);
 }
-void Error(std::string_view text) {
-    Emit("error", text);
+void Error(Trace* trace, std::string_view text) {
+    Emit(trace, "error", text);
+}
+
+void Info(const World& world, std::string_view text) {
+    Emit(world.trace(), "info", text);
+}
+void Warning(const World& world, std::string_view text) {
+    Emit(world.trace(), "warning", text);
+}
+void Error(const World& world, std::string_view text) {
+    Emit(world.trace(), "error", text);
 }
 
 void SetSink(Sink sink, void* user) {

@@ -8,8 +8,6 @@
 
 namespace engine {
 
-static const bool registered = RegisterComponent<Transform>("Transform");
-
 Transform* Transform::Find(std::string_view childName) const {
     for (Transform* c : m_Children)
         if (c->GetName() == childName) return c;

@@ -5,8 +5,8 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Log.h"
 #include "engine/data/Assets.h"
-#include "engine/data/Resources.h"
 #include "engine/data/SceneBuilder.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavWorld.h"
@@ -20,31 +20,22 @@
 
 namespace engine {
 
-namespace {
-World* s_Current = nullptr;
-}
-
-World* World::Current() {
-    return s_Current;
-}
-
 World::World(const WorldDef& def)
     : m_ContentDir(def.contentDir), m_Headless(def.headless), m_Trace(def.trace), m_Random(def.seed),
-      m_Routines(m_Time) {
+      m_Routines(m_Time), m_Layers(def.trace) {
     m_Objects.reserve(1024);
     m_Behaviours.reserve(1024);
     m_PendingStart.reserve(256);
     m_DestroyQueue.reserve(64);
-    if (m_Trace) {
-        m_Trace->Bind(&m_Time);
-        Trace::SetCurrent(m_Trace);
-    }
-    Random::Shared().Seed(def.seed);
+    if (m_Trace) m_Trace->Bind(&m_Time);
     m_Assets = std::make_unique<Assets>(m_ContentDir);
-    Resources::SetCurrent(m_Assets.get());
-    s_Current = this;
+    std::string error;
+    const std::filesystem::path project = m_ContentDir / "Project";
+    if (!m_Layers.Load(project, error)) log::Error(*this, "physics: " + error);
+    error.clear();
+    if (!m_Tags.Load(project, error)) log::Error(*this, "physics: " + error);
     m_Platform = std::make_unique<Platform>(*this);
-    m_Prefs = std::make_unique<prefs::Preferences>();
+    SetPreferences(std::make_unique<prefs::Preferences>());
     m_Input = std::make_unique<input::Input>(*this);
     m_Ui = std::make_unique<ui::UiSystem>(*this);
     m_Physics = std::make_unique<physics::PhysicsWorld>(*this);
@@ -60,9 +51,6 @@ World::~World() {
     FlushDestroyed();
     // Whatever is left (objects never placed) goes without callbacks.
     m_Objects.clear();
-    if (m_Trace && Trace::Current() == m_Trace) Trace::SetCurrent(nullptr);
-    if (Resources::Current() == m_Assets.get()) Resources::SetCurrent(nullptr);
-    if (s_Current == this) s_Current = nullptr;
 }
 
 void World::ReportContentError(const std::string& message) {
@@ -72,6 +60,7 @@ void World::ReportContentError(const std::string& message) {
 
 void World::SetPreferences(std::unique_ptr<prefs::Preferences> store) {
     m_Prefs = std::move(store);
+    if (m_Prefs) m_Prefs->SetTrace(m_Trace);
 }
 
 void World::Frame(float realDeltaTime) {

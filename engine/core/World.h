@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/WorldServices.h"
+#include "engine/physics/Layers.h"
 #include "engine/platform/Random.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/time/Time.h"
@@ -99,6 +101,13 @@ public:
     const std::filesystem::path& contentDir() const { return m_ContentDir; }
     bool headless() const { return m_Headless; }
 
+    // What the game keeps per world (its message bus, its loading screen), by type.
+    WorldServices& services() { return m_Services; }
+    const WorldServices& services() const { return m_Services; }
+    // The project's layer and tag names, read when the world was made.
+    const physics::Layers& layers() const { return m_Layers; }
+    const physics::Tags& tags() const { return m_Tags; }
+
     physics::PhysicsWorld& physics() { return *m_Physics; }
     nav::NavWorld& nav() { return *m_Nav; }
     anim::AnimationSystem& animation() { return *m_Animation; }
@@ -116,11 +125,6 @@ public:
     // Destroys at once, with callbacks; for scene unloading and failed builds.
     void DestroyNow(GameObject* go);
     void DestroyNow(Component* c);
-
-    // The world that runs now, for the few process-wide services that the game reaches
-    // statically (the user settings' preferences store). Tests make their own worlds; the
-    // latest one made is current.
-    static World* Current();
 
     // Bad or missing content met while running (a scene, a settings file): the first message is
     // kept for the program, which prints it and exits with its content-error code.
@@ -147,6 +151,9 @@ private:
     Time m_Time;
     Random m_Random;
     RoutineScheduler m_Routines;
+    physics::Layers m_Layers;
+    physics::Tags m_Tags;
+    WorldServices m_Services;
 
     std::vector<std::unique_ptr<GameObject>> m_Objects;
     std::vector<Behaviour*> m_Behaviours; // creation order; null where one was destroyed

@@ -4,9 +4,9 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "engine/data/detail/JsonFields.h"
 #include "engine/data/Prefab.h"
 #include "engine/data/SceneBuilder.h"
+#include "engine/data/detail/JsonFields.h"
 
 namespace engine {
 
@@ -15,15 +15,15 @@ struct Kind {
     std::string extension;
     Assets::Loader loader;
 };
-std::unordered_map<std::string, Kind>& Kinds() {
-    static std::unordered_map<std::string, Kind> kinds;
-    return kinds;
-}
-
 std::shared_ptr<Asset> LoadPrefabAsset(const std::filesystem::path& file, std::string& error) {
     return SceneBuilder::LoadPrefab(file, error);
 }
-const bool prefabKind = Assets::RegisterKind(Prefab::kAssetKind, ".json", &LoadPrefabAsset);
+
+// Prefabs are the data loader's own kind; the other areas register theirs with their types.
+std::unordered_map<std::string, Kind>& Kinds() {
+    static std::unordered_map<std::string, Kind> kinds{{Prefab::kAssetKind, {".json", &LoadPrefabAsset}}};
+    return kinds;
+}
 } // namespace
 
 bool Assets::RegisterKind(std::string_view kind, std::string_view extension, Loader loader) {

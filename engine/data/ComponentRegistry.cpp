@@ -1,47 +1,33 @@
 #include "engine/data/ComponentRegistry.h"
 
-#include <unordered_map>
-
 namespace engine {
 
-namespace {
-struct Tables {
-    std::vector<const ComponentType*> all;
-    std::unordered_map<std::string_view, const ComponentType*> byName;
-    std::unordered_map<std::type_index, const ComponentType*> byType;
-};
-Tables& Get() {
-    static Tables t;
-    return t;
+ComponentRegistry& ComponentRegistry::Program() {
+    static ComponentRegistry registry;
+    return registry;
 }
-} // namespace
 
 bool ComponentRegistry::Add(const ComponentType& type) {
-    Tables& t = Get();
-    if (t.byName.count(type.name)) return false;
-    t.all.push_back(&type);
-    t.byName[type.name] = &type;
-    t.byType.emplace(type.type, &type);
+    if (m_ByName.count(type.name)) return false;
+    m_Types.push_back(std::make_unique<ComponentType>(type));
+    const ComponentType* t = m_Types.back().get();
+    m_All.push_back(t);
+    m_ByName[t->name] = t;
+    m_ByType.emplace(t->type, t);
     return true;
 }
 
-const ComponentType* ComponentRegistry::Find(std::string_view name) {
-    auto& m = Get().byName;
-    auto it = m.find(name);
-    return it == m.end() ? nullptr : it->second;
+const ComponentType* ComponentRegistry::Find(std::string_view name) const {
+    auto it = m_ByName.find(name);
+    return it == m_ByName.end() ? nullptr : it->second;
 }
 
-const ComponentType* ComponentRegistry::Find(std::type_index type) {
-    auto& m = Get().byType;
-    auto it = m.find(type);
-    return it == m.end() ? nullptr : it->second;
+const ComponentType* ComponentRegistry::Find(std::type_index type) const {
+    auto it = m_ByType.find(type);
+    return it == m_ByType.end() ? nullptr : it->second;
 }
 
-const std::vector<const ComponentType*>& ComponentRegistry::All() {
-    return Get().all;
-}
-
-void ComponentRegistry::Tag(Component& c) {
+void ComponentRegistry::Tag(Component& c) const {
     c.m_Type = Find(std::type_index(typeid(c)));
 }
 

@@ -1,11 +1,12 @@
 #pragma once
-// Every component type registers once, by name, so data files can create it.
-//
-//   // in door.cpp
-//   static const bool registered = engine::RegisterComponent<Door>("Door");
+// Component types by name, so data files can create them. The list of types is a fact of the
+// program, so one registry serves every world; each folder that defines components registers
+// them in its RegisterTypes.cpp, and the program, tests and benchmarks call
+// engine::RegisterEngineTypes and game::RegisterGameTypes once at start.
 #include <memory>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -19,20 +20,31 @@ struct ComponentType {
     std::unique_ptr<Component> (*create)();
 };
 
-struct ComponentRegistry {
-    static const ComponentType* Find(std::string_view name);
-    static const ComponentType* Find(std::type_index type);
-    static const std::vector<const ComponentType*>& All();
-    static bool Add(const ComponentType& type);
-    // Sets the registered type on a component made in code.
-    static void Tag(Component& c);
-};
+class ComponentRegistry {
+public:
+    // The registry that scene loading and AddComponent consult.
+    static ComponentRegistry& Program();
 
-template <class T>
-bool RegisterComponent(std::string_view name) {
-    static const ComponentType type{name, std::type_index(typeid(T)),
-                                    []() -> std::unique_ptr<Component> { return std::make_unique<T>(); }};
-    return ComponentRegistry::Add(type);
-}
+    // False when the name is taken (registering the same list twice changes nothing).
+    bool Add(const ComponentType& type);
+    template <class T>
+    bool Add(std::string_view name) {
+        return Add({name, std::type_index(typeid(T)),
+                    []() -> std::unique_ptr<Component> { return std::make_unique<T>(); }});
+    }
+
+    const ComponentType* Find(std::string_view name) const;
+    const ComponentType* Find(std::type_index type) const;
+    // In the order they were added.
+    const std::vector<const ComponentType*>& All() const { return m_All; }
+    // Sets the registered type on a component made in code.
+    void Tag(Component& c) const;
+
+private:
+    std::vector<std::unique_ptr<ComponentType>> m_Types;
+    std::vector<const ComponentType*> m_All;
+    std::unordered_map<std::string_view, const ComponentType*> m_ByName;
+    std::unordered_map<std::type_index, const ComponentType*> m_ByType;
+};
 
 } // namespace engine

@@ -10,8 +10,8 @@
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
 #include "engine/data/ComponentRegistry.h"
-#include "engine/data/detail/JsonFields.h"
 #include "engine/data/Prefab.h"
+#include "engine/data/detail/JsonFields.h"
 #include "engine/physics/Layers.h"
 #include "engine/scene/Scene.h"
 
@@ -130,7 +130,7 @@ void ApplyObjectKeys(Build& b, GameObject& go, const json& desc, const std::stri
     }
     if (auto it = desc.find("layer"); it != desc.end()) {
         if (it->is_string()) {
-            const int layer = physics::Layers::NameToLayer(it->get<std::string>());
+            const int layer = b.world.layers().NameToLayer(it->get<std::string>());
             if (layer < 0) Fail(b.file, path, "key 'layer': no layer named '" + it->get<std::string>() + "'");
             go.SetLayer(layer);
         } else {
@@ -244,11 +244,11 @@ GameObject* BuildObject(Build& b, const json& desc, Transform* parent, Scope* sc
             if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
                 Fail(b.file, path, "a component without a \"type\"");
             const std::string type = c["type"].get<std::string>();
-            const ComponentType* t = ComponentRegistry::Find(type);
+            const ComponentType* t = ComponentRegistry::Program().Find(type);
             if (!t) Fail(b.file, path, "unknown component type '" + type + "'");
             std::unique_ptr<Component> made = t->create();
             Component* comp = made.get();
-            ComponentRegistry::Tag(*comp);
+            ComponentRegistry::Program().Tag(*comp);
             go->Attach(std::move(made));
             if (auto id = c.find("id"); id != c.end()) {
                 if (!id->is_string())
@@ -369,7 +369,7 @@ GameObject* SceneBuilder::Instantiate(World& world, const Prefab& prefab, Transf
     std::string error;
     json list = json::array({prefab.data->root});
     if (!BuildRoots(world, list, prefab.file, roots, error, true, parent)) {
-        log::Error(error);
+        log::Error(world, error);
         return nullptr;
     }
     world.Place(*roots[0], nullptr, parent);
@@ -409,8 +409,8 @@ json Serialize(const GameObject& go, std::map<uint64_t, std::string>& ids) {
     for (const auto& c : go.components()) {
         if (dynamic_cast<Transform*>(c.get()) || c->isDestroying()) continue;
         if (!c->GetType()) {
-            log::Warning("instantiate: " + go.GetPath() +
-                         " has a component of an unregistered type; not copied");
+            log::Warning(go.world(), "instantiate: " + go.GetPath() +
+                                         " has a component of an unregistered type; not copied");
             continue;
         }
         json cj = json::object();
@@ -437,7 +437,7 @@ GameObject* SceneBuilder::Copy(World& world, const GameObject& original, Transfo
     std::vector<GameObject*> roots;
     std::string error;
     if (!BuildRoots(world, list, "instantiate of " + original.GetPath(), roots, error, true, parent)) {
-        log::Error(error);
+        log::Error(world, error);
         return nullptr;
     }
     world.Place(*roots[0], parent ? nullptr : original.scene(), parent);

@@ -90,7 +90,7 @@ Input::Input(World& world) : m_World(world) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return; // content without input: nothing is mapped
     std::string error;
-    if (!LoadConfig(file, error)) log::Error(error);
+    if (!LoadConfig(file, error)) log::Error(m_World, error);
 }
 
 Input::~Input() = default;

@@ -10,10 +10,9 @@
 
 namespace engine::nav {
 
-static const bool registered = RegisterComponent<NavAgent>("NavAgent");
-
 bool NavAgent::Refuse(const char* what, float value) const {
-    log::Error(gameObject().GetPath() + ": navigation agent refuses " + what + " = " + std::to_string(value));
+    log::Error(world(),
+               gameObject().GetPath() + ": navigation agent refuses " + what + " = " + std::to_string(value));
     return false;
 }
 
@@ -84,7 +83,7 @@ bool NavAgent::CheckConfig(std::string& error) const {
 void NavAgent::OnEnable() {
     std::string error;
     if (!CheckConfig(error)) {
-        log::Error(gameObject().GetPath() + ": navigation agent refused: " + error);
+        log::Error(world(), gameObject().GetPath() + ": navigation agent refused: " + error);
         return;
     }
     world().nav().AddAgent(*this);
@@ -103,7 +102,8 @@ void NavAgent::OnDisable() {
 
 bool NavAgent::SetDestination(const Vec3& target) {
     if (!Finite(target)) {
-        log::Error(gameObject().GetPath() + ": navigation agent refuses a destination that is not a number");
+        log::Error(world(),
+                   gameObject().GetPath() + ": navigation agent refuses a destination that is not a number");
         return false;
     }
     if (m_Slot < 0 || !m_OnMesh) return false;
@@ -122,7 +122,8 @@ void NavAgent::ResetPath() {
 
 void NavAgent::SetVelocity(const Vec3& v) {
     if (!Finite(v)) {
-        log::Error(gameObject().GetPath() + ": navigation agent refuses a velocity that is not a number");
+        log::Error(world(),
+                   gameObject().GetPath() + ": navigation agent refuses a velocity that is not a number");
         return;
     }
     m_Velocity = m_ExternalVelocity = v;
@@ -131,8 +132,8 @@ void NavAgent::SetVelocity(const Vec3& v) {
 
 bool NavAgent::Warp(const Vec3& position) {
     if (!Finite(position)) {
-        log::Error(gameObject().GetPath() +
-                   ": navigation agent refuses to warp to a point that is not a number");
+        log::Error(world(), gameObject().GetPath() +
+                                ": navigation agent refuses to warp to a point that is not a number");
         return false;
     }
     if (m_Slot < 0) return false;

@@ -218,7 +218,8 @@ bool NavWorld::Load(const std::filesystem::path& file, std::string& error) {
     for (LinkRecord& l : links) {
         l.object = FindByPath(m_World, l.objectPath);
         if (!l.objectPath.empty() && !l.object)
-            log::Warning(name + ": the object " + l.objectPath + " of a navigation link is not in the scene");
+            log::Warning(m_World,
+                         name + ": the object " + l.objectPath + " of a navigation link is not in the scene");
     }
     if (!m_Impl->Adopt(std::vector<uint8_t>(tileBytes, tileBytes + tileSize), std::move(links), why))
         return fail(why);

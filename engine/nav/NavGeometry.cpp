@@ -11,11 +11,6 @@
 
 namespace engine::nav {
 
-static const bool registeredStatic = RegisterComponent<NavStatic>("NavStatic");
-static const bool registeredVolume = RegisterComponent<NavModifierVolume>("NavModifierVolume");
-static const bool registeredLink = RegisterComponent<NavLink>("NavLink");
-static const bool registeredSurface = RegisterComponent<NavSurface>("NavSurface");
-
 const EnumInfo& DescribeEnum(NavShape) {
     static const EnumInfo info("NavShape", {{"Box", int(NavShape::Box)},
                                             {"Triangles", int(NavShape::Triangles)},
@@ -147,15 +142,16 @@ void NavLink::Reflect(Fields& f) {
 void NavSurface::Start() {
     std::string error;
     if (bakedFile.empty()) {
-        if (!world().nav().Build(settings, error)) log::Error(gameObject().GetPath() + ": " + error);
+        if (!world().nav().Build(settings, error)) log::Error(world(), gameObject().GetPath() + ": " + error);
         return;
     }
     if (!Assets::IsSafeRelativePath(bakedFile, &error)) {
-        log::Error(gameObject().GetPath() + ": NavSurface bakedFile \"" + bakedFile + "\": " + error);
+        log::Error(world(),
+                   gameObject().GetPath() + ": NavSurface bakedFile \"" + bakedFile + "\": " + error);
         return;
     }
     if (!world().nav().Load(world().contentDir() / bakedFile, error))
-        log::Error(gameObject().GetPath() + ": " + error);
+        log::Error(world(), gameObject().GetPath() + ": " + error);
 }
 
 void NavSurface::Reflect(Fields& f) {

@@ -6,8 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
-#include "engine/nav/detail/NavDetail.h"
 #include "engine/nav/NavGeometry.h"
+#include "engine/nav/detail/NavDetail.h"
 
 namespace engine::nav {
 
@@ -136,7 +136,7 @@ void NavWorld::GatherSceneInput(BuildInput& out) const {
     }
     std::string error;
     const auto add = [&](const auto* c) {
-        if (!c->AppendTo(out, error)) log::Error(error);
+        if (!c->AppendTo(out, error)) log::Error(m_World, error);
     };
     for (NavStatic* s : statics)
         add(s);
@@ -172,9 +172,9 @@ bool NavWorld::Build(const BuildSettings& settings, const BuildInput& input, std
             float nearest[3];
             m_Impl->query->findNearestPoly(F(*p), F(ext), &m_Impl->filter, &ref, nearest);
             if (!ref)
-                log::Warning("navigation link " +
-                             (l.objectPath.empty() ? std::string("(no object)") : l.objectPath) +
-                             ": an end lies off the mesh and the link is not used");
+                log::Warning(m_World, "navigation link " +
+                                          (l.objectPath.empty() ? std::string("(no object)") : l.objectPath) +
+                                          ": an end lies off the mesh and the link is not used");
         }
     OnMeshChanged();
     return true;
@@ -345,8 +345,8 @@ void NavWorld::UpdateAgent(int slot, float dt) {
         if (glm::dot(d, d) > 1e-8f) {
             const Vec3 feet = tp - up;
             if (!Finite(feet)) {
-                log::Error(a.gameObject().GetPath() +
-                           ": navigation agent's position is not a number; left where it was");
+                log::Error(m_World, a.gameObject().GetPath() +
+                                        ": navigation agent's position is not a number; left where it was");
                 WriteTransform(a, a.m_Position, a.m_BaseOffset);
                 a.m_LastWritten = a.transform().position();
                 return;

@@ -14,8 +14,6 @@ namespace engine::physics {
 
 namespace {
 
-const bool registered = RegisterComponent<CharacterBody>("CharacterBody");
-
 constexpr int kMaxHits = 8;
 constexpr int kSlideIterations = 4;
 

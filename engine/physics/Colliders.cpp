@@ -3,17 +3,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
-#include "engine/physics/detail/BulletWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BulletWorld.h"
 
 namespace engine::physics {
 
 namespace {
-const bool registered =
-    RegisterComponent<BoxCollider>("BoxCollider") && RegisterComponent<SphereCollider>("SphereCollider") &&
-    RegisterComponent<CapsuleCollider>("CapsuleCollider") && RegisterComponent<MeshCollider>("MeshCollider");
-
 bool Finite(float v) {
     return std::isfinite(v);
 }

@@ -5,15 +5,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
-#include "engine/physics/detail/BulletWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BulletWorld.h"
 
 namespace engine::physics {
 
 namespace {
-
-const bool registered =
-    RegisterComponent<SpringJoint>("SpringJoint") && RegisterComponent<CharacterJoint>("CharacterJoint");
 
 const char* NameOf(const Joint& j) {
     return dynamic_cast<const SpringJoint*>(&j) ? "SpringJoint" : "CharacterJoint";

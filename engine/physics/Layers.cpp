@@ -1,5 +1,6 @@
 #include "engine/physics/Layers.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -11,33 +12,6 @@ namespace engine::physics {
 namespace {
 
 using nlohmann::json;
-
-struct LayerTable {
-    std::string names[kLayerCount];
-    LayerTable() {
-        // The same table as the project's layers.json, so a world without content still works.
-        names[0] = "Default";
-        names[1] = "TransparentFX";
-        names[2] = "Ignore Raycast";
-        names[4] = "Water";
-        names[5] = "UI";
-        names[8] = "Interact";
-        names[9] = "Player";
-        names[10] = "AI Body Part";
-    }
-};
-
-LayerTable& Table() {
-    static LayerTable table;
-    return table;
-}
-
-std::vector<std::string>& TagList() {
-    static std::vector<std::string> tags{"Untagged",   "Respawn",    "Finish",         "EditorOnly",
-                                         "MainCamera", "Player",     "GameController", "Head",
-                                         "Upper Body", "Lower Body", "Weapon"};
-    return tags;
-}
 
 bool ReadJson(const std::filesystem::path& file, json& out, bool& missing, std::string& error) {
     std::ifstream in(file);
@@ -54,30 +28,33 @@ bool ReadJson(const std::filesystem::path& file, json& out, bool& missing, std::
 
 } // namespace
 
-LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names) {
+Layers::Layers(Trace* trace) : m_Trace(trace) {
+    m_Names[0] = "Default";
+}
+
+LayerMask Layers::GetMask(std::initializer_list<std::string_view> names) const {
     uint32_t bits = 0;
     for (std::string_view n : names) {
-        const int layer = Layers::NameToLayer(n);
+        const int layer = NameToLayer(n);
         if (layer < 0)
-            log::Warning("physics: no layer named '" + std::string(n) + "'");
+            log::Warning(m_Trace, "physics: no layer named '" + std::string(n) + "'");
         else
             bits |= 1u << layer;
     }
     return LayerMask(bits);
 }
 
-int Layers::NameToLayer(std::string_view name) {
+int Layers::NameToLayer(std::string_view name) const {
     if (name.empty()) return -1;
-    const LayerTable& t = Table();
     for (int i = 0; i < kLayerCount; ++i)
-        if (t.names[i] == name) return i;
+        if (m_Names[i] == name) return i;
     return -1;
 }
 
-const std::string& Layers::LayerToName(int layer) {
+const std::string& Layers::LayerToName(int layer) const {
     static const std::string none;
     if (layer < 0 || layer >= kLayerCount) return none;
-    return Table().names[layer];
+    return m_Names[layer];
 }
 
 bool Layers::Load(const std::filesystem::path& projectDir, std::string& error) {
@@ -90,9 +67,7 @@ bool Layers::Load(const std::filesystem::path& projectDir, std::string& error) {
         error = where + "expected {\"layers\": {\"Name\": index, ...}}";
         return false;
     }
-    LayerTable loaded;
-    for (std::string& n : loaded.names)
-        n.clear();
+    std::string loaded[kLayerCount];
     for (auto it = root["layers"].begin(); it != root["layers"].end(); ++it) {
         const std::string& name = it.key();
         if (name.empty()) {
@@ -103,7 +78,7 @@ bool Layers::Load(const std::filesystem::path& projectDir, std::string& error) {
             error = where + "layer '" + name + "': expected an index in [0, 31]";
             return false;
         }
-        std::string& slot = loaded.names[it->get<int>()];
+        std::string& slot = loaded[it->get<int>()];
         if (!slot.empty()) {
             error = where + "layer '" + name + "': index " + std::to_string(it->get<int>()) +
                     " is already '" + slot + "'";
@@ -111,22 +86,16 @@ bool Layers::Load(const std::filesystem::path& projectDir, std::string& error) {
         }
         slot = name;
     }
-    Table() = loaded;
+    std::copy(std::begin(loaded), std::end(loaded), std::begin(m_Names));
     return true;
 }
 
-bool Tags::IsDefined(std::string_view tag) {
-    for (const std::string& t : TagList())
+Tags::Tags() : m_Tags{"Untagged"} {}
+
+bool Tags::IsDefined(std::string_view tag) const {
+    for (const std::string& t : m_Tags)
         if (t == tag) return true;
     return false;
-}
-
-int Tags::Count() {
-    return static_cast<int>(TagList().size());
-}
-
-const std::string& Tags::Get(int index) {
-    return TagList().at(static_cast<size_t>(index));
 }
 
 bool Tags::Load(const std::filesystem::path& projectDir, std::string& error) {
@@ -158,7 +127,7 @@ bool Tags::Load(const std::filesystem::path& projectDir, std::string& error) {
     for (const std::string& t : tags)
         hasUntagged |= t == "Untagged";
     if (!hasUntagged) tags.insert(tags.begin(), "Untagged");
-    TagList() = std::move(tags);
+    m_Tags = std::move(tags);
     return true;
 }
 

@@ -1,11 +1,17 @@
 #pragma once
 // Named physics layers and tags, read from content/Project/layers.json and tags.json.
-// Names are resolved once (at initialisation); masks are plain bit sets after that.
+// Each world reads its own project's tables when it is made. Names are resolved once (at
+// initialisation); masks are plain bit sets after that.
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
+
+namespace engine {
+class Trace;
+}
 
 namespace engine::physics {
 
@@ -22,30 +28,43 @@ struct LayerMask {
     constexpr bool Contains(int layer) const {
         return layer >= 0 && layer < kLayerCount && (value >> layer) & 1u;
     }
-
-    // The mask of the named layers; an unknown name adds nothing and logs a warning.
-    static LayerMask GetMask(std::initializer_list<std::string_view> names);
 };
 
+// One world's layer names. Before a project file is read only "Default" (layer 0) is named.
 class Layers {
 public:
-    // The layer index of a name, or -1 when no layer has that name.
-    static int NameToLayer(std::string_view name);
-    // The name of a layer, or empty for an unnamed or out-of-range index.
-    static const std::string& LayerToName(int layer);
+    // Warnings about unknown names go to trace (the world's); null for none.
+    explicit Layers(Trace* trace = nullptr);
 
-    // Reads <projectDir>/layers.json. A missing file keeps the built-in table; a bad one keeps
+    // The layer index of a name, or -1 when no layer has that name.
+    int NameToLayer(std::string_view name) const;
+    // The name of a layer, or empty for an unnamed or out-of-range index.
+    const std::string& LayerToName(int layer) const;
+    // The mask of the named layers; an unknown name adds nothing and logs a warning.
+    LayerMask GetMask(std::initializer_list<std::string_view> names) const;
+
+    // Reads <projectDir>/layers.json. A missing file keeps the table as it is; a bad one keeps
     // it too and returns false with a message naming the file and the entry.
-    static bool Load(const std::filesystem::path& projectDir, std::string& error);
+    bool Load(const std::filesystem::path& projectDir, std::string& error);
+
+private:
+    std::string m_Names[kLayerCount];
+    Trace* m_Trace;
 };
 
+// One world's tags. Before a project file is read only "Untagged" is defined.
 class Tags {
 public:
-    static bool IsDefined(std::string_view tag);
-    static int Count();
-    static const std::string& Get(int index);
+    Tags();
+
+    bool IsDefined(std::string_view tag) const;
+    int Count() const { return static_cast<int>(m_Tags.size()); }
+    const std::string& Get(int index) const { return m_Tags.at(static_cast<size_t>(index)); }
     // Reads <projectDir>/tags.json, as Layers::Load does.
-    static bool Load(const std::filesystem::path& projectDir, std::string& error);
+    bool Load(const std::filesystem::path& projectDir, std::string& error);
+
+private:
+    std::vector<std::string> m_Tags;
 };
 
 } // namespace engine::physics

@@ -7,10 +7,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
-#include "engine/physics/detail/BulletWorld.h"
 #include "engine/physics/CharacterBody.h"
 #include "engine/physics/Joints.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BulletWorld.h"
 
 namespace engine::physics {
 
@@ -45,7 +45,7 @@ bool IsFinite(const Quat& q) {
 }
 
 void RefusePhysics(const GameObject& go, const char* component, const std::string& why) {
-    log::Error("physics: object '" + go.GetPath() + "': " + component + " refused: " + why);
+    log::Error(go.world(), "physics: object '" + go.GetPath() + "': " + component + " refused: " + why);
 }
 
 Rigidbody* FindAttachedBody(const Collider& c) {
@@ -730,13 +730,7 @@ void PhysicsWorld::Impl::CollectEvents() {
 
 // --- PhysicsWorld -----------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(World& world) : m_World(world), m_Impl(std::make_unique<Impl>(world)) {
-    std::string error;
-    const std::filesystem::path project = world.contentDir() / "Project";
-    if (!Layers::Load(project, error)) log::Error("physics: " + error);
-    error.clear();
-    if (!Tags::Load(project, error)) log::Error("physics: " + error);
-}
+PhysicsWorld::PhysicsWorld(World& world) : m_World(world), m_Impl(std::make_unique<Impl>(world)) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 

@@ -10,8 +10,6 @@
 namespace engine::physics {
 
 namespace {
-const bool registered = RegisterComponent<Rigidbody>("Rigidbody");
-
 btRigidBody* BodyOf(const Rigidbody& rb, int slot) {
     if (slot < 0) return nullptr;
     return PhysicsWorld::Impl::Of(rb.world()).bodies[slot].body.get();

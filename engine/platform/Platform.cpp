@@ -28,7 +28,7 @@ std::string Platform::systemLanguage() const {
 void Platform::OpenURL(const std::string& url) {
     m_Opened.push_back(url);
     // Never handed to a shell: the headless build only records it, play opens it through SDL.
-    log::Info("open url " + url);
+    log::Info(m_World, "open url " + url);
 }
 
 void Platform::Quit() {

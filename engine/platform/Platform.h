@@ -16,7 +16,7 @@ public:
     std::string systemLanguage() const;
     void SetLanguage(std::string code) { m_Language = std::move(code); }
 
-    // The controller family the program was asked for ("touch" or "gamepad").
+    // The controller family the program was asked for ("touch" or "gamepad"); empty when none was.
     const std::string& controller() const { return m_Controller; }
     void SetController(std::string c) { m_Controller = std::move(c); }
 
@@ -28,7 +28,7 @@ public:
 private:
     World& m_World;
     std::string m_Language;
-    std::string m_Controller = "touch";
+    std::string m_Controller;
     std::vector<std::string> m_Opened;
 };
 

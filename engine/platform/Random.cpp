@@ -44,13 +44,9 @@ float Random::Range(float min, float max) {
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;
-    const uint32_t span = static_cast<uint32_t>(max - min);
-    return min + static_cast<int>(NextU32() % span);
-}
-
-Random& Random::Shared() {
-    static Random shared(1);
-    return shared;
+    // In 64 bits: the span of {INT_MIN, INT_MAX} does not fit an int.
+    const uint32_t span = static_cast<uint32_t>(static_cast<int64_t>(max) - min);
+    return static_cast<int>(static_cast<int64_t>(min) + NextU32() % span);
 }
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
-// The one uniform random source: seedable, the same numbers on every machine for one seed.
+// A uniform random source: seedable, the same numbers on every machine for one seed. Each world
+// owns one; everything the game draws comes from its world's.
 #include <cstdint>
 
 namespace engine {
@@ -13,11 +14,8 @@ public:
     float Value();
     // [min, max], both ends included.
     float Range(float min, float max);
-    // [min, max), min when max <= min.
+    // [min, max), min when max <= min; any two ints, even the whole int range.
     int Range(int min, int max);
-
-    // The process-wide source that game helpers draw from; the program seeds it.
-    static Random& Shared();
 
 private:
     uint64_t m_State[4];

@@ -1,5 +1,6 @@
 #include "engine/prefs/Preferences.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -7,17 +8,19 @@
 #include <fcntl.h>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 
 namespace engine::prefs {
-
-using ValueMap = std::map<std::string, std::variant<int, float, std::string>, std::less<>>;
 
 int Preferences::GetInt(std::string_view key, int fallback) const {
     auto it = m_Values.find(key);
@@ -58,13 +61,18 @@ void Preferences::SetInt(std::string_view key, int value) {
 void Preferences::SetFloat(std::string_view key, float value) {
     // JSON has no NaN or infinity; storing one would spoil the whole file.
     if (!std::isfinite(value)) {
-        log::Warning("preferences: refused a non-finite value for \"" + std::string(key) + "\"");
+        log::Warning(m_Trace, "preferences: refused a non-finite value for \"" + std::string(key) + "\"");
         return;
     }
     Put(key, value);
 }
 
 void Preferences::SetString(std::string_view key, std::string value) {
+    Put(key, std::move(value));
+}
+
+void Preferences::Set(std::string_view key, Value value) {
+    if (auto* f = std::get_if<float>(&value)) return SetFloat(key, *f);
     Put(key, std::move(value));
 }
 
@@ -97,12 +105,64 @@ std::string Serialize(const ValueMap& values) {
             strings[key] = std::get<std::string>(value);
     }
     nlohmann::json doc = {{"version", 1}, {"ints", ints}, {"floats", floats}, {"strings", strings}};
-    return doc.dump(2) + "\n";
+    // A key or string that is not UTF-8 (set from the command line) is mended, not a crash.
+    return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
-bool Parse(const std::string& text, ValueMap& values, std::string& error) {
-    values.clear();
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+namespace {
+
+using Doc = nlohmann::ordered_json;
+
+struct TooDeep {};
+
+// Notes keys given twice in one object; the library itself keeps the last without a word.
+class DuplicateFinder {
+public:
+    bool operator()(int depth, Doc::parse_event_t event, Doc& parsed) {
+        switch (event) {
+        case Doc::parse_event_t::object_start:
+        case Doc::parse_event_t::array_start:
+            // A preferences file is two objects deep; anything deeper is not one.
+            if (depth > 3) throw TooDeep{};
+            m_Open.push_back({m_Open.empty() ? std::string() : m_Open.back().lastKey, {}, {}});
+            break;
+        case Doc::parse_event_t::object_end:
+        case Doc::parse_event_t::array_end:
+            if (!m_Open.empty()) m_Open.pop_back();
+            break;
+        case Doc::parse_event_t::key:
+            if (!m_Open.empty()) {
+                Object& o = m_Open.back();
+                o.lastKey = parsed.get<std::string>();
+                if (!o.keys.insert(o.lastKey).second) {
+                    const std::string name =
+                        (o.name.empty() ? "" : "\"" + o.name + "\".") + "\"" + o.lastKey + "\"";
+                    Note(name);
+                }
+            }
+            break;
+        case Doc::parse_event_t::value:
+            break;
+        }
+        return true;
+    }
+    void Note(const std::string& name) {
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+
+    std::vector<std::string> names;
+
+private:
+    struct Object {
+        std::string name;
+        std::string lastKey;
+        std::set<std::string> keys;
+    };
+    std::vector<Object> m_Open;
+};
+
+bool ParseDoc(std::string_view text, ValueMap& values, std::string& error, DuplicateFinder& dups) {
+    Doc doc = Doc::parse(text.begin(), text.end(), std::ref(dups), false);
     if (doc.is_discarded()) {
         error = "not valid JSON";
         return false;
@@ -111,43 +171,95 @@ bool Parse(const std::string& text, ValueMap& values, std::string& error) {
         error = "the top level is not an object";
         return false;
     }
-    auto fail = [&](const std::string& why) {
-        values.clear();
-        error = why;
-        return false;
-    };
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& section = it.key();
-        const nlohmann::json& body = it.value();
+        const Doc& body = it.value();
         if (section == "version") {
-            if (!body.is_number_integer() || body.get<long long>() != 1)
-                return fail("\"version\": expected 1");
+            if (!body.is_number_unsigned() || body.get<uint64_t>() != 1) {
+                error = "\"version\": expected 1";
+                return false;
+            }
             continue;
         }
-        if (section != "ints" && section != "floats" && section != "strings")
-            return fail("unknown section \"" + section + "\"");
-        if (!body.is_object()) return fail("\"" + section + "\": expected an object");
+        if (section != "ints" && section != "floats" && section != "strings") {
+            error = "unknown section \"" + section + "\"";
+            return false;
+        }
+        if (!body.is_object()) {
+            error = "\"" + section + "\": expected an object";
+            return false;
+        }
         for (auto v = body.begin(); v != body.end(); ++v) {
             const std::string where = "\"" + section + "\".\"" + v.key() + "\"";
-            if (values.count(v.key())) return fail(where + ": key given twice");
-            const nlohmann::json& j = v.value();
+            const Doc& j = v.value();
+            Value value;
             if (section == "ints") {
-                if (!j.is_number_integer()) return fail(where + ": expected an integer");
-                const long long i = j.get<long long>();
-                if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
-                    return fail(where + ": integer out of range");
-                values.emplace(v.key(), static_cast<int>(i));
+                if (!j.is_number_integer()) {
+                    error = where + ": expected an integer";
+                    return false;
+                }
+                // Unsigned first: a huge one read as signed would wrap into range.
+                const bool fits = j.is_number_unsigned()
+                                      ? j.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max())
+                                      : j.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                            j.get<int64_t>() <= std::numeric_limits<int>::max();
+                if (!fits) {
+                    error = where + ": integer out of range";
+                    return false;
+                }
+                value = j.is_number_unsigned() ? static_cast<int>(j.get<uint64_t>())
+                                               : static_cast<int>(j.get<int64_t>());
             } else if (section == "floats") {
-                if (!j.is_number()) return fail(where + ": expected a number");
-                const double d = j.get<double>();
-                if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
-                    return fail(where + ": number out of range");
-                values.emplace(v.key(), static_cast<float>(d));
+                if (!j.is_number()) {
+                    error = where + ": expected a number";
+                    return false;
+                }
+                // Checked after the conversion: beyond the float range is infinity.
+                const float f = static_cast<float>(j.get<double>());
+                if (!std::isfinite(f)) {
+                    error = where + ": number out of range";
+                    return false;
+                }
+                value = f;
             } else {
-                if (!j.is_string()) return fail(where + ": expected a string");
-                values.emplace(v.key(), j.get<std::string>());
+                if (!j.is_string()) {
+                    error = where + ": expected a string";
+                    return false;
+                }
+                value = j.get<std::string>();
             }
+            // The same key in two sections: the later one in the file wins, as within one.
+            auto [slot, added] = values.insert_or_assign(v.key(), std::move(value));
+            if (!added) dups.Note("\"" + v.key() + "\"");
         }
+    }
+    return true;
+}
+
+} // namespace
+
+bool Parse(std::string_view text, ValueMap& values, std::string& error, std::string* warning) {
+    values.clear();
+    if (warning) warning->clear();
+    DuplicateFinder dups;
+    bool ok = false;
+    try {
+        ok = ParseDoc(text, values, error, dups);
+    } catch (const TooDeep&) {
+        error = "nested deeper than a preferences file is";
+    } catch (const std::exception& e) {
+        error = std::string("cannot be read (") + e.what() + ")";
+    }
+    if (!ok) {
+        values.clear();
+        return false;
+    }
+    if (warning && !dups.names.empty()) {
+        *warning = dups.names.size() == 1 ? "key " : "keys ";
+        for (size_t i = 0; i < dups.names.size() && i < 5; ++i)
+            *warning += (i ? ", " : "") + dups.names[i];
+        if (dups.names.size() > 5) *warning += " and " + std::to_string(dups.names.size() - 5) + " more";
+        *warning += " given twice; the last value is kept";
     }
     return true;
 }
@@ -163,18 +275,102 @@ std::filesystem::path DefaultFile(std::string_view game) {
     return {};
 }
 
-FileStore::FileStore(std::filesystem::path file) : m_File(std::move(file)) {
+namespace {
+// What the path names, for messages; empty for a regular file or nothing at all.
+std::string NotAFile(const std::filesystem::path& file) {
+    struct stat st;
+    if (::stat(file.c_str(), &st) != 0) return {};
+    if (S_ISREG(st.st_mode)) return {};
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    if (S_ISFIFO(st.st_mode)) return "a pipe";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    return "not a regular file";
+}
+} // namespace
+
+bool FileStore::CheckPath(const std::filesystem::path& file, std::string& error) {
+    if (!file.has_filename()) {
+        error = "preferences file '" + file.string() + "' names no file";
+        return false;
+    }
+    if (const std::string what = NotAFile(file); !what.empty()) {
+        error = "preferences file " + file.string() + " is " + what + ", not a file";
+        return false;
+    }
+    // The nearest existing ancestor must be a folder, or the file can never be made.
+    std::error_code ec;
+    for (std::filesystem::path up = file.parent_path(); !up.empty(); up = up.parent_path()) {
+        if (std::filesystem::exists(up, ec)) {
+            if (!std::filesystem::is_directory(up, ec)) {
+                error = "preferences file " + file.string() + ": " + up.string() + " is not a folder";
+                return false;
+            }
+            break;
+        }
+        if (up == up.parent_path()) break;
+    }
+    return true;
+}
+
+FileStore::FileStore(std::filesystem::path file, Trace* trace) : m_File(std::move(file)) {
+    m_Trace = trace;
+    std::string error;
+    if (!CheckPath(m_File, error)) {
+        // Never moved or written: a folder or a device is not ours to replace.
+        log::Warning(m_Trace, error + "; the preferences stay in memory");
+        return;
+    }
+    if (!Lock(error)) log::Warning(m_Trace, "preferences file " + m_File.string() + ": " + error);
     Load();
 }
 
 FileStore::~FileStore() {
     Save();
+    if (m_LockFd >= 0) ::close(m_LockFd); // releases the lock
+}
+
+bool FileStore::Lock(std::string& error) {
+    std::error_code ec;
+    const std::filesystem::path folder = m_File.has_parent_path() ? m_File.parent_path() : ".";
+    std::filesystem::create_directories(folder, ec);
+    std::filesystem::path lockFile = m_File;
+    lockFile += ".lock";
+    // The lock file stays: removing it would let two processes lock two different files.
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot open the lock " + lockFile.string() + " (" + std::strerror(errno) +
+                "); changes stay in memory";
+        return false;
+    }
+    int r;
+    do
+        r = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (r != 0 && errno == EINTR);
+    if (r != 0) {
+        const int why = errno;
+        ::close(fd);
+        error = why == EWOULDBLOCK ? "in use by another run of the game; this run's changes stay in memory"
+                                   : "cannot lock " + lockFile.string() + " (" + std::strerror(why) +
+                                         "); changes stay in memory";
+        return false;
+    }
+    m_LockFd = fd;
+    // With the lock held, any temporary file left beside the store is from a run that died mid-save.
+    const std::string prefix = m_File.filename().string() + ".tmp.";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+            entry.is_regular_file(ec))
+            std::filesystem::remove(entry.path(), ec);
+    }
+    return true;
 }
 
 void FileStore::Load() {
     std::error_code ec;
     if (!std::filesystem::exists(m_File, ec)) return; // a fresh install
-    std::string text, error;
+    std::string text, error, warning;
     std::ifstream in(m_File, std::ios::binary);
     if (!in) {
         error = std::string("cannot be read (") + std::strerror(errno) + ")";
@@ -187,9 +383,16 @@ void FileStore::Load() {
             text = buffer.str();
     }
     ValueMap values;
-    if (error.empty() && Parse(text, values, error)) {
+    if (error.empty() && Parse(text, values, error, &warning)) {
         m_Values = std::move(values);
         m_Written = text;
+        if (!warning.empty()) log::Warning(m_Trace, "preferences file " + m_File.string() + ": " + warning);
+        return;
+    }
+    std::string message = "preferences file " + m_File.string() + ": " + error + "; starting with defaults";
+    // Only the owner moves the file: another run may be about to replace it with a good one.
+    if (!owner()) {
+        log::Warning(m_Trace, message);
         return;
     }
     // Keep the bad file for whoever wants to look at it; never overwrite an earlier one.
@@ -199,15 +402,18 @@ void FileStore::Load() {
         aside = m_File;
         aside += ".bad." + std::to_string(n);
     }
-    std::filesystem::rename(m_File, aside, ec);
-    std::string message = "preferences file " + m_File.string() + ": " + error + "; starting with defaults";
+    // Checked again just before: only a regular file is ever renamed.
+    if (NotAFile(m_File).empty())
+        std::filesystem::rename(m_File, aside, ec);
+    else
+        ec = std::make_error_code(std::errc::operation_not_permitted);
     if (ec) {
         message += " (could not move it aside: " + ec.message() + ")";
     } else {
         m_MovedAside = aside;
         message += ", the bad file is kept as " + aside.string();
     }
-    log::Warning(message);
+    log::Warning(m_Trace, message);
 }
 
 void FileStore::EndFrame(double realTime) {
@@ -217,7 +423,7 @@ void FileStore::EndFrame(double realTime) {
 }
 
 void FileStore::Save() {
-    if (!m_Dirty) return;
+    if (!m_Dirty || !owner()) return;
     std::string text = Serialize(m_Values);
     if (text == m_Written) { // changed and changed back
         m_Dirty = false;
@@ -225,7 +431,7 @@ void FileStore::Save() {
     }
     std::string error;
     if (!Write(text, error)) {
-        if (!m_WarnedWrite) log::Warning("preferences file " + m_File.string() + ": " + error);
+        if (!m_WarnedWrite) log::Warning(m_Trace, "preferences file " + m_File.string() + ": " + error);
         m_WarnedWrite = true;
         return;
     }
@@ -240,20 +446,21 @@ bool FileStore::Write(const std::string& text, std::string& error) {
     std::error_code ec;
     const fs::path folder = m_File.has_parent_path() ? m_File.parent_path() : fs::path(".");
     fs::create_directories(folder, ec);
-    fs::path temp = m_File;
-    temp += ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A name of its own: a writer that ignores the lock cannot write into this save's file.
+    std::string temp = m_File.string() + ".tmp.XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
-        error = "cannot write " + temp.string() + " (" + std::strerror(errno) + ")";
+        error = "cannot write a temporary file beside it (" + std::string(std::strerror(errno)) + ")";
         return false;
     }
+    ::fchmod(fd, 0644);
     const char* data = text.data();
     size_t left = text.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, data, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            error = "cannot write " + temp.string() + " (" + std::strerror(errno) + ")";
+            error = "cannot write " + temp + " (" + std::strerror(errno) + ")";
             ::close(fd);
             ::unlink(temp.c_str());
             return false;
@@ -266,7 +473,7 @@ bool FileStore::Write(const std::string& text, std::string& error) {
     const bool synced = ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!synced || !closed) {
-        error = "cannot flush " + temp.string() + " (" + std::strerror(errno) + ")";
+        error = "cannot flush " + temp + " (" + std::strerror(errno) + ")";
         ::unlink(temp.c_str());
         return false;
     }

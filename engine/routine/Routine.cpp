@@ -66,15 +66,12 @@ void Until::await_suspend(Routine::Handle h) noexcept {
     p.suspendedFrame = p.scheduler->time().frameCount;
 }
 
-bool For::await_ready() const noexcept {
-    RoutineScheduler* s = RoutineScheduler::Current();
-    return !s || !s->IsRunning(routine);
-}
-
-void For::await_suspend(Routine::Handle h) const noexcept {
+bool For::await_suspend(Routine::Handle h) const noexcept {
     auto& p = h.promise();
+    if (!p.scheduler || !p.scheduler->IsRunning(routine)) return false;
     p.wait = WaitKind::Routine;
     p.waitFor = routine.id;
+    return true;
 }
 
 } // namespace wait

@@ -101,8 +101,9 @@ struct Until {
 // Resume once another routine has run to its end (or was stopped).
 struct For {
     RoutineHandle routine;
-    bool await_ready() const noexcept;
-    void await_suspend(Routine::Handle h) const noexcept;
+    bool await_ready() const noexcept { return !routine; }
+    // Goes on at once when the routine already ended; the awaiting routine's scheduler knows.
+    bool await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
 

@@ -6,10 +6,6 @@
 
 namespace engine {
 
-namespace {
-RoutineScheduler* s_Current = nullptr;
-}
-
 RoutineScheduler::RoutineScheduler(const Time& time) : m_Time(time) {
     m_Entries.reserve(256);
     m_Dead.reserve(64);
@@ -18,10 +14,6 @@ RoutineScheduler::RoutineScheduler(const Time& time) : m_Time(time) {
 RoutineScheduler::~RoutineScheduler() {
     for (Entry& e : m_Entries)
         e.handle.destroy();
-}
-
-RoutineScheduler* RoutineScheduler::Current() {
-    return s_Current;
 }
 
 RoutineHandle RoutineScheduler::Start(Routine routine, ObjectId owner) {
@@ -40,13 +32,10 @@ RoutineHandle RoutineScheduler::Start(Routine routine, ObjectId owner) {
 
 void RoutineScheduler::Run(size_t index) {
     Routine::Handle h = m_Entries[index].handle;
-    RoutineScheduler* previous = s_Current;
-    s_Current = this;
     ++m_Running;
     h.promise().wait = WaitKind::None;
     h.resume();
     --m_Running;
-    s_Current = previous;
     // The list may have grown while the routine ran; the index still names the same entry.
     if (h.done()) {
         m_Entries[index].stopped = true;

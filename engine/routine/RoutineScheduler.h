@@ -25,9 +25,6 @@ public:
     void Resume();
     const Time& time() const { return m_Time; }
 
-    // The scheduler whose routine is running now (waits use it to read the clocks).
-    static RoutineScheduler* Current();
-
 private:
     struct Entry {
         Routine::Handle handle;

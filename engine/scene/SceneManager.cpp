@@ -6,8 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
-#include "engine/data/detail/JsonFields.h"
 #include "engine/data/SceneBuilder.h"
+#include "engine/data/detail/JsonFields.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/Scene.h"
 #include "engine/trace/Trace.h"
@@ -53,7 +53,7 @@ Scene* SceneManager::FindLoaded(std::string_view name) const {
 bool SceneManager::LoadScene(const std::string& name) {
     std::string error;
     if (!IsValidSceneName(name, &error)) {
-        log::Error(error);
+        log::Error(m_World, error);
         return false;
     }
     m_PendingLoad = name;
@@ -63,7 +63,7 @@ bool SceneManager::LoadScene(const std::string& name) {
 std::shared_ptr<SceneLoad> SceneManager::LoadSceneAsync(const std::string& name) {
     std::string error;
     if (!IsValidSceneName(name, &error)) {
-        log::Error(error);
+        log::Error(m_World, error);
         return nullptr;
     }
     auto load = std::make_shared<SceneLoad>();
@@ -98,7 +98,7 @@ void SceneManager::Fail(SceneLoad* load, const std::string& error, bool logIt) {
         load->m_Stage = -1;
     }
     m_World.ReportContentError(error);
-    if (logIt) log::Error(error);
+    if (logIt) log::Error(m_World, error);
 }
 
 void SceneManager::UnloadAllExceptKept() {

@@ -9,9 +9,6 @@
 
 namespace engine::touch {
 
-static const bool registeredJoystick = RegisterComponent<Joystick>("Joystick");
-static const bool registeredTouchPad = RegisterComponent<TouchPad>("TouchPad");
-
 // ---- Event ---------------------------------------------------------------------------------------
 
 void Event::Add(const Listener& listener) {

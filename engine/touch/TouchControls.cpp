@@ -9,8 +9,6 @@
 
 namespace engine::touch {
 
-static const bool registered = RegisterComponent<TouchControls>("TouchControls");
-
 const EnumInfo& DescribeEnum(AxisKind) {
     static const EnumInfo info{"AxisKind", {{"MoveRight", 0}, {"MoveForward", 1}, {"Turn", 2}, {"Pitch", 3}}};
     return info;

@@ -4,8 +4,6 @@
 
 namespace engine::ui {
 
-static const bool registered = RegisterComponent<Image>("Image") && RegisterComponent<Text>("Text");
-
 void Graphic::Reflect(Fields& f) {
     Behaviour::Reflect(f);
     f.Field("color", color);

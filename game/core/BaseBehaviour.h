@@ -22,6 +22,11 @@ public:
     // Seconds since the current scene loaded, in game time.
     double SceneTime() const { return world().time().sceneTime; }
 
+    // The world's seeded source: every draw of the game goes through it.
+    engine::Random& Random() const { return world().random(); }
+    // A uniform draw in [0, 1] that succeeds when it is at most chance.
+    bool RollChance(float chance) const { return world().random().Value() <= chance; }
+
     void Start() final { OnStart(); }
     void Update() final { OnUpdate(); }
 };

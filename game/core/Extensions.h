@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers that tolerate a missing collection, callback or string and answer with a
-// neutral result instead of failing. A missing collection is a null pointer.
+// neutral result instead of failing. A missing collection is a null pointer. Random picks draw
+// from the source passed in: the caller's world's, so a run repeats with its seed.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,10 +35,9 @@ struct ArrayExtensions {
     }
     // A uniformly random element; a default (none) for a missing or empty array.
     template <class T>
-    static T GetRandomItem(const std::vector<T>* array) {
+    static T GetRandomItem(const std::vector<T>* array, engine::Random& random) {
         if (!array || array->empty()) return T{};
-        return (
-            *array)[static_cast<size_t>(engine::Random::Shared().Range(0, static_cast<int>(array->size())))];
+        return (*array)[static_cast<size_t>(random.Range(0, static_cast<int>(array->size())))];
     }
 };
 
@@ -47,14 +47,14 @@ struct CollectionExtensions {
         return list ? static_cast<int>(list->size()) : 0;
     }
     template <class T>
-    static T GetRandomItem(const std::vector<T>* list) {
-        return ArrayExtensions::GetRandomItem(list);
+    static T GetRandomItem(const std::vector<T>* list, engine::Random& random) {
+        return ArrayExtensions::GetRandomItem(list, random);
     }
     // -1 for a missing or empty list.
     template <class T>
-    static int GetRandomItemIndex(const std::vector<T>* list) {
+    static int GetRandomItemIndex(const std::vector<T>* list, engine::Random& random) {
         if (!list || list->empty()) return -1;
-        return engine::Random::Shared().Range(0, static_cast<int>(list->size()));
+        return random.Range(0, static_cast<int>(list->size()));
     }
     template <class T>
     static int GetLastItemIndex(const std::vector<T>* list) {
@@ -76,10 +76,10 @@ struct CollectionExtensions {
     }
     // For n from the count down to 2: k uniform in [0, n), swap k and n - 1.
     template <class T>
-    static void Shuffle(std::vector<T>* list) {
+    static void Shuffle(std::vector<T>* list, engine::Random& random) {
         if (!list) return;
         for (int n = static_cast<int>(list->size()); n > 1; --n) {
-            const int k = engine::Random::Shared().Range(0, n);
+            const int k = random.Range(0, n);
             std::swap((*list)[static_cast<size_t>(k)], (*list)[static_cast<size_t>(n - 1)]);
         }
     }

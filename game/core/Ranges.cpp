@@ -2,18 +2,17 @@
 
 #include "engine/platform/Random.h"
 
-float FloatRange::GetValue() const {
-    return engine::Random::Shared().Range(Min, Max);
+float FloatRange::GetValue(engine::Random& random) const {
+    return random.Range(Min, Max);
 }
 
-int IntRange::GetValue() const {
-    return engine::Random::Shared().Range(Min, Max);
+int IntRange::GetValue(engine::Random& random) const {
+    return random.Range(Min, Max);
 }
 
-engine::audio::AudioClip* SoundData::GetRandomClip() const {
+engine::audio::AudioClip* SoundData::GetRandomClip(engine::Random& random) const {
     if (Clips.empty()) return nullptr;
-    return Clips[static_cast<size_t>(engine::Random::Shared().Range(0, static_cast<int>(Clips.size())))]
-        .Get();
+    return Clips[static_cast<size_t>(random.Range(0, static_cast<int>(Clips.size())))].Get();
 }
 
 float VolumeData::GetVolume(float distance, float volumeMax, std::span<const VolumeData* const> data) {

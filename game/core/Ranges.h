@@ -7,6 +7,10 @@
 #include "engine/data/Asset.h"
 #include "engine/data/Fields.h"
 
+namespace engine {
+class Random;
+}
+
 struct FloatRange {
     float Min = 0;
     float Max = 0;
@@ -14,8 +18,8 @@ struct FloatRange {
     FloatRange() = default;
     FloatRange(float min, float max) : Min(min), Max(max) {}
 
-    // Uniform in [Min, Max], both ends included.
-    float GetValue() const;
+    // Uniform in [Min, Max], both ends included, drawn from the caller's world's source.
+    float GetValue(engine::Random& random) const;
     bool IsInRange(float value) const { return Min <= value && value <= Max; }
 
     void Reflect(engine::Fields& f) {
@@ -28,8 +32,8 @@ struct IntRange {
     int Min = 0;
     int Max = 0;
 
-    // Uniform from Min included to Max excluded; Min when they are equal.
-    int GetValue() const;
+    // Uniform from Min included to Max excluded; Min when Max is not above it.
+    int GetValue(engine::Random& random) const;
     // Both ends included, unlike GetValue.
     bool IsInRange(int value) const { return Min <= value && value <= Max; }
 
@@ -43,7 +47,7 @@ struct SoundData {
     std::vector<engine::AssetRef<engine::audio::AudioClip>> Clips;
 
     // A uniformly random clip; null when there are none.
-    engine::audio::AudioClip* GetRandomClip() const;
+    engine::audio::AudioClip* GetRandomClip(engine::Random& random) const;
 
     void Reflect(engine::Fields& f) { f.Field("Clips", Clips); }
 };

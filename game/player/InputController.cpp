@@ -2,12 +2,13 @@
 
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/data/Enum.h"
+#include "engine/platform/Platform.h"
+#include "engine/trace/Trace.h"
 #include "game/core/settings/SettingsManager.h"
 
 using engine::touch::Joystick;
 using engine::touch::Listener;
-
-static const bool registered = engine::RegisterComponent<InputController>("InputController");
 
 void InputController::GamepadAssistant::Reflect(engine::Fields& f) {
     f.Field("HorizontalLook", HorizontalLook);
@@ -24,6 +25,18 @@ void InputController::Reflect(engine::Fields& f) {
 }
 
 void InputController::Initialize() {
+    // The controller the program was started with outranks the level's own choice.
+    const std::string& asked = world().platform().controller();
+    const EControllerType type = asked == "gamepad" ? EControllerType::Gamepad
+                                 : asked == "touch" ? EControllerType::Touchpad
+                                                    : m_Type;
+    if (type != m_Type) {
+        m_Type = type;
+        m_Resolved = false;
+    }
+    // A reader of the trace can tell which controls a run played with.
+    if (engine::Trace* t = world().trace())
+        t->Line("input", "\"controller\":" + engine::Trace::Quote(engine::EnumName(m_Type)));
     Resolve();
     if (Joystick* stick = m_MovementControl.Get(); stick && !m_Subscribed) {
         stick->moveStart.Add(Listener::Of<&InputController::OnMoveStart>(this));
@@ -37,7 +50,7 @@ void InputController::Initialize() {
     m_HorizontalLookInput = in.FindAxis(m_HorizontalLookAxis);
     m_VerticalLookInput = in.FindAxis(m_VerticalLookAxis);
     if (!gamepad) return;
-    const GamepadSettings& pad = SettingsManager::Instance().GameSettings().Player.GamepadSettings;
+    const GamepadSettings& pad = SettingsManager::Instance(world()).GameSettings().Player.GamepadSettings;
     if (m_GamepadAssistant.HorizontalLook)
         m_HorizontalAssistant = std::make_unique<SensitivityAssistant>(pad.HorizontalLookAssistant);
     if (m_GamepadAssistant.VerticalLook)

@@ -2,8 +2,6 @@
 
 #include "engine/data/ComponentRegistry.h"
 
-static const bool registered = engine::RegisterComponent<JoystickSuportedItem>("JoystickSuportedItem");
-
 void JoystickSuportedItem::Reflect(engine::Fields& f) {
     BaseBehaviour::Reflect(f);
     f.Field("IsGamepadControl", m_IsGamepadControl);

@@ -1,6 +1,7 @@
 #include "game/scene/GameScene.h"
 
 #include "engine/data/ComponentRegistry.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/trace/Trace.h"
@@ -9,15 +10,13 @@
 #include "game/scene/LoadingScreen.h"
 #include "game/scene/PublisherServices.h"
 
-static const bool registered = engine::RegisterComponent<GameScene>("GameScene");
-
 void GameScene::OnStart() {
     // The bus comes first: nothing in the scene is initialized before it exists.
-    Messages::Initialize();
+    Messages::Initialize(world());
     LoadingScreen* loading = world().FindObjectOfType<LoadingScreen>(false);
     if (!loading) {
         // Opened without the menu: the director falls back to its own initial difficulty.
-        UserSettings::SetDifficulty(EDifficulty::DEBUG);
+        UserSettings::SetDifficulty(world(), EDifficulty::DEBUG);
         StartRoutine(SceneStartRoutine());
         return;
     }
@@ -25,7 +24,7 @@ void GameScene::OnStart() {
 }
 
 void GameScene::OnDestroy() {
-    Messages::Deinitialize();
+    Messages::Deinitialize(world());
 }
 
 engine::Routine GameScene::SceneStartRoutine() {
@@ -73,10 +72,12 @@ engine::Routine GameScene::ExitRoutine(float waitBeforeFinish) {
     ExitToMainMenu();
 }
 
-// The frontend reports the controller type once the interface exists; a scene without one
-// takes the touch start screen.
+// The scene's input controller knows the type (the program's choice, else the level's); a scene
+// without one follows the program's choice, and takes the touch start screen when there is none.
 EControllerType GameScene::ControllerType() const {
-    return EControllerType::Unknown;
+    if (const InputController* input = m_InputController.Get()) return input->Type();
+    const std::string& asked = world().platform().controller();
+    return asked == "gamepad" ? EControllerType::Gamepad : EControllerType::Unknown;
 }
 
 void GameScene::ExitToMainMenu() {

@@ -5,8 +5,6 @@
 #include "engine/scene/Scene.h"
 #include "game/scene/VRN_LoadingScreen.h"
 
-static const bool registered = engine::RegisterComponent<LoadSceneOnStart>("LoadSceneOnStart");
-
 void LoadSceneOnStart::Reflect(engine::Fields& f) {
     BaseBehaviour::Reflect(f);
     f.Field("sceneName", sceneName);
@@ -15,8 +13,8 @@ void LoadSceneOnStart::Reflect(engine::Fields& f) {
 
 void LoadSceneOnStart::OnStart() {
     if (!loadingScreen) {
-        engine::log::Error(gameObject().GetPath() + ": LoadSceneOnStart has no loading screen");
+        engine::log::Error(world(), gameObject().GetPath() + ": LoadSceneOnStart has no loading screen");
         return;
     }
-    VRN_LoadingScreen::LoadScene(sceneName, *loadingScreen.Get(), gameObject().scene()->name());
+    VRN_LoadingScreen::LoadScene(world(), sceneName, *loadingScreen.Get(), gameObject().scene()->name());
 }

@@ -3,8 +3,6 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/trace/Trace.h"
 
-static const bool registered = engine::RegisterComponent<PublisherServices>("PublisherServices");
-
 void PublisherServices::ShowAdvertisement(std::string_view reason) {
     ++m_Calls;
     if (engine::Trace* t = world().trace())

@@ -5,10 +5,8 @@
 #include "engine/trace/Trace.h"
 #include "game/core/text/LocalizationManager.h"
 
-static const bool registered = engine::RegisterComponent<StartScene>("StartScene");
-
 void StartScene::Initialize() {
-    LocalizationManager::Instance().LoadSystemLanguage();
+    LocalizationManager::Instance().LoadSystemLanguage(world());
     m_SceneObjects.clear();
     gameObject().GetComponentsInChildren<ISceneObject>(m_SceneObjects, true);
     for (ISceneObject* o : m_SceneObjects)

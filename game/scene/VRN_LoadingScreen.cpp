@@ -4,12 +4,11 @@
 #include <cctype>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/Prefab.h"
 #include "engine/scene/Scene.h"
 #include "game/core/Extensions.h"
-
-static const bool registered = engine::RegisterComponent<VRN_LoadingScreen>("VRN_LoadingScreen");
 
 void VRN_LoadingScreen::Reflect(engine::Fields& f) {
     LoadingScreen::Reflect(f);
@@ -29,40 +28,42 @@ std::array<engine::ui::Graphic*, 4> VRN_LoadingScreen::Graphics() const {
     return {background.Get(), topPanel.Get(), downPanel.Get(), status.Get()};
 }
 
+namespace {
+// The world's loading screen, kept as a handle: it reads null once the object is gone.
+struct TheLoadingScreen {
+    engine::Ref<VRN_LoadingScreen> screen;
+};
+} // namespace
+
+VRN_LoadingScreen* VRN_LoadingScreen::instance(const engine::World& world) {
+    const TheLoadingScreen* held = world.services().Get<TheLoadingScreen>();
+    return held ? held->screen.Get() : nullptr;
+}
+
+void VRN_LoadingScreen::Adopt(engine::World& world, engine::GameObject* copy, const std::string& source) {
+    if (!copy) return;
+    VRN_LoadingScreen* screen = copy->GetComponent<VRN_LoadingScreen>();
+    if (!screen) {
+        engine::log::Error(world, "loading screen " + source + " has no VRN_LoadingScreen");
+        world.Destroy(copy);
+        return;
+    }
+    world.DontDestroyOnLoad(*copy);
+    world.services().Set(std::make_shared<TheLoadingScreen>(TheLoadingScreen{screen}));
+}
+
 void VRN_LoadingScreen::LoadScene(const std::string& sceneName, const engine::GameObject& templateObject,
                                   const std::string& fromScene) {
     engine::World& world = templateObject.world();
-    if (!s_Instance) {
-        engine::GameObject* copy = world.Instantiate(templateObject);
-        if (!copy) return;
-        s_Instance = copy->GetComponent<VRN_LoadingScreen>();
-        if (!s_Instance) {
-            engine::log::Error("loading screen template " + templateObject.GetPath() +
-                               " has no VRN_LoadingScreen");
-            world.Destroy(copy);
-            return;
-        }
-        world.DontDestroyOnLoad(*copy);
-    }
-    Begin(*s_Instance, sceneName, fromScene);
+    if (!instance(world))
+        Adopt(world, world.Instantiate(templateObject), "template " + templateObject.GetPath());
+    if (VRN_LoadingScreen* screen = instance(world)) Begin(*screen, sceneName, fromScene);
 }
 
-void VRN_LoadingScreen::LoadScene(const std::string& sceneName, const engine::Prefab& templatePrefab,
-                                  const std::string& fromScene) {
-    engine::World* world = engine::World::Current();
-    if (!world) return;
-    if (!s_Instance) {
-        engine::GameObject* copy = world->Instantiate(templatePrefab);
-        if (!copy) return;
-        s_Instance = copy->GetComponent<VRN_LoadingScreen>();
-        if (!s_Instance) {
-            engine::log::Error("loading screen prefab " + templatePrefab.path + " has no VRN_LoadingScreen");
-            world->Destroy(copy);
-            return;
-        }
-        world->DontDestroyOnLoad(*copy);
-    }
-    Begin(*s_Instance, sceneName, fromScene);
+void VRN_LoadingScreen::LoadScene(engine::World& world, const std::string& sceneName,
+                                  const engine::Prefab& templatePrefab, const std::string& fromScene) {
+    if (!instance(world)) Adopt(world, world.Instantiate(templatePrefab), "prefab " + templatePrefab.path);
+    if (VRN_LoadingScreen* screen = instance(world)) Begin(*screen, sceneName, fromScene);
 }
 
 void VRN_LoadingScreen::Begin(VRN_LoadingScreen& screen, const std::string& sceneName,
@@ -103,7 +104,8 @@ void VRN_LoadingScreen::FindAndInitializeScene() {
     // Nothing to start: keep the screen covered and say why, once.
     if (!m_WarnedNoRoot) {
         m_WarnedNoRoot = true;
-        engine::log::Warning("scene '" + sceneName + "' has no root object \"scene\" with a scene component");
+        engine::log::Warning(world(),
+                             "scene '" + sceneName + "' has no root object \"scene\" with a scene component");
     }
 }
 

@@ -17,14 +17,16 @@ class Prefab;
 
 class VRN_LoadingScreen : public LoadingScreen {
 public:
-    // The single loading screen: made from the template on first use, kept across scene loads.
-    static VRN_LoadingScreen* instance() { return s_Instance.Get(); }
+    // The world's single loading screen: made from the template on first use, kept across scene
+    // loads; null before the first use.
+    static VRN_LoadingScreen* instance(const engine::World& world);
 
-    // Starts loading sceneName behind the loading screen; fromScene is the scene active now.
+    // Starts loading sceneName behind the loading screen of the template's world; fromScene is
+    // the scene active now.
     static void LoadScene(const std::string& sceneName, const engine::GameObject& templateObject,
                           const std::string& fromScene);
-    static void LoadScene(const std::string& sceneName, const engine::Prefab& templatePrefab,
-                          const std::string& fromScene);
+    static void LoadScene(engine::World& world, const std::string& sceneName,
+                          const engine::Prefab& templatePrefab, const std::string& fromScene);
 
     engine::Ref<engine::ui::Image> background;
     engine::Ref<engine::ui::Image> topPanel;
@@ -42,6 +44,7 @@ public:
     void Reflect(engine::Fields& f) override;
 
 private:
+    static void Adopt(engine::World& world, engine::GameObject* copy, const std::string& source);
     static void Begin(VRN_LoadingScreen& screen, const std::string& sceneName, const std::string& fromScene);
     void FindAndInitializeScene();
     void ChangeAlpha(float delta);
@@ -50,5 +53,4 @@ private:
 
     bool m_WarnedNoRoot = false;
     float m_ShownProgress = -1; // the progress the status text shows
-    static inline engine::Ref<VRN_LoadingScreen> s_Instance;
 };

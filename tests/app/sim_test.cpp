@@ -13,11 +13,21 @@ namespace {
 struct Result {
     int code;
     std::string out;
+    std::string err;
 };
 
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 Result RunHorror(const std::string& args) {
-    const std::string cmd = std::string(HORROR_BIN) + " " + args + " 2>/dev/null";
-    Result r{-1, {}};
+    const auto errFile =
+        std::filesystem::temp_directory_path() / ("horror_sim_err_" + std::to_string(::getpid()));
+    const std::string cmd = std::string(HORROR_BIN) + " " + args + " 2>" + errFile.string();
+    Result r{-1, {}, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf;
@@ -26,8 +36,22 @@ Result RunHorror(const std::string& args) {
         r.out.append(buf.data(), n);
     const int status = pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.err = ReadAll(errFile);
+    std::filesystem::remove(errFile);
     return r;
 }
+
+// A folder removed afterwards.
+struct TempDir {
+    std::filesystem::path path;
+    explicit TempDir(const std::string& name)
+        : path(std::filesystem::temp_directory_path() /
+               ("horror_" + name + "_" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+};
 
 std::vector<nlohmann::json> Lines(const std::string& text) {
     std::vector<nlohmann::json> out;
@@ -55,6 +79,122 @@ TEST(Sim, TheLoadingFlowRunsEndToEndAndTheTraceIsReproducible) {
     EXPECT_EQ(RunHorror("sim --scene LoadingFlowTest --seconds 5 --trace -").out, a.out);
 }
 
+// What does not fit is refused with the limit named, never clamped, wrapped or run as nothing;
+// what fits is read in decimal, whole.
+TEST(Sim, NumbersThatDoNotFitAreRefusedWithTheLimit) {
+    const struct {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"--frames 99999999999999999999", "from 0 to 1000000000"},
+        {"--frames 1000000001", "from 0 to 1000000000"},
+        {"--seed 18446744073709551616", "from 0 to 18446744073709551615"},
+        {"--seed -1", "from 0 to 18446744073709551615"},
+        {"--seconds 1e300", "more than 1000000000 frames"},
+        {"--seconds 1e18", "more than 1000000000 frames"},
+        {"--seconds 1e400", "--seconds needs a number"},
+        {"--dt 1e-300 --seconds 5", "--dt needs seconds from 1e-06 to 0.1"},
+        {"--dt 0.5 --seconds 5", "--dt needs seconds from 1e-06 to 0.1"},
+        {"--frames 3 --set K=99999999999", "from -2147483648 to 2147483647"},
+        {"--frames 3 --set MusicVolume=loud", "MusicVolume holds a number"},
+        {"--frames 3 --set MusicVolume=1e39", "at most 3.40282e+38"},
+        {"--frames 3 --set Attempts=1.5", "Attempts holds a whole number"},
+    };
+    for (const auto& c : cases) {
+        const Result r = RunHorror(std::string("sim --scene House ") + c.args);
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+    }
+    for (const auto& [args, frames] :
+         {std::pair{"--frames 010", 10}, {"--frames +3", 3}, {"--seconds 1e-300", 1}}) {
+        const auto lines = Lines(RunHorror(std::string("sim --scene House --trace - ") + args).out);
+        ASSERT_FALSE(lines.empty()) << args;
+        EXPECT_EQ(lines.back()["frames"], frames) << args;
+    }
+}
+
+TEST(Sim, SetWritesAKnownKeyWithItsOwnType) {
+    TempDir dir("sim_set");
+    const auto prefs = dir.path / "prefs.json";
+    ASSERT_EQ(RunHorror("sim --scene House --frames 1 --prefs " + prefs.string() +
+                        " --set MusicVolume=1 --set Attempts=4 --set Custom=7 --set Ratio=0.5 --set Name=ab")
+                  .code,
+              0);
+    const auto doc = nlohmann::json::parse(ReadAll(prefs));
+    EXPECT_EQ(doc["floats"]["MusicVolume"], 1.0); // the game reads it as a float
+    EXPECT_EQ(doc["ints"]["Attempts"], 4);
+    EXPECT_EQ(doc["ints"]["Custom"], 7); // unknown keys guess from the text
+    EXPECT_EQ(doc["floats"]["Ratio"], 0.5);
+    EXPECT_EQ(doc["strings"]["Name"], "ab");
+}
+
+TEST(Sim, APrefsPathThatIsNotAFileIsRefusedAndLeftAlone) {
+    TempDir dir("sim_prefs");
+    std::filesystem::create_directories(dir.path / "folder" / "inside");
+    for (const std::string path : {(dir.path / "folder").string(), std::string("/dev/null")}) {
+        const Result r = RunHorror("sim --scene House --frames 3 --set A=1 --prefs " + path);
+        EXPECT_EQ(r.code, 2) << path;
+        EXPECT_NE(r.err.find(path + " is a"), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(path + ".bad")) << path;
+        EXPECT_FALSE(std::filesystem::exists(path + ".lock")) << path;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path / "folder" / "inside"));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+TEST(Sim, ATraceThatCannotBeWrittenFailsTheRun) {
+    const Result r = RunHorror("sim --scene House --frames 3 --trace /dev/full");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("the trace could not be written to /dev/full"), std::string::npos) << r.err;
+}
+
+TEST(Sim, TheControllerOptionDecidesTheControls) {
+    const auto controllerOf = [](const std::string& args) {
+        std::vector<std::string> found;
+        for (const auto& j : Lines(RunHorror("sim --scene House --frames 3 --trace - " + args).out))
+            if (j["type"] == "input") found.push_back(j["controller"]);
+        return found;
+    };
+    EXPECT_EQ(controllerOf(""), std::vector<std::string>{"Touchpad"}); // the level's choice
+    EXPECT_EQ(controllerOf("--controller gamepad"), std::vector<std::string>{"Gamepad"});
+    EXPECT_EQ(controllerOf("--controller touch"), std::vector<std::string>{"Touchpad"});
+}
+
+// A run stopped by bad content says why in its trace, then ends it, and every line is strict
+// JSON even when the message quotes a file's bytes that are not UTF-8.
+TEST(Sim, BadContentEndsTheTraceWithTheErrorAndTheTraceStaysJson) {
+    namespace fs = std::filesystem;
+    TempDir dir("sim_bad");
+    // The real content, but for a broken settings asset that the gamepad controls read mid-run.
+    for (const char* sub : {"Scenes", "Prefabs", "Audio", "Animation", "Project"})
+        fs::create_directory_symlink(fs::path(HORROR_CONTENT_DIR) / sub, dir.path / sub);
+    fs::create_directories(dir.path / "Resources" / "Settings");
+    fs::create_directory_symlink(fs::path(HORROR_CONTENT_DIR) / "Resources" / "Texts",
+                                 dir.path / "Resources" / "Texts");
+    std::ofstream(dir.path / "Resources" / "Settings" / "GameSettings.json")
+        << "{\"Dificulties\": \"\xff\xfe\"}";
+
+    const Result r = RunHorror("sim --scene House --seconds 2 --controller gamepad --trace - --content " +
+                               dir.path.string());
+    EXPECT_EQ(r.code, 3);
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) {
+        nlohmann::json j = nlohmann::json::parse(line, nullptr, false); // rejects bytes that are not UTF-8
+        ASSERT_FALSE(j.is_discarded()) << line;
+        lines.push_back(std::move(j));
+    }
+    ASSERT_GE(lines.size(), 2u);
+    const auto& error = lines[lines.size() - 2];
+    EXPECT_EQ(error["type"], "error");
+    const std::string text = error["text"];
+    EXPECT_NE(text.find("GameSettings.json"), std::string::npos) << text;
+    EXPECT_NE(text.find("\xEF\xBF\xBD"), std::string::npos) << text; // the bad byte, replaced
+    EXPECT_NE(r.err.find("GameSettings.json"), std::string::npos) << r.err;
+    EXPECT_EQ(lines.back()["type"], "end");
+    EXPECT_EQ(lines.back()["scene"], "House");
+}
+
 TEST(Sim, ExitCodes) {
     const auto dir = std::filesystem::temp_directory_path() / ("horror_sim_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "Scenes");
@@ -67,6 +207,7 @@ TEST(Sim, ExitCodes) {
     const Case cases[] = {
         {"sim --scene House --frames 3", 0},
         {"", 2},
+        {"--help", 0},
         {"fly", 2},
         {"sim --frames 3", 2},
         {"sim --scene House", 2},
@@ -75,6 +216,8 @@ TEST(Sim, ExitCodes) {
         {"sim --scene House --frames 3 --dt 0", 2},
         {"sim --scene House --frames 3 --controller mouse", 2},
         {"sim --scene House --frames 3 --bogus", 2},
+        {"sim --scene House --frames 3 --seed 18446744073709551615", 0},
+        {"sim --scene House --frames 3 --dt 0.1", 0},
         {"sim --scene Missing --frames 3", 3},
         {"sim --scene ../House --frames 3", 3},
         {"sim --scene Broken --frames 3 --content " + dir.string(), 3},

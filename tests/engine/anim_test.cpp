@@ -40,7 +40,7 @@ public:
         g_StateLog.push_back(label + ".exit " + std::string(s.name));
     }
 };
-const bool registeredStateLog = RegisterStateBehaviour<StateLog>("TestStateLog");
+const bool registeredStateLog = StateBehaviourRegistry::Program().Add<StateLog>("TestStateLog");
 
 std::vector<std::string> TakeLog() {
     auto out = std::move(g_StateLog);

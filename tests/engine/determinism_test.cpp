@@ -1,23 +1,36 @@
 // One setup, run twice, ends in the same state to the bit: bodies falling onto each other, agents
-// walking through doorways, routines drawing random numbers. Anything that iterates in an order
-// that depends on addresses or hashing shows up here.
+// walking through doorways, game code drawing random numbers through its own helpers. Anything
+// that iterates in an order that depends on addresses or hashing, or draws from a source other
+// than its world's, shows up here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/core/BaseBehaviour.h"
+#include "game/core/Extensions.h"
+#include "game/core/Ranges.h"
 #include "nav/NavLevel.h"
 
 namespace {
 
 using engine::Vec3;
 
-struct Dice : engine::Behaviour {
+// Rolls the way game code does: ranges, chance rolls and random picks, all from its world.
+struct Dice : BaseBehaviour {
     std::vector<float> rolls;
-    void Update() override { rolls.push_back(world().random().Value()); }
+    std::vector<int> faces{1, 2, 3, 4, 5, 6};
+    void OnUpdate() override {
+        rolls.push_back(FloatRange(-1, 1).GetValue(Random()));
+        rolls.push_back(static_cast<float>(IntRange{0, 100}.GetValue(Random())));
+        rolls.push_back(RollChance(0.3f) ? 1.f : 0.f);
+        rolls.push_back(static_cast<float>(ArrayExtensions::GetRandomItem(&faces, Random())));
+        CollectionExtensions::Shuffle(&faces, Random());
+    }
 };
 
 std::vector<float> RunOnce(uint64_t seed) {
@@ -68,6 +81,8 @@ TEST(Determinism, TheSameSeedAndFramesGiveTheSameWorld) {
     EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
     // The crates did fall and the walkers did walk, so the comparison means something.
     EXPECT_LT(a[1], 1.f);
-    EXPECT_GT(a[12 * 7], 10.f);             // through the first doorway
-    EXPECT_NE(RunOnce(6).back(), a.back()); // another seed rolls other numbers
+    EXPECT_GT(a[12 * 7], 10.f);              // through the first doorway
+    const std::vector<float> c = RunOnce(6); // another seed rolls other numbers
+    ASSERT_EQ(c.size(), a.size());
+    EXPECT_FALSE(std::equal(a.end() - 40, a.end(), c.end() - 40));
 }

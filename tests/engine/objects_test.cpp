@@ -29,7 +29,7 @@ struct Marker : engine::Behaviour {
         f.Field("peer", peer);
     }
 };
-const bool registered = engine::RegisterComponent<Marker>("TestMarker");
+const bool registered = engine::ComponentRegistry::Program().Add<Marker>("TestMarker");
 
 Marker* Mark(GameObject& go, int v) {
     Marker* m = go.AddComponent<Marker>();

@@ -15,16 +15,17 @@ namespace {
 
 TEST(PhysicsLayers, ProjectNamesResolveToIndicesAndMasks) {
     World world({.contentDir = HORROR_CONTENT_DIR});
-    EXPECT_EQ(physics::Layers::NameToLayer("Default"), 0);
-    EXPECT_EQ(physics::Layers::NameToLayer("Interact"), 8);
-    EXPECT_GE(physics::Layers::NameToLayer("Player"), 0);
-    EXPECT_GE(physics::Layers::NameToLayer("AI Body Part"), 0);
-    EXPECT_EQ(physics::Layers::NameToLayer("No Such Layer"), -1);
-    EXPECT_EQ(physics::Layers::LayerToName(8), "Interact");
-    EXPECT_EQ(uint32_t(physics::LayerMask::GetMask({"Interact"})), 256u);
-    EXPECT_TRUE(physics::Tags::IsDefined("Player"));
-    EXPECT_TRUE(physics::Tags::IsDefined("Untagged"));
-    EXPECT_FALSE(physics::Tags::IsDefined("player"));
+    const physics::Layers& layers = world.layers();
+    EXPECT_EQ(layers.NameToLayer("Default"), 0);
+    EXPECT_EQ(layers.NameToLayer("Interact"), 8);
+    EXPECT_GE(layers.NameToLayer("Player"), 0);
+    EXPECT_GE(layers.NameToLayer("AI Body Part"), 0);
+    EXPECT_EQ(layers.NameToLayer("No Such Layer"), -1);
+    EXPECT_EQ(layers.LayerToName(8), "Interact");
+    EXPECT_EQ(uint32_t(layers.GetMask({"Interact"})), 256u);
+    EXPECT_TRUE(world.tags().IsDefined("Player"));
+    EXPECT_TRUE(world.tags().IsDefined("Untagged"));
+    EXPECT_FALSE(world.tags().IsDefined("player"));
 }
 
 TEST(PhysicsLayers, BadLayerFileIsRefusedWithItsNameAndKeepsTheTable) {
@@ -35,11 +36,25 @@ TEST(PhysicsLayers, BadLayerFileIsRefusedWithItsNameAndKeepsTheTable) {
     const auto tmp = std::filesystem::temp_directory_path() / "physics_layers_test";
     std::filesystem::create_directories(tmp);
     std::filesystem::copy_file(file, tmp / "layers.json", std::filesystem::copy_options::overwrite_existing);
-    EXPECT_FALSE(physics::Layers::Load(tmp, error));
+    physics::Layers layers;
+    ASSERT_TRUE(layers.Load(std::filesystem::path(HORROR_CONTENT_DIR) / "Project", error)) << error;
+    EXPECT_FALSE(layers.Load(tmp, error));
     EXPECT_NE(error.find("layers.json"), std::string::npos) << error;
     EXPECT_NE(error.find("Door"), std::string::npos) << error;
-    EXPECT_EQ(physics::Layers::NameToLayer("Interact"), 8);
+    EXPECT_EQ(layers.NameToLayer("Interact"), 8);
     std::filesystem::remove_all(tmp);
+}
+
+// Each world reads its own project: a world without one knows only the built-in names.
+TEST(PhysicsLayers, EachWorldHasItsOwnTables) {
+    World project({.contentDir = HORROR_CONTENT_DIR});
+    World bare({.contentDir = std::filesystem::temp_directory_path() / "no-such-content"});
+    EXPECT_EQ(project.layers().NameToLayer("Interact"), 8);
+    EXPECT_EQ(bare.layers().NameToLayer("Interact"), -1);
+    EXPECT_EQ(bare.layers().NameToLayer("Default"), 0);
+    EXPECT_TRUE(bare.tags().IsDefined("Untagged"));
+    EXPECT_FALSE(bare.tags().IsDefined("Player"));
+    EXPECT_TRUE(project.tags().IsDefined("Player"));
 }
 
 TEST(PhysicsData, SceneFileBuildsCollidersBodiesAndNamedLayers) {
@@ -158,7 +173,7 @@ TEST(PhysicsData, StaticTrianglesListWorldSpaceGeometry) {
 
     vertices.clear();
     indices.clear();
-    world.physics().GetStaticTriangles(vertices, indices, physics::LayerMask::GetMask({"Interact"}));
+    world.physics().GetStaticTriangles(vertices, indices, world.layers().GetMask({"Interact"}));
     EXPECT_TRUE(indices.empty());
 }
 

@@ -17,15 +17,15 @@ struct Corridor {
     GameObject* wall = Box(world, "wall", Vec3(0, 0, 5), Vec3(1));
     GameObject* door = Box(world, "door", Vec3(0, 0, 10), Vec3(1));
     Corridor() {
-        door->SetLayer(physics::Layers::NameToLayer("Interact"));
+        door->SetLayer(world.layers().NameToLayer("Interact"));
         Frames(world, 1);
     }
 };
 
 TEST(PhysicsQueries, RaycastHonoursMaskAndTriggerSwitch) {
     Corridor c;
-    const uint32_t interact = physics::LayerMask::GetMask({"Interact"});
-    const uint32_t defaultOnly = physics::LayerMask::GetMask({"Default"});
+    const uint32_t interact = c.world.layers().GetMask({"Interact"});
+    const uint32_t defaultOnly = c.world.layers().GetMask({"Default"});
     struct Case {
         uint32_t mask;
         QueryTriggers triggers;
@@ -114,15 +114,15 @@ TEST(PhysicsQueries, CompoundChildrenAreFilteredOneByOne) {
     body->AddComponent<physics::Rigidbody>()->SetKinematic(true);
     GameObject* front = Box(world, "front", Vec3(0, 0, -1), Vec3(1), false, &body->transform());
     GameObject* back = Box(world, "back", Vec3(0, 0, 1), Vec3(1), false, &body->transform());
-    back->SetLayer(physics::Layers::NameToLayer("AI Body Part"));
+    back->SetLayer(world.layers().NameToLayer("AI Body Part"));
     Frames(world, 1);
 
     RaycastHit hit;
     ASSERT_TRUE(physics::Raycast(world, Vec3(0), Vec3(0, 0, 1), 100, hit));
     EXPECT_EQ(hit.collider(), front->GetComponent<physics::Collider>());
     EXPECT_EQ(hit.rigidbody(), body->GetComponent<physics::Rigidbody>());
-    ASSERT_TRUE(physics::Raycast(world, Vec3(0), Vec3(0, 0, 1), 100, hit,
-                                 physics::LayerMask::GetMask({"AI Body Part"})));
+    ASSERT_TRUE(
+        physics::Raycast(world, Vec3(0), Vec3(0, 0, 1), 100, hit, world.layers().GetMask({"AI Body Part"})));
     EXPECT_EQ(hit.collider(), back->GetComponent<physics::Collider>());
     EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,10 +29,13 @@ protected:
         fs::remove_all(m_Dir);
         fs::create_directories(m_Dir);
         engine::log::SetSink(
-            [](void* user, std::string_view level, std::string_view) {
-                if (level == "warning") ++*static_cast<int*>(user);
+            [](void* user, std::string_view level, std::string_view text) {
+                auto* self = static_cast<PrefsFile*>(user);
+                if (level != "warning") return;
+                ++self->m_Warnings;
+                self->m_LastWarning = text;
             },
-            &m_Warnings);
+            this);
     }
     void TearDown() override {
         engine::log::SetSink(nullptr, nullptr);
@@ -50,6 +54,7 @@ protected:
 
     fs::path m_Dir;
     int m_Warnings = 0;
+    std::string m_LastWarning;
 };
 
 TEST(Preferences, TypesStayApartAndWrongTypeReadsFallback) {
@@ -99,7 +104,10 @@ TEST_F(PrefsFile, BadFilesGiveDefaultsOneWarningAndAreKeptAside) {
         {"int out of range", R"({"ints": {"Attempts": 99999999999}})"},
         {"float out of range", R"({"floats": {"MusicVolume": 1e300}})"},
         {"unknown section", R"({"bools": {"a": true}})"},
-        {"key in two sections", R"({"ints": {"a": 1}, "floats": {"a": 1.5}})"},
+        {"huge unsigned for an int", R"({"ints": {"Attempts": 18446744073709551615}})"},
+        {"beyond a double", R"({"floats": {"MusicVolume": 1e400}})"},
+        {"too deep", R"({"strings": {"a": [[[[[[1]]]]]]}})"},
+        {"invalid UTF-8", "{\"strings\": {\"a\": \"\xff\"}}"},
     };
     for (const auto& [what, text] : cases) {
         SCOPED_TRACE(what);
@@ -121,6 +129,106 @@ TEST_F(PrefsFile, BadFilesGiveDefaultsOneWarningAndAreKeptAside) {
         store.Save();
         EXPECT_EQ(FileStore(File()).GetInt("Attempts"), 1);
     }
+}
+
+TEST_F(PrefsFile, ARepeatedKeyKeepsItsLastValueWithOneWarning) {
+    using engine::prefs::Value;
+    const struct {
+        const char* what;
+        std::string text;
+        Value attempts;
+    } cases[] = {
+        {"in one section",
+         R"({"ints": {"Attempts": 1, "Attempts": 2, "Attempts": 3}, "floats": {"v": 0.25}})", 3},
+        // The later one in the file wins, though "floats" sorts before "ints".
+        {"in two sections", R"({"ints": {"Attempts": 1}, "floats": {"Attempts": 2.5, "v": 0.25}})", 2.5f},
+        {"and another",
+         R"({"floats": {"v": 0.25, "v": 0.25}, "strings": {"Attempts": "a", "Attempts": "b"}})",
+         std::string("b")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(File(), c.text);
+        m_Warnings = 0;
+        FileStore store(File());
+        EXPECT_EQ(m_Warnings, 1);
+        EXPECT_NE(m_LastWarning.find("given twice; the last value is kept"), std::string::npos)
+            << m_LastWarning;
+        EXPECT_NE(m_LastWarning.find("Attempts"), std::string::npos) << m_LastWarning;
+        EXPECT_TRUE(store.movedAside().empty());
+        EXPECT_EQ(store.GetFloat("v"), 0.25f);
+        Value got = store.GetString("Attempts", "none");
+        if (std::holds_alternative<int>(c.attempts)) got = store.GetInt("Attempts", -1);
+        if (std::holds_alternative<float>(c.attempts)) got = store.GetFloat("Attempts", -1);
+        EXPECT_EQ(got, c.attempts);
+    }
+}
+
+TEST_F(PrefsFile, AnythingButARegularFileIsRefusedAndLeftAlone) {
+    fs::create_directories(m_Dir / "folder.json" / "inside");
+    WriteFile(m_Dir / "plain", "mine");
+    ASSERT_EQ(::mkfifo((m_Dir / "pipe").c_str(), 0600), 0);
+    const struct {
+        fs::path path;
+        const char* what;
+    } cases[] = {
+        {m_Dir / "folder.json", "is a folder"},
+        {"/dev/null", "is a device"},
+        {m_Dir / "pipe", "is a pipe"},
+        {m_Dir / "plain" / "prefs.json", "plain is not a folder"},
+        {m_Dir / "new" / "", "names no file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        std::string error;
+        EXPECT_FALSE(FileStore::CheckPath(c.path, error));
+        EXPECT_NE(error.find(c.what), std::string::npos) << error;
+        m_Warnings = 0;
+        {
+            FileStore store(c.path);
+            EXPECT_EQ(m_Warnings, 1);
+            EXPECT_FALSE(store.owner());
+            store.SetInt("a", 1); // kept in memory, never written
+            EXPECT_EQ(store.GetInt("a"), 1);
+            store.Save();
+        }
+        for (const char* sibling : {".bad", ".lock"})
+            EXPECT_FALSE(fs::exists(fs::path(c.path.string() + sibling))) << sibling;
+    }
+    EXPECT_TRUE(fs::is_directory(m_Dir / "folder.json" / "inside"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(fs::is_fifo(m_Dir / "pipe"));
+    EXPECT_EQ(ReadFile(m_Dir / "plain"), "mine");
+    std::string error;
+    EXPECT_TRUE(FileStore::CheckPath(m_Dir / "not" / "yet" / "prefs.json", error)) << error;
+}
+
+TEST_F(PrefsFile, OneStoreOwnsTheFileAndASecondKeepsItsChangesInMemory) {
+    {
+        FileStore first(File());
+        ASSERT_TRUE(first.owner());
+        first.SetInt("a", 1);
+        first.Save();
+        m_Warnings = 0;
+        {
+            FileStore second(File());
+            EXPECT_FALSE(second.owner());
+            EXPECT_NE(m_LastWarning.find("in use"), std::string::npos) << m_LastWarning;
+            EXPECT_EQ(second.GetInt("a"), 1); // it reads what the owner saved
+            second.SetInt("a", 2);
+            second.SetInt("b", 2);
+            second.Save();
+            EXPECT_EQ(second.GetInt("a"), 2);
+            EXPECT_EQ(second.writeCount(), 0);
+        }
+        EXPECT_EQ(m_Warnings, 1); // once, however often it saves
+        first.SetInt("c", 3);
+    }
+    FileStore next(File()); // the lock went with the first store
+    EXPECT_TRUE(next.owner());
+    EXPECT_EQ(next.GetInt("a"), 1);
+    EXPECT_FALSE(next.HasKey("b"));
+    EXPECT_EQ(next.GetInt("c"), 3);
 }
 
 TEST_F(PrefsFile, AnEarlierBadFileIsNotOverwritten) {
@@ -170,12 +278,13 @@ TEST_F(PrefsFile, SavesItselfAtMostOnceASecondOfRealTime) {
 }
 
 TEST_F(PrefsFile, NonFiniteFloatIsRefused) {
-    FileStore store(File());
-    store.SetFloat("v", 0.5f);
-    store.SetFloat("v", std::numeric_limits<float>::quiet_NaN());
-    store.SetFloat("w", std::numeric_limits<float>::infinity());
-    EXPECT_EQ(m_Warnings, 2);
-    store.Save();
+    {
+        FileStore store(File());
+        store.SetFloat("v", 0.5f);
+        store.SetFloat("v", std::numeric_limits<float>::quiet_NaN());
+        store.SetFloat("w", std::numeric_limits<float>::infinity());
+        EXPECT_EQ(m_Warnings, 2);
+    }
     FileStore reloaded(File());
     EXPECT_EQ(reloaded.GetFloat("v"), 0.5f);
     EXPECT_FALSE(reloaded.HasKey("w"));
@@ -240,6 +349,66 @@ TEST_F(PrefsFile, SurvivesTheProcessBeingKilledAtAnyMoment) {
         last = n;
     }
     EXPECT_GT(last, 0); // the children did get to write
+}
+
+// Six processes open the same file, change it and save, over and over, while this one loads it.
+// Every load finds a good file, and no save undoes another: the count goes up by one per write.
+TEST_F(PrefsFile, ProcessesSavingAtOnceNeverLoseTheFile) {
+    constexpr int kWriters = 6, kRounds = 100;
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int written = 0;
+            for (int round = 0; round < kRounds; ++round) {
+                FileStore store(File());
+                const int n = store.GetInt("n") + 1;
+                store.SetInt("n", n);
+                store.SetFloat("half", n * 0.5f);
+                store.SetString("text", "generation " + std::to_string(n));
+                store.Save();
+                written += store.writeCount();
+                ::usleep(200);
+            }
+            ::_exit(written);
+        }
+        children.push_back(child);
+    }
+    int last = 0, loads = 0, running = kWriters, written = 0, writers = 0;
+    while (running > 0) {
+        {
+            m_LastWarning.clear();
+            FileStore store(File());
+            ++loads;
+            ASSERT_EQ(m_LastWarning.find("starting with defaults"), std::string::npos) << m_LastWarning;
+            ASSERT_TRUE(store.movedAside().empty());
+            const int n = store.GetInt("n");
+            ASSERT_GE(n, last);
+            if (n > 0) {
+                ASSERT_EQ(store.GetFloat("half"), n * 0.5f);
+                ASSERT_EQ(store.GetString("text"), "generation " + std::to_string(n));
+            }
+            last = n;
+        }
+        for (pid_t& child : children) {
+            int status = 0;
+            if (child <= 0 || ::waitpid(child, &status, WNOHANG) != child) continue;
+            ASSERT_TRUE(WIFEXITED(status));
+            written += WEXITSTATUS(status);
+            writers += WEXITSTATUS(status) > 0;
+            child = 0;
+            --running;
+        }
+    }
+    FileStore final(File());
+    EXPECT_EQ(final.GetInt("n"), written);
+    EXPECT_GT(writers, 1);
+    EXPECT_GT(loads, 1);
+    for (const auto& entry : fs::directory_iterator(m_Dir)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "prefs.json" || name == "prefs.json.lock") << name;
+    }
 }
 
 } // namespace

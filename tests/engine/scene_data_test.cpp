@@ -70,7 +70,7 @@ struct Everything : engine::Behaviour {
         f.Field("prefab", prefab);
     }
 };
-const bool registered = engine::RegisterComponent<Everything>("Everything");
+const bool registered = engine::ComponentRegistry::Program().Add<Everything>("Everything");
 
 struct ContentDir {
     std::filesystem::path dir;

@@ -162,7 +162,7 @@ TEST(InputController, GamepadAssistantDrivesTheLookSensitivityEveryFrame) {
     Scene scene("Gamepad");
     InputController& ic = *scene.controller;
     const SensitivityAssistantSettings& settings =
-        SettingsManager::Instance().GameSettings().Player.GamepadSettings.HorizontalLookAssistant;
+        SettingsManager::Instance(scene.world).GameSettings().Player.GamepadSettings.HorizontalLookAssistant;
     ASSERT_EQ(ic.horizontalAssistant()->settings().SpeedBoostAt, settings.SpeedBoostAt);
     ic.SetLookSensitivity(Vec2(10, 12));
     ic.SetSensitivityBoost(Vec2(5, 5));
@@ -259,12 +259,12 @@ TEST(InputController, TinyStoredSensitivityIsNotTakenForNone) {
     {
         Scene scene("Touchpad");
         scene.world.SetPreferences(std::make_unique<engine::prefs::FileStore>(file));
-        EXPECT_EQ(UserSettings::GetLookSensitivity(), Vec2(0, 0)); // fresh install reads as none
-        UserSettings::SetLookSensitivity(Vec2(1e-7f, 0));
+        EXPECT_EQ(UserSettings::GetLookSensitivity(scene.world), Vec2(0, 0)); // fresh install reads as none
+        UserSettings::SetLookSensitivity(scene.world, Vec2(1e-7f, 0));
     }
     Scene scene("Touchpad");
     scene.world.SetPreferences(std::make_unique<engine::prefs::FileStore>(file));
-    const Vec2 stored = UserSettings::GetLookSensitivity();
+    const Vec2 stored = UserSettings::GetLookSensitivity(scene.world);
     EXPECT_EQ(stored, Vec2(1e-7f, 0));
     scene.controller->SetLookSensitivity(stored);
     EXPECT_EQ(scene.controller->GetLookSensitivity(), 1e-7f);

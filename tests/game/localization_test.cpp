@@ -11,14 +11,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/data/Resources.h"
+#include "engine/data/Assets.h"
 #include "engine/data/SceneBuilder.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Graphic.h"
+#include "game/core/settings/SettingsManager.h"
 #include "game/core/text/LocalizationManager.h"
 #include "game/core/text/LocalizedText.h"
-#include "game/core/settings/SettingsManager.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ std::unordered_map<int, std::string> Parse(std::string_view text, int* skipped =
 
 TEST_F(LocalizationTest, LinesMapIdsToTheRestOfTheLine) {
     WarningCapture log;
-    texts().Load("mixed");
+    texts().Load(world, "mixed");
     EXPECT_EQ(texts().currentLanguage(), "mixed");
 
     const struct {
@@ -117,11 +117,11 @@ TEST(LocalizationParse, IdsAndLineBreaks) {
 }
 
 TEST_F(LocalizationTest, LineEndingsDoNotMatter) {
-    texts().Load("lf");
+    texts().Load(world, "lf");
     const std::string lf[] = {texts().GetText(1), texts().GetText(2), texts().GetText(3)};
     EXPECT_EQ(lf[2], "three");
     for (const char* file : {"crlf", "cr"}) {
-        texts().Load(file);
+        texts().Load(world, file);
         EXPECT_EQ(texts().textCount(), 3u) << file;
         for (int id = 1; id <= 3; ++id)
             EXPECT_EQ(texts().GetText(id), lf[id - 1]) << file;
@@ -136,26 +136,26 @@ TEST_F(LocalizationTest, ALanguageIsReadOnceUntilAnotherIsLoaded) {
     engine::World temp({.contentDir = dir});
 
     write("1 first\n");
-    texts().Load("xx");
+    texts().Load(temp, "xx");
     const int version = texts().version();
     write("1 second\n");
-    texts().Load("xx");
+    texts().Load(temp, "xx");
     EXPECT_EQ(texts().GetText(1), "first");
     EXPECT_EQ(texts().version(), version);
 
-    texts().Load("yy"); // missing: leaves no texts
+    texts().Load(temp, "yy"); // missing: leaves no texts
     EXPECT_EQ(texts().GetText(1), "");
-    texts().Load("xx");
+    texts().Load(temp, "xx");
     EXPECT_EQ(texts().GetText(1), "second");
     std::filesystem::remove_all(dir);
 }
 
 TEST_F(LocalizationTest, AMissingResourceWarnsOnceAndLeavesNoTexts) {
     EXPECT_EQ(texts().GetText(1), ""); // nothing loaded yet
-    texts().Load("lf");
+    texts().Load(world, "lf");
     WarningCapture log;
-    texts().Load("zz");
-    texts().Load("zz");
+    texts().Load(world, "zz");
+    texts().Load(world, "zz");
     EXPECT_EQ(texts().textCount(), 0u);
     EXPECT_EQ(texts().GetText(1), "");
     ASSERT_EQ(log.warnings.size(), 1u);
@@ -180,10 +180,10 @@ protected:
 
 TEST_F(ContentTextsTest, TheSystemLanguageIsLoadedFromThePlatform) {
     world.platform().SetLanguage("ru");
-    texts().LoadSystemLanguage();
+    texts().LoadSystemLanguage(world);
     EXPECT_EQ(texts().currentLanguage(), "ru");
     world.platform().SetLanguage("en");
-    texts().ReloadLanguage();
+    texts().ReloadLanguage(world);
     EXPECT_EQ(texts().currentLanguage(), "cn");
     EXPECT_EQ(texts().GetText(801), "Play");
 }
@@ -192,16 +192,16 @@ TEST_F(ContentTextsTest, EveryLanguageHasCleanTranslationsOfTheSameIds) {
     std::unordered_map<int, std::string> english;
     {
         WarningCapture log;
-        texts().Load("cn");
+        texts().Load(world, "cn");
         EXPECT_TRUE(log.warnings.empty());
         std::string text, error;
-        ASSERT_TRUE(engine::Resources::LoadText("Texts/cn", text, error)) << error;
+        ASSERT_TRUE(world.assets().LoadText("Texts/cn", text, error)) << error;
         EXPECT_EQ(LocalizationManager::Parse(text, english), 0);
     }
     ASSERT_GT(english.size(), 50u);
     for (const char* lang : kLanguages) {
         std::string text, error;
-        ASSERT_TRUE(engine::Resources::LoadText(std::string("Texts/") + lang, text, error)) << error;
+        ASSERT_TRUE(world.assets().LoadText(std::string("Texts/") + lang, text, error)) << error;
         std::unordered_map<int, std::string> map;
         int duplicates = -1;
         EXPECT_EQ(LocalizationManager::Parse(text, map, nullptr, &duplicates), 0) << lang;
@@ -229,8 +229,8 @@ TEST_F(ContentTextsTest, EveryLanguageHasCleanTranslationsOfTheSameIds) {
 
 TEST_F(ContentTextsTest, EveryTextIdOfTheSettingsExistsInEveryLanguage) {
     SettingsManager::ResetForTests();
-    const GameSettings& s = SettingsManager::Instance().GameSettings();
-    ASSERT_TRUE(SettingsManager::Instance().IsLoaded()) << SettingsManager::Instance().LoadError();
+    const GameSettings& s = SettingsManager::Instance(world).GameSettings();
+    ASSERT_TRUE(SettingsManager::Instance(world).IsLoaded()) << SettingsManager::Instance(world).LoadError();
     std::set<int> ids = {s.Texts.StartTextID, s.Texts.RespawnTextID, s.Texts.EnemyKnockedDownTextID};
     for (const DificultySettings& d : s.Dificulties)
         ids.insert({d.LabelID, d.DescriptionID});
@@ -241,7 +241,7 @@ TEST_F(ContentTextsTest, EveryTextIdOfTheSettingsExistsInEveryLanguage) {
             ids.insert(d.DescriptionID);
 
     for (const char* lang : kLanguages) {
-        texts().Load(lang);
+        texts().Load(world, lang);
         for (int id : ids)
             EXPECT_FALSE(texts().GetText(id).empty()) << lang << " lacks id " << id;
         EXPECT_NE(texts().GetText(s.Texts.RespawnTextID).find("{0}"), std::string::npos) << lang;
@@ -267,7 +267,7 @@ engine::GameObject* PlaceText(engine::World& world, int textID, const char* fixe
 } // namespace
 
 TEST_F(ContentTextsTest, LocalizedTextShowsAFixedTextOrTheTextOfItsId) {
-    texts().Load("de");
+    texts().Load(world, "de");
     engine::GameObject* fixed = PlaceText(world, 0, "Fixed");
     engine::GameObject* byId = PlaceText(world, 825, "ignored");
     ASSERT_TRUE(fixed && byId);
@@ -285,7 +285,7 @@ TEST_F(ContentTextsTest, LocalizedTextShowsAFixedTextOrTheTextOfItsId) {
     idText->SetText("Now fixed\\ntoo");
     EXPECT_EQ(idText->textID(), 0);
     EXPECT_EQ(idText->text(), "Now fixed\n\rtoo");
-    texts().Load("fr");
+    texts().Load(world, "fr");
     world.Frame(0.02f);
     EXPECT_EQ(byId->GetComponent<engine::ui::Text>()->text, "Now fixed\n\rtoo");
 }
@@ -297,10 +297,10 @@ TEST_F(ContentTextsTest, LocalizedTextFollowsTheLanguageOnceItLoads) {
     const engine::ui::Text& widget = *label->GetComponent<engine::ui::Text>();
     EXPECT_EQ(widget.text, "");
 
-    texts().Load("it");
+    texts().Load(world, "it");
     world.Frame(0.02f);
     EXPECT_EQ(widget.text, "Gioca");
-    texts().Load("ko");
+    texts().Load(world, "ko");
     world.Frame(0.02f);
     EXPECT_EQ(widget.text, "플레이");
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/platform/Platform.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -32,7 +33,7 @@ struct Participant : BaseBehaviour, ISceneObject {
         if (g_Log) g_Log->push_back(gameObject().GetName() + "." + what);
     }
 };
-const bool registered = engine::RegisterComponent<Participant>("TestParticipant");
+const bool registered = engine::ComponentRegistry::Program().Add<Participant>("TestParticipant");
 
 struct Content {
     std::filesystem::path dir;
@@ -62,8 +63,8 @@ struct LifecycleTest : ::testing::Test {
     void TearDown() override { g_Log = nullptr; }
 };
 
-VRN_LoadingScreen* Screen() {
-    return VRN_LoadingScreen::instance();
+VRN_LoadingScreen* Screen(const engine::World& world) {
+    return VRN_LoadingScreen::instance(world);
 }
 
 } // namespace
@@ -76,21 +77,21 @@ TEST_F(LifecycleTest, TheLoadingScreenCoversBeforeTheNewSceneActivatesThenStarts
     bool sawGame = false;
     float alphaBefore = 0;
     while (frames < 200 && (log.empty() || log.back() != "frontend.start")) {
-        if (Screen()) alphaBefore = Screen()->status->alpha();
+        if (Screen(world)) alphaBefore = Screen(world)->status->alpha();
         world.Frame(0.02f);
         ++frames;
         if (!sawGame && world.scenes().FindLoaded("Game")) {
             sawGame = true;
             EXPECT_GE(alphaBefore, 1.f) << "the game scene showed before the screen was covered";
-            EXPECT_TRUE(Messages::Exists()); // the bus came up when the scene root started
+            EXPECT_TRUE(Messages::Exists(world)); // the bus came up when the scene root started
         }
     }
     ASSERT_TRUE(sawGame);
     // Initialized once in hierarchy order (inactive ones too), started in the same order after the fade.
     EXPECT_EQ(log, (std::vector<std::string>{"director.init", "frontend.init", "director.start",
                                              "frontend.start"}));
-    EXPECT_FALSE(Screen()->gameObject().activeSelf());
-    EXPECT_LE(Screen()->status->alpha(), 0.f);
+    EXPECT_FALSE(Screen(world)->gameObject().activeSelf());
+    EXPECT_LE(Screen(world)->status->alpha(), 0.f);
     auto* game = world.scenes().activeScene()->rootObjects()[0]->GetComponent<GameScene>();
     EXPECT_EQ(game->startSceneName(), "Menu");
     // 0.8 s in, 0.8 s out at the default speed, plus a frame or two of loading.
@@ -98,10 +99,10 @@ TEST_F(LifecycleTest, TheLoadingScreenCoversBeforeTheNewSceneActivatesThenStarts
     EXPECT_LE(frames, 86);
 
     // A second load reuses the same loading screen object.
-    VRN_LoadingScreen* first = Screen();
-    VRN_LoadingScreen::LoadScene("Game", Screen()->gameObject(), "Game");
-    EXPECT_EQ(Screen(), first);
-    EXPECT_TRUE(Screen()->gameObject().activeSelf());
+    VRN_LoadingScreen* first = Screen(world);
+    VRN_LoadingScreen::LoadScene("Game", Screen(world)->gameObject(), "Game");
+    EXPECT_EQ(Screen(world), first);
+    EXPECT_TRUE(Screen(world)->gameObject().activeSelf());
     log.clear();
     for (int i = 0; i < 200 && log.size() < 4; ++i)
         world.Frame(0.02f);
@@ -120,8 +121,8 @@ TEST_F(LifecycleTest, AParticipantThatIsNeverReadyKeepsTheScreenCovered) {
     for (int i = 0; i < 300; ++i)
         world.Frame(0.02f);
     EXPECT_EQ(log, (std::vector<std::string>{"director.init", "frontend.init"}));
-    EXPECT_TRUE(Screen()->gameObject().activeSelf());
-    EXPECT_GE(Screen()->status->alpha(), 1.f);
+    EXPECT_TRUE(Screen(world)->gameObject().activeSelf());
+    EXPECT_GE(Screen(world)->status->alpha(), 1.f);
     world.scenes().UnloadAll();
 }
 
@@ -133,7 +134,7 @@ TEST_F(LifecycleTest, AGameSceneOpenedDirectlyStartsItselfAndLeavesForTheStartSc
     EXPECT_EQ(log, (std::vector<std::string>{"director.init", "frontend.init"}));
     world.Frame(0.02f);
     EXPECT_EQ(log.size(), 4u);
-    EXPECT_TRUE(Messages::Exists());
+    EXPECT_TRUE(Messages::Exists(world));
     // The DEBUG difficulty is asked for, but with no game mode chosen nothing is stored.
     EXPECT_FALSE(world.prefs().HasKey("DifficultyNormalMode"));
     EXPECT_FALSE(world.prefs().HasKey("DifficultyDarkMode"));
@@ -146,7 +147,40 @@ TEST_F(LifecycleTest, AGameSceneOpenedDirectlyStartsItselfAndLeavesForTheStartSc
     world.Frame(0.02f);
     world.Frame(0.02f);
     EXPECT_EQ(world.scenes().activeScene()->name(), "StartScreen");
-    EXPECT_FALSE(Messages::Exists()); // the bus went with the game scene
+    EXPECT_FALSE(Messages::Exists(world)); // the bus went with the game scene
+}
+
+// The program's controller choice decides the start screen, with or without an input controller
+// in the scene and before any frontend exists.
+TEST_F(LifecycleTest, LeavingTheGameTakesTheStartScreenOfTheController) {
+    Content content;
+    std::ofstream(content.dir / "Scenes/NintendoStartScene.json")
+        << R"({"objects":[{"name":"scene","components":[{"type":"StartScene"}]}]})";
+    const struct {
+        std::filesystem::path dir;
+        const char* scene;
+        const char* controller;
+        const char* startScene;
+    } cases[] = {
+        {content.dir, "Game", "", "StartScreen"},
+        {content.dir, "Game", "gamepad", "NintendoStartScene"},
+        {HORROR_CONTENT_DIR, "House", "", "StartScreen"}, // the level says touch
+        {HORROR_CONTENT_DIR, "House", "gamepad", "NintendoStartScene"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " " + c.controller);
+        engine::World world({.contentDir = c.dir});
+        world.platform().SetController(c.controller);
+        ASSERT_TRUE(world.scenes().LoadNow(c.scene));
+        world.Frame(0.02f);
+        world.Frame(0.02f);
+        auto* game = world.scenes().activeScene()->rootObjects()[0]->GetComponent<GameScene>();
+        game->FinishGame(true, true);
+        world.Frame(0.02f);
+        EXPECT_EQ(world.scenes().activeScene()->name(), c.startScene);
+        EXPECT_TRUE(world.contentError().empty()) << world.contentError();
+        world.scenes().UnloadAll();
+    }
 }
 
 TEST_F(LifecycleTest, TheHouseFindsAndInitializesItsInputController) {

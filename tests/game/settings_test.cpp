@@ -4,16 +4,17 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/data/Assets.h"
 #include "game/core/settings/SettingsManager.h"
 
 namespace {
 
 const char* kFixtures = HORROR_FIXTURES_DIR "/settings";
 
-GameSettings LoadFixture(const char* name) {
+GameSettings LoadFixture(engine::World& world, const char* name) {
     GameSettings s;
     std::string error;
-    EXPECT_TRUE(SettingsManager::Load(std::string("Settings/") + name, s, error)) << error;
+    EXPECT_TRUE(SettingsManager::Load(world.assets(), std::string("Settings/") + name, s, error)) << error;
     return s;
 }
 
@@ -24,12 +25,14 @@ TEST(Settings, ContentAssetIsCompleteAndLoadedOnce) {
     const GameSettings* first = nullptr;
     {
         engine::World world({.contentDir = HORROR_CONTENT_DIR});
-        SettingsManager& manager = SettingsManager::Instance();
+        SettingsManager& manager = SettingsManager::Instance(world);
         ASSERT_TRUE(manager.IsLoaded()) << manager.LoadError();
         first = &manager.GameSettings();
     }
-    // Survives the world it was loaded from, and is not read again.
-    ASSERT_EQ(&SettingsManager::Instance().GameSettings(), first);
+    // Survives the world it was loaded from, and is not read again from a later world's content.
+    engine::World later({.contentDir = kFixtures});
+    ASSERT_EQ(&SettingsManager::Instance(later).GameSettings(), first);
+    EXPECT_TRUE(SettingsManager::Instance(later).IsLoaded());
     const GameSettings& s = *first;
 
     EXPECT_GT(s.Attempts, 0);
@@ -76,7 +79,7 @@ TEST(Settings, ContentAssetIsCompleteAndLoadedOnce) {
 
 TEST(Settings, RecordsAreFoundByTypeAndTheFirstWins) {
     engine::World world({.contentDir = kFixtures});
-    const GameSettings s = LoadFixture("Lookups");
+    const GameSettings s = LoadFixture(world, "Lookups");
 
     const struct {
         EDifficulty type;
@@ -112,7 +115,7 @@ TEST(Settings, RecordsAreFoundByTypeAndTheFirstWins) {
 
 TEST(Settings, FieldsMissingFromTheFileKeepTheirDefaults) {
     engine::World world({.contentDir = kFixtures});
-    const GameSettings s = LoadFixture("Lookups");
+    const GameSettings s = LoadFixture(world, "Lookups");
 
     EXPECT_EQ(s.Attempts, 5);
     EXPECT_EQ(s.GetDificultySettings(EDifficulty::Normal)->EnemyRespawnTime, 60);
@@ -155,7 +158,8 @@ TEST(Settings, BadFilesFailNamingTheFileAndTheField) {
         GameSettings s;
         s.Attempts = 1234;
         std::string error;
-        EXPECT_FALSE(SettingsManager::Load(std::string("Settings/") + c.file, s, error)) << c.file;
+        EXPECT_FALSE(SettingsManager::Load(world.assets(), std::string("Settings/") + c.file, s, error))
+            << c.file;
         for (const std::string& m : c.mentions)
             EXPECT_NE(error.find(m), std::string::npos) << c.file << ": " << error;
         // Nothing half-loaded is handed out.
@@ -167,8 +171,8 @@ TEST(Settings, BadFilesFailNamingTheFileAndTheField) {
 TEST(Settings, AMissingAssetLeavesEmptySettingsAndIsAContentError) {
     SettingsManager::ResetForTests();
     engine::World world({.contentDir = kFixtures}); // holds no Settings/GameSettings.json
-    const SettingsManager& manager = SettingsManager::Instance();
-    SettingsManager::Instance();
+    const SettingsManager& manager = SettingsManager::Instance(world);
+    SettingsManager::Instance(world);
     EXPECT_FALSE(manager.IsLoaded());
     EXPECT_NE(manager.LoadError().find("GameSettings.json"), std::string::npos) << manager.LoadError();
     EXPECT_TRUE(manager.GameSettings().Dificulties.empty());

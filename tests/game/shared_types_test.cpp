@@ -1,6 +1,7 @@
 // The pool, the random ranges, the volume table and the null-tolerant helpers.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <set>
 
@@ -73,20 +74,40 @@ TEST(Cache, HandsOutOldestFirstAndReturnedOnesAfterOlderIdleOnes) {
 }
 
 TEST(Ranges, ValuesStayInsideAndEndsAreAsDocumented) {
-    engine::Random::Shared().Seed(42);
+    engine::Random random(42);
     IntRange r{2, 5};
     std::set<int> seen;
     for (int i = 0; i < 500; ++i)
-        seen.insert(r.GetValue());
+        seen.insert(r.GetValue(random));
     EXPECT_EQ(seen, (std::set<int>{2, 3, 4}));
     EXPECT_TRUE(r.IsInRange(5));
-    EXPECT_EQ((IntRange{3, 3}).GetValue(), 3);
     FloatRange fr(1, 2);
     for (int i = 0; i < 500; ++i) {
-        const float v = fr.GetValue();
+        const float v = fr.GetValue(random);
         EXPECT_TRUE(v >= 1 && v <= 2);
     }
     EXPECT_EQ(FloatRange().Min, 0);
+}
+
+// Spans wider than an int holds are drawn without overflow (the sanitizer would stop here).
+TEST(Ranges, AnyPairOfIntsIsDrawnInsideItsHalfOpenRange) {
+    constexpr int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    const IntRange cases[] = {{lo, hi}, {lo, 0}, {-1, hi}, {lo, lo + 1}, {hi - 1, hi}, {3, 3}, {5, 2}};
+    engine::Random random(7);
+    for (const IntRange& r : cases) {
+        bool sawNegative = false, sawPositive = false;
+        for (int i = 0; i < 200; ++i) {
+            const int v = r.GetValue(random);
+            if (r.Max <= r.Min) {
+                ASSERT_EQ(v, r.Min) << r.Min << ".." << r.Max;
+                continue;
+            }
+            ASSERT_TRUE(v >= r.Min && v < r.Max) << v << " from " << r.Min << ".." << r.Max;
+            sawNegative |= v < 0;
+            sawPositive |= v > 0;
+        }
+        if (r.Min == lo && r.Max == hi) EXPECT_TRUE(sawNegative && sawPositive); // the whole span is used
+    }
 }
 
 TEST(Ranges, VolumeUsesTheFirstMatchingBand) {
@@ -97,18 +118,20 @@ TEST(Ranges, VolumeUsesTheFirstMatchingBand) {
     EXPECT_FLOAT_EQ(VolumeData::GetVolume(1, 2, nullptr), 2.0f);
     const VolumeData* withGaps[] = {nullptr, &bands[1]};
     EXPECT_FLOAT_EQ(VolumeData::GetVolume(4, 2, withGaps), 0.5f);
-    EXPECT_EQ(SoundData{}.GetRandomClip(), nullptr);
+    engine::Random random;
+    EXPECT_EQ(SoundData{}.GetRandomClip(random), nullptr);
 }
 
 TEST(Helpers, ToleratesMissingCollections) {
     std::vector<int>* none = nullptr;
     std::vector<int> empty;
     std::vector<int> three{1, 2, 3};
+    engine::Random random;
     EXPECT_EQ(ArrayExtensions::SafeLength(none), 0);
     EXPECT_FALSE(ArrayExtensions::Contains(none, 1));
     EXPECT_TRUE(ArrayExtensions::Contains(&three, 2));
-    EXPECT_EQ(CollectionExtensions::GetRandomItemIndex(&empty), -1);
-    EXPECT_EQ(CollectionExtensions::GetRandomItemIndex(none), -1);
+    EXPECT_EQ(CollectionExtensions::GetRandomItemIndex(&empty, random), -1);
+    EXPECT_EQ(CollectionExtensions::GetRandomItemIndex(none, random), -1);
     EXPECT_EQ(CollectionExtensions::GetLastItemIndex(&three), 2);
     EXPECT_EQ(CollectionExtensions::GetLastItemIndex(&empty), -1);
     EXPECT_EQ(CollectionExtensions::GetFirstItem(&empty, true), 0);
@@ -120,7 +143,7 @@ TEST(Helpers, ToleratesMissingCollections) {
     EXPECT_FALSE(CollectionExtensions::AddNotNull<int>(&ptrs, nullptr));
     EXPECT_TRUE(CollectionExtensions::AddNotNull(&ptrs, &x));
     std::vector<int> many{1, 2, 3, 4, 5, 6};
-    CollectionExtensions::Shuffle(&many);
+    CollectionExtensions::Shuffle(&many, random);
     std::sort(many.begin(), many.end());
     EXPECT_EQ(many, (std::vector<int>{1, 2, 3, 4, 5, 6}));
     std::function<void(int)> unset;

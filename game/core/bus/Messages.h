@@ -1,6 +1,8 @@
 #pragma once
 // The message bus: parts that do not own each other talk by identifier, synchronously, in
-// subscription order. It lives exactly as long as the game scene.
+// subscription order. Each world has at most one; it lives exactly as long as the game scene.
+// Sending and subscribing go by key (MessageID's constants); a caller that has only a string
+// may send or subscribe by it, at the cost of a lookup.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +11,11 @@
 #include "engine/core/Object.h"
 #include "game/core/bus/MessageID.h"
 #include "game/core/bus/MessagePayload.h"
+
+namespace engine {
+class Trace;
+class World;
+} // namespace engine
 
 // A callback: a target and a function, compared by both, so unsubscribing names the same pair.
 struct MessageCallback {
@@ -33,7 +40,6 @@ struct ReceiverData {
 
 struct MessageData {
     std::string MessageID;
-    uint64_t hash = 0; // of MessageID, so a lookup compares numbers before text
     std::vector<ReceiverData> Subscribers;
 
     // Positions of the dispatches walking this list now, so a removal keeps each walk on track.
@@ -46,31 +52,59 @@ struct MessageData {
 
 class Messages {
 public:
-    // A new, empty bus; a bus that existed before is dropped with its subscriptions.
-    static void Initialize();
-    static void Deinitialize();
-    static bool Exists() { return m_Instance != nullptr; }
+    explicit Messages(engine::World& world);
 
-    static void Subscribe(std::string_view messageID, const void* listener,
-                          MessageCallback onMessageReceived);
-    static void Unsubscribe(std::string_view messageID, const void* subscriber,
-                            MessageCallback onMessageReceived);
+    // The world's bus, or null while it has none (the start scene has none).
+    static Messages* In(const engine::World& world);
+    // A new, empty bus for the world; a bus that existed before is dropped with its subscriptions.
+    static Messages& Initialize(engine::World& world);
+    static void Deinitialize(engine::World& world);
+    static bool Exists(const engine::World& world) { return In(world) != nullptr; }
+
+    // The key of an identifier: a known one's constant, else one made for this world and kept
+    // for its life, so it stays good for every bus the world has (another world's bus ignores
+    // it). Resolve once (when a component initializes), then use the key.
+    MessageKey Resolve(std::string_view messageID);
+
+    void Subscribe(MessageKey key, const void* listener, MessageCallback onMessageReceived);
+    void Unsubscribe(MessageKey key, const void* subscriber, MessageCallback onMessageReceived);
     // Calls every subscriber with (sender, param); a subscriber added during the dispatch is called too.
-    static void Send(std::string_view messageID, engine::Object* sender, const MessagePayload& param = {});
+    void Send(MessageKey key, engine::Object* sender, const MessagePayload& param = {});
     template <class S>
-    requires(!std::is_convertible_v<S*, engine::Object*>) static void Send(std::string_view messageID,
-                                                                           S* sender,
-                                                                           const MessagePayload& param = {}) {
-        Send(messageID, dynamic_cast<engine::Object*>(sender), param);
+    requires(!std::is_convertible_v<S*, engine::Object*>) void Send(MessageKey key, S* sender,
+                                                                    const MessagePayload& param = {}) {
+        Send(key, dynamic_cast<engine::Object*>(sender), param);
     }
 
+    // By string, for the caller that has nothing else.
+    void Subscribe(std::string_view messageID, const void* listener, MessageCallback onMessageReceived) {
+        Subscribe(Resolve(messageID), listener, onMessageReceived);
+    }
+    void Unsubscribe(std::string_view messageID, const void* subscriber, MessageCallback onMessageReceived) {
+        Unsubscribe(Find(messageID), subscriber, onMessageReceived);
+    }
+    void Send(std::string_view messageID, engine::Object* sender, const MessagePayload& param = {});
+
     // The entry for an identifier, or null; entries appear on first subscription.
-    static MessageData* GetMessageData(std::string_view messageID);
-    static size_t EntryCount() { return m_Instance ? m_Instance->m_MessageData.size() : 0; }
+    MessageData* GetMessageData(MessageKey key) const;
+    MessageData* GetMessageData(std::string_view messageID) const { return GetMessageData(Find(messageID)); }
+    size_t EntryCount() const { return m_MessageData.size(); }
 
 private:
-    MessageData* Find(std::string_view messageID) const;
+    // The key of an identifier already known to this bus, or no key.
+    MessageKey Find(std::string_view messageID) const;
+    // A known key, or one made for this bus's world.
+    bool Owns(MessageKey key) const;
+    void Dispatch(MessageData& data, engine::Object* sender, const MessagePayload& param);
+    // Drops the world's bus; one that is dispatching now lives until its dispatch ends.
+    static void Retire(engine::World& world);
 
-    std::vector<std::unique_ptr<MessageData>> m_MessageData;
-    static inline std::shared_ptr<Messages> m_Instance;
+    struct OwnIds; // identifiers beyond the known table, kept by the world
+
+    engine::Trace* m_Trace;
+    std::shared_ptr<OwnIds> m_OwnIds;
+    std::vector<std::unique_ptr<MessageData>> m_MessageData; // in order of first subscription
+    std::vector<MessageData*> m_ByKey;                       // by key index; null until subscribed
+    int m_Dispatching = 0;
+    std::shared_ptr<Messages> m_Retired; // itself, once dropped during a dispatch
 };

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/data/Resources.h"
+#include "engine/data/Assets.h"
 
 namespace {
 std::unique_ptr<SettingsManager>& Slot() {
@@ -15,9 +15,9 @@ constexpr EDifficulty kRequiredDifficulties[] = {EDifficulty::Practice, EDifficu
                                                  EDifficulty::Normal, EDifficulty::Hard};
 } // namespace
 
-SettingsManager& SettingsManager::Instance() {
+SettingsManager& SettingsManager::Instance(engine::World& world) {
     std::unique_ptr<SettingsManager>& slot = Slot();
-    if (!slot) slot.reset(new SettingsManager());
+    if (!slot) slot.reset(new SettingsManager(world));
     return *slot;
 }
 
@@ -25,23 +25,19 @@ void SettingsManager::ResetForTests() {
     Slot().reset();
 }
 
-SettingsManager::SettingsManager() {
-    if (Load(kResourcePath, m_Settings, m_Error)) return;
-    // The running world keeps the first content error; the program reports it and exits.
-    if (engine::World* world = engine::World::Current())
-        world->ReportContentError(m_Error);
-    else
-        engine::log::Error(m_Error);
+SettingsManager::SettingsManager(engine::World& world) {
+    // The world keeps the first content error; the program reports it and exits.
+    if (!Load(world.assets(), kResourcePath, m_Settings, m_Error)) world.ReportContentError(m_Error);
 }
 
-bool SettingsManager::Load(const std::string& resourcePath, ::GameSettings& out, std::string& error) {
+bool SettingsManager::Load(const engine::Assets& assets, const std::string& resourcePath, ::GameSettings& out,
+                           std::string& error) {
     out = {};
     ::GameSettings loaded;
-    if (!engine::Resources::LoadRecord(resourcePath, loaded, error)) return false;
+    if (!assets.LoadRecord(resourcePath, loaded, error)) return false;
     for (EDifficulty type : kRequiredDifficulties) {
         if (loaded.GetDificultySettings(type)) continue;
-        const engine::Assets* assets = engine::Resources::Current();
-        error = assets->ResourceFile(resourcePath, ".json").string() +
+        error = assets.ResourceFile(resourcePath, ".json").string() +
                 ": field 'Dificulties': no record for " + std::string(engine::EnumName(type));
         return false;
     }

@@ -1,34 +1,41 @@
 #pragma once
 // The process-wide settings: GameSettings is read once, on the first call of Instance(), from
-// the current world's content, and stays for the rest of the process.
+// the content of the world that asked first, and stays for the rest of the process.
 #include <memory>
 #include <string>
 
 #include "game/core/settings/GameSettings.h"
 
+namespace engine {
+class Assets;
+class World;
+} // namespace engine
+
 class SettingsManager {
 public:
     static constexpr const char* kResourcePath = "Settings/GameSettings";
 
-    // Creates the manager, and so loads the asset, on first use.
-    static SettingsManager& Instance();
+    // Creates the manager, and so loads the asset through world's assets, on first use; later
+    // calls return it whatever world they pass.
+    static SettingsManager& Instance(engine::World& world);
 
     // Empty (all defaults, no records) when the load failed.
     const ::GameSettings& GameSettings() const { return m_Settings; }
     bool IsLoaded() const { return m_Error.empty(); }
     // Why the load failed, naming the file and the field; empty when it succeeded. A failure is
-    // also reported to the current world as its content error, which ends the program.
+    // also reported to the world that loaded it as its content error, which ends the program.
     const std::string& LoadError() const { return m_Error; }
 
     // Reads and checks a settings resource; on failure out is left as default-constructed and
     // error names the file and the field.
-    static bool Load(const std::string& resourcePath, ::GameSettings& out, std::string& error);
+    static bool Load(const engine::Assets& assets, const std::string& resourcePath, ::GameSettings& out,
+                     std::string& error);
 
-    // Forgets the loaded asset so the next Instance() loads again, from the world current then.
+    // Forgets the loaded asset so the next Instance() loads again, from the world it is given.
     static void ResetForTests();
 
 private:
-    SettingsManager();
+    explicit SettingsManager(engine::World& world);
 
     ::GameSettings m_Settings;
     std::string m_Error;

@@ -24,30 +24,60 @@ const std::string kRateUsState = "RateUsState";
 constexpr int kDefaultNormalModeDifficulty = static_cast<int>(EDifficulty::Easy);
 constexpr int kDefaultDarkModeDifficulty = static_cast<int>(EDifficulty::Normal);
 
-// Without a world there is no store: reads give their defaults and writes are dropped.
-engine::prefs::Preferences* Store() {
-    engine::World* world = engine::World::Current();
-    return world ? &world->prefs() : nullptr;
+int ReadInt(engine::World& world, const std::string& key, int fallback) {
+    return world.prefs().GetInt(key, fallback);
 }
 
-int ReadInt(const std::string& key, int fallback) {
-    const engine::prefs::Preferences* s = Store();
-    return s ? s->GetInt(key, fallback) : fallback;
+float ReadFloat(engine::World& world, const std::string& key, float fallback) {
+    return world.prefs().GetFloat(key, fallback);
 }
 
-float ReadFloat(const std::string& key, float fallback) {
-    const engine::prefs::Preferences* s = Store();
-    return s ? s->GetFloat(key, fallback) : fallback;
+void WriteInt(engine::World& world, const std::string& key, int value) {
+    world.prefs().SetInt(key, value);
 }
 
-void WriteInt(const std::string& key, int value) {
-    if (engine::prefs::Preferences* s = Store()) s->SetInt(key, value);
+void WriteFloat(engine::World& world, const std::string& key, float value) {
+    world.prefs().SetFloat(key, value);
 }
 
-void WriteFloat(const std::string& key, float value) {
-    if (engine::prefs::Preferences* s = Store()) s->SetFloat(key, value);
-}
+// The in-memory part, one per world.
+struct Memory {
+    EGameMode gameMode = EGameMode::NotSet;
+};
 } // namespace
+
+std::optional<engine::prefs::ValueType> UserSettings::StoredType(std::string_view key) {
+    using engine::prefs::ValueType;
+    static const std::pair<const std::string*, ValueType> keys[] = {
+        {&kDifficultyNormalMode, ValueType::Int},
+        {&kDifficultyDarkMode, ValueType::Int},
+        {&kExtraLocks, ValueType::Int},
+        {&kHorizontalLookSensitivity, ValueType::Float},
+        {&kVerticalLookSensitivity, ValueType::Float},
+        {&kHorizontalBoost, ValueType::Float},
+        {&kVerticalBoost, ValueType::Float},
+        {&kHorizontalBoostAfter, ValueType::Float},
+        {&kVerticalBoostAfter, ValueType::Float},
+        {&kMusicVolume, ValueType::Float},
+        {&kAttempts, ValueType::Int},
+        {&kRateUs, ValueType::Int},
+        {&kRateUsState, ValueType::Int},
+    };
+    for (const auto& [name, type] : keys)
+        if (*name == key) return type;
+    return std::nullopt;
+}
+
+EGameMode UserSettings::GetGameMode(const engine::World& world) {
+    const Memory* m = world.services().Get<Memory>();
+    return m ? m->gameMode : EGameMode::NotSet;
+}
+
+void UserSettings::SetGameMode(engine::World& world, EGameMode mode) {
+    Memory* m = world.services().Get<Memory>();
+    if (!m) m = &world.services().Set(std::make_shared<Memory>());
+    m->gameMode = mode;
+}
 
 const engine::EnumInfo& DescribeEnum(UserSettings::ERateUsState) {
     static const engine::EnumInfo info{"ERateUsState",
@@ -55,97 +85,98 @@ const engine::EnumInfo& DescribeEnum(UserSettings::ERateUsState) {
     return info;
 }
 
-EDifficulty UserSettings::GetDifficulty() {
-    switch (GameMode) {
+EDifficulty UserSettings::GetDifficulty(engine::World& world) {
+    switch (GetGameMode(world)) {
     case EGameMode::Normal:
-        return static_cast<EDifficulty>(ReadInt(kDifficultyNormalMode, kDefaultNormalModeDifficulty));
+        return static_cast<EDifficulty>(ReadInt(world, kDifficultyNormalMode, kDefaultNormalModeDifficulty));
     case EGameMode::Dark:
-        return static_cast<EDifficulty>(ReadInt(kDifficultyDarkMode, kDefaultDarkModeDifficulty));
+        return static_cast<EDifficulty>(ReadInt(world, kDifficultyDarkMode, kDefaultDarkModeDifficulty));
     case EGameMode::NotSet:
         return EDifficulty::DEBUG;
     }
     return EDifficulty::Easy;
 }
 
-void UserSettings::SetDifficulty(EDifficulty difficulty) {
-    switch (GameMode) {
+void UserSettings::SetDifficulty(engine::World& world, EDifficulty difficulty) {
+    switch (GetGameMode(world)) {
     case EGameMode::Normal:
-        WriteInt(kDifficultyNormalMode, static_cast<int>(difficulty));
+        WriteInt(world, kDifficultyNormalMode, static_cast<int>(difficulty));
         break;
     case EGameMode::Dark:
-        WriteInt(kDifficultyDarkMode, static_cast<int>(difficulty));
+        WriteInt(world, kDifficultyDarkMode, static_cast<int>(difficulty));
         break;
     case EGameMode::NotSet:
         break;
     }
 }
 
-void UserSettings::ResetDifficulties() {
-    WriteInt(kDifficultyNormalMode, kDefaultNormalModeDifficulty);
-    WriteInt(kDifficultyDarkMode, kDefaultDarkModeDifficulty);
+void UserSettings::ResetDifficulties(engine::World& world) {
+    WriteInt(world, kDifficultyNormalMode, kDefaultNormalModeDifficulty);
+    WriteInt(world, kDifficultyDarkMode, kDefaultDarkModeDifficulty);
 }
 
-bool UserSettings::GetExtraLocks() {
-    return ReadInt(kExtraLocks, 0) != 0;
+bool UserSettings::GetExtraLocks(engine::World& world) {
+    return ReadInt(world, kExtraLocks, 0) != 0;
 }
-void UserSettings::SetExtraLocks(bool isOn) {
-    WriteInt(kExtraLocks, isOn ? 1 : 0);
-}
-
-engine::Vec2 UserSettings::GetLookSensitivity() {
-    return {ReadFloat(kHorizontalLookSensitivity, 0), ReadFloat(kVerticalLookSensitivity, 0)};
+void UserSettings::SetExtraLocks(engine::World& world, bool isOn) {
+    WriteInt(world, kExtraLocks, isOn ? 1 : 0);
 }
 
-void UserSettings::SetLookSensitivity(const engine::Vec2& sensitivity) {
-    WriteFloat(kHorizontalLookSensitivity, sensitivity.x);
-    WriteFloat(kVerticalLookSensitivity, sensitivity.y);
+engine::Vec2 UserSettings::GetLookSensitivity(engine::World& world) {
+    return {ReadFloat(world, kHorizontalLookSensitivity, 0), ReadFloat(world, kVerticalLookSensitivity, 0)};
 }
 
-engine::Vec2 UserSettings::GetSensitivityBoost() {
-    return {ReadFloat(kHorizontalBoost, -1), ReadFloat(kVerticalBoost, -1)};
+void UserSettings::SetLookSensitivity(engine::World& world, const engine::Vec2& sensitivity) {
+    WriteFloat(world, kHorizontalLookSensitivity, sensitivity.x);
+    WriteFloat(world, kVerticalLookSensitivity, sensitivity.y);
 }
 
-void UserSettings::SetSensitivityBoost(const engine::Vec2& boost) {
-    WriteFloat(kHorizontalBoost, boost.x);
-    WriteFloat(kVerticalBoost, boost.y);
+engine::Vec2 UserSettings::GetSensitivityBoost(engine::World& world) {
+    return {ReadFloat(world, kHorizontalBoost, -1), ReadFloat(world, kVerticalBoost, -1)};
 }
 
-engine::Vec2 UserSettings::GetSensitivityBoostAfter() {
-    return {ReadFloat(kHorizontalBoostAfter, -1), ReadFloat(kVerticalBoostAfter, -1)};
+void UserSettings::SetSensitivityBoost(engine::World& world, const engine::Vec2& boost) {
+    WriteFloat(world, kHorizontalBoost, boost.x);
+    WriteFloat(world, kVerticalBoost, boost.y);
 }
 
-void UserSettings::SetSensitivityBoostAfter(const engine::Vec2& delay) {
-    WriteFloat(kHorizontalBoostAfter, delay.x);
-    WriteFloat(kVerticalBoostAfter, delay.y);
+engine::Vec2 UserSettings::GetSensitivityBoostAfter(engine::World& world) {
+    return {ReadFloat(world, kHorizontalBoostAfter, -1), ReadFloat(world, kVerticalBoostAfter, -1)};
 }
 
-float UserSettings::GetMusicVolume() {
-    return ReadFloat(kMusicVolume, 0.5f);
-}
-void UserSettings::SetMusicVolume(float volume) {
-    WriteFloat(kMusicVolume, volume);
+void UserSettings::SetSensitivityBoostAfter(engine::World& world, const engine::Vec2& delay) {
+    WriteFloat(world, kHorizontalBoostAfter, delay.x);
+    WriteFloat(world, kVerticalBoostAfter, delay.y);
 }
 
-int UserSettings::GetAttempts() {
-    return ReadInt(kAttempts, 0);
+float UserSettings::GetMusicVolume(engine::World& world) {
+    return ReadFloat(world, kMusicVolume, 0.5f);
 }
-void UserSettings::SetAttempts(int attempts) {
-    WriteInt(kAttempts, GetAttempts() + attempts);
-}
-
-int UserSettings::GetRateUsAttemptsLimit() {
-    return ReadInt(kRateUs, 0);
+void UserSettings::SetMusicVolume(engine::World& world, float volume) {
+    WriteFloat(world, kMusicVolume, volume);
 }
 
-void UserSettings::SetRateUsAttemptsLimit(int attempts) {
-    WriteInt(kRateUs, GetAttempts() + attempts);
-    SetRateUsState(GetRateUsState() == ERateUsState::Set ? ERateUsState::Postponed : ERateUsState::Set);
+int UserSettings::GetAttempts(engine::World& world) {
+    return ReadInt(world, kAttempts, 0);
+}
+void UserSettings::SetAttempts(engine::World& world, int attempts) {
+    WriteInt(world, kAttempts, GetAttempts(world) + attempts);
 }
 
-UserSettings::ERateUsState UserSettings::GetRateUsState() {
-    return static_cast<ERateUsState>(ReadInt(kRateUsState, static_cast<int>(ERateUsState::NotSet)));
+int UserSettings::GetRateUsAttemptsLimit(engine::World& world) {
+    return ReadInt(world, kRateUs, 0);
 }
 
-void UserSettings::SetRateUsState(ERateUsState state) {
-    WriteInt(kRateUsState, static_cast<int>(state));
+void UserSettings::SetRateUsAttemptsLimit(engine::World& world, int attempts) {
+    WriteInt(world, kRateUs, GetAttempts(world) + attempts);
+    SetRateUsState(world,
+                   GetRateUsState(world) == ERateUsState::Set ? ERateUsState::Postponed : ERateUsState::Set);
+}
+
+UserSettings::ERateUsState UserSettings::GetRateUsState(engine::World& world) {
+    return static_cast<ERateUsState>(ReadInt(world, kRateUsState, static_cast<int>(ERateUsState::NotSet)));
+}
+
+void UserSettings::SetRateUsState(engine::World& world, ERateUsState state) {
+    WriteInt(world, kRateUsState, static_cast<int>(state));
 }

@@ -1,56 +1,70 @@
 #pragma once
-// What the user chose and what the game counts across runs, kept in the current world's
-// preferences store under fixed keys. The game mode alone lives in memory, for the process.
+// What the user chose and what the game counts across runs, kept in the world's preferences
+// store under fixed keys. The game mode alone lives in memory, with the world.
+#include <optional>
+#include <string_view>
+
 #include "engine/data/Enum.h"
 #include "engine/math/Math.h"
 #include "game/core/Enums.h"
+
+namespace engine {
+class World;
+}
+namespace engine::prefs {
+enum class ValueType;
+}
 
 class UserSettings {
 public:
     enum class ERateUsState { NotSet = 0, Set = 1, Postponed = 2, Completed = 3 };
 
     // Chosen at the start screen; decides which stored difficulty is read and written.
-    inline static EGameMode GameMode = EGameMode::NotSet;
+    static EGameMode GetGameMode(const engine::World& world);
+    static void SetGameMode(engine::World& world, EGameMode mode);
 
     // DEBUG while no mode is chosen.
-    static EDifficulty GetDifficulty();
+    static EDifficulty GetDifficulty(engine::World& world);
     // Stores nothing while no mode is chosen.
-    static void SetDifficulty(EDifficulty difficulty);
+    static void SetDifficulty(engine::World& world, EDifficulty difficulty);
     // Easy for the normal mode, Normal for the dark mode.
-    static void ResetDifficulties();
+    static void ResetDifficulties(engine::World& world);
 
-    static bool GetExtraLocks();
-    static void SetExtraLocks(bool isOn);
+    static bool GetExtraLocks(engine::World& world);
+    static void SetExtraLocks(engine::World& world, bool isOn);
 
     // (0, 0) means none stored.
-    static engine::Vec2 GetLookSensitivity();
-    static void SetLookSensitivity(const engine::Vec2& sensitivity);
+    static engine::Vec2 GetLookSensitivity(engine::World& world);
+    static void SetLookSensitivity(engine::World& world, const engine::Vec2& sensitivity);
     // Gamepad look speed-up per axis; negative means none stored.
-    static engine::Vec2 GetSensitivityBoost();
-    static void SetSensitivityBoost(const engine::Vec2& boost);
+    static engine::Vec2 GetSensitivityBoost(engine::World& world);
+    static void SetSensitivityBoost(engine::World& world, const engine::Vec2& boost);
     // Seconds before the speed-up starts, per axis; negative means none stored.
-    static engine::Vec2 GetSensitivityBoostAfter();
-    static void SetSensitivityBoostAfter(const engine::Vec2& delay);
+    static engine::Vec2 GetSensitivityBoostAfter(engine::World& world);
+    static void SetSensitivityBoostAfter(engine::World& world, const engine::Vec2& delay);
 
     // [0, 1]
-    static float GetMusicVolume();
-    static void SetMusicVolume(float volume);
+    static float GetMusicVolume(engine::World& world);
+    static void SetMusicVolume(engine::World& world, float volume);
 
     // Lives started over all runs of the game.
-    static int GetAttempts();
+    static int GetAttempts(engine::World& world);
     // Adds to the stored total.
-    static void SetAttempts(int attempts);
+    static void SetAttempts(engine::World& world, int attempts);
 
     // The attempts total at which the rate-us prompt is due.
-    static int GetRateUsAttemptsLimit();
+    static int GetRateUsAttemptsLimit(engine::World& world);
     // Due `attempts` attempts from now; the state goes Set -> Postponed, anything else -> Set.
-    static void SetRateUsAttemptsLimit(int attempts);
-    static ERateUsState GetRateUsState();
-    static void SetRateUsState(ERateUsState state);
+    static void SetRateUsAttemptsLimit(engine::World& world, int attempts);
+    static ERateUsState GetRateUsState(engine::World& world);
+    static void SetRateUsState(engine::World& world, ERateUsState state);
 
     // The tutorial is not offered: always finished, and nothing is stored.
-    static bool GetIsTutorialFinished() { return true; }
-    static void SetIsTutorialFinished(bool) {}
+    static bool GetIsTutorialFinished(engine::World&) { return true; }
+    static void SetIsTutorialFinished(engine::World&, bool) {}
+
+    // The type a key of these settings is stored with; none for a key they do not use.
+    static std::optional<engine::prefs::ValueType> StoredType(std::string_view key);
 };
 
 const engine::EnumInfo& DescribeEnum(UserSettings::ERateUsState);

@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/data/Resources.h"
+#include "engine/data/Assets.h"
 #include "engine/platform/Platform.h"
 
 const std::string LocalizationManager::kEmpty;
@@ -58,17 +58,16 @@ const char* LocalizationManager::LanguageCode(std::string_view systemLanguage) {
     return "cn";
 }
 
-void LocalizationManager::LoadSystemLanguage() {
-    engine::World* world = engine::World::Current();
-    Load(LanguageCode(world ? world->platform().systemLanguage() : std::string()));
+void LocalizationManager::LoadSystemLanguage(engine::World& world) {
+    Load(world, LanguageCode(world.platform().systemLanguage()));
 }
 
-void LocalizationManager::ReloadLanguage() {
+void LocalizationManager::ReloadLanguage(engine::World& world) {
     m_CurrentLanguage.clear();
-    LoadSystemLanguage();
+    LoadSystemLanguage(world);
 }
 
-void LocalizationManager::Load(const std::string& language) {
+void LocalizationManager::Load(engine::World& world, const std::string& language) {
     if (!m_CurrentLanguage.empty() && language == m_CurrentLanguage) return;
     const std::string path = "Texts/" + language;
     std::string text, error;
@@ -76,19 +75,19 @@ void LocalizationManager::Load(const std::string& language) {
     m_CurrentAsset.clear();
     m_CurrentLanguage = language;
     ++m_Version;
-    if (!engine::Resources::LoadText(path, text, error)) {
-        engine::log::Warning("texts for language '" + language + "': " + error);
+    if (!world.assets().LoadText(path, text, error)) {
+        engine::log::Warning(world, "texts for language '" + language + "': " + error);
         return;
     }
     m_CurrentAsset = std::move(text);
     int firstBad = 0, duplicates = 0;
     const int skipped = Parse(m_CurrentAsset, m_Database, &firstBad, &duplicates);
     if (skipped > 0)
-        engine::log::Warning("texts '" + path + "': skipped " + std::to_string(skipped) +
-                             " malformed line(s), the first at line " + std::to_string(firstBad));
+        engine::log::Warning(world, "texts '" + path + "': skipped " + std::to_string(skipped) +
+                                        " malformed line(s), the first at line " + std::to_string(firstBad));
     if (duplicates > 0)
-        engine::log::Warning("texts '" + path + "': " + std::to_string(duplicates) +
-                             " repeated id(s); the first text of each is kept");
+        engine::log::Warning(world, "texts '" + path + "': " + std::to_string(duplicates) +
+                                        " repeated id(s); the first text of each is kept");
 }
 
 int LocalizationManager::Parse(std::string_view text, std::unordered_map<int, std::string>& out,

@@ -10,6 +10,10 @@
 #include <string_view>
 #include <unordered_map>
 
+namespace engine {
+class World;
+}
+
 class LocalizationManager {
 public:
     static LocalizationManager& Instance();
@@ -17,13 +21,13 @@ public:
     // The resource code for a two-letter system language code: "de" -> "de", "zh" or "en" -> "cn".
     static const char* LanguageCode(std::string_view systemLanguage);
 
-    // Loads the language of the current world's platform.
-    void LoadSystemLanguage();
-    // Loads that language's resource unless it is the one loaded. A missing resource logs one
-    // warning and leaves no texts.
-    void Load(const std::string& language);
+    // Loads the language of the world's platform, from the world's content.
+    void LoadSystemLanguage(engine::World& world);
+    // Loads that language's resource through world's assets unless it is the one loaded. A
+    // missing resource logs one warning and leaves no texts.
+    void Load(engine::World& world, const std::string& language);
     // Forgets the loaded language and loads the system language again.
-    void ReloadLanguage();
+    void ReloadLanguage(engine::World& world);
 
     // The empty string for an unknown id, and before anything is loaded.
     const std::string& GetText(int key) const {

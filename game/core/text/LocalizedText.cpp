@@ -5,8 +5,6 @@
 #include "engine/ui/Graphic.h"
 #include "game/core/text/LocalizationManager.h"
 
-static const bool registered = engine::RegisterComponent<LocalizedText>("LocalizedText");
-
 void LocalizedText::Reflect(engine::Fields& f) {
     BaseBehaviour::Reflect(f);
     f.Field("m_TextID", m_TextID);
@@ -16,8 +14,8 @@ void LocalizedText::Awake() {
     if (const engine::ui::Text* widget = GetComponent<engine::ui::Text>())
         m_FixedText = widget->text;
     else
-        engine::log::Warning("LocalizedText on '" + gameObject().GetPath() +
-                             "' has no Text widget to show its text on");
+        engine::log::Warning(world(), "LocalizedText on '" + gameObject().GetPath() +
+                                          "' has no Text widget to show its text on");
     Apply();
 }
 

@@ -1,0 +1,16 @@
+// The tests' entry point: the program's types are registered once, as the program does.
+#include <gtest/gtest.h>
+
+#include "engine/RegisterTypes.h"
+#include "engine/anim/StateBehaviour.h"
+#include "engine/data/ComponentRegistry.h"
+#include "game/RegisterTypes.h"
+
+int main(int argc, char** argv) {
+    engine::RegisterEngineTypes(engine::ComponentRegistry::Program(),
+                                engine::anim::StateBehaviourRegistry::Program());
+    game::RegisterGameTypes(engine::ComponentRegistry::Program(),
+                            engine::anim::StateBehaviourRegistry::Program());
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
