@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     const auto controller = ParseController(fuzz::Text(data, size), error);
     if (!controller) {
-        if (error.empty()) fuzz::Fail("a refused controller without a message");
+        fuzz::Refused(error);
         return 0;
     }
     Play(controller);

@@ -22,7 +22,6 @@ bool LoadMapping(const std::string& text, std::string& error) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Init();
     std::string error;
-    if (!LoadMapping(fuzz::Text(data, size), error) && error.empty())
-        fuzz::Fail("a refused mapping without a message");
+    if (!LoadMapping(fuzz::Text(data, size), error)) fuzz::Refused(error);
     return 0;
 }

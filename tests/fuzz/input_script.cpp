@@ -23,7 +23,6 @@ bool LoadInputScript(const std::string& text, std::string& error) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Init();
     std::string error;
-    if (!LoadInputScript(fuzz::Text(data, size), error) && error.empty())
-        fuzz::Fail("a refused script without a message");
+    if (!LoadInputScript(fuzz::Text(data, size), error)) fuzz::Refused(error);
     return 0;
 }

@@ -7,9 +7,9 @@
 namespace {
 
 // Read from a project folder only, so the input goes into the scratch one.
-bool LoadLayers(const uint8_t* data, size_t size, std::string& error) {
+bool LoadLayers(engine::physics::Layers& layers, const uint8_t* data, size_t size, std::string& error) {
     fuzz::WriteScratch("Project/layers.json", data, size);
-    return engine::physics::Layers::Load(fuzz::Scratch() / "Project", error);
+    return layers.Load(fuzz::Scratch() / "Project", error);
 }
 
 } // namespace
@@ -17,12 +17,12 @@ bool LoadLayers(const uint8_t* data, size_t size, std::string& error) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Init();
     std::string error;
-    if (!LoadLayers(data, size, error) && error.empty()) fuzz::Fail("refused layers without a message");
+    engine::physics::Layers layers;
+    if (!LoadLayers(layers, data, size, error)) fuzz::Refused(error);
     // Whatever table is in force now, its names and indices agree.
-    using engine::physics::Layers;
     for (int i = 0; i < engine::physics::kLayerCount; ++i) {
-        const std::string& name = Layers::LayerToName(i);
-        if (!name.empty() && Layers::NameToLayer(name) != i)
+        const std::string& name = layers.LayerToName(i);
+        if (!name.empty() && layers.NameToLayer(name) != i)
             fuzz::Fail("a layer name that maps to another index");
     }
     return 0;

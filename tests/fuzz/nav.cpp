@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     world.nav().Clear();
     std::string error;
     if (!LoadNav(data, size, error)) {
-        if (error.empty()) fuzz::Fail("a refused mesh without a message");
+        fuzz::Refused(error);
         return 0;
     }
     // An accepted mesh is one agents walk on at once: ask it what they would.

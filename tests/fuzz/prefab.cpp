@@ -32,7 +32,6 @@ bool LoadAndInstantiate(const uint8_t* data, size_t size, std::string& error) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Init();
     std::string error;
-    if (!LoadAndInstantiate(data, size, error) && error.empty())
-        fuzz::Fail("a refused prefab without a message");
+    if (!LoadAndInstantiate(data, size, error)) fuzz::Refused(error);
     return 0;
 }

@@ -1,14 +1,12 @@
 // The preferences file (prefs.json in the user's data folder): ints, floats and strings by key.
-#include <map>
 #include <string>
-#include <variant>
 
 #include "engine/prefs/Preferences.h"
 #include "fuzz/support/FuzzSupport.h"
 
 namespace {
 
-using Values = std::map<std::string, std::variant<int, float, std::string>, std::less<>>;
+using Values = engine::prefs::ValueMap;
 
 bool ParsePrefs(const std::string& text, Values& values, std::string& error) {
     return engine::prefs::Parse(text, values, error);
@@ -21,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     Values values;
     if (!ParsePrefs(fuzz::Text(data, size), values, error)) {
-        if (error.empty()) fuzz::Fail("a refused file without a message");
+        fuzz::Refused(error);
         return 0;
     }
     // What the store accepted it must write back so that it reads the same: a save that cannot

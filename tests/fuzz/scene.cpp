@@ -29,7 +29,6 @@ bool LoadScene(const std::string& text, std::string& error) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Init();
     std::string error;
-    if (!LoadScene(fuzz::Text(data, size), error) && error.empty())
-        fuzz::Fail("a refused scene without a message");
+    if (!LoadScene(fuzz::Text(data, size), error)) fuzz::Refused(error);
     return 0;
 }

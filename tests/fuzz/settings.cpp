@@ -2,7 +2,6 @@
 #include <string>
 
 #include "engine/data/Assets.h"
-#include "engine/data/Resources.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "game/core/settings/SettingsManager.h"
 
@@ -11,10 +10,9 @@ namespace {
 // Resources read from files below a content folder: the scratch one, which holds only this.
 bool LoadSettings(const uint8_t* data, size_t size, std::string& error) {
     static engine::Assets assets(fuzz::Scratch());
-    engine::Resources::SetCurrent(&assets);
     fuzz::WriteScratch("Resources/Settings/GameSettings.json", data, size);
     GameSettings settings;
-    return SettingsManager::Load(SettingsManager::kResourcePath, settings, error);
+    return SettingsManager::Load(assets, SettingsManager::kResourcePath, settings, error);
 }
 
 } // namespace
@@ -22,6 +20,6 @@ bool LoadSettings(const uint8_t* data, size_t size, std::string& error) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Init();
     std::string error;
-    if (!LoadSettings(data, size, error) && error.empty()) fuzz::Fail("refused settings without a message");
+    if (!LoadSettings(data, size, error)) fuzz::Refused(error);
     return 0;
 }

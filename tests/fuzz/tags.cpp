@@ -7,9 +7,9 @@
 namespace {
 
 // Read from a project folder only, so the input goes into the scratch one.
-bool LoadTags(const uint8_t* data, size_t size, std::string& error) {
+bool LoadTags(engine::physics::Tags& tags, const uint8_t* data, size_t size, std::string& error) {
     fuzz::WriteScratch("Project/tags.json", data, size);
-    return engine::physics::Tags::Load(fuzz::Scratch() / "Project", error);
+    return tags.Load(fuzz::Scratch() / "Project", error);
 }
 
 } // namespace
@@ -17,8 +17,9 @@ bool LoadTags(const uint8_t* data, size_t size, std::string& error) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Init();
     std::string error;
-    if (!LoadTags(data, size, error) && error.empty()) fuzz::Fail("refused tags without a message");
+    engine::physics::Tags tags;
+    if (!LoadTags(tags, data, size, error)) fuzz::Refused(error);
     // Every object starts untagged, so whatever list is in force must know the tag.
-    if (!engine::physics::Tags::IsDefined("Untagged")) fuzz::Fail("a tag list without \"Untagged\"");
+    if (!tags.IsDefined("Untagged")) fuzz::Fail("a tag list without \"Untagged\"");
     return 0;
 }

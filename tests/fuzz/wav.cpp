@@ -1,4 +1,4 @@
-// WAV files (Audio/<name>.wav): RIFF chunks, PCM format, 8 or 16 bits, mono or stereo.
+// WAV files (Audio/<name>.wav): RIFF chunks, then PCM, float or compressed samples.
 #include <span>
 #include <string>
 
@@ -18,14 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     engine::audio::AudioClip clip;
     if (!ParseSound({data, size}, clip, error)) {
-        if (error.empty()) fuzz::Fail("a refused sound without a message");
+        fuzz::Refused(error);
         return 0;
     }
-    // Mixing trusts these: interleaved samples, a length that matches them.
+    // Mixing trusts these: a rate, one or two channels, whole frames of interleaved samples.
     if (clip.channels < 1 || clip.channels > 2 || clip.sampleRate <= 0)
         fuzz::Fail("an accepted sound with no valid format");
     if (clip.samples.size() % static_cast<size_t>(clip.channels) != 0)
         fuzz::Fail("a partial frame of samples");
-    if (clip.samples.size() > size) fuzz::Fail("more samples than bytes");
     return 0;
 }

@@ -6,7 +6,11 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "engine/RegisterTypes.h"
+#include "engine/anim/StateBehaviour.h"
 #include "engine/core/Log.h"
+#include "engine/data/ComponentRegistry.h"
+#include "game/RegisterTypes.h"
 
 #ifndef HORROR_CONTENT_DIR
 #error "HORROR_CONTENT_DIR must name the game's content folder"
@@ -15,6 +19,8 @@
 namespace fuzz {
 
 namespace {
+bool s_Log = false;
+
 void DropLine(void*, std::string_view, std::string_view) {}
 
 std::filesystem::path s_Scratch;
@@ -27,7 +33,13 @@ void RemoveScratch() {
 
 void Init() {
     static const bool once = [] {
-        if (!std::getenv("HORROR_FUZZ_LOG")) engine::log::SetSink(&DropLine, nullptr);
+        s_Log = std::getenv("HORROR_FUZZ_LOG") != nullptr;
+        if (!s_Log) engine::log::SetSink(&DropLine, nullptr);
+        // The program's types, as the program registers them at start.
+        engine::RegisterEngineTypes(engine::ComponentRegistry::Program(),
+                                    engine::anim::StateBehaviourRegistry::Program());
+        game::RegisterGameTypes(engine::ComponentRegistry::Program(),
+                                engine::anim::StateBehaviourRegistry::Program());
         return true;
     }();
     (void)once;
@@ -55,6 +67,11 @@ std::filesystem::path WriteScratch(std::string_view relative, const uint8_t* dat
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     if (!out.flush()) Fail("cannot write " + file.string());
     return file;
+}
+
+void Refused(const std::string& error) {
+    if (error.empty()) Fail("refused without a message");
+    if (s_Log) std::fprintf(stderr, "refused: %s\n", error.c_str());
 }
 
 void Fail(std::string_view what) {
