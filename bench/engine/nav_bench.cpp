@@ -1,12 +1,12 @@
 // Navigation: nearest point, paths, a frame of 50 agents, building and loading the mesh, on a
-// three-room level with a door link between each pair of rooms. The _Direct runs do the same
-// queries on the library itself, for the facade's overhead.
-#include <DetourAlloc.h>
+// three-room level with a door link between each pair of rooms; and the same at scale, on the
+// 300-room level. The _Direct runs do the same queries on the library itself, for the facade's
+// overhead.
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -16,18 +16,12 @@
 #include "engine/nav/NavGeometry.h"
 #include "engine/nav/NavQuery.h"
 #include "support/AllocCounter.h"
+#include "support/ScaleLevel.h"
 
 using namespace engine;
 using namespace engine::nav;
 
 namespace {
-
-// The library's own allocations count as heap allocations too.
-void* CountedAlloc(size_t size, dtAllocHint) {
-    bench::CountAllocation();
-    return std::malloc(size);
-}
-const bool g_Hooked = (dtAllocSetCustom(CountedAlloc, std::free), true);
 
 GameObject* StaticBox(World& w, Vec3 pos, Vec3 size) {
     GameObject* go = w.CreateObject("Static");
@@ -77,15 +71,30 @@ std::vector<Vec3> Points() {
 
 const Vec3 kFrom(1, 0, 8), kTo(29, 0, 2);
 
-// The library side of the same mesh.
+// The library side of the same mesh: its tiles on the same grid, the same query pool.
 struct Direct {
-    std::vector<uint8_t> data;
+    std::vector<std::vector<uint8_t>> data;
     dtNavMesh* mesh = dtAllocNavMesh();
     dtNavMeshQuery* query = dtAllocNavMeshQuery();
     dtQueryFilter filter;
-    explicit Direct(std::span<const uint8_t> tile) : data(tile.begin(), tile.end()) {
-        mesh->init(data.data(), static_cast<int>(data.size()), 0);
-        query->init(mesh, 2048);
+    explicit Direct(const NavWorld& nav) {
+        const TileLayout layout = nav.tileLayout();
+        dtNavMeshParams params{};
+        params.orig[0] = layout.origin.x;
+        params.orig[1] = layout.origin.y;
+        params.orig[2] = layout.origin.z;
+        params.tileWidth = params.tileHeight = layout.tileWidth;
+        params.maxTiles = layout.tileCount;
+        params.maxPolys = layout.maxTilePolys;
+        mesh->init(&params);
+        int polys = 0;
+        for (int i = 0; i < layout.tileCount; ++i) {
+            const std::span<const uint8_t> tile = nav.tileData(i);
+            data.emplace_back(tile.begin(), tile.end());
+            mesh->addTile(data.back().data(), static_cast<int>(data.back().size()), 0, 0, nullptr);
+            polys += reinterpret_cast<const dtMeshHeader*>(data.back().data())->polyCount;
+        }
+        query->init(mesh, std::clamp(polys, 64, 65535));
     }
     ~Direct() {
         dtFreeNavMeshQuery(query);
@@ -107,7 +116,7 @@ BENCHMARK(BM_NavNearestPoint);
 
 void BM_NavNearestPoint_Direct(benchmark::State& state) {
     Level level;
-    Direct d(level.world.nav().meshData());
+    Direct d(level.world.nav());
     const std::vector<Vec3> pts = Points();
     const float ext[3] = {2, 2, 2};
     size_t i = 0;
@@ -135,7 +144,7 @@ BENCHMARK(BM_NavPath);
 
 void BM_NavPath_Direct(benchmark::State& state) {
     Level level;
-    Direct d(level.world.nav().meshData());
+    Direct d(level.world.nav());
     const float ext[3] = {1, 2, 1};
     dtPolyRef polys[256];
     float straight[128 * 3];
@@ -209,7 +218,7 @@ void BM_NavBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_NavBuild)->Unit(benchmark::kMillisecond);
 
-void BM_NavLoad(benchmark::State& state) {
+void BM_NavLoadSmall(benchmark::State& state) {
     Level level;
     const auto file = std::filesystem::temp_directory_path() / "horror_bench_level.nav";
     std::string error;
@@ -218,6 +227,152 @@ void BM_NavLoad(benchmark::State& state) {
         if (!level.world.nav().Load(file, error)) state.SkipWithError(error.c_str());
     std::filesystem::remove(file);
 }
+BENCHMARK(BM_NavLoadSmall)->Unit(benchmark::kMillisecond);
+
+// --- at scale -------------------------------------------------------------------------------
+
+// The 300 rooms with navigation-static floors and walls only: the frames measured are navigation's.
+struct Scale {
+    World world{{.contentDir = HORROR_CONTENT_DIR}};
+    bench::ScaleLevel level;
+    std::string error;
+    explicit Scale(bool build = true) {
+        bench::ScaleOptions options;
+        options.colliders = false;
+        level = bench::BuildScaleLevel(world, options);
+        if (build && !world.nav().Build(BuildSettings{}, error)) std::abort();
+    }
+    // The far corners of the level, a little inside the walls.
+    bool CornerToCornerIsComplete() {
+        Path path;
+        const Vec3 from = level.min + Vec3(0.6f, 0, 0.6f), to = level.max - Vec3(0.6f, 0, 0.6f);
+        return CalculatePath(world, from, to, kAllAreas, path) && path.status == PathStatus::Complete;
+    }
+};
+
+void BM_NavBuildScale(benchmark::State& state) {
+    Scale scale(false);
+    for (auto _ : state)
+        if (!scale.world.nav().Build(BuildSettings{}, scale.error)) state.SkipWithError(scale.error.c_str());
+    const TileLayout layout = scale.world.nav().tileLayout();
+    state.counters["tiles"] = layout.tileCount;
+    state.counters["polys_per_tile"] = layout.maxTilePolys;
+    if (!scale.CornerToCornerIsComplete()) state.SkipWithError("the corner-to-corner path is not complete");
+}
+BENCHMARK(BM_NavBuildScale)->Unit(benchmark::kMillisecond);
+
+void BM_NavLoad(benchmark::State& state) {
+    Scale scale;
+    const auto file = std::filesystem::temp_directory_path() / "horror_bench_scale.nav";
+    if (!scale.world.nav().Save(file, scale.error)) state.SkipWithError(scale.error.c_str());
+    for (auto _ : state)
+        if (!scale.world.nav().Load(file, scale.error)) state.SkipWithError(scale.error.c_str());
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
+    std::filesystem::remove(file);
+    if (!scale.CornerToCornerIsComplete()) state.SkipWithError("the corner-to-corner path is not complete");
+}
 BENCHMARK(BM_NavLoad)->Unit(benchmark::kMillisecond);
+
+// One long search, corner to corner, done at once as a one-off query does it.
+void BM_NavPathScale(benchmark::State& state) {
+    Scale scale;
+    Path path;
+    const Vec3 from = scale.level.min + Vec3(0.6f, 0, 0.6f), to = scale.level.max - Vec3(0.6f, 0, 0.6f);
+    for (auto _ : state) {
+        CalculatePath(scale.world, from, to, kAllAreas, path);
+        benchmark::DoNotOptimize(path.cornerCount);
+    }
+    state.counters["corners"] = path.cornerCount;
+    if (path.status != PathStatus::Complete) state.SkipWithError("the corner-to-corner path is not complete");
+}
+BENCHMARK(BM_NavPathScale)->Unit(benchmark::kMicrosecond);
+
+// 20 agents each walking to a random room and on to the next when it arrives.
+void BM_ScaleAgents20(benchmark::State& state) {
+    Scale scale;
+    World& world = scale.world;
+    if (!scale.CornerToCornerIsComplete()) state.SkipWithError("the corner-to-corner path is not complete");
+    const std::vector<Vec3> starts = bench::PickRoomCentres(scale.level, 20, 7);
+    const std::vector<Vec3> rooms = bench::PickRoomCentres(scale.level, 4096, 11);
+    size_t nextRoom = 0;
+    std::vector<NavAgent*> agents;
+    std::vector<Vec3> goals;
+    for (const Vec3& start : starts) {
+        GameObject* go = world.CreateObject("Agent");
+        go->transform().SetPosition(start);
+        NavAgent* a = go->AddComponent<NavAgent>();
+        a->SetRadius(0.3f);
+        a->SetSpeed(5);
+        agents.push_back(a);
+        goals.push_back(rooms[nextRoom++ % rooms.size()]);
+        a->SetDestination(goals.back());
+    }
+    uint64_t searches = 0, incomplete = 0;
+    const auto play = [&] {
+        for (size_t i = 0; i < agents.size(); ++i) {
+            NavAgent* a = agents[i];
+            if (a->pathPending()) continue;
+            const Vec3 d = a->nextPosition() - goals[i];
+            if (d.x * d.x + d.z * d.z < 0.25f || !a->hasPath()) {
+                goals[i] = rooms[nextRoom++ % rooms.size()];
+                a->SetDestination(goals[i]);
+                ++searches;
+            }
+        }
+        world.Frame(0.02f);
+        for (NavAgent* a : agents)
+            incomplete += !a->pathPending() && a->hasPath() && a->pathStatus() != PathStatus::Complete;
+    };
+    for (int i = 0; i < 200; ++i)
+        play();
+    searches = incomplete = 0;
+    uint64_t allocs = 0, frames = 0;
+    for (auto _ : state) {
+        bench::AllocScope scope;
+        play();
+        allocs += scope.Stop();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = frames ? double(allocs) / double(frames) : 0.0;
+    state.counters["searches_per_frame"] = frames ? double(searches) / double(frames) : 0.0;
+    state.counters["incomplete"] = static_cast<double>(incomplete);
+    int moving = 0;
+    for (NavAgent* a : agents)
+        moving += glm::length(a->velocity()) > 0.1f;
+    state.counters["moving"] = moving;
+}
+BENCHMARK(BM_ScaleAgents20)->Unit(benchmark::kMicrosecond);
+
+// The worst frame: all 20 agents ask for a path across the level at once. The searches share the
+// frame's budget and go on in the frames after.
+void BM_ScaleAgents20AllAskAtOnce(benchmark::State& state) {
+    Scale scale;
+    World& world = scale.world;
+    std::vector<NavAgent*> agents;
+    for (const Vec3& start : bench::PickRoomCentres(scale.level, 20, 7)) {
+        GameObject* go = world.CreateObject("Agent");
+        go->transform().SetPosition(start);
+        agents.push_back(go->AddComponent<NavAgent>());
+    }
+    const Vec3 corners[2] = {scale.level.min + Vec3(0.6f, 0, 0.6f), scale.level.max - Vec3(0.6f, 0, 0.6f)};
+    int turn = 0, pendingAfter = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < 200; ++i) // the searches of the last round end
+            world.Frame(0.02f);
+        for (NavAgent* a : agents)
+            a->SetDestination(corners[turn & 1]);
+        ++turn;
+        state.ResumeTiming();
+        world.Frame(0.02f);
+        state.PauseTiming();
+        pendingAfter = 0;
+        for (NavAgent* a : agents)
+            pendingAfter += a->pathPending();
+        state.ResumeTiming();
+    }
+    state.counters["pending_after"] = pendingAfter;
+}
+BENCHMARK(BM_ScaleAgents20AllAskAtOnce)->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 } // namespace

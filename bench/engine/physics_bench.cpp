@@ -4,28 +4,19 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "engine/core/World.h"
-#include "engine/physics/detail/BulletWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Queries.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BulletWorld.h"
 #include "support/AllocCounter.h"
 
 namespace {
 
 using engine::Vec3;
 namespace physics = engine::physics;
-
-void* CountedAlloc(size_t size) {
-    bench::CountAllocation();
-    return std::malloc(size);
-}
-void CountedFree(void* p) {
-    std::free(p);
-}
 
 struct Stayer : engine::Behaviour {
     int stays = 0;
@@ -41,12 +32,6 @@ struct Level {
     std::vector<Ray> rays;
 
     Level() {
-        // Bullet's own allocations count too; set before Bullet allocates anything.
-        static const bool hooked = [] {
-            btAlignedAllocSetCustom(CountedAlloc, CountedFree);
-            return true;
-        }();
-        (void)hooked;
         world = std::make_unique<engine::World>(engine::WorldDef{.contentDir = HORROR_CONTENT_DIR});
         engine::World& w = *world;
         auto box = [&](Vec3 pos, Vec3 size, bool trigger) {

@@ -90,7 +90,7 @@ void BM_Routines1000(benchmark::State& state) {
         world.Frame(0.02f);
     const uint64_t before = bench::AllocationCount();
     for (auto _ : state)
-        world.routines().Resume();
+        world.Frame(0.02f); // every routine resumes: each waits for the next frame
     state.counters["allocs_per_frame"] = benchmark::Counter(
         static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
 }

@@ -1,14 +1,16 @@
 #pragma once
-// Counts heap allocations made by this process (global operator new, and the library allocator
-// hooks that forward here), so a benchmark can report allocations per frame.
+// Counts every heap allocation of this process: malloc and its kin, and every operator new
+// (which goes through malloc), so a benchmark can report allocations per frame. The libraries'
+// allocator hooks (set in the benchmark main) allocate through CountedMalloc.
 #include <cstddef>
 #include <cstdint>
 
 namespace bench {
 
 uint64_t AllocationCount();
-// For library allocator hooks (Bullet, Detour): count one allocation made outside operator new.
-void CountAllocation();
+// One counted allocation, for library allocator hooks; CountedFree releases it.
+void* CountedMalloc(std::size_t size);
+void CountedFree(void* p);
 
 // Allocations between construction and Stop(), or the destructor's read.
 class AllocScope {

@@ -1,55 +1,41 @@
 #include "engine/anim/AnimationSystem.h"
 
-#include <algorithm>
-
 #include "engine/anim/Animator.h"
 
 namespace engine::anim {
 
 AnimationSystem::AnimationSystem(World& world) : m_World(world) {
-    m_Animators.reserve(64);
+    m_Animators.Reserve(64);
 }
 
 AnimationSystem::~AnimationSystem() = default;
 
 size_t AnimationSystem::animatorCount() const {
-    return m_Animators.size() - std::count(m_Animators.begin(), m_Animators.end(), nullptr);
+    return m_Animators.size();
+}
+
+size_t& AnimationSystem::PlaceOf(Animator* a) {
+    return a->m_WalkPlace;
 }
 
 void AnimationSystem::Register(Animator* a) {
-    m_Animators.push_back(a);
+    m_Animators.Add(a);
 }
 
 void AnimationSystem::Unregister(Animator* a) {
-    auto it = std::find(m_Animators.begin(), m_Animators.end(), a);
-    if (it == m_Animators.end()) return;
-    if (m_Evaluating) {
-        // The walk below holds indices into the list; close the gap after it.
-        *it = nullptr;
-        m_HasHoles = true;
-    } else {
-        m_Animators.erase(it);
-    }
+    m_Animators.Remove(a);
 }
 
 void AnimationSystem::Evaluate(float dt) {
-    m_Evaluating = true;
-    // Animators enabled by a callback during the walk start next frame.
-    const size_t n = m_Animators.size();
-    for (size_t i = 0; i < n; ++i) {
-        Animator* a = m_Animators[i];
-        if (!a || !a->Live()) continue;
+    // Each step's callbacks may disable or destroy this animator; the next step checks.
+    m_Animators.Walk([&](Animator* a, size_t place) {
+        if (!a->Live()) return;
         a->EvaluateStates(dt);
-        if (m_Animators[i] != a || !a->Live()) continue;
+        if (!m_Animators.Holds(place) || !a->Live()) return;
         a->ApplyRootMotion();
-        if (m_Animators[i] != a || !a->Live()) continue;
+        if (!m_Animators.Holds(place) || !a->Live()) return;
         a->RunIKPass();
-    }
-    m_Evaluating = false;
-    if (m_HasHoles) {
-        m_Animators.erase(std::remove(m_Animators.begin(), m_Animators.end(), nullptr), m_Animators.end());
-        m_HasHoles = false;
-    }
+    });
 }
 
 } // namespace engine::anim

@@ -1,7 +1,8 @@
 #pragma once
 // Runs every animator once per frame.
 #include <cstddef>
-#include <vector>
+
+#include "engine/core/WalkedList.h"
 
 namespace engine {
 class World;
@@ -25,11 +26,10 @@ private:
     friend class Animator;
     void Register(Animator* a);
     void Unregister(Animator* a);
+    static size_t& PlaceOf(Animator* a);
 
     World& m_World;
-    std::vector<Animator*> m_Animators; // null where one left during an evaluation
-    bool m_HasHoles = false;
-    bool m_Evaluating = false;
+    WalkedList<Animator*, &AnimationSystem::PlaceOf> m_Animators; // in the order they were enabled
 };
 
 } // namespace engine::anim

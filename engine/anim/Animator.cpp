@@ -445,13 +445,13 @@ void Animator::ReadNode(int binding, Pose& out) const {
     if (!t) return;
     switch (m_Controller.Get()->bindings[binding].property) {
     case TrackProperty::Position:
-        out.v = t->localPosition;
+        out.v = t->localPosition();
         break;
     case TrackProperty::Rotation:
-        out.q = t->localRotation;
+        out.q = t->localRotation();
         break;
     case TrackProperty::Scale:
-        out.v = t->localScale;
+        out.v = t->localScale();
         break;
     }
 }
@@ -605,13 +605,13 @@ void Animator::EvaluateStates(float dt) {
         if (!t) continue;
         switch (c.bindings[b].property) {
         case TrackProperty::Position:
-            t->localPosition = m_Pose[b].v;
+            t->SetLocalPosition(m_Pose[b].v);
             break;
         case TrackProperty::Rotation:
-            t->localRotation = m_Pose[b].q;
+            t->SetLocalRotation(m_Pose[b].q);
             break;
         case TrackProperty::Scale:
-            t->localScale = m_Pose[b].v;
+            t->SetLocalScale(m_Pose[b].v);
             break;
         }
     }

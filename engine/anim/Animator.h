@@ -232,6 +232,7 @@ private:
     bool m_Bound = false;
     bool m_HasMotion = false;
     bool m_Registered = false;
+    size_t m_WalkPlace = 0; // in the animation system's list, while registered
 
     Vec3 m_DeltaPosition{0};
     Quat m_DeltaRotation{1, 0, 0, 0};

@@ -61,7 +61,9 @@ private:
     bool m_Awoken = false;
     bool m_Started = false;
     bool m_StartQueued = false;
-    bool m_Live = false; // OnEnable was called and OnDisable not yet
+    bool m_Live = false;     // OnEnable was called and OnDisable not yet
+    size_t m_WalkPlace = 0;  // in the world's list of behaviours
+    size_t m_StartPlace = 0; // in the world's pending starts, while m_StartQueued
 };
 
 } // namespace engine

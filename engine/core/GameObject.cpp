@@ -56,8 +56,8 @@ void GameObject::PropagateActive(bool active) {
             c->OnDeactivated();
         if (m_ActiveInHierarchy != now) return; // a callback flipped this object again
     }
-    for (size_t i = 0; i < m_Transform->m_Children.size(); ++i)
-        m_Transform->m_Children[i]->gameObject().PropagateActive(now);
+    for (size_t i = 0; i < m_Transform->childCount(); ++i)
+        m_Transform->GetChild(i)->gameObject().PropagateActive(now);
 }
 
 void GameObject::SetScene(Scene* scene) {

@@ -104,6 +104,7 @@ private:
     bool m_ActiveInHierarchy = false; // set once the object is placed in the world
     bool m_Destroying = false;
     size_t m_WorldIndex = 0;
+    size_t m_RootPlace = 0; // among its scene's roots, while it is one
 };
 
 template <class T>

@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
 
 Transform* Transform::Find(std::string_view childName) const {
-    for (Transform* c : m_Children)
+    for (Transform* c : m_Children.items())
         if (c->GetName() == childName) return c;
     return nullptr;
 }
@@ -47,23 +48,23 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
     GameObject& go = gameObject();
 
     if (m_Parent) {
-        auto& siblings = m_Parent->m_Children;
-        siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+        m_Parent->m_Children.Remove(this);
     } else if (go.scene()) {
         go.scene()->RemoveRoot(&go);
     }
     m_Parent = newParent;
     if (newParent) {
-        newParent->m_Children.push_back(this);
+        newParent->m_Children.Append(this);
         go.SetScene(newParent->gameObject().scene());
     } else if (go.scene()) {
         go.scene()->AddRoot(&go);
     }
+    MarkMoved();
     if (keepWorldPose) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         const Vec3 ps = m_Parent ? m_Parent->lossyScale() : Vec3(1);
-        localScale = worldScale / ps;
+        SetLocalScale(worldScale / ps);
     }
     if (go.scene() || newParent) {
         const bool parentActive =
@@ -80,68 +81,83 @@ void Transform::SetSiblingIndex(size_t index) {
         }
         return;
     }
-    auto& siblings = m_Parent->m_Children;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
-    siblings.insert(siblings.begin() + static_cast<long>(std::min(index, siblings.size())), this);
+    m_Parent->m_Children.Remove(this);
+    m_Parent->m_Children.Insert(this, index);
 }
 
 size_t Transform::GetSiblingIndex() const {
     if (!m_Parent) {
-        if (Scene* s = gameObject().scene()) {
-            const auto& roots = s->rootObjects();
-            return static_cast<size_t>(std::find(roots.begin(), roots.end(), &gameObject()) - roots.begin());
-        }
+        if (Scene* s = gameObject().scene()) return s->RootIndex(&gameObject());
         return 0;
     }
-    const auto& siblings = m_Parent->m_Children;
-    return static_cast<size_t>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+    return m_Parent->m_Children.IndexOf(this);
+}
+
+void Transform::Recompute() const {
+    glm::mat3 local = glm::mat3_cast(m_LocalRotation);
+    local[0] *= m_LocalScale.x;
+    local[1] *= m_LocalScale.y;
+    local[2] *= m_LocalScale.z;
+    if (m_Parent) {
+        const WorldPose& p = m_Parent->Cached();
+        m_World.basis = p.basis * local;
+        m_World.position = p.basis * m_LocalPosition + p.position;
+        m_World.rotation = p.rotation * m_LocalRotation;
+        m_World.scale = m_LocalScale * p.scale;
+    } else {
+        m_World.basis = local;
+        m_World.position = m_LocalPosition;
+        m_World.rotation = m_LocalRotation;
+        m_World.scale = m_LocalScale;
+    }
+    m_Dirty = false;
 }
 
 Mat4 Transform::localToWorld() const {
-    Mat4 local = glm::translate(Mat4(1), localPosition) * glm::mat4_cast(localRotation) *
-                 glm::scale(Mat4(1), localScale);
-    return m_Parent ? m_Parent->localToWorld() * local : local;
+    const WorldPose& w = Cached();
+    Mat4 m(w.basis);
+    m[3] = glm::vec4(w.position, 1);
+    return m;
+}
+
+void Transform::MarkMoved() {
+    if (m_Dirty) return; // descendants were marked with it, and a watched one is on the list
+    m_Dirty = true;
+    if (m_WatchKey >= 0 && m_MovedIndex < 0) gameObject().world().AddMoved(*this);
+    for (Transform* c : m_Children.items())
+        c->MarkMoved();
+}
+
+void Transform::Watch(int key) {
+    m_WatchKey = key;
+    // A pose not read since it last changed is news to the watcher too.
+    if (m_Dirty && m_MovedIndex < 0) gameObject().world().AddMoved(*this);
+}
+
+void Transform::Unwatch() {
+    m_WatchKey = -1;
+    if (m_MovedIndex >= 0) gameObject().world().DropMoved(*this);
+}
+
+Transform::~Transform() {
+    if (m_MovedIndex >= 0) gameObject().world().DropMoved(*this);
 }
 
 Mat4 Transform::worldToLocal() const {
     return glm::inverse(localToWorld());
 }
 
-Vec3 Transform::position() const {
-    if (!m_Parent) return localPosition;
-    return m_Parent->TransformPoint(localPosition);
-}
-
 void Transform::SetPosition(const Vec3& world) {
-    localPosition = m_Parent ? m_Parent->InverseTransformPoint(world) : world;
-}
-
-Quat Transform::rotation() const {
-    Quat q = localRotation;
-    for (const Transform* t = m_Parent; t; t = t->m_Parent)
-        q = t->localRotation * q;
-    return q;
+    SetLocalPosition(m_Parent ? m_Parent->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(const Quat& world) {
-    localRotation = m_Parent ? glm::normalize(glm::inverse(m_Parent->rotation()) * world) : world;
-}
-
-Vec3 Transform::lossyScale() const {
-    Vec3 s = localScale;
-    for (const Transform* t = m_Parent; t; t = t->m_Parent)
-        s *= t->localScale;
-    return s;
-}
-
-Vec3 Transform::TransformPoint(const Vec3& local) const {
-    const Vec3 p = localRotation * (local * localScale) + localPosition;
-    return m_Parent ? m_Parent->TransformPoint(p) : p;
+    SetLocalRotation(m_Parent ? glm::normalize(glm::inverse(m_Parent->rotation()) * world) : world);
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
     const Vec3 inParent = m_Parent ? m_Parent->InverseTransformPoint(world) : world;
-    return (glm::inverse(localRotation) * (inParent - localPosition)) / localScale;
+    return (glm::inverse(m_LocalRotation) * (inParent - m_LocalPosition)) / m_LocalScale;
 }
 
 void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
@@ -151,9 +167,10 @@ void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
 }
 
 void Transform::Reflect(Fields& f) {
-    f.Field("position", localPosition);
-    f.Field("rotation", localRotation);
-    f.Field("scale", localScale);
+    f.Field("position", m_LocalPosition);
+    f.Field("rotation", m_LocalRotation);
+    f.Field("scale", m_LocalScale);
+    MarkMoved(); // the fields may have been written
 }
 
 } // namespace engine

@@ -24,9 +24,11 @@ World::World(const WorldDef& def)
     : m_ContentDir(def.contentDir), m_Headless(def.headless), m_Trace(def.trace), m_Random(def.seed),
       m_Routines(m_Time), m_Layers(def.trace) {
     m_Objects.reserve(1024);
-    m_Behaviours.reserve(1024);
+    m_Behaviours.Reserve(1024);
     m_PendingStart.reserve(256);
     m_DestroyQueue.reserve(64);
+    m_DestroyRound.reserve(64);
+    m_MovedTransforms.reserve(256);
     if (m_Trace) m_Trace->Bind(&m_Time);
     m_Assets = std::make_unique<Assets>(m_ContentDir);
     std::string error;
@@ -40,6 +42,7 @@ World::World(const WorldDef& def)
     m_Ui = std::make_unique<ui::UiSystem>(*this);
     m_Physics = std::make_unique<physics::PhysicsWorld>(*this);
     m_Nav = std::make_unique<nav::NavWorld>(*this);
+    m_Nav->SetSearchBudget(def.navSearchSteps);
     m_Animation = std::make_unique<anim::AnimationSystem>(*this);
     m_Audio = std::make_unique<audio::AudioSystem>(*this);
     m_Scenes = std::make_unique<SceneManager>(*this);
@@ -90,24 +93,18 @@ void World::Frame(float realDeltaTime) {
         const float step = m_Time.fixedDeltaTime;
         while (m_Time.fixedAccumulator >= step - 1e-7) {
             m_Time.fixedAccumulator -= step;
-            const size_t n = m_Behaviours.size();
-            for (size_t i = 0; i < n; ++i) {
-                Behaviour* b = m_Behaviours[i];
-                if (b && b->m_Started && b->m_Live) b->FixedUpdate();
-            }
+            m_Behaviours.Walk([](Behaviour* b) {
+                if (b->m_Started && b->m_Live) b->FixedUpdate();
+            });
             m_Physics->Step(step);
             m_Physics->DispatchEvents();
         }
     }
 
     // 7. Update, in creation order.
-    {
-        const size_t n = m_Behaviours.size();
-        for (size_t i = 0; i < n; ++i) {
-            Behaviour* b = m_Behaviours[i];
-            if (b && b->m_Started && b->m_Live) b->Update();
-        }
-    }
+    m_Behaviours.Walk([](Behaviour* b) {
+        if (b->m_Started && b->m_Live) b->Update();
+    });
 
     // 8. Routines.
     m_Routines.Resume();
@@ -117,13 +114,9 @@ void World::Frame(float realDeltaTime) {
     m_Animation->Evaluate(m_Time.deltaTime);
 
     // 10. After animation.
-    {
-        const size_t n = m_Behaviours.size();
-        for (size_t i = 0; i < n; ++i) {
-            Behaviour* b = m_Behaviours[i];
-            if (b && b->m_Started && b->m_Live) b->LateUpdate();
-        }
-    }
+    m_Behaviours.Walk([](Behaviour* b) {
+        if (b->m_Started && b->m_Live) b->LateUpdate();
+    });
 
     // 11. Sound, then (in play mode the program renders here) destroyed objects go.
     m_Audio->Update(m_Time.deltaTime);
@@ -132,12 +125,18 @@ void World::Frame(float realDeltaTime) {
 }
 
 void World::RegisterBehaviour(Behaviour* b) {
-    m_Behaviours.push_back(b);
+    m_Behaviours.Add(b);
 }
 
 void World::QueueStart(Behaviour* b) {
     b->m_StartQueued = true;
+    b->m_StartPlace = m_PendingStart.size();
     m_PendingStart.push_back(b);
+}
+
+void World::ForgetBehaviour(Behaviour* b) {
+    m_Behaviours.Remove(b);
+    if (b->m_StartQueued) m_PendingStart[b->m_StartPlace] = nullptr;
 }
 
 void World::RunPendingStarts() {
@@ -168,10 +167,10 @@ void World::Destroy(Object* target) {
 }
 
 void World::FlushDestroyed() {
+    // Destroying may queue more; those go in the next round. Both buffers keep their capacity.
     while (!m_DestroyQueue.empty()) {
-        std::vector<ObjectId> ids;
+        std::vector<ObjectId>& ids = m_DestroyRound;
         ids.swap(m_DestroyQueue);
-        m_DestroyQueue.reserve(64);
         for (ObjectId id : ids) {
             Object* o = Object::Resolve(id);
             if (!o) continue; // went with its parent
@@ -180,11 +179,7 @@ void World::FlushDestroyed() {
             else
                 DestroyNow(static_cast<Component*>(o));
         }
-    }
-    if (m_BehavioursHaveHoles) {
-        m_Behaviours.erase(std::remove(m_Behaviours.begin(), m_Behaviours.end(), nullptr),
-                           m_Behaviours.end());
-        m_BehavioursHaveHoles = false;
+        ids.clear();
     }
 }
 
@@ -192,12 +187,7 @@ void World::DestroyNow(Component* c) {
     GameObject& go = c->gameObject();
     if (go.m_ActiveInHierarchy) c->OnDeactivated();
     c->OnDestroying();
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
-        auto it = std::find(m_Behaviours.begin(), m_Behaviours.end(), b);
-        if (it != m_Behaviours.end()) *it = nullptr;
-        std::replace(m_PendingStart.begin(), m_PendingStart.end(), b, static_cast<Behaviour*>(nullptr));
-        m_BehavioursHaveHoles = true;
-    }
+    if (auto* b = dynamic_cast<Behaviour*>(c)) ForgetBehaviour(b);
     auto& list = go.m_Components;
     auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
@@ -207,23 +197,17 @@ void World::DestroyNow(GameObject* go) {
     go->m_Destroying = true;
     if (go->m_ActiveInHierarchy) go->PropagateActive(false);
     // Children first, last child first, so parents outlive what hangs on them.
-    while (!go->transform().children().empty())
-        DestroyNow(&go->transform().children().back()->gameObject());
+    while (!go->transform().m_Children.empty())
+        DestroyNow(&go->transform().m_Children.back()->gameObject());
     for (auto it = go->m_Components.rbegin(); it != go->m_Components.rend(); ++it) {
         Component* c = it->get();
         c->m_Destroying = true;
         c->OnDestroying();
-        if (auto* b = dynamic_cast<Behaviour*>(c)) {
-            auto bi = std::find(m_Behaviours.begin(), m_Behaviours.end(), b);
-            if (bi != m_Behaviours.end()) *bi = nullptr;
-            std::replace(m_PendingStart.begin(), m_PendingStart.end(), b, static_cast<Behaviour*>(nullptr));
-            m_BehavioursHaveHoles = true;
-        }
+        if (auto* b = dynamic_cast<Behaviour*>(c)) ForgetBehaviour(b);
     }
     Transform& t = go->transform();
     if (t.m_Parent) {
-        auto& siblings = t.m_Parent->m_Children;
-        siblings.erase(std::find(siblings.begin(), siblings.end(), &t));
+        t.m_Parent->m_Children.Remove(&t);
         t.m_Parent = nullptr;
     } else if (go->m_Scene) {
         go->m_Scene->RemoveRoot(go);
@@ -237,6 +221,25 @@ void World::DestroyNow(GameObject* go) {
         }
         m_Objects.pop_back();
     }
+}
+
+void World::AddMoved(Transform& t) {
+    t.m_MovedIndex = static_cast<int>(m_MovedTransforms.size());
+    m_MovedTransforms.push_back(&t);
+}
+
+void World::DropMoved(Transform& t) {
+    m_MovedTransforms[static_cast<size_t>(t.m_MovedIndex)] = nullptr;
+    t.m_MovedIndex = -1;
+}
+
+void World::ClearMovedTransforms() {
+    for (Transform* t : m_MovedTransforms)
+        if (t) {
+            t->m_MovedIndex = -1;
+            t->Cached(); // clean again, so its next change puts it back on the list
+        }
+    m_MovedTransforms.clear();
 }
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/WalkedList.h"
 #include "engine/core/WorldServices.h"
 #include "engine/physics/Layers.h"
 #include "engine/platform/Random.h"
@@ -15,7 +17,6 @@
 
 namespace engine {
 
-class Behaviour;
 class Scene;
 class SceneManager;
 class Assets;
@@ -49,6 +50,9 @@ struct WorldDef {
     uint64_t seed = 1;
     bool headless = true;
     Trace* trace = nullptr; // not owned; null for no trace
+    // Search steps per frame for all navigation agents' paths together; a longer search goes on in
+    // the next frames. [Limit: >= 1]
+    int navSearchSteps = 1024;
 };
 
 class World {
@@ -131,6 +135,12 @@ public:
     void ReportContentError(const std::string& message);
     const std::string& contentError() const { return m_ContentError; }
 
+    // Watched transforms (Transform::Watch) that changed since the last ClearMovedTransforms, each
+    // once, in the order they first moved; an entry is null where one stopped being watched.
+    const std::vector<Transform*>& movedTransforms() const { return m_MovedTransforms; }
+    // Empties the list, bringing the world poses on it up to date; the physics step does this.
+    void ClearMovedTransforms();
+
     bool quitRequested() const { return m_QuitRequested; }
     void RequestQuit() { m_QuitRequested = true; }
 
@@ -139,11 +149,15 @@ private:
     friend class Behaviour;
     friend class SceneManager;
     friend class SceneBuilder;
+    friend class Transform;
 
     void RegisterBehaviour(Behaviour* b);
     void QueueStart(Behaviour* b);
     void RunPendingStarts();
     void FlushDestroyed();
+    void ForgetBehaviour(Behaviour* b);
+    void AddMoved(Transform& t);
+    void DropMoved(Transform& t);
 
     std::filesystem::path m_ContentDir;
     bool m_Headless;
@@ -155,11 +169,13 @@ private:
     physics::Tags m_Tags;
     WorldServices m_Services;
 
+    // Before the objects, so it outlives every transform that may be on it.
+    std::vector<Transform*> m_MovedTransforms;
     std::vector<std::unique_ptr<GameObject>> m_Objects;
-    std::vector<Behaviour*> m_Behaviours; // creation order; null where one was destroyed
-    std::vector<Behaviour*> m_PendingStart;
+    WalkedList<Behaviour*, &Behaviour::m_WalkPlace> m_Behaviours; // creation order
+    std::vector<Behaviour*> m_PendingStart;                       // null where one was destroyed
     std::vector<ObjectId> m_DestroyQueue; // ids: a queued object may go first with its scene
-    bool m_BehavioursHaveHoles = false;
+    std::vector<ObjectId> m_DestroyRound; // the queue being flushed
     bool m_QuitRequested = false;
     std::string m_ContentError;
 

@@ -51,12 +51,16 @@ void NavAgent::SetAreaMask(int mask) {
 }
 
 void NavAgent::SetUpdatePosition(bool on) {
-    if (on && !m_UpdatePosition && m_Slot >= 0) {
-        // Back on: the transform jumps to where the simulation is.
-        transform().SetPosition(m_Position + Vec3(0, m_BaseOffset, 0));
-        m_LastWritten = transform().position();
-    }
+    const bool jump = on && !m_UpdatePosition && m_Slot >= 0;
     m_UpdatePosition = on;
+    // Back on: the transform jumps to where the simulation is.
+    if (jump) WritePose();
+}
+
+void NavAgent::WritePose() {
+    if (!m_UpdatePosition) return;
+    transform().SetPosition(m_Position + Vec3(0, m_BaseOffset, 0));
+    m_LastWritten = transform().position();
 }
 
 bool NavAgent::CheckConfig(std::string& error) const {
@@ -109,6 +113,7 @@ bool NavAgent::SetDestination(const Vec3& target) {
     if (m_Slot < 0 || !m_OnMesh) return false;
     m_Destination = target;
     m_PathPending = true;
+    world().nav().RequestPath(m_Slot);
     return true;
 }
 
@@ -116,6 +121,7 @@ void NavAgent::ResetPath() {
     m_PathPending = m_PathStale = m_HasPath = false;
     m_PathStatus = PathStatus::Invalid;
     if (m_Slot < 0) return;
+    world().nav().DropPath(m_Slot);
     AgentSlot& s = *world().nav().m_Impl->agents[m_Slot];
     s.corridor.reset(s.corridor.getFirstPoly(), s.corridor.getPos());
 }
@@ -140,13 +146,9 @@ bool NavAgent::Warp(const Vec3& position) {
     NavWorld::Impl& m = *world().nav().m_Impl;
     if (!m.query) return false;
     AgentSlot& s = *m.agents[m_Slot];
-    const float r = std::max(2.f * m_Radius, 1.f);
-    const Vec3 ext(r, std::max(1.5f * m_Height, 1.f), r);
-    dtPolyRef ref = 0;
-    Vec3 nearest;
-    m.query->findNearestPoly(F(position), F(ext), &s.filter, &ref, F(nearest));
-    if (!ref) return false;
-    s.corridor.reset(ref, F(nearest));
+    if (!AgentMotion{m, s, *this}.Attach(position)) return false;
+    const Vec3 nearest = V(s.corridor.getPos());
+    world().nav().DropPath(m_Slot);
     m_OnMesh = true;
     m_Position = nearest;
     m_PathPending = m_PathStale = m_HasPath = m_HasExternalVelocity = false;
@@ -155,10 +157,7 @@ bool NavAgent::Warp(const Vec3& position) {
     m_Link = {};
     m_Velocity = m_DesiredVelocity = Vec3(0);
     m_SteeringTarget = nearest;
-    if (m_UpdatePosition) {
-        transform().SetPosition(nearest + Vec3(0, m_BaseOffset, 0));
-        m_LastWritten = transform().position();
-    }
+    WritePose();
     return true;
 }
 
@@ -168,10 +167,7 @@ void NavAgent::CompleteOffMeshLink() {
     m_Position = m_Link.endPos;
     m_LinkState = LinkState::None;
     m_Link = {};
-    if (m_UpdatePosition) {
-        transform().SetPosition(m_Position + Vec3(0, m_BaseOffset, 0));
-        m_LastWritten = transform().position();
-    }
+    WritePose();
 }
 
 float NavAgent::remainingDistance() const {

@@ -8,6 +8,8 @@
 
 namespace engine::nav {
 
+struct AgentMotion;
+
 // The off-mesh link an agent stands on.
 struct OffMeshLinkData {
     Vec3 startPos{0, 0, 0};
@@ -93,10 +95,13 @@ protected:
 
 private:
     friend class NavWorld;
+    friend struct AgentMotion;
     enum class LinkState { None, Waiting, Crossing };
 
     bool CheckConfig(std::string& error) const;
     bool Refuse(const char* what, float value) const;
+    // Puts the transform baseOffset above the simulated position, when position updates are on.
+    void WritePose();
 
     float m_Speed = 3.5f;
     float m_AngularSpeed = 120.f;

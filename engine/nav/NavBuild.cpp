@@ -1,10 +1,12 @@
-// Recast build: voxelise the input, cut the modifier volumes, and pack one Detour tile.
+// Recast build in tiles: each tile voxelises the input around it (with a border, so polygons meet
+// at the tile edges), cuts the modifier volumes, and is packed as one Detour tile.
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/nav/detail/NavDetail.h"
 
@@ -33,11 +35,29 @@ unsigned char ToRecastArea(int area) {
     return area == kNotWalkableArea ? RC_NULL_AREA : static_cast<unsigned char>(area + 1);
 }
 
+} // namespace
+
 bool CheckSettings(const BuildSettings& s, std::string& error) {
     const auto bad = [&](const char* name, float v) {
         error = std::string("navigation build: ") + name + " = " + std::to_string(v) + " is out of range";
         return false;
     };
+    const std::pair<const char*, float> all[] = {{"cellSize", s.cellSize},
+                                                 {"cellHeight", s.cellHeight},
+                                                 {"agentRadius", s.agentRadius},
+                                                 {"agentHeight", s.agentHeight},
+                                                 {"agentMaxClimb", s.agentMaxClimb},
+                                                 {"agentMaxSlope", s.agentMaxSlope},
+                                                 {"minRegionArea", s.minRegionArea},
+                                                 {"mergeRegionArea", s.mergeRegionArea},
+                                                 {"maxEdgeLength", s.maxEdgeLength},
+                                                 {"maxEdgeError", s.maxEdgeError},
+                                                 {"detailSampleDistance", s.detailSampleDistance},
+                                                 {"detailSampleMaxError", s.detailSampleMaxError},
+                                                 {"linkRadius", s.linkRadius},
+                                                 {"tileSize", s.tileSize}};
+    for (const auto& [name, v] : all)
+        if (!std::isfinite(v)) return bad(name, v);
     if (!(s.cellSize > 0.f)) return bad("cellSize", s.cellSize);
     if (!(s.cellHeight > 0.f)) return bad("cellHeight", s.cellHeight);
     if (!(s.agentRadius >= 0.f)) return bad("agentRadius", s.agentRadius);
@@ -51,8 +71,12 @@ bool CheckSettings(const BuildSettings& s, std::string& error) {
     if (!(s.detailSampleDistance >= 0.f)) return bad("detailSampleDistance", s.detailSampleDistance);
     if (!(s.detailSampleMaxError >= 0.f)) return bad("detailSampleMaxError", s.detailSampleMaxError);
     if (!(s.linkRadius > 0.f)) return bad("linkRadius", s.linkRadius);
+    if (!(s.tileSize >= 8.f * s.cellSize && s.tileSize <= 4096.f * s.cellSize))
+        return bad("tileSize", s.tileSize);
     return true;
 }
+
+namespace {
 
 bool CheckInput(const BuildInput& in, std::string& error) {
     if (in.triangles.empty() || in.vertices.empty()) {
@@ -135,16 +159,16 @@ int Footprint(const ModifierBox& box, float* outXYZ, float& ymin, float& ymax) {
     return n;
 }
 
-} // namespace
+// What every tile shares: the Recast settings in cells, the grid, and the input's areas.
+struct TileGrid {
+    rcConfig cfg{}; // bmin/bmax cover the whole input; each tile narrows them
+    Vec3 origin{0, 0, 0};
+    float tileWidth = 0; // metres, a whole number of cells
+    int tilesX = 0, tilesZ = 0;
+    std::vector<unsigned char> areas; // per input triangle
+};
 
-bool BuildTile(const BuildSettings& s, const BuildInput& in, std::vector<uint8_t>& tile, std::string& error) {
-    if (!CheckSettings(s, error) || !CheckInput(in, error)) return false;
-
-    const float* verts = F(in.vertices[0]);
-    const int nverts = static_cast<int>(in.vertices.size());
-    const int* tris = in.triangles.data();
-    const int ntris = static_cast<int>(in.triangles.size() / 3);
-
+rcConfig Voxels(const BuildSettings& s) {
     rcConfig cfg{};
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
@@ -159,29 +183,108 @@ bool BuildTile(const BuildSettings& s, const BuildInput& in, std::vector<uint8_t
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
     cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0.f : s.cellSize * s.detailSampleDistance;
     cfg.detailSampleMaxError = s.cellHeight * s.detailSampleMaxError;
-    rcCalcBounds(verts, nverts, cfg.bmin, cfg.bmax);
-    // Room above the highest floor for the walker, and a border for links near the edge.
-    cfg.bmax[1] += s.agentHeight;
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    if (cfg.width <= 0 || cfg.height <= 0 || static_cast<int64_t>(cfg.width) * cfg.height > 4096 * 4096) {
-        error = "navigation build: the geometry spans " + std::to_string(cfg.width) + " x " +
-                std::to_string(cfg.height) + " cells, outside what one tile holds";
+    cfg.tileSize = std::max(1, static_cast<int>(std::lround(s.tileSize / s.cellSize)));
+    // Enough overlap that a tile's polygons end where its neighbour's begin.
+    cfg.borderSize = cfg.walkableRadius + 3;
+    cfg.width = cfg.height = cfg.tileSize + 2 * cfg.borderSize;
+    return cfg;
+}
+
+bool MakeGrid(const BuildSettings& s, const BuildInput& in, TileGrid& g, std::string& error) {
+    g.cfg = Voxels(s);
+    const float* verts = F(in.vertices[0]);
+    const int nverts = static_cast<int>(in.vertices.size());
+    rcCalcBounds(verts, nverts, g.cfg.bmin, g.cfg.bmax);
+    // Room above the highest floor for the walker.
+    g.cfg.bmax[1] += s.agentHeight;
+    g.origin = V(g.cfg.bmin);
+    g.tileWidth = static_cast<float>(g.cfg.tileSize) * g.cfg.cs;
+    int cellsX = 0, cellsZ = 0;
+    rcCalcGridSize(g.cfg.bmin, g.cfg.bmax, g.cfg.cs, &cellsX, &cellsZ);
+    g.tilesX = (cellsX + g.cfg.tileSize - 1) / g.cfg.tileSize;
+    g.tilesZ = (cellsZ + g.cfg.tileSize - 1) / g.cfg.tileSize;
+    if (g.tilesX <= 0 || g.tilesZ <= 0 || static_cast<int64_t>(g.tilesX) * g.tilesZ > kMaxTiles) {
+        error = "navigation build: the geometry spans " + std::to_string(g.tilesX) + " x " +
+                std::to_string(g.tilesZ) + " tiles, more than " + std::to_string(kMaxTiles) +
+                "; use a larger tileSize";
         return false;
     }
-
+    const int ntris = static_cast<int>(in.triangles.size() / 3);
+    g.areas.assign(ntris, 0);
     rcContext ctx(false);
+    rcMarkWalkableTriangles(&ctx, g.cfg.walkableSlopeAngle, verts, nverts, in.triangles.data(), ntris,
+                            g.areas.data());
+    for (unsigned char& a : g.areas)
+        if (a == RC_WALKABLE_AREA) a = ToRecastArea(kWalkableArea);
+    return true;
+}
+
+// The triangles whose footprint reaches into each tile (with its border), by tile.
+std::vector<std::vector<int>> TrianglesByTile(const TileGrid& g, const BuildInput& in) {
+    std::vector<std::vector<int>> byTile(static_cast<size_t>(g.tilesX) * g.tilesZ);
+    const float border = static_cast<float>(g.cfg.borderSize) * g.cfg.cs;
+    const auto cell = [&](float v, float o, int n) {
+        return std::clamp(static_cast<int>(std::floor((v - o) / g.tileWidth)), 0, n - 1);
+    };
+    for (size_t t = 0; t < in.triangles.size() / 3; ++t) {
+        Vec3 lo = in.vertices[in.triangles[t * 3]], hi = lo;
+        for (int k = 1; k < 3; ++k) {
+            lo = glm::min(lo, in.vertices[in.triangles[t * 3 + k]]);
+            hi = glm::max(hi, in.vertices[in.triangles[t * 3 + k]]);
+        }
+        const int x0 = cell(lo.x - border, g.origin.x, g.tilesX),
+                  x1 = cell(hi.x + border, g.origin.x, g.tilesX);
+        const int z0 = cell(lo.z - border, g.origin.z, g.tilesZ),
+                  z1 = cell(hi.z + border, g.origin.z, g.tilesZ);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x)
+                byTile[static_cast<size_t>(z) * g.tilesX + x].push_back(static_cast<int>(t));
+    }
+    return byTile;
+}
+
+// The links in the library's arrays; each tile keeps the ones that start inside it.
+struct LinkArrays {
+    std::vector<float> verts, radius;
+    std::vector<unsigned short> flags;
+    std::vector<unsigned char> areas, dirs;
+    std::vector<unsigned int> ids;
+
+    LinkArrays(const BuildSettings& s, const std::vector<LinkDef>& links)
+        : verts(links.size() * 6), radius(links.size(), s.linkRadius), flags(links.size()),
+          areas(links.size()), dirs(links.size()), ids(links.size()) {
+        for (size_t i = 0; i < links.size(); ++i) {
+            const LinkDef& l = links[i];
+            std::copy(F(l.start), F(l.start) + 3, &verts[i * 6]);
+            std::copy(F(l.end), F(l.end) + 3, &verts[i * 6 + 3]);
+            flags[i] = static_cast<unsigned short>(1u << l.area);
+            areas[i] = static_cast<unsigned char>(l.area);
+            dirs[i] = l.bidirectional ? DT_OFFMESH_CON_BIDIR : 0;
+            ids[i] = static_cast<unsigned int>(i);
+        }
+    }
+};
+
+// The voxels of one tile: rasterised, filtered for the walker, compacted, eroded by its radius
+// and with the modifier volumes' areas marked.
+std::unique_ptr<rcCompactHeightfield, CompactDel> Voxelise(rcContext& ctx, const rcConfig& cfg,
+                                                           const BuildInput& in, const TileGrid& g,
+                                                           const std::vector<int>& tris, std::string& error) {
     std::unique_ptr<rcHeightfield, HeightfieldDel> hf(rcAllocHeightfield());
     if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
         error = "navigation build: out of memory for the height field";
-        return false;
+        return nullptr;
     }
-    std::vector<unsigned char> areas(ntris, 0);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, tris, ntris, areas.data());
-    for (unsigned char& a : areas)
-        if (a == RC_WALKABLE_AREA) a = ToRecastArea(kWalkableArea);
-    if (!rcRasterizeTriangles(&ctx, verts, nverts, tris, areas.data(), ntris, *hf, cfg.walkableClimb)) {
+    std::vector<int> indices(tris.size() * 3);
+    std::vector<unsigned char> areas(tris.size());
+    for (size_t i = 0; i < tris.size(); ++i) {
+        std::copy_n(&in.triangles[static_cast<size_t>(tris[i]) * 3], 3, &indices[i * 3]);
+        areas[i] = g.areas[tris[i]];
+    }
+    if (!rcRasterizeTriangles(&ctx, F(in.vertices[0]), static_cast<int>(in.vertices.size()), indices.data(),
+                              areas.data(), static_cast<int>(tris.size()), *hf, cfg.walkableClimb)) {
         error = "navigation build: rasterising the triangles failed";
-        return false;
+        return nullptr;
     }
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
@@ -191,91 +294,97 @@ bool BuildTile(const BuildSettings& s, const BuildInput& in, std::vector<uint8_t
     if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf) ||
         !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {
         error = "navigation build: compacting the height field failed";
-        return false;
+        return nullptr;
     }
-    hf.reset();
     for (const ModifierBox& box : in.volumes) {
         float poly[16 * 3];
         float ymin = 0, ymax = 0;
         const int n = Footprint(box, poly, ymin, ymax);
         if (n >= 3) rcMarkConvexPolyArea(&ctx, poly, n, ymin, ymax, ToRecastArea(box.area), *chf);
     }
-    if (!rcBuildDistanceField(&ctx, *chf) ||
-        !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+    return chf;
+}
+
+struct Polygons {
+    std::unique_ptr<rcPolyMesh, PolyMeshDel> mesh;
+    std::unique_ptr<rcPolyMeshDetail, DetailDel> detail;
+};
+
+// Regions, their outlines, convex polygons and the height detail of one tile's voxels.
+bool Polygonise(rcContext& ctx, const rcConfig& cfg, rcCompactHeightfield& chf, Polygons& out,
+                std::string& error) {
+    if (!rcBuildDistanceField(&ctx, chf) ||
+        !rcBuildRegions(&ctx, chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
         error = "navigation build: building regions failed";
         return false;
     }
     std::unique_ptr<rcContourSet, ContourDel> cset(rcAllocContourSet());
-    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
+    if (!cset || !rcBuildContours(&ctx, chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
         error = "navigation build: building contours failed";
         return false;
     }
-    std::unique_ptr<rcPolyMesh, PolyMeshDel> pmesh(rcAllocPolyMesh());
-    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) {
+    out.mesh.reset(rcAllocPolyMesh());
+    if (!out.mesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *out.mesh)) {
         error = "navigation build: building polygons failed";
         return false;
     }
-    std::unique_ptr<rcPolyMeshDetail, DetailDel> dmesh(rcAllocPolyMeshDetail());
-    if (!dmesh ||
-        !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
+    out.detail.reset(rcAllocPolyMeshDetail());
+    if (!out.detail || !rcBuildPolyMeshDetail(&ctx, *out.mesh, chf, cfg.detailSampleDist,
+                                              cfg.detailSampleMaxError, *out.detail)) {
         error = "navigation build: building the height detail failed";
         return false;
     }
-    if (pmesh->npolys == 0) {
-        error = "navigation build: nothing in the geometry is walkable";
+    if (out.mesh->nverts >= 0xffff) {
+        error = "navigation build: " + std::to_string(out.mesh->nverts) +
+                " vertices are more than one tile holds";
         return false;
     }
-    if (pmesh->nverts >= 0xffff) {
-        error =
-            "navigation build: " + std::to_string(pmesh->nverts) + " vertices are more than one tile holds";
-        return false;
+    for (int i = 0; i < out.mesh->npolys; ++i) {
+        const int area = out.mesh->areas[i] - 1;
+        out.mesh->areas[i] = static_cast<unsigned char>(area);
+        out.mesh->flags[i] = static_cast<unsigned short>(1u << area);
     }
-    for (int i = 0; i < pmesh->npolys; ++i) {
-        const int area = pmesh->areas[i] - 1;
-        pmesh->areas[i] = static_cast<unsigned char>(area);
-        pmesh->flags[i] = static_cast<unsigned short>(1u << area);
-    }
+    return true;
+}
 
-    const size_t nlinks = in.links.size();
-    std::vector<float> linkVerts(nlinks * 6), linkRad(nlinks, s.linkRadius);
-    std::vector<unsigned short> linkFlags(nlinks);
-    std::vector<unsigned char> linkAreas(nlinks), linkDir(nlinks);
-    std::vector<unsigned int> linkIds(nlinks);
-    for (size_t i = 0; i < nlinks; ++i) {
-        const LinkDef& l = in.links[i];
-        std::copy(F(l.start), F(l.start) + 3, &linkVerts[i * 6]);
-        std::copy(F(l.end), F(l.end) + 3, &linkVerts[i * 6 + 3]);
-        linkFlags[i] = static_cast<unsigned short>(1u << l.area);
-        linkAreas[i] = static_cast<unsigned char>(l.area);
-        linkDir[i] = l.bidirectional ? DT_OFFMESH_CON_BIDIR : 0;
-        linkIds[i] = static_cast<unsigned int>(i);
-    }
-
+// One tile's polygons and links as the library's tile data.
+bool Pack(const BuildSettings& s, const rcConfig& cfg, const Polygons& p, const LinkArrays& links, int tx,
+          int tz, const Vec3& tileMin, const Vec3& tileMax, std::vector<uint8_t>& tile, std::string& error) {
+    const rcPolyMesh& pm = *p.mesh;
+    const rcPolyMeshDetail& dm = *p.detail;
     dtNavMeshCreateParams params{};
-    params.verts = pmesh->verts;
-    params.vertCount = pmesh->nverts;
-    params.polys = pmesh->polys;
-    params.polyAreas = pmesh->areas;
-    params.polyFlags = pmesh->flags;
-    params.polyCount = pmesh->npolys;
-    params.nvp = pmesh->nvp;
-    params.detailMeshes = dmesh->meshes;
-    params.detailVerts = dmesh->verts;
-    params.detailVertsCount = dmesh->nverts;
-    params.detailTris = dmesh->tris;
-    params.detailTriCount = dmesh->ntris;
-    params.offMeshConVerts = linkVerts.data();
-    params.offMeshConRad = linkRad.data();
-    params.offMeshConFlags = linkFlags.data();
-    params.offMeshConAreas = linkAreas.data();
-    params.offMeshConDir = linkDir.data();
-    params.offMeshConUserID = linkIds.data();
-    params.offMeshConCount = static_cast<int>(nlinks);
+    params.verts = pm.verts;
+    params.vertCount = pm.nverts;
+    params.polys = pm.polys;
+    params.polyAreas = pm.areas;
+    params.polyFlags = pm.flags;
+    params.polyCount = pm.npolys;
+    params.nvp = pm.nvp;
+    params.detailMeshes = dm.meshes;
+    params.detailVerts = dm.verts;
+    params.detailVertsCount = dm.nverts;
+    params.detailTris = dm.tris;
+    params.detailTriCount = dm.ntris;
+    params.offMeshConVerts = links.verts.data();
+    params.offMeshConRad = links.radius.data();
+    params.offMeshConFlags = links.flags.data();
+    params.offMeshConAreas = links.areas.data();
+    params.offMeshConDir = links.dirs.data();
+    params.offMeshConUserID = links.ids.data();
+    params.offMeshConCount = static_cast<int>(links.ids.size());
     params.walkableHeight = s.agentHeight;
     params.walkableRadius = s.agentRadius;
     params.walkableClimb = s.agentMaxClimb;
-    rcVcopy(params.bmin, pmesh->bmin);
-    rcVcopy(params.bmax, pmesh->bmax);
+    params.tileX = tx;
+    params.tileY = tz;
+    // The grid's own bounds, not the polygons' rounded ones, so a link start on a tile edge
+    // belongs to exactly one tile.
+    rcVcopy(params.bmin, pm.bmin);
+    rcVcopy(params.bmax, pm.bmax);
+    params.bmin[0] = tileMin.x;
+    params.bmin[2] = tileMin.z;
+    params.bmax[0] = tileMax.x;
+    params.bmax[2] = tileMax.z;
     params.cs = cfg.cs;
     params.ch = cfg.ch;
     params.buildBvTree = true;
@@ -283,11 +392,54 @@ bool BuildTile(const BuildSettings& s, const BuildInput& in, std::vector<uint8_t
     unsigned char* navData = nullptr;
     int navDataSize = 0;
     if (!dtCreateNavMeshData(&params, &navData, &navDataSize)) {
-        error = "navigation build: packing the mesh failed";
+        error =
+            "navigation build: packing tile " + std::to_string(tx) + ", " + std::to_string(tz) + " failed";
         return false;
     }
     tile.assign(navData, navData + navDataSize);
     dtFree(navData);
+    return true;
+}
+
+} // namespace
+
+bool BuildTiles(const BuildSettings& s, const BuildInput& in, MeshData& out, std::string& error) {
+    if (!CheckSettings(s, error) || !CheckInput(in, error)) return false;
+    TileGrid g;
+    if (!MakeGrid(s, in, g, error)) return false;
+    const std::vector<std::vector<int>> byTile = TrianglesByTile(g, in);
+    const LinkArrays links(s, in.links);
+    MeshData mesh;
+    mesh.origin = g.origin;
+    mesh.tileWidth = g.tileWidth;
+    rcContext ctx(false);
+    const float border = static_cast<float>(g.cfg.borderSize) * g.cfg.cs;
+    for (int tz = 0; tz < g.tilesZ; ++tz)
+        for (int tx = 0; tx < g.tilesX; ++tx) {
+            const std::vector<int>& tris = byTile[static_cast<size_t>(tz) * g.tilesX + tx];
+            if (tris.empty()) continue;
+            const Vec3 tileMin = g.origin + Vec3(tx * g.tileWidth, 0, tz * g.tileWidth);
+            const Vec3 tileMax = tileMin + Vec3(g.tileWidth, 0, g.tileWidth);
+            rcConfig cfg = g.cfg;
+            cfg.bmin[0] = tileMin.x - border;
+            cfg.bmin[2] = tileMin.z - border;
+            // The last tiles stop where the input does: nothing beyond it needs voxels.
+            cfg.bmax[0] = std::min(tileMax.x, g.cfg.bmax[0]) + border;
+            cfg.bmax[2] = std::min(tileMax.z, g.cfg.bmax[2]) + border;
+            rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+            auto chf = Voxelise(ctx, cfg, in, g, tris, error);
+            Polygons polys;
+            if (!chf || !Polygonise(ctx, cfg, *chf, polys, error)) return false;
+            if (polys.mesh->npolys == 0) continue;
+            std::vector<uint8_t> tile;
+            if (!Pack(s, cfg, polys, links, tx, tz, tileMin, tileMax, tile, error)) return false;
+            mesh.tiles.push_back(std::move(tile));
+        }
+    if (mesh.tiles.empty()) {
+        error = "navigation build: nothing in the geometry is walkable";
+        return false;
+    }
+    out = std::move(mesh);
     return true;
 }
 

@@ -1,5 +1,6 @@
-// The baked mesh file: a header (magic, version, payload size, checksum), then the tile, the build
-// settings and the links. Little-endian, as written by the machines we ship on.
+// The baked mesh file: a header (magic, version, payload size, checksum), then the build settings,
+// the tile grid, every tile and the links. Little-endian, as written by the machines we ship on.
+// Version 1 files hold one tile before the settings, without the tile size, and still load.
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -13,9 +14,10 @@ namespace engine::nav {
 namespace {
 
 constexpr char kMagic[4] = {'H', 'N', 'A', 'V'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 constexpr size_t kHeaderSize = 4 + 4 + 8 + 4;
-constexpr uint32_t kSettingsFloats = 13;
+constexpr uint32_t kSettingsFloats = 14;
+constexpr uint32_t kSettingsFloatsV1 = 13; // before the tile size
 
 uint32_t Checksum(const uint8_t* p, size_t n) {
     uint32_t h = 2166136261u; // FNV-1a
@@ -63,11 +65,11 @@ private:
 };
 
 float* SettingsFloat(BuildSettings& s, uint32_t i) {
-    float* all[kSettingsFloats] = {&s.cellSize,      &s.cellHeight,           &s.agentRadius,
-                                   &s.agentHeight,   &s.agentMaxClimb,        &s.agentMaxSlope,
-                                   &s.minRegionArea, &s.mergeRegionArea,      &s.maxEdgeLength,
-                                   &s.maxEdgeError,  &s.detailSampleDistance, &s.detailSampleMaxError,
-                                   &s.linkRadius};
+    float* all[kSettingsFloats] = {
+        &s.cellSize,      &s.cellHeight,    &s.agentRadius,          &s.agentHeight,
+        &s.agentMaxClimb, &s.agentMaxSlope, &s.minRegionArea,        &s.mergeRegionArea,
+        &s.maxEdgeLength, &s.maxEdgeError,  &s.detailSampleDistance, &s.detailSampleMaxError,
+        &s.linkRadius,    &s.tileSize};
     return all[i];
 }
 
@@ -88,50 +90,24 @@ GameObject* FindByPath(World& world, const std::string& path) {
 
 } // namespace
 
-bool CheckTile(const uint8_t* data, size_t size, std::string& error) {
-    if (size < sizeof(dtMeshHeader)) {
-        error = "the mesh tile is shorter than its header";
-        return false;
-    }
-    dtMeshHeader h;
-    std::memcpy(&h, data, sizeof h);
-    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) {
-        error = "the mesh tile is not a navigation tile of this version";
-        return false;
-    }
-    if (h.polyCount < 1 || h.vertCount < 3 || h.maxLinkCount < 0 || h.detailMeshCount != h.offMeshBase ||
-        h.detailVertCount < 0 || h.detailTriCount < 0 || h.bvNodeCount < 0 || h.offMeshConCount < 0 ||
-        h.offMeshBase != h.polyCount - h.offMeshConCount || h.offMeshBase < 0) {
-        error = "the mesh tile's counts do not agree";
-        return false;
-    }
-    // The same layout the library expects when it adds the tile.
-    const auto a4 = [](size_t x) { return (x + 3) & ~size_t(3); };
-    const size_t expected =
-        a4(sizeof(dtMeshHeader)) + a4(sizeof(float) * 3 * h.vertCount) + a4(sizeof(dtPoly) * h.polyCount) +
-        a4(sizeof(dtLink) * h.maxLinkCount) + a4(sizeof(dtPolyDetail) * h.detailMeshCount) +
-        a4(sizeof(float) * 3 * h.detailVertCount) + a4(sizeof(unsigned char) * 4 * h.detailTriCount) +
-        a4(sizeof(dtBVNode) * h.bvNodeCount) + a4(sizeof(dtOffMeshConnection) * h.offMeshConCount);
-    if (expected != size) {
-        error = "the mesh tile holds " + std::to_string(size) + " bytes where its counts need " +
-                std::to_string(expected);
-        return false;
-    }
-    return true;
-}
-
 bool NavWorld::Save(const std::filesystem::path& file, std::string& error) const {
     if (!hasMesh()) {
         error = file.string() + ": no navigation mesh to save";
         return false;
     }
+    const MeshData& mesh = m_Impl->data;
     Writer payload;
-    payload.Put(static_cast<uint32_t>(m_Impl->data.size()));
-    payload.PutBytes(m_Impl->data.data(), m_Impl->data.size());
     payload.Put(kSettingsFloats);
     BuildSettings s = m_Settings;
     for (uint32_t i = 0; i < kSettingsFloats; ++i)
         payload.Put(*SettingsFloat(s, i));
+    payload.PutBytes(F(mesh.origin), 12);
+    payload.Put(mesh.tileWidth);
+    payload.Put(static_cast<uint32_t>(mesh.tiles.size()));
+    for (const std::vector<uint8_t>& tile : mesh.tiles) {
+        payload.Put(static_cast<uint32_t>(tile.size()));
+        payload.PutBytes(tile.data(), tile.size());
+    }
     payload.Put(static_cast<uint32_t>(m_Impl->links.size()));
     for (const LinkRecord& l : m_Impl->links) {
         payload.PutBytes(F(l.start), 12);
@@ -162,13 +138,59 @@ bool NavWorld::Save(const std::filesystem::path& file, std::string& error) const
 }
 
 bool NavWorld::Load(const std::filesystem::path& file, std::string& error) {
-    const std::string name = file.string();
     std::ifstream f(file, std::ios::binary);
     if (!f) {
-        error = name + ": cannot open the navigation mesh";
+        error = file.string() + ": cannot open the navigation mesh";
         return false;
     }
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (f.bad()) {
+        error = file.string() + ": cannot read the navigation mesh";
+        return false;
+    }
+    return LoadBytes(bytes, file.string(), error);
+}
+
+namespace {
+
+// One tile from the file, copied so the library's structures are aligned, and checked.
+bool ReadTile(Reader& r, MeshData& mesh, std::string& why) {
+    uint32_t size = 0;
+    const uint8_t* bytes = nullptr;
+    if (!r.Get(size) || !r.Take(size, bytes)) {
+        why = "the mesh tile " + std::to_string(mesh.tiles.size()) + " is cut short";
+        return false;
+    }
+    std::vector<uint8_t> tile(bytes, bytes + size);
+    if (!CheckTile(tile.data(), tile.size(), why)) {
+        why = "tile " + std::to_string(mesh.tiles.size()) + ": " + why;
+        return false;
+    }
+    mesh.tiles.push_back(std::move(tile));
+    return true;
+}
+
+bool ReadSettings(Reader& r, uint32_t count, BuildSettings& settings, std::string& why) {
+    uint32_t n = 0;
+    if (!r.Get(n) || n != count) {
+        why = "bad build settings";
+        return false;
+    }
+    for (uint32_t i = 0; i < n; ++i)
+        if (!r.Get(*SettingsFloat(settings, i))) {
+            why = "bad build settings";
+            return false;
+        }
+    if (!CheckSettings(settings, why)) {
+        why = "bad build settings: " + why;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool NavWorld::LoadBytes(std::span<const uint8_t> bytes, const std::string& name, std::string& error) {
     const auto fail = [&](const std::string& why) {
         error = name + ": " + why;
         return false;
@@ -181,8 +203,8 @@ bool NavWorld::Load(const std::filesystem::path& file, std::string& error) {
     head.Get(version);
     head.Get(payloadSize);
     head.Get(checksum);
-    if (version != kVersion)
-        return fail("navigation mesh file version " + std::to_string(version) + ", this build reads " +
+    if (version != kVersion && version != 1)
+        return fail("navigation mesh file version " + std::to_string(version) + ", this build reads 1 and " +
                     std::to_string(kVersion));
     if (payloadSize != bytes.size() - kHeaderSize)
         return fail("truncated or padded: the header says " + std::to_string(payloadSize) +
@@ -191,15 +213,29 @@ bool NavWorld::Load(const std::filesystem::path& file, std::string& error) {
     if (Checksum(payload, payloadSize) != checksum) return fail("damaged: the checksum does not match");
 
     Reader r(payload, payloadSize);
-    uint32_t tileSize = 0, nfloats = 0, nlinks = 0;
-    const uint8_t* tileBytes = nullptr;
-    if (!r.Get(tileSize) || !r.Take(tileSize, tileBytes)) return fail("damaged: the mesh tile is cut short");
     std::string why;
-    if (!CheckTile(tileBytes, tileSize, why)) return fail("damaged: " + why);
     BuildSettings settings;
-    if (!r.Get(nfloats) || nfloats != kSettingsFloats) return fail("damaged: bad build settings");
-    for (uint32_t i = 0; i < nfloats; ++i)
-        if (!r.Get(*SettingsFloat(settings, i))) return fail("damaged: bad build settings");
+    MeshData mesh;
+    if (version == 1) {
+        if (!ReadTile(r, mesh, why) || !ReadSettings(r, kSettingsFloatsV1, settings, why))
+            return fail("damaged: " + why);
+        // One tile covering the level: the grid is the tile itself.
+        const auto& h = *reinterpret_cast<const dtMeshHeader*>(mesh.tiles[0].data());
+        mesh.origin = V(h.bmin);
+        mesh.tileWidth = std::max(h.bmax[0] - h.bmin[0], h.bmax[2] - h.bmin[2]);
+    } else {
+        uint32_t ntiles = 0;
+        if (!ReadSettings(r, kSettingsFloats, settings, why)) return fail("damaged: " + why);
+        if (!r.Get(mesh.origin) || !r.Get(mesh.tileWidth) || !r.Get(ntiles))
+            return fail("damaged: the tile grid is cut short");
+        if (ntiles < 1 || ntiles > payloadSize / sizeof(dtMeshHeader))
+            return fail("damaged: " + std::to_string(ntiles) + " tiles cannot be in this file");
+        for (uint32_t i = 0; i < ntiles; ++i)
+            if (!ReadTile(r, mesh, why)) return fail("damaged: " + why);
+    }
+    if (!CheckGrid(mesh.origin, mesh.tileWidth, why)) return fail("damaged: " + why);
+
+    uint32_t nlinks = 0;
     if (!r.Get(nlinks) || nlinks > payloadSize) return fail("damaged: bad link table");
     std::vector<LinkRecord> links(nlinks);
     for (LinkRecord& l : links) {
@@ -209,6 +245,8 @@ bool NavWorld::Load(const std::filesystem::path& file, std::string& error) {
         if (!r.Get(l.start) || !r.Get(l.end) || !r.Get(bidir) || !r.Get(area) || !r.Get(pathSize) ||
             !r.Take(pathSize, path))
             return fail("damaged: the link table is cut short");
+        if (area >= kMaxAreas || !Finite(l.start) || !Finite(l.end))
+            return fail("damaged: a link has area " + std::to_string(area) + " or ends that are not numbers");
         l.bidirectional = bidir != 0;
         l.area = area;
         l.objectPath.assign(reinterpret_cast<const char*>(path), pathSize);
@@ -221,8 +259,7 @@ bool NavWorld::Load(const std::filesystem::path& file, std::string& error) {
             log::Warning(m_World,
                          name + ": the object " + l.objectPath + " of a navigation link is not in the scene");
     }
-    if (!m_Impl->Adopt(std::vector<uint8_t>(tileBytes, tileBytes + tileSize), std::move(links), why))
-        return fail(why);
+    if (!m_Impl->Adopt(std::move(mesh), std::move(links), why)) return fail(why);
     m_Settings = settings;
     OnMeshChanged();
     return true;

@@ -140,18 +140,20 @@ void NavLink::Reflect(Fields& f) {
 }
 
 void NavSurface::Start() {
+    // A level whose mesh cannot be put in place is bad content: its agents would stand still.
     std::string error;
     if (bakedFile.empty()) {
-        if (!world().nav().Build(settings, error)) log::Error(world(), gameObject().GetPath() + ": " + error);
+        if (!world().nav().Build(settings, error))
+            world().ReportContentError(gameObject().GetPath() + ": " + error);
         return;
     }
     if (!Assets::IsSafeRelativePath(bakedFile, &error)) {
-        log::Error(world(),
-                   gameObject().GetPath() + ": NavSurface bakedFile \"" + bakedFile + "\": " + error);
+        world().ReportContentError(gameObject().GetPath() + ": NavSurface bakedFile \"" + bakedFile +
+                                   "\": " + error);
         return;
     }
     if (!world().nav().Load(world().contentDir() / bakedFile, error))
-        log::Error(world(), gameObject().GetPath() + ": " + error);
+        world().ReportContentError(gameObject().GetPath() + ": " + error);
 }
 
 void NavSurface::Reflect(Fields& f) {

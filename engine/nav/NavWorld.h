@@ -1,7 +1,8 @@
 #pragma once
-// The navigation mesh and the agents that walk it. The mesh is built from the scene's
-// navigation-static objects (or from triangles given in code), can be saved and loaded, and is
-// swapped whole: agents notice a new mesh and mark their paths stale.
+// The navigation mesh and the agents that walk it. The mesh is built in square tiles from the
+// scene's navigation-static objects (or from triangles given in code), can be saved and loaded, and
+// is swapped whole: agents notice a new mesh and mark their paths stale. Agents' paths are searched
+// within a budget per frame; a long search goes on over the next frames.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -36,6 +37,7 @@ struct BuildSettings {
     float detailSampleDistance = 6.f; // in cells; 0 = no height detail
     float detailSampleMaxError = 1.f; // in cell heights
     float linkRadius = 0.5f;          // how far a link end may lie from the mesh
+    float tileSize = 32.f;            // side of a square tile [Limit: 8 to 4096 cells]
     void Reflect(Fields& f);
 };
 
@@ -68,6 +70,14 @@ struct BuildInput {
     void AddTriangles(const Mat4& toWorld, std::span<const Vec3> vertices, std::span<const int> triangles);
 };
 
+// Where a mesh's tiles lie: tile (x, z) starts at origin + (x, 0, z) * tileWidth.
+struct TileLayout {
+    Vec3 origin{0, 0, 0};
+    float tileWidth = 0;
+    int tileCount = 0;
+    int maxTilePolys = 0; // the most polygons in one tile
+};
+
 class NavWorld {
 public:
     explicit NavWorld(World& world);
@@ -86,13 +96,17 @@ public:
     bool Save(const std::filesystem::path& file, std::string& error) const;
     // A damaged, truncated or foreign file is refused with a message; the previous mesh stays.
     bool Load(const std::filesystem::path& file, std::string& error);
+    // The same from a file's bytes; name is what messages call the file. Never trusts the bytes:
+    // anything the library could not read safely is refused first.
+    bool LoadBytes(std::span<const uint8_t> bytes, const std::string& name, std::string& error);
     void Clear();
 
     bool hasMesh() const;
     // Changes with every new mesh (build, load, clear).
     uint32_t meshVersion() const { return m_MeshVersion; }
-    // The raw mesh tile, for tools and benchmarks that talk to the library directly.
-    std::span<const uint8_t> meshData() const;
+    // The raw mesh tiles, for tools and benchmarks that talk to the library directly.
+    TileLayout tileLayout() const;
+    std::span<const uint8_t> tileData(int tile) const;
     int linkCount() const;
     const BuildSettings& settings() const { return m_Settings; }
 
@@ -101,6 +115,11 @@ public:
 
     // Moves every agent by dt seconds: pending paths are planned first, then agents steer.
     void Update(float dt);
+    // Search steps (polygons expanded) spent on agents' paths per frame, all agents together; a
+    // request that needs more goes on in the next frame, its agent pathPending meanwhile. Set from
+    // the world's navSearchSteps.
+    int searchBudget() const;
+    void SetSearchBudget(int stepsPerFrame); // [Limit: >= 1]
 
     struct Impl;
 
@@ -108,7 +127,11 @@ private:
     friend class NavAgent;
     int AddAgent(NavAgent& agent);
     void RemoveAgent(int slot);
-    void UpdateAgent(int slot, float dt);
+    // The agent's destination changed: its path joins the queue of searches.
+    void RequestPath(int slot);
+    // The agent no longer wants the path it asked for.
+    void DropPath(int slot);
+    void PlanPaths();
     void OnMeshChanged();
 
     World& m_World;

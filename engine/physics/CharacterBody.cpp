@@ -136,80 +136,82 @@ void CharacterBody::Reflect(Fields& f) {
     f.Field("skinWidth", m_SkinWidth);
 }
 
-unsigned CharacterBody::Move(const Vec3& motion) {
-    m_Flags = kCharacterNone;
-    if (m_Slot < 0 || !IsFinite(motion)) {
-        m_Velocity = Vec3(0);
-        return m_Flags;
-    }
-    PhysicsWorld::Impl& im = PhysicsWorld::Impl::Of(world());
-    ColliderSlot& cs = im.colliders[m_Slot];
-    btCollisionObject* obj = cs.object.get();
-    const auto* shape = static_cast<const btConvexShape*>(cs.shape.get());
-    Transform& t = transform();
+namespace {
 
-    // The capsule stays upright whatever the object's rotation.
-    const Vec3 start = t.position();
-    const Vec3 offset = t.rotation() * (m_Center * cs.scale);
-    btVector3 pos = ToBt(start + offset);
-    const btVector3 up(0, 1, 0);
-    const btScalar minFloorY = std::cos(m_SlopeLimit * math::kDegToRad);
-    const btScalar skin = m_SkinWidth;
-
+// One Move's working state: the capsule's position as it goes, what it touched and where it
+// was blocked. Each step of the move is one method, in the order Move calls them.
+struct MoveState {
+    PhysicsWorld::Impl& im;
+    btCollisionObject* obj;
+    const btConvexShape* shape;
+    btVector3 pos;
+    btScalar minFloorY;
+    btScalar skin;
+    float moveLength;
+    unsigned flags = kCharacterNone;
+    btVector3 landNormal{0, 1, 0};
     CharacterHit hits[kMaxHits];
     int hitCount = 0;
-    const float moveLength = glm::length(motion);
-    auto record = [&](const SweepHit& h, const btVector3& dir) {
+
+    MoveState(PhysicsWorld::Impl& world, btCollisionObject* object, const btConvexShape* capsule,
+              const btVector3& from, btScalar floorY, btScalar skinWidth, float length)
+        : im(world), obj(object), shape(capsule), pos(from), minFloorY(floorY), skin(skinWidth),
+          moveLength(length) {}
+
+    btVector3 up() const { return btVector3(0, 1, 0); }
+
+    void Record(const SweepHit& h, const btVector3& dir) {
         if (hitCount == kMaxHits) return;
         Collider* other = im.colliders[h.slot].collider;
         for (int i = 0; i < hitCount; ++i)
             if (hits[i].collider == other) return; // one report per shape per move
         hits[hitCount++] = {other, ToVec(h.point), ToVec(h.normal), ToVec(dir.normalized()), moveLength};
-    };
-    auto place = [&](const btVector3& p) {
-        obj->setWorldTransform(btTransform(btQuaternion::getIdentity(), p));
-    };
-    auto sweep = [&](const btVector3& from, const btVector3& to) {
+    }
+
+    void Place(const btVector3& p) { obj->setWorldTransform(btTransform(btQuaternion::getIdentity(), p)); }
+
+    SweepHit Sweep(const btVector3& from, const btVector3& to) const {
         SweepCallback cb(obj, im, to - from);
         if ((to - from).length2() > btScalar(1e-12))
             im.bt->convexSweepTest(shape, btTransform(btQuaternion::getIdentity(), from),
                                    btTransform(btQuaternion::getIdentity(), to), cb, 0);
         return cb.result;
-    };
+    }
 
     // Out of anything it was pushed into (a grown capsule, a body that moved onto it).
-    for (int i = 0; i < 4; ++i) {
-        place(pos);
-        ContactPush push(obj);
-        im.bt->contactTest(obj, push);
-        if (push.deepest < btScalar(1e-4)) break;
-        pos += push.push;
+    void Depenetrate() {
+        for (int i = 0; i < 4; ++i) {
+            Place(pos);
+            ContactPush push(obj);
+            im.bt->contactTest(obj, push);
+            if (push.deepest < btScalar(1e-4)) break;
+            pos += push.push;
+        }
     }
 
     // Moves along delta, sliding along what it meets. Across, everything but a flat floor is a
     // wall: steps and slopes are climbed by the lift before and the drop after.
-    btVector3 landNormal(0, 1, 0);
-    auto slide = [&](btVector3 delta, bool horizontal) {
+    void Slide(btVector3 delta, bool horizontal) {
         for (int iter = 0; iter < kSlideIterations; ++iter) {
             const btScalar len = delta.length();
             if (len < btScalar(1e-6)) break;
-            const SweepHit h = sweep(pos, pos + delta);
+            const SweepHit h = Sweep(pos, pos + delta);
             if (!h.hit) {
                 pos += delta;
                 break;
             }
-            record(h, delta);
+            Record(h, delta);
             const btScalar travel = std::max<btScalar>(0, h.fraction * len - skin);
             pos += delta * (travel / len);
             btVector3 n = h.normal;
-            const btScalar ny = n.dot(up);
+            const btScalar ny = n.dot(up());
             if (ny >= minFloorY) {
-                m_Flags |= kCharacterBelow;
+                flags |= kCharacterBelow;
                 if (!horizontal) landNormal = n;
             } else if (ny < -0.7f) {
-                m_Flags |= kCharacterAbove;
+                flags |= kCharacterAbove;
             } else {
-                m_Flags |= kCharacterSides;
+                flags |= kCharacterSides;
             }
             if (horizontal && ny < btScalar(0.99)) {
                 n.setY(0);
@@ -222,58 +224,96 @@ unsigned CharacterBody::Move(const Vec3& motion) {
             if (horizontal) rest.setY(0);
             delta = rest;
         }
-    };
+    }
+
+    // Up by lift metres, or until something overhead; returns how far it rose beyond the
+    // upward part of the motion.
+    btScalar Lift(btScalar lift, btScalar vertical) {
+        if (!(lift > 0)) return 0;
+        const btVector3 before = pos;
+        const SweepHit h = Sweep(pos, pos + up() * lift);
+        if (h.hit) {
+            Record(h, up());
+            flags |= kCharacterAbove;
+            pos += up() * std::max<btScalar>(0, h.fraction * lift - skin);
+        } else {
+            pos += up() * lift;
+        }
+        return std::max<btScalar>(0, (pos - before).dot(up()) - std::max<btScalar>(vertical, 0));
+    }
+
+    // Down by what the lift raised and any downward motion, onto the step or floor below.
+    void Drop(btScalar raised, btScalar vertical) {
+        const btScalar drop = raised + std::max<btScalar>(-vertical, 0);
+        if (!(drop > 0)) return;
+        const unsigned flagsBefore = flags;
+        flags &= ~kCharacterBelow;
+        Slide(-up() * drop, false);
+        if (!(flags & kCharacterBelow) && raised > 0 && vertical >= 0) {
+            // Walked off an edge: it did not step down anywhere, so it only loses the lift.
+            flags = flagsBefore & ~kCharacterBelow;
+        }
+    }
+
+    // Landed higher up on a slope steeper than the limit: the walk does not happen.
+    void RefuseSteepClimb(const btVector3& beforeWalk, btScalar raised) {
+        if (landNormal.dot(up()) < minFloorY && (pos - beforeWalk).dot(up()) > -raised + btScalar(1e-3)) {
+            pos = beforeWalk - up() * raised;
+            flags |= kCharacterSides;
+        }
+    }
+};
+
+} // namespace
+
+unsigned CharacterBody::Move(const Vec3& motion) {
+    m_Flags = kCharacterNone;
+    if (m_Slot < 0 || !IsFinite(motion)) {
+        m_Velocity = Vec3(0);
+        return m_Flags;
+    }
+    PhysicsWorld::Impl& im = PhysicsWorld::Impl::Of(world());
+    im.FlushBodies();
+    ColliderSlot& cs = im.colliders[m_Slot];
+    Transform& t = transform();
+
+    // The capsule stays upright whatever the object's rotation.
+    const Vec3 start = t.position();
+    const Vec3 offset = t.rotation() * (m_Center * cs.scale);
+    MoveState mv(im, cs.object.get(), static_cast<const btConvexShape*>(cs.shape.get()), ToBt(start + offset),
+                 std::cos(m_SlopeLimit * math::kDegToRad), m_SkinWidth, glm::length(motion));
+    mv.Depenetrate();
 
     const btVector3 m = ToBt(motion);
-    const btScalar vertical = m.dot(up);
-    const btVector3 horizontal = m - up * vertical;
+    const btScalar vertical = m.dot(mv.up());
+    const btVector3 horizontal = m - mv.up() * vertical;
     const bool walking = horizontal.length2() > btScalar(1e-12);
 
     // Up by the step height (and any upward motion), across, then down again onto the step.
-    btScalar raised = 0;
-    const btScalar lift = (walking ? btScalar(m_StepOffset) : 0) + std::max<btScalar>(vertical, 0);
-    if (lift > 0) {
-        const btVector3 before = pos;
-        const SweepHit h = sweep(pos, pos + up * lift);
-        if (h.hit) {
-            record(h, up);
-            m_Flags |= kCharacterAbove;
-            pos += up * std::max<btScalar>(0, h.fraction * lift - skin);
-        } else {
-            pos += up * lift;
-        }
-        raised = (pos - before).dot(up) - std::max<btScalar>(vertical, 0);
-        if (raised < 0) raised = 0;
-    }
-    const btVector3 beforeWalk = pos;
-    if (walking) slide(horizontal, true);
-    const btScalar drop = raised + std::max<btScalar>(-vertical, 0);
-    if (drop > 0) {
-        const unsigned flagsBefore = m_Flags;
-        m_Flags &= ~kCharacterBelow;
-        slide(-up * drop, false);
-        if (!(m_Flags & kCharacterBelow) && raised > 0 && vertical >= 0) {
-            // Walked off an edge: it did not step down anywhere, so it only loses the lift.
-            m_Flags = flagsBefore & ~kCharacterBelow;
-        }
-    }
-    // Landed higher up on a slope steeper than the limit: the walk does not happen.
-    if (walking && landNormal.dot(up) < minFloorY && (pos - beforeWalk).dot(up) > -raised + btScalar(1e-3)) {
-        pos = beforeWalk - up * raised;
-        m_Flags |= kCharacterSides;
-    }
+    const btScalar raised =
+        mv.Lift((walking ? btScalar(m_StepOffset) : 0) + std::max<btScalar>(vertical, 0), vertical);
+    const btVector3 beforeWalk = mv.pos;
+    if (walking) mv.Slide(horizontal, true);
+    mv.Drop(raised, vertical);
+    if (walking) mv.RefuseSteepClimb(beforeWalk, raised);
+    m_Flags = mv.flags;
 
-    place(pos);
-    im.bt->updateSingleAabb(obj);
-    const Vec3 end = ToVec(pos) - offset;
+    mv.Place(mv.pos);
+    im.bt->updateSingleAabb(mv.obj);
+    const Vec3 end = ToVec(mv.pos) - offset;
     t.SetPosition(end);
     cs.position = t.position();
     cs.rotation = t.rotation();
     const float dt = world().time().deltaTime;
     m_Velocity = dt > 0 ? (end - start) / dt : Vec3(0);
 
-    // The shapes it met, after the move: a receiver may move the character again.
-    for (int i = 0; i < hitCount; ++i) {
+    ReportHits(mv.hits, mv.hitCount);
+    return m_Flags;
+}
+
+// The shapes it met, after the move: a receiver may move the character again.
+void CharacterBody::ReportHits(const CharacterHit* hits, int count) {
+    for (int i = 0; i < count; ++i) {
         const ObjectId otherId = hits[i].collider->GetId();
         const auto& comps = gameObject().components();
         for (size_t k = 0; k < comps.size(); ++k) {
@@ -284,7 +324,6 @@ unsigned CharacterBody::Move(const Vec3& motion) {
             receiver->OnCharacterHit(hits[i]);
         }
     }
-    return m_Flags;
 }
 
 bool CharacterBody::SimpleMove(const Vec3& speed) {

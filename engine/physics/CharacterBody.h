@@ -64,6 +64,8 @@ public:
     bool Describe(ShapeDesc& out, std::string& why) const override;
 
 private:
+    void ReportHits(const CharacterHit* hits, int count);
+
     float m_Radius = 0.5f;
     float m_Height = 2.f;
     float m_SlopeLimit = 45.f;

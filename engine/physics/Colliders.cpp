@@ -45,7 +45,7 @@ bool Collider::Validate(std::string& problem) const {
     ShapeDesc d;
     problem.clear();
     if (!Describe(d, problem) && !problem.empty()) return false;
-    const Vec3 s = transform().localScale;
+    const Vec3 s = transform().localScale();
     if (s.x == 0 || s.y == 0 || s.z == 0) {
         problem = "its scale is zero on an axis";
         return false;

@@ -391,7 +391,8 @@ bool Raycast(World& world, const Vec3& origin, const Vec3& direction, float maxD
              uint32_t layerMask, QueryTriggers triggers) {
     const Cast c = MakeCast(origin, direction, maxDistance);
     if (!c.ok) return false;
-    const PhysicsWorld::Impl& im = PhysicsWorld::Impl::Of(world);
+    PhysicsWorld::Impl& im = PhysicsWorld::Impl::Of(world);
+    im.FlushBodies();
     // Bullet walks its tree for the whole segment however near the first hit is, so a long ray
     // goes out in lengthening pieces; the first piece with a hit holds the nearest one.
     const btVector3 step = (c.to - c.from) / btScalar(c.length);
@@ -423,7 +424,8 @@ int RaycastAll(World& world, const Vec3& origin, const Vec3& direction, float ma
                int capacity, uint32_t layerMask, QueryTriggers triggers) {
     const Cast c = MakeCast(origin, direction, maxDistance);
     if (!c.ok || !hits || capacity <= 0) return 0;
-    const PhysicsWorld::Impl& im = PhysicsWorld::Impl::Of(world);
+    PhysicsWorld::Impl& im = PhysicsWorld::Impl::Of(world);
+    im.FlushBodies();
     RayAll cb(im, layerMask, triggers == QueryTriggers::Collide, hits, capacity, c);
     im.bt->rayTest(c.from, c.to, cb);
     return cb.count;
@@ -433,7 +435,8 @@ bool SphereCast(World& world, const Vec3& origin, float radius, const Vec3& dire
                 RaycastHit& hit, uint32_t layerMask, QueryTriggers triggers) {
     const Cast c = MakeCast(origin, direction, maxDistance);
     if (!c.ok || !(radius > 0) || !std::isfinite(radius)) return false;
-    const PhysicsWorld::Impl& im = PhysicsWorld::Impl::Of(world);
+    PhysicsWorld::Impl& im = PhysicsWorld::Impl::Of(world);
+    im.FlushBodies();
     const btSphereShape sphere(radius);
     SweepFirst cb(im, layerMask, triggers == QueryTriggers::Collide, SweepPath(c.from, c.to, radius));
     im.bt->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), c.from),
@@ -447,7 +450,8 @@ int SphereCastAll(World& world, const Vec3& origin, float radius, const Vec3& di
                   RaycastHit* hits, int capacity, uint32_t layerMask, QueryTriggers triggers) {
     const Cast c = MakeCast(origin, direction, maxDistance);
     if (!c.ok || !hits || capacity <= 0 || !(radius > 0) || !std::isfinite(radius)) return 0;
-    const PhysicsWorld::Impl& im = PhysicsWorld::Impl::Of(world);
+    PhysicsWorld::Impl& im = PhysicsWorld::Impl::Of(world);
+    im.FlushBodies();
     const btSphereShape sphere(radius);
     SweepAll cb(im, layerMask, triggers == QueryTriggers::Collide, hits, capacity, c.length,
                 SweepPath(c.from, c.to, radius));

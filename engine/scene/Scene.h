@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+#include "engine/core/GameObject.h"
 
-class GameObject;
+namespace engine {
 
 class Scene {
 public:
@@ -13,7 +13,8 @@ public:
     const std::string& name() const { return m_Name; }
     int handle() const { return m_Handle; }
     bool isLoaded() const { return m_Loaded; }
-    const std::vector<GameObject*>& rootObjects() const { return m_Roots; }
+    const std::vector<GameObject*>& rootObjects() const { return m_Roots.items(); }
+    size_t RootIndex(const GameObject* root) const { return m_Roots.IndexOf(root); }
 
 private:
     friend class World;
@@ -26,7 +27,7 @@ private:
     std::string m_Name;
     int m_Handle;
     bool m_Loaded = false;
-    std::vector<GameObject*> m_Roots;
+    SiblingList<GameObject, &GameObject::m_RootPlace> m_Roots;
 };
 
 } // namespace engine

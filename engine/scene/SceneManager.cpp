@@ -109,7 +109,7 @@ void SceneManager::UnloadAllExceptKept() {
             continue;
         }
         // Destroy the scene's objects now; their OnDisable and OnDestroy run here.
-        std::vector<GameObject*> roots = s->m_Roots;
+        std::vector<GameObject*> roots = s->rootObjects();
         for (auto r = roots.rbegin(); r != roots.rend(); ++r)
             m_World.DestroyNow(*r);
         it = m_Scenes.erase(it);
@@ -186,7 +186,7 @@ void SceneManager::UnloadAll() {
         SceneBuilder::Discard(m_World, load->m_Staged->roots);
     m_Background.clear();
     UnloadAllExceptKept();
-    std::vector<GameObject*> kept = m_DontDestroy->m_Roots;
+    std::vector<GameObject*> kept = m_DontDestroy->rootObjects();
     for (auto r = kept.rbegin(); r != kept.rend(); ++r)
         m_World.DestroyNow(*r);
 }

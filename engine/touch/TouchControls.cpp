@@ -129,10 +129,10 @@ void TouchControls::Apply(const TouchAxis& a, Transform& target, float amount) {
         return;
     case AxisKind::Pitch: {
         // Rotating about +X tips the forward axis down, so looking up is a negative angle.
-        Vec3 e = math::ToEuler(target.localRotation);
+        Vec3 e = math::ToEuler(target.localRotation());
         const float up = std::clamp(-e.x + amount, a.minAngle, a.maxAngle);
         e.x = -up;
-        target.localRotation = math::FromEuler(e);
+        target.SetLocalRotation(math::FromEuler(e));
         return;
     }
     }

@@ -315,12 +315,12 @@ TEST_F(AnimTest, TracksMoveChildNodesOnceOrLooping) {
     Animator* a = Make(Parse(kSlide), {"Arm/Leaf"});
     Transform* leaf = a->transform().FindPath("Arm/Leaf");
     Run(5, 0.1f);
-    EXPECT_NEAR(leaf->localPosition.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(leaf->localPosition().x, 0.5f, 1e-4f);
     Run(10, 0.1f);
-    EXPECT_NEAR(leaf->localPosition.x, 1.f, 1e-4f); // holds the last key
+    EXPECT_NEAR(leaf->localPosition().x, 1.f, 1e-4f); // holds the last key
     a->Play("Loop");
     Run(12, 0.1f);
-    EXPECT_NEAR(leaf->localPosition.x, 0.2f, 1e-4f); // wrapped after one loop
+    EXPECT_NEAR(leaf->localPosition().x, 0.2f, 1e-4f); // wrapped after one loop
     EXPECT_NEAR(a->GetCurrentState().normalizedTime, 1.2f, 1e-4f);
 }
 
@@ -351,7 +351,7 @@ TEST_F(AnimTest, ContentControllersVisiblyMoveTheirNodes) {
         Run(100); // two seconds
         const Vec3 euler = node->localEulerAngles();
         for (int i = 0; i < 3; ++i) {
-            EXPECT_NEAR(node->localPosition[i], c.position[i], 1e-3f) << c.controller;
+            EXPECT_NEAR(node->localPosition()[i], c.position[i], 1e-3f) << c.controller;
             EXPECT_NEAR(euler[i], c.euler[i], 0.05f) << c.controller;
         }
     }
@@ -383,11 +383,11 @@ TEST_F(AnimTest, HigherLayersOverrideWhatTheyAnimateByWeight) {
                        {"N"});
     Transform* n = a->transform().Find("N");
     world.Frame(0.02f);
-    EXPECT_NEAR(n->localPosition.x, 3.f, 1e-5f);
-    EXPECT_NEAR(n->localScale.x, 3.f, 1e-5f); // the top layer leaves scale alone
+    EXPECT_NEAR(n->localPosition().x, 3.f, 1e-5f);
+    EXPECT_NEAR(n->localScale().x, 3.f, 1e-5f); // the top layer leaves scale alone
     a->SetLayerWeight(1, 1.f);
     world.Frame(0.02f);
-    EXPECT_NEAR(n->localPosition.x, 6.f, 1e-5f);
+    EXPECT_NEAR(n->localPosition().x, 6.f, 1e-5f);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -78,7 +78,7 @@ TEST(Objects, InstantiatePointsInnerReferencesIntoTheCopyAndKeepsOuterOnes) {
     GameObject* outside = world.CreateObject("outside");
     GameObject* root = world.CreateObject("root");
     GameObject* child = world.CreateObject("child", &root->transform());
-    child->transform().localPosition = {1, 2, 3};
+    child->transform().SetLocalPosition({1, 2, 3});
     Marker* rm = Mark(*root, 7);
     Marker* cm = Mark(*child, 8);
     rm->other = outside;
@@ -96,7 +96,7 @@ TEST(Objects, InstantiatePointsInnerReferencesIntoTheCopyAndKeepsOuterOnes) {
     EXPECT_EQ(crm->peer.Get(), cchild->GetComponent<Marker>());
     EXPECT_EQ(cchild->GetComponent<Marker>()->other.Get(), copy);
     EXPECT_FALSE(cchild->activeSelf());
-    EXPECT_EQ(cchild->transform().localPosition, engine::Vec3(1, 2, 3));
+    EXPECT_EQ(cchild->transform().localPosition(), engine::Vec3(1, 2, 3));
 }
 
 TEST(Objects, PrefabsInstantiateFreshTreesAndKeptObjectsSurviveLoads) {
@@ -129,4 +129,37 @@ TEST(Objects, PrefabsInstantiateFreshTreesAndKeptObjectsSurviveLoads) {
     EXPECT_EQ(world.scenes().activeScene()->name(), "Two");
     EXPECT_EQ(world.scenes().loadedScenes().size(), 1u);
     std::filesystem::remove_all(dir);
+}
+
+TEST(Objects, SiblingOrderHoldsWhileSeveralSiblingsGoInOneFrame) {
+    World world;
+    GameObject* parent = world.CreateObject("parent");
+    std::vector<GameObject*> kids, roots;
+    for (int i = 0; i < 5; ++i) {
+        kids.push_back(world.CreateObject("k" + std::to_string(i), &parent->transform()));
+        roots.push_back(world.CreateObject("r" + std::to_string(i)));
+    }
+    auto names = [](const auto& list) {
+        std::string out;
+        for (auto* item : list)
+            out += item->GetName() + " ";
+        return out;
+    };
+    for (int i : {0, 2, 3}) {
+        world.Destroy(kids[i]);
+        world.Destroy(roots[i]);
+    }
+    world.Frame(0.02f);
+    EXPECT_EQ(names(parent->transform().children()), "k1 k4 ");
+    EXPECT_EQ(kids[4]->transform().GetSiblingIndex(), 1u);
+    kids[4]->transform().SetSiblingIndex(0);
+    EXPECT_EQ(names(parent->transform().children()), "k4 k1 ");
+    EXPECT_EQ(parent->transform().GetChild(1), &kids[1]->transform());
+
+    const auto& sceneRoots = world.scenes().activeScene()->rootObjects();
+    EXPECT_EQ(names(sceneRoots), "parent r1 r4 ");
+    EXPECT_EQ(roots[4]->transform().GetSiblingIndex(), 2u);
+    roots[4]->transform().SetParent(&roots[1]->transform());
+    EXPECT_EQ(names(world.scenes().activeScene()->rootObjects()), "parent r1 ");
+    EXPECT_EQ(roots[1]->transform().childCount(), 1u);
 }

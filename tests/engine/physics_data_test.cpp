@@ -99,7 +99,7 @@ TEST(PhysicsData, ImpossibleValuesAreRefusedNamingTheObject) {
          "size"},
         {"nan",
          [](GameObject& g) {
-             g.transform().localPosition = Vec3(NAN, 0, 0);
+             g.transform().SetLocalPosition(Vec3(NAN, 0, 0));
              g.AddComponent<physics::BoxCollider>();
          },
          "finite"},
@@ -135,10 +135,10 @@ TEST(PhysicsData, ImpossibleValuesAreRefusedNamingTheObject) {
     World world({.contentDir = HORROR_CONTENT_DIR});
     ErrorCapture capture;
     GameObject* go = world.CreateObject("late");
-    go->transform().localPosition = Vec3(INFINITY, 0, 0);
+    go->transform().SetLocalPosition(Vec3(INFINITY, 0, 0));
     auto* box = go->AddComponent<physics::BoxCollider>();
     EXPECT_FALSE(box->inWorld());
-    go->transform().localPosition = Vec3(0);
+    go->transform().SetLocalPosition(Vec3(0));
     box->SetEnabled(false);
     box->SetEnabled(true);
     EXPECT_TRUE(box->inWorld());

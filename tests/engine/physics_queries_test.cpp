@@ -144,8 +144,8 @@ TEST(PhysicsQueries, FirstHitAgreesWithEveryHitOnTurnedBoxes) {
         GameObject* b =
             Box(world, "box", Vec3(rng.Range(-8.f, 8.f), rng.Range(-2.f, 2.f), rng.Range(-8.f, 8.f)),
                 Vec3(rng.Range(0.2f, 2.f), rng.Range(0.2f, 2.f), rng.Range(0.2f, 2.f)));
-        b->transform().localRotation = engine::math::FromEuler(
-            Vec3(rng.Range(0.f, 360.f), rng.Range(0.f, 360.f), rng.Range(0.f, 360.f)));
+        b->transform().SetLocalRotation(engine::math::FromEuler(
+            Vec3(rng.Range(0.f, 360.f), rng.Range(0.f, 360.f), rng.Range(0.f, 360.f))));
     }
     Frames(world, 1);
     int hits = 0, grazes = 0;
@@ -187,8 +187,8 @@ TEST(PhysicsQueries, SphereCastsTouchTurnedBoxesWhereTheSphereFirstReachesThem) 
         const Vec3 size(rng.Range(0.3f, 2.f), rng.Range(0.3f, 2.f), rng.Range(0.3f, 2.f));
         GameObject* b =
             Box(world, "box", Vec3(rng.Range(-6.f, 6.f), rng.Range(-1.f, 1.f), rng.Range(-6.f, 6.f)), size);
-        b->transform().localRotation = engine::math::FromEuler(
-            Vec3(rng.Range(0.f, 360.f), rng.Range(0.f, 360.f), rng.Range(0.f, 360.f)));
+        b->transform().SetLocalRotation(engine::math::FromEuler(
+            Vec3(rng.Range(0.f, 360.f), rng.Range(0.f, 360.f), rng.Range(0.f, 360.f))));
         boxes.push_back({b, size * 0.5f});
     }
     std::vector<std::pair<Vec3, float>> balls;

@@ -48,7 +48,7 @@ inline GameObject* Box(engine::World& w, const char* name, Vec3 pos, Vec3 size, 
                        engine::Transform* parent = nullptr) {
     GameObject* go = w.CreateObject(name, parent);
     if (parent)
-        go->transform().localPosition = pos;
+        go->transform().SetLocalPosition(pos);
     else
         go->transform().SetPosition(pos);
     auto* box = go->AddComponent<physics::BoxCollider>();

@@ -143,3 +143,46 @@ TEST(Routines, ARoutineCanStopItself) {
     world.Frame(0.02f);
     EXPECT_EQ(h->log, (std::vector<std::string>{"stopped"}));
 }
+
+TEST(Routines, ManyStopsKeepEachOwnersRoutinesAndTheOrderOfTheRest) {
+    World world;
+    Host* a = MakeHost(world);
+    Host* b = MakeHost(world);
+    struct Guard {
+        int* destroyed;
+        ~Guard() { ++*destroyed; }
+    };
+    int destroyed = 0;
+    auto held = [](Host* h, std::string name, int* count) -> Routine {
+        Guard guard{count};
+        while (true) {
+            h->log.push_back(name);
+            co_await ew::NextFrame{};
+        }
+    };
+    // Interleaved owners; most of b's stop one by one, enough for the list to be compacted.
+    std::vector<engine::RoutineHandle> ofB;
+    for (int i = 0; i < 100; ++i) {
+        a->StartRoutine(held(a, "a" + std::to_string(i), &destroyed));
+        ofB.push_back(b->StartRoutine(held(b, "b" + std::to_string(i), &destroyed)));
+    }
+    for (int i = 0; i < 99; ++i)
+        b->StopRoutine(ofB[i]);
+    EXPECT_EQ(destroyed, 99); // a stopped frame goes at once, outside any routine
+    EXPECT_EQ(world.routines().Count(), 101u);
+    EXPECT_TRUE(world.routines().IsRunning(ofB[99]));
+    a->log.clear();
+    b->log.clear();
+    world.Frame(0.02f);
+    ASSERT_EQ(a->log.size(), 100u);
+    EXPECT_EQ(a->log.front(), "a0");
+    EXPECT_EQ(a->log.back(), "a99");
+    EXPECT_EQ(b->log, (std::vector<std::string>{"b99"}));
+
+    a->StopAllRoutines();
+    EXPECT_EQ(destroyed, 199);
+    EXPECT_TRUE(world.routines().IsRunning(ofB[99]));
+    b->StopAllRoutines();
+    EXPECT_EQ(world.routines().Count(), 0u);
+    EXPECT_EQ(destroyed, 200);
+}

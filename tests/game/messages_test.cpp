@@ -137,8 +137,11 @@ TEST_F(BusFixture, ChangesDuringADispatch) {
     bus->Subscribe(MessageID::Game::Message, &adder, MessageCallback::Of<&Adder::On>(&adder));
     bus->Subscribe(MessageID::Game::Message, &after, after.cb());
     bus->Send(MessageID::Game::Message, nullptr, 0);
-    // The remover goes without anyone after it being skipped; the late one is called at once.
-    EXPECT_EQ(log, (std::vector<std::string>{"remover", "adder", "after:0", "late:0"}));
+    // The remover goes without anyone after it being skipped; the late one waits for the next send.
+    EXPECT_EQ(log, (std::vector<std::string>{"remover", "adder", "after:0"}));
+    log.clear();
+    bus->Send(MessageID::Game::Message, nullptr, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"adder", "after:1", "late:1"}));
 }
 
 TEST_F(BusFixture, AHandlerMaySendAndNestedMessagesArriveFirst) {
@@ -187,7 +190,9 @@ TEST_F(BusFixture, AHandlerMayDropOrReplaceTheBusMidDispatch) {
         bus->Send(MessageID::Player::Died, nullptr, 1);
         EXPECT_EQ(log, (std::vector<std::string>{"dropper:1", "dropper:2", "after:2", "after:1"})) << replace;
         EXPECT_EQ(Messages::Exists(world), replace);
-        if (replace) EXPECT_EQ(Messages::In(world)->EntryCount(), 0u);
+        if (replace) {
+            EXPECT_EQ(Messages::In(world)->EntryCount(), 0u);
+        }
     }
 }
 

@@ -106,7 +106,9 @@ TEST(Ranges, AnyPairOfIntsIsDrawnInsideItsHalfOpenRange) {
             sawNegative |= v < 0;
             sawPositive |= v > 0;
         }
-        if (r.Min == lo && r.Max == hi) EXPECT_TRUE(sawNegative && sawPositive); // the whole span is used
+        if (r.Min == lo && r.Max == hi) { // the whole span is used
+            EXPECT_TRUE(sawNegative && sawPositive);
+        }
     }
 }
 

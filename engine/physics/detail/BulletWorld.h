@@ -27,6 +27,18 @@ inline Quat ToQuat(const btQuaternion& q) {
     return Quat(float(q.w()), float(q.x()), float(q.y()), float(q.z()));
 }
 
+// A free slot of a table, or a new one at its end.
+template <class Slot>
+int AllocateSlot(std::vector<Slot>& slots, std::vector<int>& free) {
+    if (!free.empty()) {
+        const int i = free.back();
+        free.pop_back();
+        return i;
+    }
+    slots.emplace_back();
+    return static_cast<int>(slots.size()) - 1;
+}
+
 bool IsFinite(const Vec3& v);
 bool IsFinite(const Quat& q);
 
@@ -45,6 +57,8 @@ struct ColliderSlot {
     std::unique_ptr<btCollisionObject> object; // own object; null while a child of a body's compound
     int body = -1;                             // body whose compound holds this collider
     int attachedBody = -1;                     // body it moves with (compound child or trigger)
+    int watch = -1;                            // record of its transform
+    uint32_t generation = 0;                   // counts the colliders that left this slot
     bool trigger = false;
     bool character = false;
     bool isMesh = false;
@@ -59,7 +73,10 @@ struct BodySlot {
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<int> children; // collider slots in compound child order
+    std::vector<int> attached; // collider slots that move with it: its children and its triggers
+    int watch = -1;            // record of its transform
     bool inBullet = false;
+    bool pending = false;              // waits in pendingBodies to enter Bullet
     btVector3 velocityBefore{0, 0, 0}; // at the start of the step, for collision reports
     Vec3 position{0};
     Quat rotation{1, 0, 0, 0};
@@ -82,6 +99,15 @@ struct PairEntry {
     int a = -1, b = -1;
     bool trigger = false;
     const btPersistentManifold* manifold = nullptr;
+    uint32_t generationA = 0, generationB = 0; // of the slots, when the pair was seen
+};
+
+// A transform that colliders or a body mirror: its changes reach the step through the world's
+// moved list, so what does not move costs nothing per step.
+struct WatchSlot {
+    Transform* transform = nullptr; // null: free
+    std::vector<int> colliders;     // collider slots on this transform
+    int body = -1;                  // body slot on this transform
 };
 
 struct PhysicsEvent {
@@ -113,6 +139,7 @@ struct PhysicsWorld::Impl {
     btEmptyShape emptyShape;
     btVector3 gravity{0, -9.81f, 0};
     float lastDt = 0.02f;
+    int restingLeavesTidied = 0; // size of Bullet's tree of resting shapes when last rebuilt
 
     std::vector<ColliderSlot> colliders;
     std::vector<int> freeColliders;
@@ -120,6 +147,9 @@ struct PhysicsWorld::Impl {
     std::vector<int> freeBodies;
     std::vector<JointSlot> joints;
     std::vector<int> freeJoints;
+    std::vector<int> pendingBodies; // refreshed bodies waiting to enter Bullet
+    std::vector<WatchSlot> watches;
+    std::vector<int> freeWatches;
 
     struct IgnoredPair {
         ObjectId a, b;
@@ -141,11 +171,21 @@ struct PhysicsWorld::Impl {
     void RemoveFromBullet(int slot);
     btCollisionObject* BulletObjectOf(int slot) const;
     void ForgetCollider(Collider& c);
+    void SetAttachedBody(int slot, int body);
+
+    // Transforms that colliders and bodies mirror.
+    int Watch(Transform& t);
+    void ReleaseWatch(int watch);
 
     // Bodies.
     void AddBody(Rigidbody& rb);
     void RemoveBody(Rigidbody& rb);
-    void RefreshBody(int slot); // flags, mass, gravity, shape; re-enters Bullet
+    void RefreshBody(int slot); // flags, mass, gravity, shape; re-enters Bullet at AddPendingBodies
+    // Puts refreshed bodies back into Bullet; whatever steps or queries Bullet calls it first.
+    void FlushBodies() {
+        if (!pendingBodies.empty()) AddPendingBodies();
+    }
+    void AddPendingBodies();
     void AttachChild(int body, int collider);
     void DetachChildren(int body);
     void DropBodyObject(int body);
@@ -167,9 +207,11 @@ struct PhysicsWorld::Impl {
 
     // Stepping.
     void Sync();
+    void SyncCollider(int slot);
+    void SyncBody(int slot);
     void WriteBack();
     void CollectEvents();
-    void PurgePairs(int slot);
+    void TidyBroadphase();
 
     // Queries.
     int SlotOf(const btCollisionObject* obj, int childIndex) const;

@@ -1,12 +1,29 @@
 #include "game/core/bus/Messages.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/trace/Trace.h"
 
 struct Messages::OwnIds {
     std::vector<std::unique_ptr<std::string>> ids; // never removed, so their text stays put
-    std::vector<uint64_t> hashes;                  // of ids, in the same order
+    // Every identifier the world knows, the table's and its own, as (hash, key index) sorted by
+    // hash: a lookup by text is a binary search and, almost always, one string compare.
+    std::vector<std::pair<uint64_t, uint32_t>> byHash;
+
+    OwnIds() {
+        byHash.reserve(kKnownMessageCount + 16);
+        for (uint32_t i = 0; i < kKnownMessageCount; ++i)
+            Index(kMessageHashes.of[i], i);
+    }
+    std::string_view Text(uint32_t index) const {
+        return index < kKnownMessageCount ? kMessageIdentifiers[index] : *ids[index - kKnownMessageCount];
+    }
+    void Index(uint64_t hash, uint32_t index) {
+        const std::pair<uint64_t, uint32_t> entry{hash, index};
+        byHash.insert(std::upper_bound(byHash.begin(), byHash.end(), entry), entry);
+    }
 };
 
 Messages::Messages(engine::World& world) : m_Trace(world.trace()) {
@@ -41,11 +58,12 @@ void Messages::Deinitialize(engine::World& world) {
 
 MessageKey Messages::Find(std::string_view id) const {
     const uint64_t hash = MessageHash(id);
-    if (MessageKey known = FindKnownMessage(id, hash)) return known;
-    const auto& own = m_OwnIds->ids;
-    for (size_t i = 0; i < own.size(); ++i)
-        if (m_OwnIds->hashes[i] == hash && *own[i] == id)
-            return {static_cast<uint32_t>(kKnownMessageCount + i), *own[i]};
+    const auto& byHash = m_OwnIds->byHash;
+    auto it = std::lower_bound(byHash.begin(), byHash.end(), std::pair<uint64_t, uint32_t>{hash, 0});
+    for (; it != byHash.end() && it->first == hash; ++it) {
+        const std::string_view text = m_OwnIds->Text(it->second);
+        if (text == id) return {it->second, text};
+    }
     return {};
 }
 
@@ -53,8 +71,9 @@ MessageKey Messages::Resolve(std::string_view id) {
     if (MessageKey key = Find(id)) return key;
     auto& own = m_OwnIds->ids;
     own.push_back(std::make_unique<std::string>(id));
-    m_OwnIds->hashes.push_back(MessageHash(id));
-    return {static_cast<uint32_t>(kKnownMessageCount + own.size() - 1), *own.back()};
+    const auto index = static_cast<uint32_t>(kKnownMessageCount + own.size() - 1);
+    m_OwnIds->Index(MessageHash(id), index);
+    return {index, *own.back()};
 }
 
 bool Messages::Owns(MessageKey key) const {
@@ -77,21 +96,14 @@ void Messages::Subscribe(MessageKey key, const void* listener, MessageCallback o
         data = m_MessageData.back().get();
         data->MessageID = std::string(key.id);
     }
-    data->Subscribers.push_back({listener, onMessageReceived});
+    data->Subscribers.Add({listener, onMessageReceived});
 }
 
 void Messages::Unsubscribe(MessageKey key, const void* subscriber, MessageCallback onMessageReceived) {
     MessageData* data = GetMessageData(key);
     if (!data) return;
-    auto& subs = data->Subscribers;
-    for (size_t i = 0; i < subs.size(); ++i) {
-        if (subs[i].Receiver != subscriber || !(subs[i].Callback == onMessageReceived)) continue;
-        subs.erase(subs.begin() + static_cast<long>(i));
-        // A walk at or past the removed place steps back one, so the next subscriber is not skipped.
-        for (MessageData::Cursor* c = data->cursors; c; c = c->next)
-            if (c->index >= i && c->index != static_cast<size_t>(-1)) --c->index;
-        return;
-    }
+    data->Subscribers.RemoveFirst(
+        [&](const ReceiverData& r) { return r.Receiver == subscriber && r.Callback == onMessageReceived; });
 }
 
 static std::string SenderPath(engine::Object* sender) {
@@ -114,14 +126,10 @@ void Messages::Send(std::string_view messageID, engine::Object* sender, const Me
 
 void Messages::Dispatch(MessageData& data, engine::Object* sender, const MessagePayload& param) {
     ++m_Dispatching;
-    MessageData::Cursor cursor{0, data.cursors};
-    data.cursors = &cursor;
-    for (; cursor.index < data.Subscribers.size(); ++cursor.index) {
-        const MessageCallback cb = data.Subscribers[cursor.index].Callback;
+    data.Subscribers.Walk([&](const ReceiverData& r) {
+        const MessageCallback cb = r.Callback;
         cb.thunk(cb.target, sender, param);
-    }
-    // Cursors unwind in reverse order of creation, so this one is at the head.
-    data.cursors = cursor.next;
+    });
     if (--m_Dispatching == 0 && m_Retired) {
         // Dropped by a handler: this was the last use of it.
         std::shared_ptr<Messages> last = std::move(m_Retired);

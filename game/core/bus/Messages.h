@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/WalkedList.h"
 #include "game/core/bus/MessageID.h"
 #include "game/core/bus/MessagePayload.h"
 
@@ -40,14 +41,7 @@ struct ReceiverData {
 
 struct MessageData {
     std::string MessageID;
-    std::vector<ReceiverData> Subscribers;
-
-    // Positions of the dispatches walking this list now, so a removal keeps each walk on track.
-    struct Cursor {
-        size_t index;
-        Cursor* next;
-    };
-    Cursor* cursors = nullptr;
+    engine::WalkedList<ReceiverData> Subscribers; // in subscription order
 };
 
 class Messages {
@@ -68,7 +62,8 @@ public:
 
     void Subscribe(MessageKey key, const void* listener, MessageCallback onMessageReceived);
     void Unsubscribe(MessageKey key, const void* subscriber, MessageCallback onMessageReceived);
-    // Calls every subscriber with (sender, param); a subscriber added during the dispatch is called too.
+    // Calls every subscriber with (sender, param). One added during the dispatch waits for the
+    // next send; one removed during it is not called if it was not reached yet.
     void Send(MessageKey key, engine::Object* sender, const MessagePayload& param = {});
     template <class S>
     requires(!std::is_convertible_v<S*, engine::Object*>) void Send(MessageKey key, S* sender,

@@ -55,4 +55,21 @@ inline bool BuildNavLevel(engine::World& w, bool secondDoorOneWay = false, NavLe
     return w.nav().Build(engine::nav::BuildSettings{}, error);
 }
 
+// A grid of nx x nz square rooms of `room` metres from the origin along +x and +z, each wall
+// between two rooms with a doorway in its middle.
+inline void MakeRoomGrid(engine::World& w, int nx, int nz, float room = 10.f) {
+    const float door = 1.6f, t = 0.2f, h = 3.f, half = (room - door) * 0.5f;
+    StaticBox(w, "Floor", Vec3(nx * room * 0.5f, -0.1f, nz * room * 0.5f), Vec3(nx * room, 0.2f, nz * room));
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < nz; ++j) {
+            const float x = i * room, z = j * room;
+            if (i > 0) // the wall on the room's -x side
+                for (float c : {z + half * 0.5f, z + room - half * 0.5f})
+                    StaticBox(w, "Wall", Vec3(x, h * 0.5f, c), Vec3(t, h, half));
+            if (j > 0)
+                for (float c : {x + half * 0.5f, x + room - half * 0.5f})
+                    StaticBox(w, "Wall", Vec3(c, h * 0.5f, z), Vec3(half, h, t));
+        }
+}
+
 } // namespace navtest

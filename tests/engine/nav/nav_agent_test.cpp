@@ -2,6 +2,7 @@
 // and on, position updates and velocity set from outside.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -131,6 +132,80 @@ TEST_F(NavAgents, ANewDestinationIsPendingUntilTheNextUpdateAndTheOldPathIsKept)
     world.Frame(0.02f);
     EXPECT_FALSE(agent->hasPath());
     EXPECT_EQ(agent->pathStatus(), PathStatus::Invalid);
+}
+
+TEST_F(NavAgents, ASearchOverTheBudgetGoesOnInLaterFramesWhileTheOldPathIsWalked) {
+    // Small tiles and a fast walker, so it crosses polygons while its search runs.
+    BuildSettings small;
+    small.tileSize = 4;
+    std::string error;
+    ASSERT_TRUE(world.nav().Build(small, error)) << error;
+    NavAgent* agent = Spawn("Walker", {1, 0, 1});
+    agent->SetSpeed(20);
+    agent->SetAcceleration(1000);
+    agent->SetDestination({9, 0, 9});
+    world.Frame(0.02f);
+    world.nav().SetSearchBudget(1);
+    agent->SetDestination({28, 0, 8});
+    const Vec3 asked = agent->nextPosition();
+    // Never a jump: the path found is joined to wherever the agent has got to.
+    Vec3 last = asked;
+    float longestStep = 0;
+    const auto step = [&] {
+        longestStep = std::max(longestStep, DistXZ(agent->nextPosition(), last));
+        last = agent->nextPosition();
+    };
+    const int frames = RunUntil([&] { return step(), !agent->pathPending(); }, 400);
+    EXPECT_GT(frames, 3);
+    EXPECT_GT(DistXZ(agent->nextPosition(), asked), 2.f) << "the old path is walked meanwhile";
+    ASSERT_TRUE(agent->hasPath());
+    EXPECT_EQ(agent->pathStatus(), PathStatus::Complete);
+    EXPECT_LT(DistXZ(agent->pathEndPosition(), {28, 0, 8}), 0.05f);
+    // Joined to where the agent walked meanwhile: as long as a path searched from there at once.
+    Path direct;
+    ASSERT_TRUE(agent->CalculatePath({28, 0, 8}, direct));
+    EXPECT_NEAR(agent->remainingDistance(), direct.Length(), 0.1f);
+    RunUntil([&] { return step(), DistXZ(agent->nextPosition(), {28, 0, 8}) < 0.02f; });
+    EXPECT_LT(DistXZ(agent->nextPosition(), {28, 0, 8}), 0.02f);
+    EXPECT_LT(longestStep, 20 * 0.02f + 0.01f);
+}
+
+TEST_F(NavAgents, SearchesWaitTheirTurnAndFollowWhatTheirAgentAsksMeanwhile) {
+    LogCapture log;
+    world.nav().SetSearchBudget(0);
+    EXPECT_TRUE(log.Has("search budget", "0"));
+    world.nav().SetSearchBudget(3);
+    NavAgent* first = Spawn("First", {2, 0, 2});
+    NavAgent* dropped = Spawn("Dropped", {2, 0, 8});
+    NavAgent* retargeted = Spawn("Retargeted", {3, 0, 2});
+    NavAgent* remeshed = Spawn("Remeshed", {3, 0, 8});
+    // Asked in the opposite order of the agents' slots: the oldest request is served first.
+    for (NavAgent* a : {remeshed, retargeted, dropped, first})
+        a->SetDestination({28, 0, 8});
+    world.Frame(0.02f);
+    dropped->ResetPath();
+    EXPECT_FALSE(dropped->pathPending());
+    // A new mesh under a running search: it starts again on the new mesh.
+    ASSERT_TRUE(remeshed->pathPending());
+    std::string error;
+    ASSERT_TRUE(world.nav().Build(BuildSettings{}, error)) << error;
+    std::vector<NavAgent*> order;
+    for (int i = 0; i < 600 && order.size() < 3; ++i) {
+        if (i == 2) retargeted->SetDestination({15, 0, 5});
+        for (NavAgent* a : {first, retargeted, remeshed})
+            if (!a->pathPending() && std::find(order.begin(), order.end(), a) == order.end())
+                order.push_back(a);
+        world.Frame(0.02f);
+    }
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order.back(), first);
+    EXPECT_FALSE(dropped->hasPath());
+    EXPECT_LT(DistXZ(retargeted->pathEndPosition(), {15, 0, 5}), 0.05f);
+    for (NavAgent* a : {first, remeshed}) {
+        EXPECT_EQ(a->pathStatus(), PathStatus::Complete) << a->gameObject().GetName();
+        EXPECT_FALSE(a->isPathStale()) << a->gameObject().GetName();
+        EXPECT_LT(DistXZ(a->pathEndPosition(), {28, 0, 8}), 0.05f) << a->gameObject().GetName();
+    }
 }
 
 TEST_F(NavAgents, APathGoesStaleWhenTheMeshChangesUnderIt) {

@@ -1,13 +1,17 @@
 // The navigation mesh: building from the scene, nearest points, paths, and baked files.
+#include <DetourNavMesh.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "engine/core/Log.h"
 #include "engine/data/SceneBuilder.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/nav/NavLevel.h"
 #include "engine/nav/NavQuery.h"
 #include "engine/scene/SceneManager.h"
@@ -122,6 +126,62 @@ TEST_F(NavMesh, LinksAreMaskedByTheirArea) {
     EXPECT_EQ(path.status, PathStatus::Partial);
 }
 
+TEST_F(NavMesh, LinksAndPathsCrossTileBordersAtAnyTileSize) {
+    // 10 m puts both doors on tile borders; 4 m splits every room; 64 m is one tile.
+    for (float tileSize : {4.f, 10.f, 15.f, 64.f}) {
+        BuildSettings settings;
+        settings.tileSize = tileSize;
+        std::string error;
+        ASSERT_TRUE(world.nav().Build(settings, error)) << tileSize << ": " << error;
+        EXPECT_EQ(world.nav().tileLayout().tileCount > 1, tileSize < 64) << tileSize;
+        Path through, back;
+        CalculatePath(world, {2, 0, 2}, {28, 0, 8}, kAllAreas, through);
+        EXPECT_EQ(through.status, PathStatus::Complete) << tileSize;
+        int linkEnds = 0;
+        for (const Vec3& c : through.Corners())
+            for (float x : {8.8f, 11.2f, 18.8f, 21.2f})
+                linkEnds += std::abs(c.x - x) < 0.05f && std::abs(c.z - 5) < 0.05f;
+        EXPECT_EQ(linkEnds, 4) << tileSize;
+        CalculatePath(world, {28, 0, 8}, {15, 0, 5}, kAllAreas, back);
+        EXPECT_EQ(back.status, PathStatus::Partial) << tileSize;
+        NavHit hit;
+        EXPECT_FALSE(SamplePosition(world, {5, 0, 5}, 0.3f, kAllAreas, hit)) << tileSize << ": the pillar";
+    }
+}
+
+TEST(NavTiles, PathsCornerToCornerAcrossManyRoomsAreComplete) {
+    World world({.contentDir = HORROR_CONTENT_DIR});
+    navtest::MakeRoomGrid(world, 24, 24);
+    std::string error;
+    ASSERT_TRUE(world.nav().Build(BuildSettings{}, error)) << error;
+    EXPECT_GE(world.nav().tileLayout().tileCount, 64);
+    struct Case {
+        Vec3 from, to;
+    };
+    const Case cases[] = {{{1, 0, 1}, {239, 0, 239}}, {{239, 0, 1}, {1, 0, 239}}, {{1, 0, 239}, {239, 0, 1}}};
+    for (const Case& c : cases) {
+        Path path;
+        ASSERT_TRUE(CalculatePath(world, c.from, c.to, kAllAreas, path));
+        EXPECT_EQ(path.status, PathStatus::Complete);
+        const Vec3 end = path.corners[path.cornerCount - 1];
+        EXPECT_LT(std::hypot(end.x - c.to.x, end.z - c.to.z), 0.05f);
+        // Through doorways, so longer than the diagonal and no longer than the way round the edge.
+        EXPECT_GT(path.Length(), 238 * std::sqrt(2.f));
+        EXPECT_LT(path.Length(), 2 * 238.f);
+    }
+    // An agent's corridor holds the whole way too, searched over a few frames.
+    GameObject* go = world.CreateObject("Walker");
+    go->transform().SetPosition({1, 0, 1});
+    NavAgent* agent = go->AddComponent<NavAgent>();
+    ASSERT_TRUE(agent->SetDestination({239, 0, 239}));
+    int frames = 0;
+    for (; agent->pathPending() && frames < 100; ++frames)
+        world.Frame(0.02f);
+    EXPECT_GT(frames, 1);
+    EXPECT_EQ(agent->pathStatus(), PathStatus::Complete);
+    EXPECT_LT(std::hypot(agent->pathEndPosition().x - 239, agent->pathEndPosition().z - 239), 0.05f);
+}
+
 TEST(NavBuild, BadInputIsRefusedWithAMessageAndKeepsTheOldMesh) {
     World world({.contentDir = HORROR_CONTENT_DIR});
     std::string error;
@@ -144,12 +204,19 @@ TEST(NavBuild, BadInputIsRefusedWithAMessageAndKeepsTheOldMesh) {
     badIndex.triangles.push_back(1);
     BuildInput nanVertex = floor;
     nanVertex.vertices[0].x = std::nanf("");
-    BuildSettings badCell;
+    BuildSettings badCell, tinyTiles, hugeGrid, endlessClimb;
     badCell.cellSize = -1;
+    endlessClimb.agentMaxClimb = INFINITY;
+    tinyTiles.tileSize = 0.5f;
+    BuildInput wide = floor;
+    wide.AddBox(Mat4(1.f), {1e5f, 0, 1e5f}, {4, 0.2f, 4});
     const Case cases[] = {
         {"index out of range", {}, badIndex, "outside the"},
         {"vertex not a number", {}, nanVertex, "not a number"},
         {"negative cell size", badCell, floor, "cellSize"},
+        {"an endless climb", endlessClimb, floor, "agentMaxClimb"},
+        {"tiles smaller than a few cells", tinyTiles, floor, "tileSize"},
+        {"more tiles than a mesh holds", hugeGrid, wide, "tiles"},
     };
     for (const Case& c : cases) {
         error.clear();
@@ -295,4 +362,223 @@ TEST_F(NavMesh, DamagedFilesFailToLoadWithAMessage) {
     EXPECT_FALSE(world.nav().Load(bad.path.string() + ".missing", error));
     EXPECT_EQ(world.nav().meshVersion(), meshVersion);
     EXPECT_TRUE(world.nav().hasMesh());
+}
+
+// --- bad contents behind a good checksum ------------------------------------------------------
+
+namespace {
+
+// The baked file's layout as far as these tests reach into it.
+constexpr size_t kChecksumAt = 16, kPayloadAt = 20;
+constexpr size_t kSettingsAt = kPayloadAt + 4;             // after the count of settings floats
+constexpr size_t kTileWidthAt = kSettingsAt + 14 * 4 + 12; // after the settings and the origin
+constexpr size_t kFirstTileAt = kTileWidthAt + 12;         // after the width, the tile count and its size
+
+uint32_t Fnv(const uint8_t* p, size_t n) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ p[i]) * 16777619u;
+    return h;
+}
+
+void Reseal(std::vector<uint8_t>& file) {
+    const uint32_t sum = Fnv(file.data() + kPayloadAt, file.size() - kPayloadAt);
+    std::memcpy(file.data() + kChecksumAt, &sum, 4);
+}
+
+// A tile of the file, copied out aligned, with its arrays in the library's order.
+struct TileView {
+    std::vector<uint8_t>& file;
+    size_t at; // of the tile's bytes in the file
+    std::vector<uint64_t> buffer;
+    dtMeshHeader* h;
+    float* verts;
+    dtPoly* polys;
+    dtPolyDetail* details;
+    unsigned char* detailTris;
+    dtBVNode* nodes;
+    dtOffMeshConnection* cons;
+
+    TileView(std::vector<uint8_t>& f, size_t tileAt) : file(f), at(tileAt) {
+        uint32_t size = 0;
+        std::memcpy(&size, file.data() + at - 4, 4);
+        buffer.resize((size + 7) / 8);
+        std::memcpy(buffer.data(), file.data() + at, size);
+        uint8_t* p = reinterpret_cast<uint8_t*>(buffer.data());
+        const auto a4 = [](size_t x) { return (x + 3) & ~size_t(3); };
+        h = reinterpret_cast<dtMeshHeader*>(p);
+        p += a4(sizeof(dtMeshHeader));
+        verts = reinterpret_cast<float*>(p);
+        p += a4(12 * h->vertCount);
+        polys = reinterpret_cast<dtPoly*>(p);
+        p += a4(sizeof(dtPoly) * h->polyCount) + a4(sizeof(dtLink) * h->maxLinkCount);
+        details = reinterpret_cast<dtPolyDetail*>(p);
+        p += a4(sizeof(dtPolyDetail) * h->detailMeshCount) + a4(12 * h->detailVertCount);
+        detailTris = p;
+        p += a4(4 * h->detailTriCount);
+        nodes = reinterpret_cast<dtBVNode*>(p);
+        p += a4(sizeof(dtBVNode) * h->bvNodeCount);
+        cons = reinterpret_cast<dtOffMeshConnection*>(p);
+    }
+    size_t size() const {
+        uint32_t size = 0;
+        std::memcpy(&size, file.data() + at - 4, 4);
+        return size;
+    }
+    size_t next() const { return at + size() + 4; }
+    void Store() {
+        std::memcpy(file.data() + at, buffer.data(), size());
+        Reseal(file);
+    }
+};
+
+} // namespace
+
+TEST_F(NavMesh, TilesWithBadContentsAreRefusedBeforeTheLibraryReadsThem) {
+    BuildSettings settings;
+    settings.tileSize = 15; // the first tile holds the first door's link
+    std::string error;
+    ASSERT_TRUE(world.nav().Build(settings, error)) << error;
+    ASSERT_GE(world.nav().tileLayout().tileCount, 2);
+    TempFile file("nav_tiles_");
+    ASSERT_TRUE(world.nav().Save(file.path, error)) << error;
+    const std::vector<char> saved = file.Read();
+    const std::vector<uint8_t> good(saved.begin(), saved.end());
+
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> spoil;
+        const char* message;
+    };
+    const auto tile = [](auto edit) {
+        return [edit](std::vector<uint8_t>& f) {
+            TileView t(f, kFirstTileAt);
+            edit(t);
+            t.Store();
+        };
+    };
+    const Case cases[] = {
+        {"a vertex index out of range", tile([](TileView& t) { t.polys[0].verts[1] = t.h->vertCount + 5; }),
+         "uses vertex"},
+        {"a polygon of 255 vertices", tile([](TileView& t) { t.polys[0].vertCount = 255; }), "255 vertices"},
+        {"a link polygon of three", tile([](TileView& t) { t.polys[t.h->offMeshBase].vertCount = 3; }),
+         "3 vertices"},
+        {"a neighbour that is no polygon", tile([](TileView& t) { t.polys[0].neis[0] = t.h->polyCount + 3; }),
+         "neighbour"},
+        {"a ground polygon marked as a link",
+         tile([](TileView& t) { t.polys[0].setType(DT_POLYTYPE_OFFMESH_CONNECTION); }), "is a link"},
+        {"a vertex that is not a number", tile([](TileView& t) { t.verts[4] = std::nanf(""); }),
+         "not a number"},
+        {"counts that do not fit the size", tile([](TileView& t) { t.h->detailVertCount += 1; }),
+         "counts need"},
+        {"detail triangles past the end",
+         tile([](TileView& t) { t.details[0].triBase = t.h->detailTriCount; }), "detail triangles"},
+        {"a detail corner past its polygon", tile([](TileView& t) { t.detailTris[1] = 200; }),
+         "detail triangle corner"},
+        {"a search tree leaf past the polygons", tile([](TileView& t) {
+             for (int i = 0; i < t.h->bvNodeCount; ++i)
+                 if (t.nodes[i].i >= 0) {
+                     t.nodes[i].i = t.h->polyCount + 1;
+                     break;
+                 }
+         }),
+         "search tree"},
+        {"a link on a ground polygon", tile([](TileView& t) { t.cons[0].poly = 0; }), "link 0"},
+        {"two tiles in one place",
+         [](std::vector<uint8_t>& f) {
+             TileView first(f, kFirstTileAt), second(f, first.next());
+             second.h->x = first.h->x;
+             second.h->y = first.h->y;
+             second.Store();
+         },
+         "another tile holds its place"},
+        {"a tile grid of no width",
+         [](std::vector<uint8_t>& f) {
+             const float zero = 0;
+             std::memcpy(f.data() + kTileWidthAt, &zero, 4);
+             Reseal(f);
+         },
+         "tile grid"},
+        {"a build setting that is not a number",
+         [](std::vector<uint8_t>& f) {
+             const float nan = std::nanf("");
+             std::memcpy(f.data() + kSettingsAt, &nan, 4);
+             Reseal(f);
+         },
+         "cellSize"},
+    };
+    const uint32_t meshVersion = world.nav().meshVersion();
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        c.spoil(bytes);
+        error.clear();
+        EXPECT_FALSE(world.nav().LoadBytes(bytes, "Nav/Spoilt.nav", error)) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(error.rfind("Nav/Spoilt.nav: ", 0), 0u) << c.what << ": " << error;
+    }
+    EXPECT_EQ(world.nav().meshVersion(), meshVersion);
+    ASSERT_TRUE(world.nav().LoadBytes(good, "Nav/Good.nav", error)) << error;
+}
+
+TEST_F(NavMesh, AVersion1FileOfOneTileStillLoads) {
+    BuildSettings settings;
+    settings.tileSize = 64;
+    std::string error;
+    ASSERT_TRUE(world.nav().Build(settings, error)) << error;
+    TempFile file("nav_v1_");
+    ASSERT_TRUE(world.nav().Save(file.path, error)) << error;
+    const std::vector<char> saved = file.Read();
+    const std::vector<uint8_t> v2(saved.begin(), saved.end());
+    // Version 1: the tile first, then 13 settings floats (no tile size), then the links as they are.
+    uint32_t tileSize = 0;
+    std::memcpy(&tileSize, v2.data() + kFirstTileAt - 4, 4);
+    std::vector<uint8_t> v1(v2.begin(), v2.begin() + kPayloadAt);
+    v1[4] = 1;
+    const auto put = [&](const uint8_t* p, size_t n) { v1.insert(v1.end(), p, p + n); };
+    put(v2.data() + kFirstTileAt - 4, 4 + tileSize);
+    const uint32_t floats = 13;
+    put(reinterpret_cast<const uint8_t*>(&floats), 4);
+    put(v2.data() + kSettingsAt, 13 * 4);
+    put(v2.data() + kFirstTileAt + tileSize, v2.size() - kFirstTileAt - tileSize);
+    const uint64_t payload = v1.size() - kPayloadAt;
+    std::memcpy(v1.data() + 8, &payload, 8);
+    Reseal(v1);
+
+    World other({.contentDir = HORROR_CONTENT_DIR});
+    navtest::MakeNavLevel(other, true);
+    ASSERT_TRUE(other.nav().LoadBytes(v1, "Level.nav", error)) << error;
+    EXPECT_EQ(other.nav().linkCount(), 2);
+    Path path;
+    CalculatePath(other, {2, 0, 2}, {28, 0, 8}, kAllAreas, path);
+    EXPECT_EQ(path.status, PathStatus::Complete);
+
+    TileView t(v1, kPayloadAt + 4);
+    t.polys[0].vertCount = 255;
+    t.Store();
+    EXPECT_FALSE(other.nav().LoadBytes(v1, "Level.nav", error));
+    EXPECT_NE(error.find("255 vertices"), std::string::npos) << error;
+}
+
+TEST(NavBuild, ANavSurfaceThatCannotPutAMeshInPlaceIsBadContent) {
+    struct Case {
+        const char* surface;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"type":"NavSurface","bakedFile":"Nav/Missing.nav"})", "Missing.nav"},
+        {R"({"type":"NavSurface","bakedFile":"../Level.nav"})", "bakedFile"},
+        {R"({"type":"NavSurface"})", "no navigation-static geometry"},
+    };
+    for (const Case& c : cases) {
+        World world({.contentDir = HORROR_CONTENT_DIR});
+        const std::string text =
+            std::string(R"({"objects":[{"name":"Nav","components":[)") + c.surface + "]}]}";
+        std::vector<GameObject*> roots;
+        std::string error;
+        ASSERT_TRUE(SceneBuilder::BuildSceneText(world, text, "nav.json", roots, error)) << error;
+        SceneBuilder::Place(world, *world.scenes().activeScene(), roots);
+        world.Frame(0.02f);
+        EXPECT_NE(world.contentError().find("Nav"), std::string::npos) << c.surface;
+        EXPECT_NE(world.contentError().find(c.message), std::string::npos) << world.contentError();
+    }
 }
