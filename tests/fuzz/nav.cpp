@@ -32,11 +32,9 @@ std::vector<uint8_t> Sealed(const uint8_t* data, size_t size) {
     return bytes;
 }
 
-// The loader reads files only, so the input goes through one in the scratch folder.
 bool LoadNav(const uint8_t* data, size_t size, std::string& error) {
     const std::vector<uint8_t> bytes = Sealed(data, size);
-    const auto file = fuzz::WriteScratch("Nav/Level.nav", bytes.data(), bytes.size());
-    return TheWorld().nav().Load(file, error);
+    return TheWorld().nav().LoadBytes(bytes, "Nav/Level.nav", error);
 }
 
 } // namespace
