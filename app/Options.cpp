@@ -11,7 +11,10 @@
 
 const char* Usage() {
     return "usage:\n"
-           "  horror play [--scene NAME] [--controller touch|gamepad] [--seconds S] [--content DIR]\n"
+           "  horror play [--scene NAME] [--controller touch|gamepad] [--size WxH] [--fullscreen] "
+           "[--overlay]\n"
+           "              [--frames N [--screenshot FILE.png] | --seconds S] [--input SCRIPT.json] "
+           "[--content DIR]\n"
            "  horror sim --scene NAME [--seed N] [--dt SECONDS] (--frames N | --seconds S)\n"
            "             [--input SCRIPT.json] [--trace FILE|-] [--prefs FILE] [--language CODE]\n"
            "             [--controller touch|gamepad] [--content DIR] [--set KEY=VALUE ...]\n";
@@ -30,7 +33,7 @@ namespace {
 // The command line as written; numbers are checked after the library has sorted the words,
 // because its own conversion reads a leading 0 as octal and saturates at the type's limit.
 struct Raw {
-    std::string seed, dt, frames, seconds;
+    std::string seed, dt, frames, seconds, size;
     std::vector<std::string> sets;
 };
 
@@ -116,6 +119,10 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
     CLI::App* play = app.add_subcommand("play", "plays the game");
     AddOptions(*sim, o, raw);
     AddOptions(*play, o, raw);
+    play->add_option("--size", raw.size);
+    play->add_flag("--fullscreen", o.fullscreen);
+    play->add_option("--screenshot", o.screenshot);
+    play->add_flag("--overlay", o.overlay);
     auto bad = [&](std::string message) {
         error = std::move(message);
         return ParseOutcome::Error;
@@ -133,6 +140,19 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
     CLI::App* cmd = sim->parsed() ? sim : play;
     o.command = cmd->get_name();
     if (!Check(*cmd, raw, o, error)) return ParseOutcome::Error;
+    if (o.command == "play") {
+        if (play->count("--size")) {
+            uint64_t w = 0, h = 0;
+            const size_t x = raw.size.find('x');
+            if (x == std::string::npos || !ParseUnsigned(raw.size.substr(0, x), w) ||
+                !ParseUnsigned(raw.size.substr(x + 1), h) || w < 1 || h < 1 || w > 16384 || h > 16384)
+                return bad("--size needs WIDTHxHEIGHT in pixels from 1 to 16384, such as 1280x720, not '" +
+                           raw.size + "'");
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        }
+        if (!o.screenshot.empty() && !o.frames) return bad("--screenshot needs --frames N");
+    }
     if (o.command == "sim") {
         if (o.scene.empty()) return bad("sim needs --scene NAME");
         if (o.frames.has_value() == o.seconds.has_value())

@@ -20,6 +20,11 @@ struct Options {
     std::string controller; // "touch" or "gamepad"; empty: the level decides
     std::string contentDir;
     std::vector<std::pair<std::string, std::string>> sets;
+    // play only
+    int width = 1280, height = 720; // the window, pixels
+    bool fullscreen = false;
+    std::string screenshot; // write the last of --frames here and exit
+    bool overlay = false;   // the developer overlay shown from the start, screenshots included
 };
 
 // The most frames one run may take; far beyond any test, and the frame counter's room stays ample.

@@ -7,9 +7,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "Numbers.h"
 #include "engine/core/World.h"
@@ -113,7 +110,8 @@ int Run(const Options& o, const std::vector<Setting>& sets, engine::Trace* trace
     def.seed = o.seed;
     def.headless = true;
     def.trace = trace;
-    if (!std::filesystem::is_directory(def.contentDir / "Scenes")) {
+    std::error_code fsError; // a path too long or unreadable is said like a missing one
+    if (!std::filesystem::is_directory(def.contentDir / "Scenes", fsError)) {
         const int code =
             report.ContentError(def.contentDir.string() + ": no content here (no Scenes folder)", nullptr);
         afterFrame();
@@ -134,6 +132,8 @@ int Run(const Options& o, const std::vector<Setting>& sets, engine::Trace* trace
         world.prefs().Set(s.key, s.value);
 
     std::string error;
+    // The world reads the project tables as it starts; broken ones stop the run before a scene.
+    if (!world.contentError().empty()) return stop(world.contentError());
     if (!world.input().configError().empty()) return stop(world.input().configError());
     if (!o.inputScript.empty() && !engine::input::LoadScript(world, o.inputScript, error)) return stop(error);
     if (!world.scenes().LoadNow(o.scene, &error)) return stop(error);
@@ -167,38 +167,6 @@ bool Prepare(const Options& o, std::vector<Setting>& sets) {
     return true;
 }
 
-std::string Readable(const std::string& line) {
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(line);
-    } catch (...) {
-        return line;
-    }
-    char head[48];
-    std::snprintf(head, sizeof head, "[%7.3fs] ", j.value("t", 0.0));
-    const std::string type = j.value("type", "");
-    std::string out = head;
-    if (type == "message") {
-        out += j.value("id", "") + " from " + j.value("sender", "");
-        if (!j["payload"].is_null()) out += " (" + j["payload"].dump() + ")";
-    } else if (type == "scene") {
-        out += "scene " + j.value("name", "") + " " + j.value("event", "");
-    } else if (type == "log") {
-        out += (j.contains("level") ? j.value("level", "") + ": " : std::string()) + j.value("text", "");
-    } else if (type == "input") {
-        out += "controls: " + j.value("controller", "");
-    } else if (type == "error") {
-        out += "stopped: " + j.value("text", "");
-    } else if (type == "end") {
-        out += "end after " + std::to_string(j.value("frames", 0)) + " frames";
-    } else {
-        j.erase("frame");
-        j.erase("t");
-        out += j.dump();
-    }
-    return out;
-}
-
 } // namespace
 
 int RunSim(const Options& o) {
@@ -227,22 +195,16 @@ int RunSim(const Options& o) {
     return code;
 }
 
-int RunPlay(const Options& options) {
-    Options o = options;
-    if (o.scene.empty()) o.scene = "House";
-    // Playing keeps the player's settings in the user's data folder.
-    if (o.prefsFile.empty()) o.prefsFile = engine::prefs::DefaultFile().string();
-    if (!o.frames && !o.seconds) o.seconds = 10;
+bool CheckSettings(const Options& o, std::string& error) {
     std::vector<Setting> sets;
-    if (!Prepare(o, sets)) return kExitBadCommandLine;
-    std::ostringstream buffer;
-    engine::Trace trace(buffer);
-    std::printf("Playing %s headless (no window yet); what happens:\n", o.scene.c_str());
-    return Run(o, sets, &trace, [&] {
-        std::istringstream lines(buffer.str());
-        buffer.str({});
-        for (std::string line; std::getline(lines, line);)
-            std::printf("%s\n", Readable(line).c_str());
-        std::fflush(stdout);
-    });
+    return ReadSets(o, sets, error) &&
+           (o.prefsFile.empty() || engine::prefs::FileStore::CheckPath(o.prefsFile, error));
+}
+
+void ApplySettings(engine::World& world, const Options& o) {
+    std::vector<Setting> sets;
+    std::string error;
+    ReadSets(o, sets, error);
+    for (const Setting& s : sets)
+        world.prefs().Set(s.key, s.value);
 }

@@ -2,9 +2,25 @@
 #include "Options.h"
 
 // Exit codes of the program.
-enum ExitCode { kExitDone = 0, kExitTraceLost = 1, kExitBadCommandLine = 2, kExitBadContent = 3 };
+enum ExitCode {
+    kExitDone = 0,
+    kExitTraceLost = 1,
+    kExitBadCommandLine = 2,
+    kExitBadContent = 3,
+    kExitNoDisplay = 4, // play found no display to open its window on
+    kExitGraphics = 5,  // play's shaders do not compile or link on this driver
+};
 
 // Runs the game headless, traced; returns the exit code.
 int RunSim(const Options& options);
-// Until the window exists, play runs the game headless and prints the trace readably.
+// Opens the game in a window; with --screenshot renders fixed frames and writes the last one.
 int RunPlay(const Options& options);
+
+namespace engine {
+class World;
+}
+// The --set pairs and the --prefs file, checked before anything is loaded; false with the
+// reason in error.
+bool CheckSettings(const Options& o, std::string& error);
+// Writes the --set pairs into the world's preferences (checked already).
+void ApplySettings(engine::World& world, const Options& o);

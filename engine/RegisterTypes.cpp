@@ -9,6 +9,7 @@ void RegisterEngineTypes(ComponentRegistry& components, anim::StateBehaviourRegi
     anim::RegisterAnimTypes(components, states);
     audio::RegisterAudioTypes(components);
     ui::RegisterUiTypes(components);
+    render::RegisterRenderTypes(components);
     touch::RegisterTouchTypes(components);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The engine's types, registered explicitly: one function per folder that defines components,
 // each listing its types (and the asset kinds it loads) in that folder's RegisterTypes.cpp, and
-// one entry point that calls them all. The program, tests and benchmarks call RegisterEngineTypes once at start.
+// one entry point that calls them all. The program, tests and benchmarks call RegisterEngineTypes once at
+// start.
 namespace engine {
 
 class ComponentRegistry;
@@ -23,6 +24,9 @@ void RegisterNavTypes(ComponentRegistry& registry);
 }
 namespace physics {
 void RegisterPhysicsTypes(ComponentRegistry& registry);
+}
+namespace render {
+void RegisterRenderTypes(ComponentRegistry& registry);
 }
 namespace touch {
 void RegisterTouchTypes(ComponentRegistry& registry);

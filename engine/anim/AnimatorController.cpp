@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -140,9 +138,11 @@ private:
     float Number(const json& o, const char* key, float fallback) const {
         const json* j = Find(o, key);
         if (!j) return fallback;
-        if (!j->is_number() || !std::isfinite(j->get<double>()))
-            Fail(std::string("key '") + key + "': expected a number");
-        return j->get<float>();
+        if (!j->is_number()) Fail(std::string("key '") + key + "': expected a number");
+        float v = 0;
+        if (!FitsFloat(*j, v))
+            Fail(std::string("key '") + key + "': " + j->dump() + " is out of the float range");
+        return v;
     }
 
     bool Bool(const json& o, const char* key, bool fallback) const {
@@ -155,10 +155,8 @@ private:
     Vec3 Vector(const json& j) const {
         if (!j.is_array() || j.size() != 3) Fail("key 'value': expected [x, y, z]");
         Vec3 v;
-        for (int i = 0; i < 3; ++i) {
-            if (!j[i].is_number()) Fail("key 'value': expected [x, y, z]");
-            v[i] = j[i].get<float>();
-        }
+        for (int i = 0; i < 3; ++i)
+            if (!FitsFloat(j[i], v[i])) Fail("key 'value': expected [x, y, z] of numbers in the float range");
         return v;
     }
 
@@ -183,7 +181,8 @@ private:
         } else if (type == "int") {
             p.type = ParameterType::Int;
             if (def && !def->is_number_integer()) Fail("key 'default': expected an integer");
-            p.defaultInt = def ? def->get<int>() : 0;
+            if (def && !FitsInt(*def, p.defaultInt))
+                Fail("key 'default': " + def->dump() + " is out of the integer range");
         } else if (type == "bool") {
             p.type = ParameterType::Bool;
             p.defaultInt = Bool(o, "default", false) ? 1 : 0;
@@ -419,30 +418,24 @@ private:
 
 std::shared_ptr<AnimatorController> AnimatorController::Load(const std::filesystem::path& file,
                                                              std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
-        return nullptr;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), file.string(), error);
+    std::string text;
+    if (!ReadWholeFile(file, text, error)) return nullptr;
+    return Parse(text, file.string(), error);
 }
 
 std::shared_ptr<AnimatorController>
 AnimatorController::Parse(const std::string& text, const std::string& fileName, std::string& error) {
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        error = fileName + ": not valid JSON (" + e.what() + ")";
-        return nullptr;
-    }
+    if (!ParseJson(text, fileName, doc, error)) return nullptr;
     auto c = std::make_shared<AnimatorController>();
     try {
         Parser(*c).Document(doc);
     } catch (const ParseError& e) {
         error = fileName + ": " + e.message;
+        return nullptr;
+    } catch (const json::exception& e) {
+        // A check this parser lacks: still the file's fault, never the program's end.
+        error = fileName + ": " + e.what();
         return nullptr;
     }
     return c;

@@ -19,7 +19,9 @@ public:
 
     virtual ~AudioDevice() = default;
     // Starts the clip from its beginning; an invalid handle when the device has no free channel.
-    virtual Handle Start(const std::shared_ptr<const AudioClip>& clip, bool loop, float gain, float pan) = 0;
+    // Music has a channel of its own, which a new piece of music takes over.
+    virtual Handle Start(const std::shared_ptr<const AudioClip>& clip, bool loop, float gain, float pan,
+                         bool music = false) = 0;
     // gain [0, 1]; pan -1 (left) .. 1 (right)
     virtual void Set(Handle h, float gain, float pan) = 0;
     virtual void SetPaused(Handle h, bool paused) = 0;

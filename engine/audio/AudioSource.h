@@ -50,6 +50,7 @@ public:
     float maxDistance = 500;  // metres
     AudioRolloff rolloff = AudioRolloff::Logarithmic;
     bool ignoreTimeScale = false; // keeps playing while the game is paused (menu sounds)
+    bool music = false;           // on the music channel, at the music volume
 
     const AssetRef<AudioClip>& clip() const { return m_Clip; }
     // A different clip stops the main clip that plays.

@@ -9,6 +9,8 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderWorld.h"
 
 namespace engine::audio {
 
@@ -135,7 +137,8 @@ float AudioSource::audibleVolume() const {
     float spatial = 1;
     if (spatialBlend > 0)
         spatial = system.SpatialGain(transform().position(), spatialBlend, rolloff, minDistance, maxDistance);
-    return system.masterVolume() * std::clamp(volume, 0.f, 1.f) * spatial;
+    return system.masterVolume() * std::clamp(volume, 0.f, 1.f) * spatial *
+           (music ? system.musicVolume() : 1.f);
 }
 
 void AudioSource::Reflect(Fields& f) {
@@ -149,6 +152,7 @@ void AudioSource::Reflect(Fields& f) {
     f.Field("maxDistance", maxDistance);
     f.Field("rolloff", rolloff);
     f.Field("ignoreTimeScale", ignoreTimeScale);
+    f.Field("music", music);
 }
 
 // --- AudioListener ---
@@ -216,6 +220,10 @@ void AudioSystem::SetMasterVolume(float volume) {
     m_MasterVolume = std::clamp(volume, 0.f, 1.f);
 }
 
+void AudioSystem::SetMusicVolume(float volume) {
+    m_MusicVolume = std::isfinite(volume) ? std::clamp(volume, 0.f, 1.f) : 1.f;
+}
+
 void AudioSystem::Add(AudioSource& source) {
     if (source.m_SystemIndex >= 0) return;
     source.m_SystemIndex = static_cast<int>(m_Sources.size());
@@ -271,7 +279,7 @@ void AudioSystem::StepVoice(AudioVoice& voice, const Mix& mix) {
     if (!m_Device || voice.position < 0) return;
     if (!voice.deviceTried) {
         voice.deviceTried = true;
-        const AudioDevice::Handle h = m_Device->Start(voice.clip, mix.loop, mix.gain, mix.pan);
+        const AudioDevice::Handle h = m_Device->Start(voice.clip, mix.loop, mix.gain, mix.pan, mix.music);
         voice.deviceChannel = h.channel;
         voice.deviceSerial = h.serial;
         voice.deviceLoops = mix.loop;
@@ -289,6 +297,10 @@ void AudioSystem::ListenerPose(Vec3& position, Vec3& right) const {
     if (const AudioListener* l = listener()) {
         position = l->transform().position();
         right = l->transform().right();
+    } else if (const render::Camera* c = m_World.render().activeCamera()) {
+        // Without a listener, sounds are heard from the camera that draws the picture.
+        position = c->transform().position();
+        right = c->transform().right();
     } else {
         position = Vec3(0, 0, 0);
         right = Vec3(1, 0, 0);
@@ -367,11 +379,14 @@ void AudioSystem::Update(float dt) {
                 SpatialGainFrom(listenerPos, p, s.spatialBlend, s.rolloff, s.minDistance, s.maxDistance);
             mix.pan = Pan(p, s.spatialBlend, listenerPos, listenerRight);
         }
-        const float base = m_MasterVolume * std::clamp(s.volume, 0.f, 1.f) * spatial;
+        const float base =
+            m_MasterVolume * std::clamp(s.volume, 0.f, 1.f) * spatial * (s.music ? m_MusicVolume : 1.f);
         mix.gain = base;
         mix.loop = s.loop;
+        mix.music = s.music;
         StepVoice(s.m_Main, mix);
         mix.loop = false;
+        mix.music = false;
         for (AudioVoice& v : s.m_OneShots) {
             mix.gain = base * v.volumeScale;
             StepVoice(v, mix);

@@ -41,6 +41,9 @@ public:
     // Scales everything heard, [0, 1].
     float masterVolume() const { return m_MasterVolume; }
     void SetMasterVolume(float volume);
+    // Scales music sources on top of the master volume, [0, 1]: the player's music setting.
+    float musicVolume() const { return m_MusicVolume; }
+    void SetMusicVolume(float volume);
 
     // The enabled listener sounds are heard from, or null (then 3-D sounds are heard from the origin).
     AudioListener* listener() const { return m_Listeners.empty() ? nullptr : m_Listeners.front(); }
@@ -68,6 +71,7 @@ private:
         float pan = 0; // -1 left .. 1 right
         bool loop = false;
         bool paused = false;
+        bool music = false;
         double advance = 0;
     };
 
@@ -87,6 +91,7 @@ private:
     AudioBackend m_Backend = AudioBackend::Silent;
     std::unique_ptr<AudioDevice> m_Device; // null when silent
     float m_MasterVolume = 1;
+    float m_MusicVolume = 1;
     std::vector<AudioSource*> m_Sources;
     std::vector<AudioListener*> m_Listeners;
     std::array<PointVoice, kMaxPointVoices> m_PointVoices;

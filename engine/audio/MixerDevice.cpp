@@ -16,6 +16,7 @@ namespace engine::audio {
 namespace {
 
 constexpr int kChannels = 64;
+constexpr int kMusicChannel = 0; // reserved: sound effects never take it
 constexpr int kMixRate = 44100;
 constexpr int kChunkFrames = 1024;
 
@@ -40,10 +41,12 @@ public:
         }
     }
 
-    Handle Start(const std::shared_ptr<const AudioClip>& clip, bool loop, float gain, float pan) override {
+    Handle Start(const std::shared_ptr<const AudioClip>& clip, bool loop, float gain, float pan,
+                 bool music) override {
         Mix_Chunk* chunk = ChunkOf(clip);
         if (!chunk) return {};
-        const int channel = Mix_GroupAvailable(-1);
+        if (music) Mix_HaltChannel(kMusicChannel);
+        const int channel = music ? kMusicChannel : Mix_GroupAvailable(-1);
         if (channel < 0 || channel >= kChannels) return {};
         const Handle h{channel, s_NextSerial++};
         s_Serials[channel] = h.serial;
@@ -156,6 +159,7 @@ std::unique_ptr<AudioDevice> OpenMixerDevice(std::string& error) {
             return nullptr;
         }
         Mix_AllocateChannels(kChannels);
+        Mix_ReserveChannels(kMusicChannel + 1);
     }
     ++s_OpenCount;
     return std::make_unique<MixerDevice>();

@@ -74,6 +74,18 @@ bool Behaviour::IsRoutineRunning(RoutineHandle handle) const {
     return world().routines().IsRunning(handle);
 }
 
+void Behaviour::FixedUpdate() {
+    world().m_FixedUpdates.Remove(this);
+}
+
+void Behaviour::Update() {
+    world().m_Updates.Remove(this);
+}
+
+void Behaviour::LateUpdate() {
+    world().m_LateUpdates.Remove(this);
+}
+
 void Behaviour::Reflect(Fields& f) {
     f.Field("enabled", m_Enabled);
 }

@@ -28,9 +28,6 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(physics::Collider& other) {}
     virtual void OnTriggerStay(physics::Collider& other) {}
@@ -54,6 +51,12 @@ protected:
 
 private:
     friend class World;
+    // The per-frame callbacks, overridden in any section. Private so that only the world calls
+    // them: the base version running then means the type has none, and it leaves that walk.
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
+
     void Enter();
     void Leave();
 
@@ -61,8 +64,11 @@ private:
     bool m_Awoken = false;
     bool m_Started = false;
     bool m_StartQueued = false;
-    bool m_Live = false;     // OnEnable was called and OnDisable not yet
-    size_t m_WalkPlace = 0;  // in the world's list of behaviours
+    bool m_Live = false; // OnEnable was called and OnDisable not yet
+    // Places in the world's walks, one per per-frame callback.
+    size_t m_FixedUpdatePlace = 0;
+    size_t m_UpdatePlace = 0;
+    size_t m_LateUpdatePlace = 0;
     size_t m_StartPlace = 0; // in the world's pending starts, while m_StartQueued
 };
 

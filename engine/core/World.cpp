@@ -4,6 +4,7 @@
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/console/Console.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
@@ -13,6 +14,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/trace/Trace.h"
@@ -24,7 +26,9 @@ World::World(const WorldDef& def)
     : m_ContentDir(def.contentDir), m_Headless(def.headless), m_Trace(def.trace), m_Random(def.seed),
       m_Routines(m_Time), m_Layers(def.trace) {
     m_Objects.reserve(1024);
-    m_Behaviours.Reserve(1024);
+    m_FixedUpdates.Reserve(1024);
+    m_Updates.Reserve(1024);
+    m_LateUpdates.Reserve(1024);
     m_PendingStart.reserve(256);
     m_DestroyQueue.reserve(64);
     m_DestroyRound.reserve(64);
@@ -33,9 +37,10 @@ World::World(const WorldDef& def)
     m_Assets = std::make_unique<Assets>(m_ContentDir);
     std::string error;
     const std::filesystem::path project = m_ContentDir / "Project";
-    if (!m_Layers.Load(project, error)) log::Error(*this, "physics: " + error);
+    // Broken project tables are bad content like any other: the run stops with the reason.
+    if (!m_Layers.Load(project, error)) ReportContentError(error);
     error.clear();
-    if (!m_Tags.Load(project, error)) log::Error(*this, "physics: " + error);
+    if (!m_Tags.Load(project, error)) ReportContentError(error);
     m_Platform = std::make_unique<Platform>(*this);
     SetPreferences(std::make_unique<prefs::Preferences>());
     m_Input = std::make_unique<input::Input>(*this);
@@ -45,6 +50,8 @@ World::World(const WorldDef& def)
     m_Nav->SetSearchBudget(def.navSearchSteps);
     m_Animation = std::make_unique<anim::AnimationSystem>(*this);
     m_Audio = std::make_unique<audio::AudioSystem>(*this);
+    m_Render = std::make_unique<render::RenderWorld>(*this);
+    m_Console = std::make_unique<console::Console>();
     m_Scenes = std::make_unique<SceneManager>(*this);
 }
 
@@ -93,7 +100,7 @@ void World::Frame(float realDeltaTime) {
         const float step = m_Time.fixedDeltaTime;
         while (m_Time.fixedAccumulator >= step - 1e-7) {
             m_Time.fixedAccumulator -= step;
-            m_Behaviours.Walk([](Behaviour* b) {
+            m_FixedUpdates.Walk([](Behaviour* b) {
                 if (b->m_Started && b->m_Live) b->FixedUpdate();
             });
             m_Physics->Step(step);
@@ -102,7 +109,7 @@ void World::Frame(float realDeltaTime) {
     }
 
     // 7. Update, in creation order.
-    m_Behaviours.Walk([](Behaviour* b) {
+    m_Updates.Walk([](Behaviour* b) {
         if (b->m_Started && b->m_Live) b->Update();
     });
 
@@ -114,18 +121,21 @@ void World::Frame(float realDeltaTime) {
     m_Animation->Evaluate(m_Time.deltaTime);
 
     // 10. After animation.
-    m_Behaviours.Walk([](Behaviour* b) {
+    m_LateUpdates.Walk([](Behaviour* b) {
         if (b->m_Started && b->m_Live) b->LateUpdate();
     });
 
-    // 11. Sound, then (in play mode the program renders here) destroyed objects go.
+    // 11. Sound, then the picture (play mode only), then destroyed objects go.
     m_Audio->Update(m_Time.deltaTime);
+    if (m_FrameRenderer) m_FrameRenderer->RenderFrame(*this);
     FlushDestroyed();
     m_Prefs->EndFrame(m_Time.realTime);
 }
 
 void World::RegisterBehaviour(Behaviour* b) {
-    m_Behaviours.Add(b);
+    m_FixedUpdates.Add(b);
+    m_Updates.Add(b);
+    m_LateUpdates.Add(b);
 }
 
 void World::QueueStart(Behaviour* b) {
@@ -135,7 +145,10 @@ void World::QueueStart(Behaviour* b) {
 }
 
 void World::ForgetBehaviour(Behaviour* b) {
-    m_Behaviours.Remove(b);
+    // Remove ignores a walk the behaviour already left.
+    m_FixedUpdates.Remove(b);
+    m_Updates.Remove(b);
+    m_LateUpdates.Remove(b);
     if (b->m_StartQueued) m_PendingStart[b->m_StartPlace] = nullptr;
 }
 

@@ -44,6 +44,19 @@ class UiSystem;
 namespace prefs {
 class Preferences;
 }
+namespace render {
+class RenderWorld;
+}
+namespace console {
+class Console;
+}
+
+// Draws the world at the end of a frame, after LateUpdate and sound (play mode only).
+class FrameRenderer {
+public:
+    virtual ~FrameRenderer() = default;
+    virtual void RenderFrame(World& world) = 0;
+};
 
 struct WorldDef {
     std::filesystem::path contentDir = "content";
@@ -119,6 +132,10 @@ public:
     input::Input& input() { return *m_Input; }
     ui::UiSystem& ui() { return *m_Ui; }
     prefs::Preferences& prefs() { return *m_Prefs; }
+    render::RenderWorld& render() { return *m_Render; }
+    console::Console& console() { return *m_Console; }
+    // Not owned; null draws nothing (headless runs).
+    void SetFrameRenderer(FrameRenderer* renderer) { m_FrameRenderer = renderer; }
     void SetPreferences(std::unique_ptr<prefs::Preferences> store);
 
     // Objects being built (scene load, instantiate) are made staged: in no scene and inactive,
@@ -172,10 +189,14 @@ private:
     // Before the objects, so it outlives every transform that may be on it.
     std::vector<Transform*> m_MovedTransforms;
     std::vector<std::unique_ptr<GameObject>> m_Objects;
-    WalkedList<Behaviour*, &Behaviour::m_WalkPlace> m_Behaviours; // creation order
-    std::vector<Behaviour*> m_PendingStart;                       // null where one was destroyed
-    std::vector<ObjectId> m_DestroyQueue; // ids: a queued object may go first with its scene
-    std::vector<ObjectId> m_DestroyRound; // the queue being flushed
+    // One walk per per-frame callback, in creation order. A behaviour joins all three and leaves
+    // one when the base callback first runs: one call learns it, whatever made the component.
+    WalkedList<Behaviour*, &Behaviour::m_FixedUpdatePlace> m_FixedUpdates;
+    WalkedList<Behaviour*, &Behaviour::m_UpdatePlace> m_Updates;
+    WalkedList<Behaviour*, &Behaviour::m_LateUpdatePlace> m_LateUpdates;
+    std::vector<Behaviour*> m_PendingStart; // null where one was destroyed
+    std::vector<ObjectId> m_DestroyQueue;   // ids: a queued object may go first with its scene
+    std::vector<ObjectId> m_DestroyRound;   // the queue being flushed
     bool m_QuitRequested = false;
     std::string m_ContentError;
 
@@ -189,6 +210,9 @@ private:
     std::unique_ptr<input::Input> m_Input;
     std::unique_ptr<ui::UiSystem> m_Ui;
     std::unique_ptr<prefs::Preferences> m_Prefs;
+    std::unique_ptr<render::RenderWorld> m_Render;
+    std::unique_ptr<console::Console> m_Console;
+    FrameRenderer* m_FrameRenderer = nullptr;
 };
 
 } // namespace engine

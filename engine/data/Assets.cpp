@@ -69,8 +69,11 @@ std::shared_ptr<Asset> Assets::Load(std::string_view kind, const std::string& pa
     }
     if (!IsSafeRelativePath(path, &error)) return nullptr;
     const std::filesystem::path file = m_Content / (path + k->second.extension);
-    if (!std::filesystem::exists(file)) {
-        error = file.string() + ": no such " + std::string(kind) + " asset";
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        // A name the file system cannot hold is as missing as any other.
+        error = file.string() + ": no such " + std::string(kind) + " asset" +
+                (ec ? " (" + ec.message() + ")" : "");
         return nullptr;
     }
     std::shared_ptr<Asset> asset = k->second.loader(file, error);
@@ -84,7 +87,8 @@ std::shared_ptr<Asset> Assets::Load(std::string_view kind, const std::string& pa
 bool Assets::LoadText(const std::string& resourcePath, std::string& text, std::string& error) const {
     if (!IsSafeRelativePath(resourcePath, &error)) return false;
     std::filesystem::path file = ResourceFile(resourcePath, "");
-    if (!std::filesystem::path(resourcePath).has_extension() || !std::filesystem::exists(file))
+    std::error_code ec;
+    if (!std::filesystem::path(resourcePath).has_extension() || !std::filesystem::exists(file, ec))
         file = ResourceFile(resourcePath, ".txt");
     return ReadWholeFile(file, text, error, "no such resource");
 }
@@ -94,15 +98,23 @@ bool Assets::LoadRecord(const std::string& resourcePath, void* record, void (*re
     if (!IsSafeRelativePath(resourcePath, &error)) return false;
     const std::filesystem::path file = ResourceFile(resourcePath, ".json");
     std::string text;
+    if (!ReadWholeFile(file, text, error, "no such resource")) return false;
+    return ReadRecordText(text, file.string(), record, reflect, const_cast<Assets*>(this), error);
+}
+
+bool Assets::ReadRecordText(const std::string& text, const std::string& fileName, void* record,
+                            void (*reflect)(void*, Fields&), Assets* assets, std::string& error) {
     nlohmann::json doc;
-    if (!ReadWholeFile(file, text, error, "no such resource") || !ParseJson(text, file.string(), doc, error))
-        return false;
+    if (!ParseJson(text, fileName, doc, error)) return false;
     try {
-        JsonReader r(doc, nullptr, const_cast<Assets*>(this));
+        JsonReader r(doc, nullptr, assets);
         reflect(record, r);
         r.CheckAllUsed();
     } catch (const DataError& e) {
-        error = file.string() + ": " + e.what();
+        error = fileName + ": " + e.what();
+        return false;
+    } catch (const nlohmann::json::exception& e) {
+        error = fileName + ": " + e.what();
         return false;
     }
     return true;

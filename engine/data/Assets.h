@@ -38,6 +38,18 @@ public:
             resourcePath, &record, [](void* r, Fields& f) { static_cast<T*>(r)->Reflect(f); }, error);
     }
 
+    // Reads a record from JSON text already read (the file name is for messages); assets may be
+    // null when the record has no asset fields.
+    static bool ReadRecordText(const std::string& text, const std::string& fileName, void* record,
+                               void (*reflect)(void*, Fields&), Assets* assets, std::string& error);
+    template <class T>
+    static bool ReadRecordText(const std::string& text, const std::string& fileName, T& record,
+                               std::string& error) {
+        return ReadRecordText(
+            text, fileName, &record, [](void* r, Fields& f) { static_cast<T*>(r)->Reflect(f); }, nullptr,
+            error);
+    }
+
     // A relative path without "..", absolute parts, backslashes or empty parts.
     static bool IsSafeRelativePath(std::string_view path, std::string* error = nullptr);
 

@@ -26,6 +26,8 @@ struct Prefab::Data {
 namespace {
 
 constexpr int kMaxPrefabDepth = 16;
+// Far deeper than any level's tree, and far from what the builder's recursion can take.
+constexpr int kMaxObjectDepth = 128;
 
 // Ids and root objects visible to references; a prefab instance opens its own scope.
 struct Scope {
@@ -36,7 +38,7 @@ struct Scope {
 
 struct PendingFields {
     Component* component;
-    json fields;
+    const json* fields; // in the document or in one of the build's merged prefabs
     Scope* scope;
     std::string objectPath;
     std::string file;
@@ -46,9 +48,16 @@ struct Build {
     World& world;
     std::string file;
     std::deque<Scope> scopes;
+    std::deque<json> merged; // placed prefabs as changed by their placements, alive for the build
     std::vector<PendingFields> pending;
-    bool copyMode = false;
+    bool liveRefs = false;         // references may name live objects by id (copies of live trees)
+    int level = 0;                 // how deep in the object tree the builder is
+    std::vector<GameObject*> made; // roots made so far, thrown away if the build fails
 };
+
+// What a build reads: a scene file, a list of roots from a file (a prefab), or a copy of live
+// objects, whose references may name objects outside the copy by id.
+enum class Source { SceneFile, Roots, LiveCopy };
 
 // An error while building: the file, the object path and, when known, the component.
 struct BuildError {
@@ -59,8 +68,8 @@ struct BuildError {
     throw BuildError{file + ": object '" + objectPath + "': " + what};
 }
 
-Object* ResolveIn(Scope* scope, const json& value, bool copyMode, std::string& error) {
-    if (copyMode && value.is_object() && value.contains("$object")) {
+Object* ResolveIn(Scope* scope, const json& value, bool liveRefs, std::string& error) {
+    if (liveRefs && value.is_object() && value.contains("$object")) {
         const json& a = value["$object"];
         return Object::Resolve({a[0].get<uint32_t>(), a[1].get<uint32_t>()});
     }
@@ -101,6 +110,8 @@ void MergeInto(json& target, const json& patch) {
         target[it.key()] = it.value();
 }
 
+// A child of an object description by its path of names; malformed children are skipped here
+// and refused when they are built.
 json* FindChildByPath(json& object, std::string_view path) {
     json* cur = &object;
     while (!path.empty()) {
@@ -108,9 +119,10 @@ json* FindChildByPath(json& object, std::string_view path) {
         const std::string_view name = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
         json* next = nullptr;
-        if (cur->contains("children"))
-            for (json& c : (*cur)["children"])
-                if (c.value("name", std::string()) == name) {
+        if (auto children = cur->find("children"); children != cur->end() && children->is_array())
+            for (json& c : *children)
+                if (auto n = c.is_object() ? c.find("name") : c.end();
+                    c.is_object() && n != c.end() && n->is_string() && *n == name) {
                     next = &c;
                     break;
                 }
@@ -120,8 +132,17 @@ json* FindChildByPath(json& object, std::string_view path) {
     return cur;
 }
 
+// A path for messages about a tree too deep to print whole.
+std::string Shortened(const std::string& path) {
+    return path.size() > 80 ? path.substr(0, 80) + "..." : path;
+}
+
 GameObject* BuildObject(Build& b, const json& desc, Transform* parent, Scope* scope,
                         const std::string& parentPath, int depth);
+
+bool IsOneOf(const std::string& key, std::initializer_list<const char*> keys) {
+    return std::any_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; });
+}
 
 void ApplyObjectKeys(Build& b, GameObject& go, const json& desc, const std::string& path) {
     if (auto it = desc.find("tag"); it != desc.end()) {
@@ -134,9 +155,12 @@ void ApplyObjectKeys(Build& b, GameObject& go, const json& desc, const std::stri
             if (layer < 0) Fail(b.file, path, "key 'layer': no layer named '" + it->get<std::string>() + "'");
             go.SetLayer(layer);
         } else {
-            if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 31)
-                Fail(b.file, path, "key 'layer': expected a layer name or an integer in [0, 31]");
-            go.SetLayer(it->get<int>());
+            int layer = -1;
+            if (!FitsInt(*it, layer) || layer < 0 || layer >= physics::kLayerCount)
+                Fail(b.file, path,
+                     "key 'layer': expected a layer name or an integer in [0, 31], found " +
+                         it->dump().substr(0, 40));
+            go.SetLayer(layer);
         }
     }
     if (auto it = desc.find("active"); it != desc.end()) {
@@ -154,48 +178,112 @@ void ApplyObjectKeys(Build& b, GameObject& go, const json& desc, const std::stri
     }
 }
 
+// The id of an object or component, registered in its scope.
+void RegisterId(Build& b, Scope* scope, const json& id, Object* target, const std::string& path,
+                const std::string& what) {
+    if (!id.is_string()) Fail(b.file, path, what + "key 'id': expected a string");
+    if (scope->ids.count(id.get<std::string>()))
+        Fail(b.file, path, "id '" + id.get<std::string>() + "' used twice");
+    scope->ids[id.get<std::string>()] = target;
+}
+
+void AddComponents(Build& b, GameObject& go, const json& list, Scope* scope, const std::string& path) {
+    if (!list.is_array()) Fail(b.file, path, "key 'components': expected a list");
+    for (const json& c : list) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+            Fail(b.file, path, "a component without a \"type\"");
+        const std::string type = c["type"].get<std::string>();
+        const ComponentType* t = ComponentRegistry::Program().Find(type);
+        if (!t) Fail(b.file, path, "unknown component type '" + type + "'");
+        std::unique_ptr<Component> made = t->create();
+        Component* comp = made.get();
+        ComponentRegistry::Program().Tag(*comp);
+        go.Attach(std::move(made));
+        if (auto id = c.find("id"); id != c.end())
+            RegisterId(b, scope, *id, comp, path, "component '" + type + "': ");
+        b.pending.push_back({comp, &c, scope, path, b.file});
+    }
+}
+
+void AddChildren(Build& b, GameObject& go, const json& list, Scope* scope, const std::string& path,
+                 int depth) {
+    if (!list.is_array()) Fail(b.file, path, "key 'children': expected a list");
+    ++b.level;
+    for (const json& c : list)
+        BuildObject(b, c, &go.transform(), scope, path, depth);
+    --b.level;
+}
+
+void ApplyOverrides(Build& b, json& merged, const json& list, const std::string& here,
+                    const std::string& prefabName) {
+    if (!list.is_array()) Fail(b.file, here, "key 'overrides': expected a list");
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json& o = list[i];
+        const std::string at = "overrides[" + std::to_string(i) + "]";
+        if (!o.is_object())
+            Fail(b.file, here, at + ": expected {\"path\": ..., \"type\": ..., \"fields\": {...}}");
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (!IsOneOf(it.key(), {"path", "type", "fields"}))
+                Fail(b.file, here, at + ": unknown key '" + it.key() + "'");
+        auto path = o.find("path");
+        auto type = o.find("type");
+        auto fields = o.find("fields");
+        if (path != o.end() && !path->is_string())
+            Fail(b.file, here, at + ": key 'path': expected an object path");
+        if (type == o.end() || !type->is_string())
+            Fail(b.file, here, at + ": key 'type': expected a component type");
+        if (fields != o.end() && !fields->is_object())
+            Fail(b.file, here, at + ": key 'fields': expected an object");
+        const std::string p = path == o.end() ? std::string() : path->get<std::string>();
+        const std::string t = type->get<std::string>();
+        json* target = FindChildByPath(merged, p);
+        if (!target) Fail(b.file, here, at + ": path '" + p + "' is not in prefab '" + prefabName + "'");
+        json* comp = nullptr;
+        if (auto comps = target->find("components"); comps != target->end() && comps->is_array())
+            for (json& c : *comps)
+                if (auto ct = c.is_object() ? c.find("type") : c.end();
+                    c.is_object() && ct != c.end() && ct->is_string() && *ct == t) {
+                    comp = &c;
+                    break;
+                }
+        if (!comp) Fail(b.file, here, at + ": no component '" + t + "' at '" + p + "'");
+        if (fields == o.end()) continue;
+        for (const char* key : {"type", "id"})
+            if (fields->contains(key))
+                Fail(b.file, here, at + ": key 'fields': '" + key + "' cannot be overridden");
+        MergeInto(*comp, *fields);
+    }
+}
+
+// A placed prefab: the prefab's tree, renamed, retagged, moved and overridden by the placement,
+// with the placement's own components and children added. Every key of the placement is
+// checked in the placing file's name.
 GameObject* BuildPrefabInstance(Build& b, const json& desc, Transform* parent, Scope* scope,
                                 const std::string& parentPath, int depth) {
-    const std::string name = desc.value("name", std::string());
-    const std::string here = parentPath.empty() ? name : parentPath + "/" + name;
-    if (!desc["prefab"].is_string()) Fail(b.file, here, "key 'prefab': expected a prefab name");
-    const std::string prefabName = desc["prefab"].get<std::string>();
+    auto under = [&](const std::string& name) { return parentPath.empty() ? name : parentPath + "/" + name; };
+    const json& prefabKey = desc["prefab"];
+    if (!prefabKey.is_string()) Fail(b.file, under("?"), "key 'prefab': expected a prefab name");
+    const std::string prefabName = prefabKey.get<std::string>();
+    // Until the placement's name is known to be good, messages call it by its prefab.
+    std::string name = prefabName;
+    if (auto it = desc.find("name"); it != desc.end()) {
+        if (!it->is_string()) Fail(b.file, under(prefabName), "key 'name': expected a string");
+        name = it->get<std::string>();
+    }
+    const std::string here = under(name);
+    for (auto it = desc.begin(); it != desc.end(); ++it)
+        if (!IsOneOf(it.key(), {"prefab", "name", "id", "tag", "layer", "active", "transform", "overrides",
+                                "components", "children"}))
+            Fail(b.file, here, "unknown key '" + it.key() + "' of a prefab placement");
     if (depth >= kMaxPrefabDepth)
         Fail(b.file, here, "prefabs nested too deep (a prefab that contains itself?)");
     std::string error;
     auto prefab = b.world.assets().Load<Prefab>("Prefabs/" + prefabName, error);
     if (!prefab) Fail(b.file, here, error);
 
-    json merged = prefab->data->root;
-    for (const char* key : {"name", "tag", "layer", "active"})
-        if (desc.contains(key)) merged[key] = desc[key];
-    if (desc.contains("transform")) {
-        if (!merged.contains("transform")) merged["transform"] = json::object();
-        MergeInto(merged["transform"], desc["transform"]);
-    }
-    if (auto it = desc.find("overrides"); it != desc.end()) {
-        if (!it->is_array()) Fail(b.file, here, "key 'overrides': expected a list");
-        for (const json& o : *it) {
-            const std::string path = o.value("path", std::string());
-            const std::string type = o.value("type", std::string());
-            json* target = FindChildByPath(merged, path);
-            if (!target)
-                Fail(b.file, here, "override path '" + path + "' is not in prefab '" + prefabName + "'");
-            json* comp = nullptr;
-            if (target->contains("components"))
-                for (json& c : (*target)["components"])
-                    if (c.value("type", std::string()) == type) {
-                        comp = &c;
-                        break;
-                    }
-            if (!comp) Fail(b.file, here, "override of '" + path + "': no component '" + type + "' there");
-            if (o.contains("fields")) MergeInto(*comp, o["fields"]);
-        }
-    }
-    if (auto it = desc.find("children"); it != desc.end()) {
-        for (const json& c : *it)
-            merged["children"].push_back(c);
-    }
+    json& merged = b.merged.emplace_back(prefab->data->root);
+    if (desc.contains("name")) merged["name"] = name;
+    if (auto it = desc.find("overrides"); it != desc.end()) ApplyOverrides(b, merged, *it, here, prefabName);
 
     // The prefab's own ids live in a scope of their own; the instance's id is the outer one.
     Scope& inner = b.scopes.emplace_back();
@@ -205,18 +293,22 @@ GameObject* BuildPrefabInstance(Build& b, const json& desc, Transform* parent, S
     GameObject* go = BuildObject(b, merged, parent, &inner, parentPath, depth + 1);
     b.file = outerFile;
     inner.roots.push_back(go);
-    if (auto it = desc.find("id"); it != desc.end() && it->is_string())
-        scope->ids[it->get<std::string>()] = go;
+    // The placement's keys apply over the prefab's, in the placing file's name.
+    ApplyObjectKeys(b, *go, desc, here);
+    if (auto it = desc.find("components"); it != desc.end()) AddComponents(b, *go, *it, &inner, here);
+    if (auto it = desc.find("children"); it != desc.end()) AddChildren(b, *go, *it, &inner, here, depth);
+    if (auto it = desc.find("id"); it != desc.end()) RegisterId(b, scope, *it, go, here, "");
     return go;
 }
 
 GameObject* BuildObject(Build& b, const json& desc, Transform* parent, Scope* scope,
                         const std::string& parentPath, int depth) {
+    if (b.level >= kMaxObjectDepth)
+        Fail(b.file, Shortened(parentPath),
+             "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     if (!desc.is_object()) Fail(b.file, parentPath, "expected an object, found " + desc.dump().substr(0, 40));
     if (desc.contains("prefab")) return BuildPrefabInstance(b, desc, parent, scope, parentPath, depth);
 
-    static const char* const kKeys[] = {"name",   "id",        "tag",        "layer",
-                                        "active", "transform", "components", "children"};
     std::string name = "GameObject";
     if (auto it = desc.find("name"); it != desc.end()) {
         if (!it->is_string()) Fail(b.file, parentPath, "key 'name': expected a string");
@@ -224,61 +316,51 @@ GameObject* BuildObject(Build& b, const json& desc, Transform* parent, Scope* sc
     }
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     for (auto it = desc.begin(); it != desc.end(); ++it)
-        if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return it.key() == k; }) ==
-            std::end(kKeys))
+        if (!IsOneOf(it.key(),
+                     {"name", "id", "tag", "layer", "active", "transform", "components", "children"}))
             Fail(b.file, path, "unknown key '" + it.key() + "'");
 
     GameObject* go = b.world.CreateStaged(name);
-    if (parent) go->transform().SetParent(parent, false);
-    if (auto it = desc.find("id"); it != desc.end()) {
-        if (!it->is_string()) Fail(b.file, path, "key 'id': expected a string");
-        if (scope->ids.count(it->get<std::string>()))
-            Fail(b.file, path, "id '" + it->get<std::string>() + "' used twice");
-        scope->ids[it->get<std::string>()] = go;
-    }
+    if (parent)
+        go->transform().SetParent(parent, false);
+    else
+        b.made.push_back(go);
+    if (auto it = desc.find("id"); it != desc.end()) RegisterId(b, scope, *it, go, path, "");
     ApplyObjectKeys(b, *go, desc, path);
-
-    if (auto it = desc.find("components"); it != desc.end()) {
-        if (!it->is_array()) Fail(b.file, path, "key 'components': expected a list");
-        for (const json& c : *it) {
-            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-                Fail(b.file, path, "a component without a \"type\"");
-            const std::string type = c["type"].get<std::string>();
-            const ComponentType* t = ComponentRegistry::Program().Find(type);
-            if (!t) Fail(b.file, path, "unknown component type '" + type + "'");
-            std::unique_ptr<Component> made = t->create();
-            Component* comp = made.get();
-            ComponentRegistry::Program().Tag(*comp);
-            go->Attach(std::move(made));
-            if (auto id = c.find("id"); id != c.end()) {
-                if (!id->is_string())
-                    Fail(b.file, path, "component '" + type + "': key 'id': expected a string");
-                if (scope->ids.count(id->get<std::string>()))
-                    Fail(b.file, path, "id '" + id->get<std::string>() + "' used twice");
-                scope->ids[id->get<std::string>()] = comp;
-            }
-            b.pending.push_back({comp, c, scope, path, b.file});
-        }
-    }
-    if (auto it = desc.find("children"); it != desc.end()) {
-        if (!it->is_array()) Fail(b.file, path, "key 'children': expected a list");
-        for (const json& c : *it)
-            BuildObject(b, c, &go->transform(), scope, path, depth);
-    }
+    if (auto it = desc.find("components"); it != desc.end()) AddComponents(b, *go, *it, scope, path);
+    if (auto it = desc.find("children"); it != desc.end()) AddChildren(b, *go, *it, scope, path, depth);
     return go;
 }
 
+bool BuildRoots(World& world, const json& doc, const std::string& fileName, std::vector<GameObject*>& roots,
+                std::string& error, Source source);
+
+// Builds a prefab named by a field once, staged, and throws it away: its errors belong to the
+// load that named it.
+void TryPrefab(World& world, const Prefab& prefab, const std::string& namedBy) {
+    if (!prefab.tried) {
+        prefab.tried = true;
+        std::vector<GameObject*> roots;
+        if (BuildRoots(world, json::array({prefab.data->root}), prefab.file, roots, prefab.problem,
+                       Source::Roots))
+            SceneBuilder::Discard(world, roots);
+    }
+    if (!prefab.problem.empty()) throw BuildError{prefab.problem + " (the prefab of " + namedBy + ")"};
+}
+
 void ReadPendingFields(Build& b) {
+    std::vector<std::shared_ptr<Asset>> loaded;
     for (PendingFields& p : b.pending) {
         const std::string type(p.component->GetType() ? p.component->GetType()->name : "?");
         try {
             Scope* scope = p.scope;
-            const bool copy = b.copyMode;
+            const bool copy = b.liveRefs;
             JsonReader r(
-                p.fields,
+                *p.fields,
                 [scope, copy](const json& v, std::string& error) { return ResolveIn(scope, v, copy, error); },
                 &b.world.assets());
             r.Ignore({"type", "id"});
+            r.CollectAssets(&loaded);
             p.component->Reflect(r);
             r.CheckAllUsed();
             std::string problem;
@@ -287,39 +369,43 @@ void ReadPendingFields(Build& b) {
             throw BuildError{p.file + ": object '" + p.objectPath + "', component '" + type + "', " +
                              e.what()};
         }
+        for (const std::shared_ptr<Asset>& a : loaded)
+            if (auto* prefab = dynamic_cast<const Prefab*>(a.get()))
+                TryPrefab(b.world, *prefab,
+                          p.file + ": object '" + p.objectPath + "', component '" + type + "'");
+        loaded.clear();
     }
-}
-
-bool ParseFile(const std::filesystem::path& file, json& out, std::string& error) {
-    std::string text;
-    return ReadWholeFile(file, text, error) && ParseJson(text, file.string(), out, error);
 }
 
 bool BuildRoots(World& world, const json& doc, const std::string& fileName, std::vector<GameObject*>& roots,
-                std::string& error, bool copyMode, Transform* parent) {
-    Build b{world, fileName, {}, {}, copyMode};
+                std::string& error, Source source) {
+    Build b{world, fileName, {}, {}, {}, source == Source::LiveCopy, 0, {}};
     Scope& top = b.scopes.emplace_back();
-    std::vector<GameObject*> built;
     try {
         const json* objects = &doc;
-        if (doc.is_object() && !copyMode) {
-            if (!doc.contains("objects") || !doc["objects"].is_array())
-                throw BuildError{fileName + ": expected {\"objects\": [...]}"};
+        if (source == Source::SceneFile) {
+            if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+                throw BuildError{fileName + ": expected {\"objects\": [...]}, found " +
+                                 (doc.is_object() ? std::string("an object without a list of objects")
+                                                  : doc.dump().substr(0, 40))};
+            for (auto it = doc.begin(); it != doc.end(); ++it)
+                if (it.key() != "objects") throw BuildError{fileName + ": unknown key '" + it.key() + "'"};
             objects = &doc["objects"];
         }
-        for (const json& o : *objects) {
-            GameObject* go = BuildObject(b, o, nullptr, &top, "", 0);
-            built.push_back(go);
-            top.roots.push_back(go);
-        }
-        (void)parent;
+        for (const json& o : *objects)
+            top.roots.push_back(BuildObject(b, o, nullptr, &top, "", 0));
         ReadPendingFields(b);
     } catch (const BuildError& e) {
         error = e.message;
-        SceneBuilder::Discard(world, built);
+        SceneBuilder::Discard(world, b.made);
+        return false;
+    } catch (const nlohmann::json::exception& e) {
+        // A check this builder lacks: still the file's fault, never the program's end.
+        error = fileName + ": " + e.what();
+        SceneBuilder::Discard(world, b.made);
         return false;
     }
-    roots = std::move(built);
+    roots = std::move(b.made);
     return true;
 }
 
@@ -329,14 +415,14 @@ bool SceneBuilder::BuildSceneText(World& world, const std::string& text, const s
                                   std::vector<GameObject*>& roots, std::string& error) {
     json doc;
     return ParseJson(text, fileName, doc, error) &&
-           BuildRoots(world, doc, fileName, roots, error, false, nullptr);
+           BuildRoots(world, doc, fileName, roots, error, Source::SceneFile);
 }
 
 bool SceneBuilder::BuildScene(World& world, const std::filesystem::path& file,
                               std::vector<GameObject*>& roots, std::string& error) {
     json doc;
-    if (!ParseFile(file, doc, error)) return false;
-    return BuildRoots(world, doc, file.string(), roots, error, false, nullptr);
+    if (!ReadJsonFile(file, doc, error)) return false;
+    return BuildRoots(world, doc, file.string(), roots, error, Source::SceneFile);
 }
 
 void SceneBuilder::Place(World& world, Scene& scene, const std::vector<GameObject*>& roots) {
@@ -350,17 +436,24 @@ void SceneBuilder::Discard(World& world, const std::vector<GameObject*>& roots) 
 }
 
 std::shared_ptr<Prefab> SceneBuilder::LoadPrefab(const std::filesystem::path& file, std::string& error) {
+    std::string text;
+    if (!ReadWholeFile(file, text, error)) return nullptr;
+    return ParsePrefab(text, file.string(), error);
+}
+
+std::shared_ptr<Prefab> SceneBuilder::ParsePrefab(const std::string& text, const std::string& fileName,
+                                                  std::string& error) {
     json doc;
-    if (!ParseFile(file, doc, error)) return nullptr;
+    if (!ParseJson(text, fileName, doc, error)) return nullptr;
     if (!doc.is_object()) {
-        error = file.string() + ": a prefab is one object";
+        error = fileName + ": a prefab is one object, found " + doc.dump().substr(0, 40);
         return nullptr;
     }
     auto p = std::make_shared<Prefab>();
     auto data = std::make_shared<Prefab::Data>();
     data->root = std::move(doc);
     p->data = std::move(data);
-    p->file = file.string();
+    p->file = fileName;
     return p;
 }
 
@@ -368,7 +461,9 @@ GameObject* SceneBuilder::Instantiate(World& world, const Prefab& prefab, Transf
     std::vector<GameObject*> roots;
     std::string error;
     json list = json::array({prefab.data->root});
-    if (!BuildRoots(world, list, prefab.file, roots, error, true, parent)) {
+    if (!BuildRoots(world, list, prefab.file, roots, error, Source::Roots)) {
+        // A prefab that cannot be made is bad content, like a scene that cannot load.
+        world.ReportContentError(error);
         log::Error(world, error);
         return nullptr;
     }
@@ -436,7 +531,7 @@ GameObject* SceneBuilder::Copy(World& world, const GameObject& original, Transfo
     json list = json::array({Serialize(original, ids)});
     std::vector<GameObject*> roots;
     std::string error;
-    if (!BuildRoots(world, list, "instantiate of " + original.GetPath(), roots, error, true, parent)) {
+    if (!BuildRoots(world, list, "instantiate of " + original.GetPath(), roots, error, Source::LiveCopy)) {
         log::Error(world, error);
         return nullptr;
     }

@@ -34,6 +34,9 @@ public:
 
     // Loads a prefab file (the "Prefab" asset kind).
     static std::shared_ptr<Prefab> LoadPrefab(const std::filesystem::path& file, std::string& error);
+    // Reads a prefab from text already read; its objects are checked when it is placed.
+    static std::shared_ptr<Prefab> ParsePrefab(const std::string& text, const std::string& fileName,
+                                               std::string& error);
 };
 
 } // namespace engine

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/detail/JsonFields.h"
 
 namespace engine::input {
 
@@ -57,8 +56,9 @@ struct ConfigReader {
     float Number(const json& object, const char* field, float fallback) const {
         auto it = object.find(field);
         if (it == object.end()) return fallback;
-        if (!it->is_number()) Fail(std::string("\"") + field + "\": expected a number");
-        return it->get<float>();
+        float v = 0;
+        if (!FitsFloat(*it, v)) Fail(std::string("\"") + field + "\": expected a number in the float range");
+        return v;
     }
     bool Flag(const json& object, const char* field) const {
         auto it = object.find(field);
@@ -96,25 +96,27 @@ Input::Input(World& world) : m_World(world) {
 Input::~Input() = default;
 
 bool Input::LoadConfig(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
+    std::string text;
+    if (!ReadWholeFile(file, text, error)) {
         m_ConfigError = error;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return LoadConfigText(text.str(), file.string(), error);
+    return LoadConfigText(text, file.string(), error);
 }
 
 bool Input::LoadConfigText(const std::string& text, const std::string& fileName, std::string& error) {
     std::vector<Button> buttons;
     std::vector<Axis> axes;
+    std::string touchX, touchY;
+    json doc;
+    if (!ParseJson(text, fileName, doc, error)) {
+        m_ConfigError = error;
+        return false;
+    }
     try {
-        json doc = json::parse(text);
         ConfigReader r{fileName, "top level"};
         if (!doc.is_object()) r.Fail("expected an object");
-        r.OnlyKnown(doc, {"buttons", "axes"});
+        r.OnlyKnown(doc, {"buttons", "axes", "touch"});
         const json& bs = doc.value("buttons", json::array());
         const json& as = doc.value("axes", json::array());
         if (!bs.is_array()) r.Fail("\"buttons\": expected a list");
@@ -150,11 +152,22 @@ bool Input::LoadConfigText(const std::string& text, const std::string& fileName,
             axes.push_back(std::move(a));
         }
         if (buttons.size() > 0x7fff || axes.size() > 0x7fff) r.Fail("too many buttons or axes");
-    } catch (const json::exception& e) {
-        error = fileName + ": not valid JSON: " + e.what();
-        m_ConfigError = error;
-        return false;
-    } catch (const std::runtime_error& e) {
+        touchX.clear();
+        touchY.clear();
+        if (auto t = doc.find("touch"); t != doc.end()) {
+            r.place = "touch";
+            if (!t->is_object()) r.Fail("expected an object");
+            r.OnlyKnown(*t, {"moveX", "moveY"});
+            for (auto [field, out] : {std::pair{"moveX", &touchX}, std::pair{"moveY", &touchY}}) {
+                auto f = t->find(field);
+                if (f == t->end()) continue;
+                if (!f->is_string()) r.Fail(std::string("\"") + field + "\": expected an axis name");
+                const std::string& name = *out = f->get<std::string>();
+                if (std::none_of(axes.begin(), axes.end(), [&](const Axis& a) { return a.name == name; }))
+                    r.Fail(std::string("\"") + field + "\": no axis named \"" + *out + "\"");
+            }
+        }
+    } catch (const std::exception& e) {
         error = e.what();
         m_ConfigError = error;
         return false;
@@ -167,6 +180,10 @@ bool Input::LoadConfigText(const std::string& text, const std::string& fileName,
     m_AxisValue.assign(m_Axes.size(), 0.f);
     m_AxisOverride.assign(m_Axes.size(), 0.f);
     m_AxisOverridden.assign(m_Axes.size(), 0);
+    m_TouchMoveXName = std::move(touchX);
+    m_TouchMoveYName = std::move(touchY);
+    m_TouchMoveX = FindAxis(m_TouchMoveXName);
+    m_TouchMoveY = FindAxis(m_TouchMoveYName);
     m_ConfigError.clear();
     return true;
 }
@@ -221,6 +238,30 @@ void Input::ResolveState() {
     }
     for (size_t i = 0; i < m_Axes.size(); ++i)
         m_AxisValue[i] = m_AxisOverridden[i] ? m_AxisOverride[i] : AxisValue(m_Axes[i]);
+    if (m_KeysDriveStick) KeysToStick();
+}
+
+float Input::KeyValue(AxisId id) const {
+    if (!id) return 0;
+    const Axis& a = m_Axes[id.index];
+    auto any = [this](const std::vector<Key>& keys) {
+        return std::any_of(keys.begin(), keys.end(), [this](Key k) { return m_Keys[Index(k)]; });
+    };
+    return (any(a.positiveKeys) ? 1.f : 0.f) - (any(a.negativeKeys) ? 1.f : 0.f);
+}
+
+// Keys hold the stick only while no finger does, and let go of it only if they held it.
+void Input::KeysToStick() {
+    const Vec2 v(KeyValue(m_TouchMoveX), KeyValue(m_TouchMoveY));
+    if (v != Vec2(0, 0)) {
+        if (!m_StickHeld[Index(Stick::Move)] || m_StickByKeys) {
+            HoldStick(Stick::Move, v);
+            m_StickByKeys = true;
+        }
+    } else if (m_StickByKeys) {
+        ReleaseStick(Stick::Move);
+        m_StickByKeys = false;
+    }
 }
 
 float Input::AxisValue(const Axis& a) const {

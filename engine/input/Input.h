@@ -131,6 +131,10 @@ public:
     void DragLookPad(Vec2 delta);
     void PushUiAction(UiAction action);
 
+    // On a desktop the keys of the mapping's touch axes ("touch": {"moveX", "moveY"}) hold the
+    // movement stick, as a finger would; off by default (scripts hold the stick themselves).
+    void SetKeysDriveStick(bool on) { m_KeysDriveStick = on; }
+
     void SetBackend(std::unique_ptr<Backend> backend);
     Backend* backend() const { return m_Backend.get(); }
 
@@ -155,6 +159,8 @@ private:
     };
 
     void ResolveState();
+    void KeysToStick();
+    float KeyValue(AxisId id) const;
     float AxisValue(const Axis& a) const;
 
     World& m_World;
@@ -183,6 +189,11 @@ private:
     Vec2 m_LookPadDelta{0, 0};
     bool m_LookPadTouched = false;
     std::vector<UiAction> m_UiActions;
+
+    AxisId m_TouchMoveX, m_TouchMoveY;
+    std::string m_TouchMoveXName, m_TouchMoveYName;
+    bool m_KeysDriveStick = false;
+    bool m_StickByKeys = false;
 
     bool m_CursorLocked = false;
     bool m_CursorVisible = true;

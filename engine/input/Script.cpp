@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/World.h"
+#include "engine/data/detail/JsonFields.h"
 #include "engine/input/Input.h"
 
 namespace engine::input {
@@ -179,13 +180,15 @@ struct ScriptReader {
     }
     float Value(const json& object) const {
         auto it = object.find("value");
-        if (it == object.end() || !it->is_number()) Fail("\"value\": expected a number");
-        return it->get<float>();
+        float v = 0;
+        if (it == object.end() || !FitsFloat(*it, v)) Fail("\"value\": expected a number in the float range");
+        return v;
     }
     Vec2 Pair(const json& v, const char* field) const {
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+        Vec2 p;
+        if (!v.is_array() || v.size() != 2 || !FitsFloat(v[0], p.x) || !FitsFloat(v[1], p.y))
             Fail(std::string("\"") + field + "\": expected [x, y]");
-        return Vec2(v[0].get<float>(), v[1].get<float>());
+        return p;
     }
 
     Action Read(const json& o) const {
@@ -284,8 +287,9 @@ struct ScriptReader {
 
 bool LoadScriptText(World& world, const std::string& text, const std::string& fileName, std::string& error) {
     std::vector<Action> actions;
+    json doc;
+    if (!ParseJson(text, fileName, doc, error)) return false;
     try {
-        json doc = json::parse(text);
         ScriptReader r{world.input(), fileName, "top level"};
         const json* list = &doc;
         if (doc.is_object()) {
@@ -299,10 +303,7 @@ bool LoadScriptText(World& world, const std::string& text, const std::string& fi
             r.place = "actions[" + std::to_string(i) + "]";
             actions.push_back(r.Read((*list)[i]));
         }
-    } catch (const json::exception& e) {
-        error = fileName + ": not valid JSON: " + e.what();
-        return false;
-    } catch (const std::runtime_error& e) {
+    } catch (const std::exception& e) {
         error = e.what();
         return false;
     }
@@ -311,14 +312,9 @@ bool LoadScriptText(World& world, const std::string& text, const std::string& fi
 }
 
 bool LoadScript(World& world, const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return LoadScriptText(world, text.str(), file.string(), error);
+    std::string text;
+    if (!ReadWholeFile(file, text, error)) return false;
+    return LoadScriptText(world, text, file.string(), error);
 }
 
 } // namespace engine::input

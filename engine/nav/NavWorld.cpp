@@ -296,3 +296,46 @@ bool CalculatePath(World& world, const Vec3& from, const Vec3& to, int areaMask,
 }
 
 } // namespace engine::nav
+
+namespace engine::nav {
+
+void NavWorld::DebugMeshEdges(std::vector<Vec3>& out) const {
+    const dtNavMesh* mesh = m_Impl->mesh.get();
+    if (!mesh) return;
+    for (int t = 0; t < mesh->getMaxTiles(); ++t) {
+        const dtMeshTile* tile = mesh->getTile(t);
+        if (!tile || !tile->header) continue;
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            const dtPoly& poly = tile->polys[p];
+            if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+            for (int v = 0; v < poly.vertCount; ++v) {
+                const float* a = &tile->verts[poly.verts[v] * 3];
+                const float* b = &tile->verts[poly.verts[(v + 1) % poly.vertCount] * 3];
+                out.emplace_back(a[0], a[1] + 0.02f, a[2]);
+                out.emplace_back(b[0], b[1] + 0.02f, b[2]);
+            }
+        }
+    }
+}
+
+void NavWorld::DebugAgentPaths(std::vector<Vec3>& out) const {
+    const dtNavMeshQuery* query = m_Impl->query.get();
+    if (!query) return;
+    float corners[3 * 32];
+    unsigned char flags[32];
+    dtPolyRef refs[32];
+    for (const auto& slot : m_Impl->agents) {
+        if (!slot || !slot->agent || !slot->agent->hasPath()) continue;
+        const int n = slot->corridor.findCorners(corners, flags, refs, 32, const_cast<dtNavMeshQuery*>(query),
+                                                 &slot->filter);
+        Vec3 from(slot->corridor.getPos()[0], slot->corridor.getPos()[1], slot->corridor.getPos()[2]);
+        for (int i = 0; i < n; ++i) {
+            const Vec3 to(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
+            out.push_back(from);
+            out.push_back(to);
+            from = to;
+        }
+    }
+}
+
+} // namespace engine::nav

@@ -113,6 +113,11 @@ public:
     bool SamplePosition(const Vec3& point, float maxDistance, int areaMask, NavHit& hit);
     bool CalculatePath(const Vec3& from, const Vec3& to, int areaMask, Path& path);
 
+    // For debug views: the mesh's polygon edges, and each agent's path ahead (its position,
+    // then its corridor's corners to the end), as pairs of points appended to out.
+    void DebugMeshEdges(std::vector<Vec3>& out) const;
+    void DebugAgentPaths(std::vector<Vec3>& out) const;
+
     // Moves every agent by dt seconds: pending paths are planned first, then agents steer.
     void Update(float dt);
     // Search steps (polygons expanded) spent on agents' paths per frame, all agents together; a

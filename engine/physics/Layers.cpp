@@ -1,11 +1,11 @@
 #include "engine/physics/Layers.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/data/detail/JsonFields.h"
 
 namespace engine::physics {
 
@@ -13,17 +13,12 @@ namespace {
 
 using nlohmann::json;
 
-bool ReadJson(const std::filesystem::path& file, json& out, bool& missing, std::string& error) {
-    std::ifstream in(file);
-    missing = !in;
-    if (missing) return false;
-    try {
-        out = json::parse(in);
-    } catch (const json::exception& e) {
-        error = file.string() + ": not valid JSON: " + e.what();
-        return false;
-    }
-    return true;
+// A project file that is not there keeps the table; one that is there must be right.
+bool ReadProjectFile(const std::filesystem::path& file, std::string& text, bool& missing,
+                     std::string& error) {
+    std::error_code ec;
+    missing = !std::filesystem::exists(file, ec);
+    return !missing && ReadWholeFile(file, text, error);
 }
 
 } // namespace
@@ -59,11 +54,17 @@ const std::string& Layers::LayerToName(int layer) const {
 
 bool Layers::Load(const std::filesystem::path& projectDir, std::string& error) {
     const std::filesystem::path file = projectDir / "layers.json";
-    json root;
+    std::string text;
     bool missing = false;
-    if (!ReadJson(file, root, missing, error)) return missing;
-    const std::string where = file.string() + ": ";
-    if (!root.is_object() || !root.contains("layers") || !root["layers"].is_object()) {
+    if (!ReadProjectFile(file, text, missing, error)) return missing;
+    return LoadText(text, file.string(), error);
+}
+
+bool Layers::LoadText(const std::string& text, const std::string& fileName, std::string& error) {
+    json root;
+    if (!ParseJson(text, fileName, root, error)) return false;
+    const std::string where = fileName + ": ";
+    if (!root.is_object() || root.size() != 1 || !root.contains("layers") || !root["layers"].is_object()) {
         error = where + "expected {\"layers\": {\"Name\": index, ...}}";
         return false;
     }
@@ -74,14 +75,16 @@ bool Layers::Load(const std::filesystem::path& projectDir, std::string& error) {
             error = where + "a layer with an empty name";
             return false;
         }
-        if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() >= kLayerCount) {
-            error = where + "layer '" + name + "': expected an index in [0, 31]";
+        int index = -1;
+        if (!FitsInt(*it, index) || index < 0 || index >= kLayerCount) {
+            error = where + "layer '" + name + "': expected an index in [0, 31], found " +
+                    it->dump().substr(0, 40);
             return false;
         }
-        std::string& slot = loaded[it->get<int>()];
+        std::string& slot = loaded[index];
         if (!slot.empty()) {
-            error = where + "layer '" + name + "': index " + std::to_string(it->get<int>()) +
-                    " is already '" + slot + "'";
+            error =
+                where + "layer '" + name + "': index " + std::to_string(index) + " is already '" + slot + "'";
             return false;
         }
         slot = name;
@@ -100,11 +103,17 @@ bool Tags::IsDefined(std::string_view tag) const {
 
 bool Tags::Load(const std::filesystem::path& projectDir, std::string& error) {
     const std::filesystem::path file = projectDir / "tags.json";
-    json root;
+    std::string text;
     bool missing = false;
-    if (!ReadJson(file, root, missing, error)) return missing;
-    const std::string where = file.string() + ": ";
-    if (!root.is_object() || !root.contains("tags") || !root["tags"].is_array()) {
+    if (!ReadProjectFile(file, text, missing, error)) return missing;
+    return LoadText(text, file.string(), error);
+}
+
+bool Tags::LoadText(const std::string& text, const std::string& fileName, std::string& error) {
+    json root;
+    if (!ParseJson(text, fileName, root, error)) return false;
+    const std::string where = fileName + ": ";
+    if (!root.is_object() || root.size() != 1 || !root.contains("tags") || !root["tags"].is_array()) {
         error = where + "expected {\"tags\": [\"Name\", ...]}";
         return false;
     }

@@ -46,6 +46,9 @@ public:
     // Reads <projectDir>/layers.json. A missing file keeps the table as it is; a bad one keeps
     // it too and returns false with a message naming the file and the entry.
     bool Load(const std::filesystem::path& projectDir, std::string& error);
+    // Reads the table from text already read (the file name is for messages); the table
+    // changes only when the whole text is right.
+    bool LoadText(const std::string& text, const std::string& fileName, std::string& error);
 
 private:
     std::string m_Names[kLayerCount];
@@ -62,6 +65,7 @@ public:
     const std::string& Get(int index) const { return m_Tags.at(static_cast<size_t>(index)); }
     // Reads <projectDir>/tags.json, as Layers::Load does.
     bool Load(const std::filesystem::path& projectDir, std::string& error);
+    bool LoadText(const std::string& text, const std::string& fileName, std::string& error);
 
 private:
     std::vector<std::string> m_Tags;

@@ -44,6 +44,15 @@ bool SceneManager::IsValidSceneName(std::string_view name, std::string* error) {
     return true;
 }
 
+bool SceneManager::SceneExists(std::string_view name, std::string* error) const {
+    if (!IsValidSceneName(name, error)) return false;
+    std::error_code ec;
+    const std::filesystem::path file = m_World.contentDir() / "Scenes" / (std::string(name) + ".json");
+    if (std::filesystem::is_regular_file(file, ec)) return true;
+    if (error) *error = "no scene named '" + std::string(name) + "' (" + file.string() + ")";
+    return false;
+}
+
 Scene* SceneManager::FindLoaded(std::string_view name) const {
     for (Scene* s : m_LoadedView)
         if (s->name() == name) return s;
@@ -53,7 +62,7 @@ Scene* SceneManager::FindLoaded(std::string_view name) const {
 bool SceneManager::LoadScene(const std::string& name) {
     std::string error;
     if (!IsValidSceneName(name, &error)) {
-        log::Error(m_World, error);
+        Fail(nullptr, error);
         return false;
     }
     m_PendingLoad = name;
@@ -63,7 +72,7 @@ bool SceneManager::LoadScene(const std::string& name) {
 std::shared_ptr<SceneLoad> SceneManager::LoadSceneAsync(const std::string& name) {
     std::string error;
     if (!IsValidSceneName(name, &error)) {
-        log::Error(m_World, error);
+        Fail(nullptr, error);
         return nullptr;
     }
     auto load = std::make_shared<SceneLoad>();

@@ -37,9 +37,10 @@ public:
     ~SceneManager();
 
     // Requests a scene change; it takes effect at the start of the next frame. The old scenes
-    // are unloaded, kept-alive objects survive. False when the name is refused.
+    // are unloaded, kept-alive objects survive. False when the name is refused, which is bad
+    // content: it becomes the world's content error.
     bool LoadScene(const std::string& name);
-    // Starts a background load; null when the name is refused.
+    // Starts a background load; null when the name is refused (a content error, as above).
     std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
     // Loads and activates at once (the program's first scene, tests). False with error on failure.
     bool LoadNow(const std::string& name, std::string* error = nullptr);
@@ -52,6 +53,9 @@ public:
 
     // A scene name is a plain file name: no separator, no "..".
     static bool IsValidSceneName(std::string_view name, std::string* error = nullptr);
+    // A valid name whose file is under content/Scenes/, for data that names a scene to check
+    // it when it loads.
+    bool SceneExists(std::string_view name, std::string* error = nullptr) const;
 
     // Frame phase: requested changes take effect, background loads advance.
     void ApplyPending();

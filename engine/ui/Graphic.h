@@ -19,8 +19,13 @@ public:
 
 class Image : public Graphic {
 public:
-    std::string sprite;   // sprite name; empty for a plain rectangle
-    float fillAmount = 1; // [0, 1]
+    std::string sprite;   // sprite name, a PNG under content/Sprites/; empty for a plain rectangle
+    float fillAmount = 1; // [0, 1], filled from the left
+
+    // The GPU's texture for the sprite, worked out by the 2-D pass when the sprite changes.
+    int spriteTexture = -1;
+    std::string spriteLoaded;
+    uint32_t spriteGpu = 0; // the serial of the GPU the texture is from
 
     void Reflect(Fields& f) override;
 };

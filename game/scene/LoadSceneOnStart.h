@@ -13,4 +13,5 @@ public:
 
     void OnStart() override;
     void Reflect(engine::Fields& f) override;
+    bool Validate(std::string& problem) const override;
 };

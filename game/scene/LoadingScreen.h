@@ -9,4 +9,5 @@ public:
     std::string StartSceneName;
 
     void Reflect(engine::Fields& f) override;
+    bool Validate(std::string& problem) const override;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -17,6 +18,14 @@ void VRN_LoadingScreen::Reflect(engine::Fields& f) {
     f.Field("downPanel", downPanel);
     f.Field("status", status);
     f.Field("animationSpeed", animationSpeed);
+}
+
+bool VRN_LoadingScreen::Validate(std::string& problem) const {
+    if (!LoadingScreen::Validate(problem)) return false;
+    // At 0 or below the screen never covers the old scene and the load never finishes.
+    if (animationSpeed > 0 && std::isfinite(animationSpeed)) return true;
+    problem = "field 'animationSpeed': must be above 0 (alpha per second)";
+    return false;
 }
 
 void VRN_LoadingScreen::Awake() {
@@ -44,8 +53,9 @@ void VRN_LoadingScreen::Adopt(engine::World& world, engine::GameObject* copy, co
     if (!copy) return;
     VRN_LoadingScreen* screen = copy->GetComponent<VRN_LoadingScreen>();
     if (!screen) {
-        engine::log::Error(world, "loading screen " + source + " has no VRN_LoadingScreen");
-        world.Destroy(copy);
+        // Bad content; and gone at once, so that what the copy holds never starts.
+        world.ReportContentError("loading screen " + source + " has no VRN_LoadingScreen");
+        world.DestroyNow(copy);
         return;
     }
     world.DontDestroyOnLoad(*copy);

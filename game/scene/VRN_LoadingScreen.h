@@ -42,6 +42,7 @@ public:
     void Awake() override;
     void OnUpdate() override;
     void Reflect(engine::Fields& f) override;
+    bool Validate(std::string& problem) const override;
 
 private:
     static void Adopt(engine::World& world, engine::GameObject* copy, const std::string& source);

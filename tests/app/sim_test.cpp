@@ -131,7 +131,7 @@ TEST(Sim, SetWritesAKnownKeyWithItsOwnType) {
 TEST(Sim, APrefsPathThatIsNotAFileIsRefusedAndLeftAlone) {
     TempDir dir("sim_prefs");
     std::filesystem::create_directories(dir.path / "folder" / "inside");
-    for (const std::string path : {(dir.path / "folder").string(), std::string("/dev/null")}) {
+    for (const std::string& path : {(dir.path / "folder").string(), std::string("/dev/null")}) {
         const Result r = RunHorror("sim --scene House --frames 3 --set A=1 --prefs " + path);
         EXPECT_EQ(r.code, 2) << path;
         EXPECT_NE(r.err.find(path + " is a"), std::string::npos) << r.err;
@@ -226,4 +226,73 @@ TEST(Sim, ExitCodes) {
     for (const Case& c : cases)
         EXPECT_EQ(RunHorror(c.args).code, c.code) << c.args;
     std::filesystem::remove_all(dir);
+}
+
+TEST(Sim, BrokenContentFilesEndTheRunWithExitThreeNamingTheFile) {
+    namespace fs = std::filesystem;
+    const fs::path fixtures = fs::path(HORROR_FIXTURES_DIR) / "bad";
+    const fs::path dir = fs::temp_directory_path() / ("horror_bad_content_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(HORROR_CONTENT_DIR, dir, fs::copy_options::recursive);
+    fs::copy_file(fixtures / "animators.json", dir / "Scenes/Animators.json");
+    fs::copy_file(fixtures / "settings_reader.json", dir / "Scenes/SettingsReader.json");
+    auto nested = [](const std::string& head, int levels, const std::string& tail) {
+        std::string s = head;
+        for (int i = 0; i < levels; ++i)
+            s += R"({"name": "n", "children": [)";
+        for (int i = 0; i < levels; ++i)
+            s += "]}";
+        return s + tail;
+    };
+    struct Case {
+        std::string fixture; // a file under fixtures/bad/, or the text itself when text is set
+        std::string text;
+        std::string dest; // under content/
+        std::string args;
+    };
+    const std::string settings =
+        std::string(HORROR_FIXTURES_DIR) + "/settings/Resources/Settings/NumberOverflow.json";
+    const Case cases[] = {
+        {"scene_number_overflow.json", "", "Scenes/Repro.json", "--scene Repro"},
+        {"scene_prefab_name_number.json", "", "Scenes/Repro.json", "--scene Repro"},
+        {"scene_prefab_override_not_object.json", "", "Scenes/Repro.json", "--scene Repro"},
+        {"scene_prefab_transform_not_object.json", "", "Scenes/Repro.json", "--scene Repro"},
+        {"scene_asset_path_too_long.json", "", "Scenes/Repro.json", "--scene Repro"},
+        {"scene_float_overflow.json", "", "Scenes/Repro.json", "--scene Repro"},
+        {"scene_layer_int_wrap.json", "", "Scenes/Repro.json", "--scene Repro"},
+        {"scene_null.json", "", "Scenes/Repro.json", "--scene Repro"},
+        {"scene_text_after_nul.json", "", "Scenes/Repro.json", "--scene Repro"},
+        {"deep children", nested(R"({"objects": [)", 2500, "]}"), "Scenes/Repro.json", "--scene Repro"},
+        {"deep field",
+         R"({"objects": [{"name": "a", "components": [{"type": "Text", "text": )" + std::string(5000, '[') +
+             std::string(5000, ']') + "}]}]}",
+         "Scenes/Repro.json", "--scene Repro"},
+        {"deep buttons", R"({"buttons": )" + std::string(5000, '[') + std::string(5000, ']') + "}",
+         "Project/input.json", "--scene House"},
+        {"repeated key in input", R"({"buttons": [], "buttons": []})", "Project/input.json", "--scene House"},
+        {"layers_invalid_utf8.json", "", "Project/layers.json", "--scene House"},
+        {"repeated key in tags", R"({"tags": ["Door"], "tags": ["Key"]})", "Project/tags.json",
+         "--scene House"},
+        {"controller_number_overflow.json", "", "Animation/Door.json", "--scene Animators"},
+        {settings, "", "Resources/Settings/GameSettings.json", "--scene SettingsReader --controller gamepad"},
+    };
+    for (const Case& c : cases) {
+        const fs::path dest = dir / c.dest;
+        const fs::path kept = dir / "kept";
+        const bool existed = fs::exists(dest);
+        if (existed) fs::copy_file(dest, kept, fs::copy_options::overwrite_existing);
+        if (c.text.empty())
+            fs::copy_file(fs::path(c.fixture).is_absolute() ? fs::path(c.fixture) : fixtures / c.fixture,
+                          dest, fs::copy_options::overwrite_existing);
+        else
+            std::ofstream(dest, std::ios::trunc) << c.text;
+        const Result r = RunHorror("sim " + c.args + " --seconds 1 --content " + dir.string());
+        EXPECT_EQ(r.code, 3) << c.fixture << ": " << r.err;
+        EXPECT_NE(r.err.find(dest.string()), std::string::npos) << c.fixture << ": " << r.err;
+        if (existed)
+            fs::rename(kept, dest);
+        else
+            fs::remove(dest);
+    }
+    fs::remove_all(dir);
 }

@@ -639,6 +639,13 @@ TEST_F(AnimTest, ControllerErrorsNameTheFileAndThePlace) {
         {wrap(
              R"({"name": "L", "states": [{"name": "A", "rootMotion": {"move": "b", "moveFactor": "fast"}}]})"),
          "rootMotion, key 'moveFactor': expected a number"},
+        {wrap(R"({"name": "L", "states": [{"name": "S", "duration": 1e400}]})"), "test.json: line 1"},
+        {wrap(R"({"name": "L", "states": [{"name": "S", "duration": 1e39}]})"),
+         "'S', key 'duration': 1e+39 is out of the float range"},
+        {wrap(R"({"name": "L", "name": "M", "states": [{"name": "S"}]})"),
+         "key 'name' appears twice in layers[0]"},
+        {R"({"parameters": [{"name": "i", "type": "int", "default": 4294967296}], "layers": []})",
+         "parameter 0, key 'default': 4294967296 is out of the integer range"},
     };
     for (const Case& c : cases) {
         std::string error;

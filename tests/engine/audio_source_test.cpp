@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 
@@ -254,10 +255,25 @@ TEST_F(AudioSourceTest, LoudnessDependsOnTheListenerAndTheBlend) {
     EXPECT_NEAR(s.audibleVolume(), 0.2f, 1e-6);
     world.audio().SetMasterVolume(1);
 
-    // Without an enabled listener, 3-D sound is heard from the origin.
+    // Without an enabled listener, 3-D sound is heard from the camera that draws, else the origin.
     camera->GetComponent<AudioListener>()->SetEnabled(false);
     EXPECT_EQ(world.audio().listener(), nullptr);
     EXPECT_NEAR(s.audibleVolume(), 0.8f * 0.1f, 1e-6);
+    camera->AddComponent<render::Camera>();
+    EXPECT_NEAR(s.audibleVolume(), 0.4f, 1e-6);
+}
+
+TEST_F(AudioSourceTest, MusicIsScaledByTheMusicVolumeAndNothingElseIs) {
+    AudioSource& music = Source("music");
+    music.music = true;
+    music.volume = 0.8f;
+    AudioSource& door = Source("door");
+    world.audio().SetMusicVolume(0.25f);
+    world.audio().SetMasterVolume(0.5f);
+    EXPECT_NEAR(music.audibleVolume(), 0.8f * 0.25f * 0.5f, 1e-6);
+    EXPECT_NEAR(door.audibleVolume(), 0.5f, 1e-6);
+    world.audio().SetMusicVolume(7);
+    EXPECT_EQ(world.audio().musicVolume(), 1) << "clamped to [0, 1]";
 }
 
 } // namespace

@@ -52,7 +52,7 @@ TEST(InputConfig, ContentFileHasEveryNameTheGameReads) {
 }
 
 TEST(InputConfig, BadMappingNamesFileAndPlace) {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::pair<std::string, const char*> cases[] = {
         {R"({"buttons": [{"name": "Jump", "keys": ["Spacebar"]}]})",
          "input.json: buttons[0] \"Jump\": \"keys\": unknown key"},
         {R"({"buttons": [{"keys": ["A"]}]})", "input.json: buttons[0]: expected a \"name\""},
@@ -64,6 +64,11 @@ TEST(InputConfig, BadMappingNamesFileAndPlace) {
          "axes[0] \"LookX\": unknown field \"sensitivity\""},
         {R"({"button": []})", "input.json: top level: unknown field \"button\""},
         {R"({"buttons": [)", "input.json: not valid JSON"},
+        {R"({"buttons": [], "buttons": []})", "input.json: key 'buttons' appears twice"},
+        {R"({"axes": [{"name": "LookX", "scale": 1e39}]})",
+         "axes[0] \"LookX\": \"scale\": expected a number in the float range"},
+        {R"({"buttons": )" + std::string(5000, '[') + std::string(5000, ']') + "}",
+         "input.json: nested deeper than 512 levels"},
     };
     World world = MakeWorld();
     for (const auto& [text, expected] : cases) {

@@ -182,3 +182,81 @@ TEST(Lifecycle, AnObjectQueuedForDestroyThatGoesWithItsSceneFirstIsSkipped) {
     world.Frame(0.02f);
     EXPECT_EQ(j.Take(), (Lines{"go.Awake", "go.OnEnable", "go.OnDisable", "go.OnDestroy"}));
 }
+
+namespace {
+
+// Behaviours that override different frame callbacks, each writing down the ones it gets.
+struct Logged : engine::Behaviour {
+    Journal* j = nullptr;
+    void Start() override { Log("Start"); }
+    void Log(const char* what) { j->Add(gameObject().GetName(), what); }
+};
+struct FixedOnly : Logged {
+    void FixedUpdate() override { Log("Fixed"); }
+};
+struct UpdateOnly : Logged {
+    void Update() override { Log("Update"); }
+};
+struct LateOnly : Logged {
+    void LateUpdate() override { Log("Late"); }
+};
+struct EveryFrame : Logged {
+    void FixedUpdate() override { Log("Fixed"); }
+    void Update() override { Log("Update"); }
+    void LateUpdate() override { Log("Late"); }
+};
+struct NoFrames : Logged {};
+
+template <class T>
+T* AddLogged(World& world, Journal& j, const char* name) {
+    T* b = world.CreateObject(name)->AddComponent<T>();
+    b->j = &j;
+    return b;
+}
+
+} // namespace
+
+TEST(Lifecycle, EachFrameCallbackKeepsCreationOrderThroughChangesMidWalk) {
+    Journal j;
+    World world;
+    struct Spawner : Logged {
+        GameObject* behind = nullptr;
+        GameObject* ahead = nullptr;
+        engine::Behaviour* paused = nullptr;
+        int frames = 0;
+        void Update() override {
+            Log("Update");
+            if (++frames == 2) {
+                world().DestroyNow(behind);
+                world().DestroyNow(ahead);
+                paused->SetEnabled(false);
+                world().CreateObject("born")->AddComponent<EveryFrame>()->j = j;
+            } else if (frames == 3) {
+                paused->SetEnabled(true); // keeps its place ahead of the newcomer
+            }
+        }
+    };
+    AddLogged<EveryFrame>(world, j, "all");
+    AddLogged<LateOnly>(world, j, "late");
+    AddLogged<NoFrames>(world, j, "plain");
+    auto* spawner = AddLogged<Spawner>(world, j, "spawner");
+    AddLogged<FixedOnly>(world, j, "fixed");
+    AddLogged<EveryFrame>(world, j, "doomed");
+    spawner->paused = AddLogged<UpdateOnly>(world, j, "tail");
+    spawner->behind = world.Find("all");
+    spawner->ahead = world.Find("doomed");
+
+    // One physics step a frame. The first walks drop, mid-walk, whoever lacks the callback.
+    world.Frame(0.02f);
+    EXPECT_EQ(j.Take(),
+              (Lines{"all.Start", "late.Start", "plain.Start", "spawner.Start", "fixed.Start", "doomed.Start",
+                     "tail.Start", "all.Fixed", "fixed.Fixed", "doomed.Fixed", "all.Update", "spawner.Update",
+                     "doomed.Update", "tail.Update", "all.Late", "late.Late", "doomed.Late"}));
+    // Removed behind and ahead of the walk, disabled ahead of it, added during it.
+    world.Frame(0.02f);
+    EXPECT_EQ(j.Take(), (Lines{"all.Fixed", "fixed.Fixed", "doomed.Fixed", "all.Update", "spawner.Update",
+                               "late.Late"}));
+    world.Frame(0.02f);
+    EXPECT_EQ(j.Take(), (Lines{"born.Start", "fixed.Fixed", "born.Fixed", "spawner.Update", "tail.Update",
+                               "born.Update", "late.Late", "born.Late"}));
+}

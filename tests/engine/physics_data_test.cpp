@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/data/SceneBuilder.h"
 #include "engine/scene/SceneManager.h"
@@ -43,6 +44,37 @@ TEST(PhysicsLayers, BadLayerFileIsRefusedWithItsNameAndKeepsTheTable) {
     EXPECT_NE(error.find("Door"), std::string::npos) << error;
     EXPECT_EQ(layers.NameToLayer("Interact"), 8);
     std::filesystem::remove_all(tmp);
+}
+
+TEST(PhysicsLayers, BadProjectTablesAreRefusedAndStopTheWorld) {
+    const std::pair<const char*, const char*> layers[] = {
+        {R"({"layers": {"Door": 4294967305}})",
+         "layer 'Door': expected an index in [0, 31], found 4294967305"},
+        {R"({"layers": {"Door": 3, "Door": 4}})", "key 'Door' appears twice in layers"},
+        {R"({"layers": {"Wa\u00e0ter": 3}, "extra": 1})", "expected {\"layers\""},
+        {"{\"layers\": {\"Wa\xc0ter\": 4}}", "not valid JSON"},
+    };
+    for (const auto& [text, message] : layers) {
+        std::string error;
+        EXPECT_FALSE(physics::Layers().LoadText(text, "layers.json", error)) << text;
+        EXPECT_NE(error.find(std::string("layers.json: ")), std::string::npos) << error;
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+        EXPECT_EQ(error.find('\xc0'), std::string::npos) << "messages stay text";
+    }
+    std::string error;
+    EXPECT_FALSE(physics::Tags().LoadText(R"({"tags": ["Door"], "tags": ["Key"]})", "tags.json", error));
+    EXPECT_NE(error.find("tags.json: key 'tags' appears twice"), std::string::npos) << error;
+
+    // A world over content with a broken table has it as its content error, not a log line.
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("physics_tables_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Project");
+    std::ofstream(dir / "Project" / "tags.json") << R"({"tags": ["Door", "Door"]})";
+    {
+        World world({.contentDir = dir});
+        EXPECT_NE(world.contentError().find("tags.json"), std::string::npos) << world.contentError();
+    }
+    std::filesystem::remove_all(dir);
 }
 
 // Each world reads its own project: a world without one knows only the built-in names.

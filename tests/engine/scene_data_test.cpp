@@ -79,7 +79,10 @@ struct ContentDir {
         std::filesystem::create_directories(dir / "Scenes");
         std::filesystem::create_directories(dir / "Prefabs");
         std::filesystem::create_directories(dir / "Resources");
+        std::filesystem::create_directories(dir / "Prefabs/Folder.json");
         Write("Prefabs/Box.json", R"({"name":"Box"})");
+        Write("Prefabs/Lamp.json", R"({"name":"Lamp","transform":{"rotation":{"euler":[0,90,0]}},
+          "children":[{"name":"Bulb","id":"bulb","components":[{"type":"Everything","count":1}]}]})");
     }
     ~ContentDir() { std::filesystem::remove_all(dir); }
     void Write(const std::string& rel, const std::string& text) const { std::ofstream(dir / rel) << text; }
@@ -131,7 +134,7 @@ TEST(SceneData, EveryFieldKindReads) {
 TEST(SceneData, BadContentFailsWithFileObjectAndField) {
     struct Case {
         const char* what;
-        const char* text;
+        std::string text;
         std::vector<const char*> mentions;
     };
     const Case cases[] = {
@@ -173,7 +176,65 @@ TEST(SceneData, BadContentFailsWithFileObjectAndField) {
          {"object 'x'", "position"}},
         {"truncated file", R"({"objects":[{"name":)", {"Bad.json", "not valid JSON"}},
         {"empty file", "", {"Bad.json", "empty"}},
-        {"not a scene", R"([1,2,3])", {"Bad.json"}},
+        {"not a scene", R"([1,2,3])", {"Bad.json", "expected {\"objects\""}},
+        {"null scene", "null", {"Bad.json", "expected {\"objects\""}},
+        {"unknown top-level key", R"({"objects":[],"lights":[]})", {"Bad.json", "unknown key 'lights'"}},
+        {"text after a NUL byte",
+         std::string(R"({"objects":[]})") + '\0' + "{}",
+         {"Bad.json", "line 1", "NUL"}},
+        {"repeated key",
+         R"({"objects":[{"name":"x","components":[{"type":"Everything","count":1,"count":2}]}]})",
+         {"Bad.json", "key 'count' appears twice in objects[0].components[0]"}},
+        {"number beyond a double",
+         R"({"objects":[{"name":"x","transform":{"position":[1e400,0,0]}}]})",
+         {"Bad.json", "line 1", "out of range", "1e400"}},
+        {"number beyond a float",
+         R"({"objects":[{"name":"x","components":[{"type":"Everything","speed":1e39}]}]})",
+         {"field 'speed'", "out of the float range"}},
+        {"number beyond a float in a vector",
+         R"({"objects":[{"name":"x","components":[{"type":"Everything","tint":[1e39,0,0,1]}]}]})",
+         {"field 'tint'", "out of the float range"}},
+        {"integer beyond an int",
+         R"({"objects":[{"name":"x","components":[{"type":"Everything","count":4294967296}]}]})",
+         {"field 'count'", "4294967296", "out of the integer range"}},
+        {"layer that would wrap",
+         R"({"objects":[{"name":"x","layer":4294967305}]})",
+         {"object 'x'", "key 'layer'", "4294967305"}},
+        {"asset name too long for the file system",
+         R"({"objects":[{"name":"x","components":[{"type":"Everything","prefab":"Prefabs/)" +
+             std::string(300, 'a') + R"("}]}]})",
+         {"field 'prefab'", "no such Prefab asset"}},
+        {"asset that is a folder",
+         R"({"objects":[{"name":"x","components":[{"type":"Everything","prefab":"Prefabs/Folder"}]}]})",
+         {"field 'prefab'", "Folder.json: is a folder"}},
+        // Placements of a prefab are checked key by key, like objects.
+        {"misspelt placement key",
+         R"({"objects":[{"prefab":"Box","overides":[]}]})",
+         {"Bad.json", "object 'Box'", "unknown key 'overides'"}},
+        {"placement id not a string",
+         R"({"objects":[{"prefab":"Box","id":5}]})",
+         {"object 'Box'", "key 'id': expected a string"}},
+        {"placement name not a string",
+         R"({"objects":[{"prefab":"Box","name":5}]})",
+         {"object 'Box'", "key 'name': expected a string"}},
+        {"placement transform not an object",
+         R"({"objects":[{"prefab":"Box","transform":5}]})",
+         {"Bad.json", "object 'Box'", "transform, expected an object"}},
+        {"placement override not an object",
+         R"({"objects":[{"prefab":"Box","overrides":[5]}]})",
+         {"Bad.json", "object 'Box'", "overrides[0]: expected {"}},
+        {"placement override to no component",
+         R"({"objects":[{"prefab":"Lamp","overrides":[{"path":"Bulb","type":"Text","fields":{}}]}]})",
+         {"object 'Lamp'", "overrides[0]: no component 'Text' at 'Bulb'"}},
+        {"placement override that changes a type",
+         R"({"objects":[{"prefab":"Lamp","overrides":[{"path":"Bulb","type":"Everything","fields":{"type":"X"}}]}]})",
+         {"overrides[0]", "'type' cannot be overridden"}},
+        {"placement adds a component of no type",
+         R"({"objects":[{"prefab":"Box","name":"b","components":[{"type":"Nope"}]}]})",
+         {"Bad.json", "object 'b'", "unknown component type 'Nope'"}},
+        {"placement of no prefab",
+         R"({"objects":[{"prefab":"Nothing"}]})",
+         {"object 'Nothing'", "Nothing.json"}},
     };
     for (const Case& c : cases) {
         ContentDir content;
@@ -187,6 +248,68 @@ TEST(SceneData, BadContentFailsWithFileObjectAndField) {
         // Nothing of the failed build is left behind.
         EXPECT_TRUE(world.scenes().activeScene()->rootObjects().empty()) << c.what;
     }
+}
+
+TEST(SceneData, NestingBeyondTheLimitsIsRefusedWithoutExhaustingTheStack) {
+    ContentDir content;
+    // Trees deep enough to overflow the stack before the limits existed.
+    auto tree = [](int levels) {
+        std::string open, close;
+        for (int i = 0; i < levels; ++i) {
+            open += R"({"name":"n","children":[)";
+            close += "]}";
+        }
+        return R"({"objects":[)" + open + close + "]}";
+    };
+    const std::pair<std::string, const char*> cases[] = {
+        {tree(100), nullptr},
+        {tree(130), "objects nested deeper than 128 levels"},
+        {tree(3000), "nested deeper than 512 levels"},
+        {R"({"objects":[{"name":"x","components":[{"type":"Everything","label":)" + std::string(6000, '[') +
+             std::string(6000, ']') + "}]}]}",
+         "nested deeper than 512 levels (at objects[0].components[0].label[0][0]"},
+    };
+    for (const auto& [text, message] : cases) {
+        content.Write("Scenes/Deep.json", text);
+        World world({.contentDir = content.dir});
+        std::string error;
+        EXPECT_EQ(world.scenes().LoadNow("Deep", &error), message == nullptr) << error;
+        if (message) {
+            EXPECT_NE(error.find(message), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(SceneData, APlacedPrefabTakesThePlacementsKeysOverridesAndAdditions) {
+    ContentDir content;
+    content.Write("Scenes/Placed.json", R"({"objects":[
+      {"prefab":"Lamp","name":"Left","id":"left","tag":"Player","layer":8,"transform":{"position":[1,2,3]},
+       "overrides":[{"path":"Bulb","type":"Everything","fields":{"count":7,"target":"@bulb"}}],
+       "components":[{"type":"Everything","label":"added","twin":"@bulb"}],
+       "children":[{"name":"Shade"}]},
+      {"name":"Switch","components":[{"type":"Everything","target":"@left"}]}]})");
+    World world({.contentDir = content.dir});
+    std::string error;
+    ASSERT_TRUE(world.scenes().LoadNow("Placed", &error)) << error;
+    const auto& roots = world.scenes().activeScene()->rootObjects();
+    ASSERT_EQ(roots.size(), 2u);
+    GameObject* lamp = roots[0];
+    EXPECT_EQ(lamp->GetName(), "Left");
+    EXPECT_EQ(lamp->tag(), "Player");
+    EXPECT_EQ(lamp->layer(), 8);
+    EXPECT_EQ(lamp->transform().localPosition(), engine::Vec3(1, 2, 3));
+    EXPECT_NEAR(lamp->transform().forward().x, 1, 1e-5) << "the prefab's rotation stays";
+    GameObject* bulb = &lamp->transform().GetChild(0)->gameObject();
+    auto* inBulb = bulb->GetComponent<Everything>();
+    EXPECT_EQ(inBulb->count, 7);
+    EXPECT_EQ(inBulb->target.Get(), bulb) << "overrides see the prefab's own ids";
+    auto* added = lamp->GetComponent<Everything>();
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->label, "added");
+    EXPECT_EQ(added->twin.Get(), inBulb);
+    ASSERT_EQ(lamp->transform().childCount(), 2u);
+    EXPECT_EQ(lamp->transform().GetChild(1)->gameObject().GetName(), "Shade");
+    EXPECT_EQ(roots[1]->GetComponent<Everything>()->target.Get(), lamp);
 }
 
 TEST(SceneData, NamesThatLeaveTheContentFolderAreRefused) {

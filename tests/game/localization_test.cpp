@@ -255,7 +255,7 @@ namespace {
 // A text widget with a LocalizedText, built from scene data as a level would hold it.
 engine::GameObject* PlaceText(engine::World& world, int textID, const char* fixed) {
     const std::string scene = R"({"objects":[{"name":"Label","components":[{"type":"Text","text":")" +
-                              std::string(fixed) + R"("},{"type":"LocalizedText","m_TextID":)" +
+                              std::string(fixed) + R"("},{"type":"LocalizedText","TextID":)" +
                               std::to_string(textID) + "}]}]}";
     std::vector<engine::GameObject*> roots;
     std::string error;

@@ -114,6 +114,61 @@ TEST_F(LifecycleTest, TheLoadingScreenCoversBeforeTheNewSceneActivatesThenStarts
     world.scenes().UnloadAll();
 }
 
+TEST_F(LifecycleTest, LevelDataThatCannotLeadAnywhereIsBadContent) {
+    const std::string fading = R"("animationSpeed": 1.25)";
+    const char* screen = R"(,"loadingScreen":"Prefabs/LoadingScreen")";
+    struct Case {
+        const char* sceneName;
+        const char* fade;   // the loading screen's animationSpeed
+        const char* screen; // the loading screen field, as written
+        bool atLoad;        // refused as the menu loads, not on its first frame
+        std::vector<const char*> mentions;
+    };
+    const Case cases[] = {
+        {"Nowhere",
+         "1.25",
+         screen,
+         true,
+         {"Menu.json", "object 'scene'", "LoadSceneOnStart", "field 'sceneName'", "'Nowhere'"}},
+        {"../Game", "1.25", screen, true, {"Menu.json", "field 'sceneName'", "refused"}},
+        {"Game", "1.25", "", true, {"Menu.json", "field 'loadingScreen'"}},
+        {"Game",
+         "0",
+         screen,
+         true,
+         {"LoadingScreen.json", "object 'LoadingScreen'", "field 'animationSpeed'", "above 0"}},
+        {"Game", "-2", screen, true, {"LoadingScreen.json", "field 'animationSpeed'"}},
+        // A "screen" that would start a load with itself: refused before its copy ever starts.
+        {"Game",
+         "1.25",
+         R"(,"loadingScreen":"Prefabs/Menu")",
+         false,
+         {"Prefabs/Menu", "no VRN_LoadingScreen"}},
+    };
+    for (const Case& c : cases) {
+        Content content;
+        const std::string menu =
+            R"({"name":"scene","components":[{"type":"StartScene"},{"type":"LoadSceneOnStart",
+               "sceneName":")" +
+            std::string(c.sceneName) + "\"" + c.screen + "}]}";
+        std::ofstream(content.dir / "Scenes/Menu.json") << R"({"objects":[)" << menu << "]}";
+        std::ofstream(content.dir / "Prefabs/Menu.json") << menu;
+        std::ifstream in(content.dir / "Prefabs/LoadingScreen.json");
+        std::string prefab((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_NE(prefab.find(fading), std::string::npos);
+        prefab.replace(prefab.find(fading), fading.size(), std::string(R"("animationSpeed": )") + c.fade);
+        std::ofstream(content.dir / "Prefabs/LoadingScreen.json", std::ios::trunc) << prefab;
+
+        engine::World world({.contentDir = content.dir});
+        EXPECT_EQ(world.scenes().LoadNow("Menu"), !c.atLoad) << c.sceneName;
+        if (!c.atLoad) world.Frame(0.02f);
+        for (const char* m : c.mentions)
+            EXPECT_NE(world.contentError().find(m), std::string::npos)
+                << c.sceneName << ": " << world.contentError();
+        world.scenes().UnloadAll();
+    }
+}
+
 TEST_F(LifecycleTest, AParticipantThatIsNeverReadyKeepsTheScreenCovered) {
     Content content("false");
     engine::World world({.contentDir = content.dir});

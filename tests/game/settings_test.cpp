@@ -153,6 +153,9 @@ TEST(Settings, BadFilesFailNamingTheFileAndTheField) {
         {"UnknownField", {"UnknownField.json", "'Dificulties[3].EnemyRespawnSeconds'", "unknown field"}},
         {"UnknownDifficulty", {"UnknownDifficulty.json", "'Dificulties[3].Type'", "Nightmare"}},
         {"NoSuchFile", {"NoSuchFile.json", "no such resource"}},
+        {"NumberOverflow", {"NumberOverflow.json", "line 2", "out of range", "1e400"}},
+        {"IntegerOverflow", {"IntegerOverflow.json", "'Attempts'", "out of the integer range"}},
+        {"RepeatedKey", {"RepeatedKey.json", "key 'Attempts' appears twice"}},
     };
     for (const auto& c : cases) {
         GameSettings s;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <sstream>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/data/Assets.h"
@@ -36,13 +36,6 @@ const char* KindOf(const json& j) {
     }
 }
 
-float Number(const json& j, bool& ok) {
-    ok = j.is_number();
-    if (!ok) return 0;
-    const double d = j.get<double>();
-    ok = std::isfinite(d);
-    return static_cast<float>(d);
-}
 } // namespace
 
 JsonReader::JsonReader(const json& object, RefResolver refs, Assets* assets)
@@ -89,16 +82,14 @@ void JsonReader::Int(const char* name, int& v) {
     const json* j = Take(name);
     if (!j) return;
     if (!j->is_number_integer()) Fail(std::string("expected an integer, found ") + KindOf(*j));
-    v = j->get<int>();
+    if (!FitsInt(*j, v)) Fail(j->dump() + " is out of the integer range");
 }
 
 void JsonReader::Float(const char* name, float& v) {
     const json* j = Take(name);
     if (!j) return;
-    bool ok;
-    const float f = Number(*j, ok);
-    if (!ok) Fail(std::string("expected a number, found ") + KindOf(*j));
-    v = f;
+    if (!j->is_number()) Fail(std::string("expected a number, found ") + KindOf(*j));
+    if (!FitsFloat(*j, v)) Fail(j->dump() + " is out of the float range");
 }
 
 void JsonReader::Bool(const char* name, bool& v) {
@@ -128,13 +119,14 @@ void JsonReader::Enum(const char* name, int& v, const EnumInfo& info) {
     if (!info.ValueOf(s, v)) Fail("'" + s + "' is not a value of " + std::string(info.typeName));
 }
 
-static bool ReadNumbers(const json& j, float* out, size_t n) {
+// n numbers in a list; a number beyond the float range says so in range.
+static bool ReadNumbers(const json& j, float* out, size_t n, std::string* range = nullptr) {
     if (!j.is_array() || j.size() != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        bool ok;
-        out[i] = Number(j[i], ok);
-        if (!ok) return false;
-    }
+    for (size_t i = 0; i < n; ++i)
+        if (!FitsFloat(j[i], out[i])) {
+            if (range && j[i].is_number()) *range = j[i].dump() + " is out of the float range";
+            return false;
+        }
     return true;
 }
 
@@ -142,7 +134,9 @@ void JsonReader::Vector2(const char* name, Vec2& v) {
     const json* j = Take(name);
     if (!j) return;
     float f[2];
-    if (!ReadNumbers(*j, f, 2)) Fail(std::string("expected [x, y], found ") + KindOf(*j));
+    std::string range;
+    if (!ReadNumbers(*j, f, 2, &range))
+        Fail(range.empty() ? std::string("expected [x, y], found ") + KindOf(*j) : range);
     v = {f[0], f[1]};
 }
 
@@ -150,7 +144,9 @@ void JsonReader::Vector3(const char* name, Vec3& v) {
     const json* j = Take(name);
     if (!j) return;
     float f[3];
-    if (!ReadNumbers(*j, f, 3)) Fail(std::string("expected [x, y, z], found ") + KindOf(*j));
+    std::string range;
+    if (!ReadNumbers(*j, f, 3, &range))
+        Fail(range.empty() ? std::string("expected [x, y, z], found ") + KindOf(*j) : range);
     v = {f[0], f[1], f[2]};
 }
 
@@ -158,16 +154,21 @@ void JsonReader::Rotation(const char* name, Quat& v) {
     const json* j = Take(name);
     if (!j) return;
     float f[4];
+    std::string range;
     if (j->is_object() && j->size() == 1 && j->contains("euler")) {
-        if (!ReadNumbers((*j)["euler"], f, 3)) Fail("expected {\"euler\": [x, y, z]} in degrees");
+        if (!ReadNumbers((*j)["euler"], f, 3, &range))
+            Fail(range.empty() ? "expected {\"euler\": [x, y, z]} in degrees" : range);
         v = math::FromEuler({f[0], f[1], f[2]});
         return;
     }
-    if (!ReadNumbers(*j, f, 4))
-        Fail(std::string("expected [x, y, z, w] or {\"euler\": [x, y, z]}, found ") + KindOf(*j));
+    if (!ReadNumbers(*j, f, 4, &range))
+        Fail(range.empty()
+                 ? std::string("expected [x, y, z, w] or {\"euler\": [x, y, z]}, found ") + KindOf(*j)
+                 : range);
     const Quat q(f[3], f[0], f[1], f[2]);
     const float len = glm::length(q);
     if (len < 1e-6f) Fail("a rotation of length 0");
+    if (!std::isfinite(len)) Fail("a rotation too long to normalise");
     v = q / len;
 }
 
@@ -175,12 +176,15 @@ void JsonReader::Colour(const char* name, Color& v) {
     const json* j = Take(name);
     if (!j) return;
     float f[4] = {1, 1, 1, 1};
-    if (j->is_array() && j->size() == 3 && ReadNumbers(*j, f, 3)) {
+    std::string range;
+    if (j->is_array() && j->size() == 3 && ReadNumbers(*j, f, 3, &range)) {
         v = {f[0], f[1], f[2], 1};
         return;
     }
-    if (!ReadNumbers(*j, f, 4))
-        Fail(std::string("expected a colour [r, g, b] or [r, g, b, a], found ") + KindOf(*j));
+    if (range.empty() && !ReadNumbers(*j, f, 4, &range))
+        Fail(range.empty() ? std::string("expected a colour [r, g, b] or [r, g, b, a], found ") + KindOf(*j)
+                           : range);
+    if (!range.empty()) Fail(range);
     v = {f[0], f[1], f[2], f[3]};
 }
 
@@ -213,6 +217,7 @@ void JsonReader::AssetPath(const char* name, AssetSlot slot) {
     std::string error;
     *slot.asset = m_Assets->Load(slot.kind, *slot.path, error);
     if (!*slot.asset) Fail(error);
+    if (m_Loaded) m_Loaded->push_back(*slot.asset);
 }
 
 void JsonReader::List(const char* name, ListAccess& list) {
@@ -300,23 +305,218 @@ bool ReadWholeFile(const std::filesystem::path& file, std::string& text, std::st
         error = file.string() + ": " + missing;
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
+    // Read in pieces: the size a file claims up front is not to be trusted (a folder opens too).
+    text.clear();
+    char piece[16384];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0)
+        text.append(piece, static_cast<size_t>(in.gcount()));
+    if (in.bad()) {
+        std::error_code ec;
+        error = file.string() +
+                (std::filesystem::is_directory(file, ec) ? ": is a folder, not a file" : ": cannot be read");
+        return false;
+    }
     return true;
 }
+
+namespace {
+
+// "line 3, column 7" of a byte offset, for messages about a place in a text.
+std::string LineAndColumn(const std::string& text, size_t offset) {
+    offset = std::min(offset, text.size());
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// The library quotes the bytes it stopped at; a message must stay text, so bytes that are not
+// UTF-8 (or are control characters) become U+FFFD, as the trace writes them.
+std::string Printable(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        bool ok = n > 0 && i + n <= s.size() && !(n == 2 && c < 0xC2);
+        for (size_t k = 1; ok && k < n; ++k)
+            ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+        if (ok && n == 1 && c < 0x20 && c != '\t') ok = false;
+        if (ok) {
+            out.append(s, i, n);
+            i += n;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
+// Builds the document as the library's own builder does, but refuses a repeated key and
+// nesting beyond kMaxJsonDepth as soon as it meets them, and never throws.
+class StrictBuilder {
+public:
+    StrictBuilder(json& root, const std::string& text) : m_Root(root), m_Text(text) {}
+
+    bool null() { return Value(nullptr); }
+    bool boolean(bool v) { return Value(v); }
+    bool number_integer(json::number_integer_t v) { return Value(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return Value(v); }
+    bool number_float(json::number_float_t v, const std::string&) { return Value(v); }
+    bool string(std::string& v) { return Value(std::move(v)); }
+    bool binary(json::binary_t&) {
+        m_Error = "binary values are not JSON text";
+        return false;
+    }
+    bool start_object(std::size_t) { return Open(json::value_t::object); }
+    bool start_array(std::size_t) { return Open(json::value_t::array); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(std::string& k) {
+        Frame& f = m_Stack.back();
+        auto [it, added] = f.node->get_ref<json::object_t&>().emplace(std::move(k), nullptr);
+        if (!added) {
+            m_Error = "key '" + it->first + "' appears twice in " +
+                      (m_Stack.size() == 1 ? "the top object" : Path());
+            return false;
+        }
+        f.key = &it->first;
+        f.slot = &it->second;
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
+        // The library's own messages give the line and column; its number overflow does not.
+        if (e.id == 406)
+            m_Error = LineAndColumn(m_Text, position) + ": a number out of range ('" +
+                      Printable(token.substr(0, 40)) + "')";
+        else
+            m_Error = "not valid JSON (" + Printable(e.what()) + ")";
+        return false;
+    }
+
+    const std::string& error() const { return m_Error; }
+
+private:
+    struct Frame {
+        json* node;
+        const std::string* key = nullptr; // in an object, the key being read
+        json* slot = nullptr;             // and the value it stands for
+    };
+
+    json* Place(json v) {
+        if (m_Stack.empty()) {
+            m_Root = std::move(v);
+            return &m_Root;
+        }
+        Frame& f = m_Stack.back();
+        if (f.node->is_array()) {
+            f.node->push_back(std::move(v));
+            return &f.node->back();
+        }
+        *f.slot = std::move(v);
+        return f.slot;
+    }
+    bool Value(json v) {
+        Place(std::move(v));
+        return true;
+    }
+    bool Open(json::value_t type) {
+        if (m_Stack.size() >= static_cast<size_t>(kMaxJsonDepth)) {
+            std::string where = Path();
+            if (where.size() > 60) where = where.substr(0, 60) + "...";
+            m_Error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels (at " + where + ")";
+            return false;
+        }
+        // Only the innermost container grows, so the pointers held for the outer ones stay valid.
+        m_Stack.push_back({Place(json(type))});
+        return true;
+    }
+    bool Close() {
+        m_Stack.pop_back();
+        return true;
+    }
+    // Where the innermost open container sits: "objects[2].children[0]".
+    std::string Path() const {
+        std::string path;
+        for (size_t i = 1; i < m_Stack.size(); ++i) {
+            const Frame& parent = m_Stack[i - 1];
+            if (parent.node->is_array())
+                path += "[" + std::to_string(parent.node->size() - 1) + "]";
+            else
+                path += (path.empty() ? "" : ".") + *parent.key;
+        }
+        return path;
+    }
+
+    json& m_Root;
+    const std::string& m_Text;
+    std::vector<Frame> m_Stack;
+    std::string m_Error;
+};
+
+} // namespace
 
 bool ParseJson(const std::string& text, const std::string& fileName, json& out, std::string& error) {
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
         error = fileName + ": the file is empty";
         return false;
     }
+    // The parser would stop at a NUL and take the rest of the file as read.
+    if (const size_t nul = text.find('\0'); nul != std::string::npos) {
+        error = fileName + ": " + LineAndColumn(text, nul) + ": a NUL byte in a text file";
+        return false;
+    }
+    json doc;
+    StrictBuilder builder(doc, text);
+    bool ok = false;
     try {
-        out = json::parse(text);
-    } catch (const json::parse_error& e) {
+        ok = json::sax_parse(text, &builder);
+    } catch (const std::exception& e) {
+        // Nothing in the builder throws on purpose; this keeps the promise if the library does.
         error = fileName + ": not valid JSON (" + e.what() + ")";
         return false;
     }
+    if (!ok) {
+        error = fileName + ": " + (builder.error().empty() ? "not valid JSON" : builder.error());
+        return false;
+    }
+    out = std::move(doc);
+    return true;
+}
+
+bool ReadJsonFile(const std::filesystem::path& file, json& out, std::string& error, const char* missing) {
+    std::string text;
+    return ReadWholeFile(file, text, error, missing) && ParseJson(text, file.string(), out, error);
+}
+
+bool FitsInt(const json& j, int& out) {
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<json::number_unsigned_t>();
+        if (u > static_cast<json::number_unsigned_t>(std::numeric_limits<int>::max())) return false;
+        out = static_cast<int>(u);
+        return true;
+    }
+    if (!j.is_number_integer()) return false;
+    const auto i = j.get<json::number_integer_t>();
+    if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return false;
+    out = static_cast<int>(i);
+    return true;
+}
+
+bool FitsFloat(const json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    // Converting a double beyond the float range is undefined, so the range is checked first.
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        return false;
+    out = static_cast<float>(d);
     return true;
 }
 

@@ -30,6 +30,8 @@ public:
     void Ignore(std::initializer_list<const char*> keys);
     // Throws DataError for a key that no field took.
     void CheckAllUsed() const;
+    // Every asset the reader loads is also added to loaded.
+    void CollectAssets(std::vector<std::shared_ptr<Asset>>* loaded) { m_Loaded = loaded; }
 
     void Int(const char* name, int& v) override;
     void Float(const char* name, float& v) override;
@@ -61,6 +63,7 @@ private:
     std::string m_Field; // the field being read, for messages
     RefResolver m_Refs;
     Assets* m_Assets;
+    std::vector<std::shared_ptr<Asset>>* m_Loaded = nullptr;
 };
 
 // Writes fields into a JSON object.
@@ -93,11 +96,25 @@ private:
     RefWriter m_Refs;
 };
 
-// Reads a whole file; false with "<file>: <missing>" when it cannot be read.
+// Nesting deeper than this is refused while parsing: far above any real file, and well below
+// what the recursive walks over a document (copies, dumps, the scene builder) can take.
+inline constexpr int kMaxJsonDepth = 512;
+
+// Reads a whole file; false with "<file>: <missing>" when it cannot be read. Never throws.
 bool ReadWholeFile(const std::filesystem::path& file, std::string& text, std::string& error,
                    const char* missing = "cannot be read");
-// Parses JSON text; an empty or malformed text is an error naming the file.
+// Parses a content file's text strictly: an empty or malformed text, a NUL byte, a number out
+// of range, a key repeated in one object or nesting deeper than kMaxJsonDepth is an error
+// naming the file (and the place, where known). Never throws.
 bool ParseJson(const std::string& text, const std::string& fileName, nlohmann::json& out, std::string& error);
+// Reads a file and parses it as ParseJson does.
+bool ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out, std::string& error,
+                  const char* missing = "cannot be read");
+
+// The integer in j when it is one and fits an int.
+bool FitsInt(const nlohmann::json& j, int& out);
+// The number in j when it is one and stays finite as a float.
+bool FitsFloat(const nlohmann::json& j, float& out);
 
 // A record as JSON text, references written as object paths (for traces).
 std::string RecordToJson(void* record, void (*reflect)(void*, Fields&));

@@ -30,17 +30,37 @@ SettingsManager::SettingsManager(engine::World& world) {
     if (!Load(world.assets(), kResourcePath, m_Settings, m_Error)) world.ReportContentError(m_Error);
 }
 
+namespace {
+// A round cannot start without a record for each difficulty.
+bool HasEveryDifficulty(const ::GameSettings& loaded, const std::string& fileName, std::string& error) {
+    for (EDifficulty type : kRequiredDifficulties) {
+        if (loaded.GetDificultySettings(type)) continue;
+        error = fileName + ": field 'Dificulties': no record for " + std::string(engine::EnumName(type));
+        return false;
+    }
+    return true;
+}
+} // namespace
+
 bool SettingsManager::Load(const engine::Assets& assets, const std::string& resourcePath, ::GameSettings& out,
                            std::string& error) {
     out = {};
     ::GameSettings loaded;
-    if (!assets.LoadRecord(resourcePath, loaded, error)) return false;
-    for (EDifficulty type : kRequiredDifficulties) {
-        if (loaded.GetDificultySettings(type)) continue;
-        error = assets.ResourceFile(resourcePath, ".json").string() +
-                ": field 'Dificulties': no record for " + std::string(engine::EnumName(type));
+    if (!assets.LoadRecord(resourcePath, loaded, error) ||
+        !HasEveryDifficulty(loaded, assets.ResourceFile(resourcePath, ".json").string(), error))
         return false;
-    }
+    out = std::move(loaded);
+    error.clear();
+    return true;
+}
+
+bool SettingsManager::Parse(const std::string& text, const std::string& fileName, ::GameSettings& out,
+                            std::string& error) {
+    out = {};
+    ::GameSettings loaded;
+    if (!engine::Assets::ReadRecordText(text, fileName, loaded, error) ||
+        !HasEveryDifficulty(loaded, fileName, error))
+        return false;
     out = std::move(loaded);
     error.clear();
     return true;

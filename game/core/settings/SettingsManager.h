@@ -30,6 +30,9 @@ public:
     // error names the file and the field.
     static bool Load(const engine::Assets& assets, const std::string& resourcePath, ::GameSettings& out,
                      std::string& error);
+    // The same checks on text already read; fileName is for messages.
+    static bool Parse(const std::string& text, const std::string& fileName, ::GameSettings& out,
+                      std::string& error);
 
     // Forgets the loaded asset so the next Instance() loads again, from the world it is given.
     static void ResetForTests();

@@ -7,7 +7,7 @@
 
 void LocalizedText::Reflect(engine::Fields& f) {
     BaseBehaviour::Reflect(f);
-    f.Field("m_TextID", m_TextID);
+    f.Field("TextID", m_TextID);
 }
 
 void LocalizedText::Awake() {

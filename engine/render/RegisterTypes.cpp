@@ -1,0 +1,15 @@
+#include "engine/RegisterTypes.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace engine::render {
+
+void RegisterRenderTypes(ComponentRegistry& registry) {
+    registry.Add<Camera>("Camera");
+    registry.Add<MeshRenderer>("MeshRenderer");
+    registry.Add<Light>("Light");
+}
+
+} // namespace engine::render

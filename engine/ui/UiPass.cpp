@@ -1,0 +1,105 @@
+#include "engine/ui/UiPass.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+
+namespace engine::ui {
+
+namespace {
+constexpr float kReferenceHeight = 720;
+}
+
+UiPass::UiPass() {
+    m_Quads.reserve(256);
+    m_Hits.reserve(256);
+    m_Roots.reserve(64);
+}
+
+void UiPass::Render(World& world, int width, int height, render::Gpu& gpu) {
+    m_Hits.clear();
+    m_Drawn = 0;
+    if (width <= 0 || height <= 0) return;
+    m_Scale = height / kReferenceHeight;
+    m_Height = height;
+    m_Content = &world.contentDir();
+    gpu.Begin2D(width, height);
+    m_Roots.clear();
+    world.GetRootObjects(m_Roots);
+    const Vec2 size(width / m_Scale, kReferenceHeight);
+    for (GameObject* root : m_Roots)
+        Walk(*root, Vec2(0, 0), size, 1, gpu);
+    Flush(gpu);
+}
+
+void UiPass::Flush(render::Gpu& gpu) {
+    if (m_Quads.empty()) return;
+    gpu.DrawQuads(m_Quads.data(), m_Quads.size());
+    m_Quads.clear();
+}
+
+void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, render::Gpu& gpu) {
+    if (!go.activeInHierarchy()) return;
+    if (const auto* canvas = go.GetComponent<Canvas>()) {
+        // A canvas starts a fresh rectangle of its own reference height.
+        const float h = std::max(canvas->referenceResolution.y, 1.f);
+        m_Scale = m_Height / h;
+        min = Vec2(0, 0);
+        max = Vec2(max.x * kReferenceHeight / h, h);
+    }
+    if (const auto* rect = go.GetComponent<RectTransform>()) rect->Place(min, max, min, max);
+    if (const auto* group = go.GetComponent<CanvasGroup>()) alpha *= std::clamp(group->alpha, 0.f, 1.f);
+    // Canvas units (y up) to window pixels (y down).
+    const Vec2 pmin(min.x * m_Scale, m_Height - max.y * m_Scale),
+        pmax(max.x * m_Scale, m_Height - min.y * m_Scale);
+    if (auto* image = go.GetComponent<Image>(); image && image->isActiveAndEnabled()) {
+        if (image->sprite != image->spriteLoaded || image->spriteGpu != gpu.serial()) {
+            image->spriteLoaded = image->sprite;
+            image->spriteGpu = gpu.serial();
+            image->spriteTexture = image->sprite.empty()
+                                       ? -1
+                                       : gpu.LoadTexture(*m_Content / "Sprites" / (image->sprite + ".png"));
+        }
+        const float fill = std::clamp(image->fillAmount, 0.f, 1.f);
+        render::Quad2D q;
+        q.min = pmin;
+        q.max = Vec2(pmin.x + (pmax.x - pmin.x) * fill, pmax.y);
+        q.uvMin = Vec2(0, 1);
+        q.uvMax = Vec2(fill, 0);
+        q.color = Vec4(image->color.r, image->color.g, image->color.b, image->color.a * alpha);
+        q.texture = image->spriteTexture;
+        if (q.color.w > 0 && fill > 0) {
+            m_Quads.push_back(q);
+            m_Hits.push_back({q.min, q.max, go.GetId()});
+            ++m_Drawn;
+        }
+    }
+    if (auto* text = go.GetComponent<Text>(); text && text->isActiveAndEnabled() && !text->text.empty()) {
+        const float a = text->color.a * alpha;
+        if (a > 0) {
+            Flush(gpu);
+            const float px = text->fontSize * m_Scale;
+            const float w = gpu.MeasureText(text->text, px);
+            const Vec2 at((pmin.x + pmax.x - w) * 0.5f, (pmin.y + pmax.y - px * 1.2f) * 0.5f);
+            gpu.DrawText(text->text, at, px, Vec4(text->color.r, text->color.g, text->color.b, a));
+            ++m_Drawn;
+        }
+    }
+    const float scale = m_Scale;
+    for (Transform* child : go.transform().children())
+        Walk(child->gameObject(), min, max, alpha, gpu);
+    m_Scale = scale;
+}
+
+std::string UiPass::HitTest(Vec2 p) const {
+    for (auto it = m_Hits.rbegin(); it != m_Hits.rend(); ++it)
+        if (p.x >= it->min.x && p.x <= it->max.x && p.y >= it->min.y && p.y <= it->max.y)
+            if (auto* go = dynamic_cast<GameObject*>(Object::Resolve(it->object))) return go->GetPath();
+    return {};
+}
+
+} // namespace engine::ui

@@ -1,0 +1,135 @@
+// The windowed program: it says so when there is no display, and under a virtual display it
+// renders fixed frames and writes the last one as a picture.
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct Result {
+    int code;
+    std::string out; // standard output and error together
+};
+
+Result Shell(const std::string& command) {
+    Result r{-1, {}};
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+        r.out.append(buf.data(), n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+bool HaveXvfb() {
+    return Shell("command -v xvfb-run").code == 0;
+}
+
+// Runs play on a virtual 1280x720 display with Mesa's software renderer. The display libraries
+// keep a few allocations to the end of the process, so leak reports are off for the child.
+Result PlayOnVirtualDisplay(const std::string& args) {
+    return Shell("env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "
+                 "\"-screen 0 1280x720x24\" " +
+                 std::string(HORROR_BIN) + " play " + args);
+}
+
+struct Picture {
+    SDL_Surface* surface = nullptr;
+    explicit Picture(const std::filesystem::path& file) {
+        if (SDL_Surface* s = IMG_Load(file.string().c_str())) {
+            surface = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB24, 0);
+            SDL_FreeSurface(s);
+        }
+    }
+    ~Picture() {
+        if (surface) SDL_FreeSurface(surface);
+    }
+    std::array<int, 3> At(int x, int y) const {
+        const auto* p = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * 3;
+        return {p[0], p[1], p[2]};
+    }
+};
+
+std::filesystem::path TempFile(const char* name) {
+    return std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_" + name);
+}
+
+} // namespace
+
+TEST(Play, WithoutADisplayItSaysSoAndSuggestsTheHeadlessRun) {
+    const Result r =
+        Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(HORROR_BIN) + " play --scene RenderTest");
+    EXPECT_EQ(r.code, 4) << r.out;
+    EXPECT_NE(r.out.find("no display"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("horror sim"), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line: " << r.out;
+}
+
+TEST(Play, AScreenshotOfTheTestRoomShowsTheLitBoxOnADarkBackground) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (script/bootstrap installs it)";
+    const auto file = TempFile("room.png");
+    const Result r = PlayOnVirtualDisplay("--scene RenderTest --frames 5 --screenshot " + file.string());
+    ASSERT_EQ(r.code, 0) << r.out;
+    const Picture shot(file);
+    ASSERT_TRUE(shot.surface) << "no picture at " << file;
+    EXPECT_EQ(shot.surface->w, 1280);
+    EXPECT_EQ(shot.surface->h, 720);
+    // The red box on its pedestal straight ahead, lit from the lamp above the player.
+    const auto box = shot.At(640, 360);
+    EXPECT_GT(box[0], 150) << "red";
+    EXPECT_LT(box[1], 60);
+    EXPECT_LT(box[2], 60);
+    // Above the walls nothing is lit: the camera's black background.
+    const auto sky = shot.At(640, 8);
+    EXPECT_LT(sky[0] + sky[1] + sky[2], 30);
+    std::filesystem::remove(file);
+}
+
+TEST(Play, AMissingTextureIsNamedOnceAndDrawnMagenta) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (script/bootstrap installs it)";
+    const auto file = TempFile("magenta.png");
+    const Result r =
+        PlayOnVirtualDisplay("--content " HORROR_FIXTURES_DIR "/render --scene MissingTextureTest "
+                             "--frames 3 --screenshot " +
+                             file.string());
+    ASSERT_EQ(r.code, 0) << r.out;
+    int warnings = 0;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        warnings += line.find("Textures/missing.png") != std::string::npos;
+    EXPECT_EQ(warnings, 1) << r.out;
+    const Picture shot(file);
+    ASSERT_TRUE(shot.surface);
+    const auto centre = shot.At(640, 360);
+    EXPECT_GT(centre[0], 150);
+    EXPECT_LT(centre[1], 40);
+    EXPECT_GT(centre[2], 150);
+    std::filesystem::remove(file);
+}
+
+TEST(Play, WithoutASceneItOpensTheStartSceneOfTheController) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (script/bootstrap installs it)";
+    const auto file = TempFile("start.png");
+    struct Case {
+        const char* args;
+        const char* scene;
+    };
+    for (const Case& c :
+         {Case{"", "Playing StartScreen\n"}, Case{"--controller gamepad ", "Playing NintendoStartScene\n"}}) {
+        const Result r =
+            PlayOnVirtualDisplay(std::string(c.args) + "--frames 2 --screenshot " + file.string());
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_NE(r.out.find(c.scene), std::string::npos) << r.out;
+    }
+    std::filesystem::remove(file);
+}
