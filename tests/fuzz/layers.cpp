@@ -6,10 +6,8 @@
 
 namespace {
 
-// Read from a project folder only, so the input goes into the scratch one.
 bool LoadLayers(engine::physics::Layers& layers, const uint8_t* data, size_t size, std::string& error) {
-    fuzz::WriteScratch("Project/layers.json", data, size);
-    return layers.Load(fuzz::Scratch() / "Project", error);
+    return layers.LoadText(fuzz::Text(data, size), "Project/layers.json", error);
 }
 
 } // namespace

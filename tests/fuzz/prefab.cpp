@@ -16,10 +16,9 @@ engine::World& TheWorld() {
     return *world;
 }
 
-// The prefab loader reads files only, so the input goes through one in the scratch folder.
 bool LoadAndInstantiate(const uint8_t* data, size_t size, std::string& error) {
-    const auto file = fuzz::WriteScratch("Prefabs/Fuzz.json", data, size);
-    std::shared_ptr<engine::Prefab> prefab = engine::SceneBuilder::LoadPrefab(file, error);
+    std::shared_ptr<engine::Prefab> prefab =
+        engine::SceneBuilder::ParsePrefab(fuzz::Text(data, size), "Prefabs/Fuzz.json", error);
     if (!prefab) return false;
     engine::World& world = TheWorld();
     // A prefab that does not build logs its error and gives no object.

@@ -6,10 +6,8 @@
 
 namespace {
 
-// Read from a project folder only, so the input goes into the scratch one.
 bool LoadTags(engine::physics::Tags& tags, const uint8_t* data, size_t size, std::string& error) {
-    fuzz::WriteScratch("Project/tags.json", data, size);
-    return tags.Load(fuzz::Scratch() / "Project", error);
+    return tags.LoadText(fuzz::Text(data, size), "Project/tags.json", error);
 }
 
 } // namespace

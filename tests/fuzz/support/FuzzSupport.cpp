@@ -2,9 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <system_error>
-#include <unistd.h>
 
 #include "engine/RegisterTypes.h"
 #include "engine/anim/StateBehaviour.h"
@@ -22,13 +19,6 @@ namespace {
 bool s_Log = false;
 
 void DropLine(void*, std::string_view, std::string_view) {}
-
-std::filesystem::path s_Scratch;
-
-void RemoveScratch() {
-    std::error_code ec;
-    if (!s_Scratch.empty()) std::filesystem::remove_all(s_Scratch, ec);
-}
 } // namespace
 
 void Init() {
@@ -48,25 +38,6 @@ void Init() {
 const std::filesystem::path& GameContent() {
     static const std::filesystem::path dir = HORROR_CONTENT_DIR;
     return dir;
-}
-
-const std::filesystem::path& Scratch() {
-    if (s_Scratch.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "horror-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) Fail("cannot make a scratch folder");
-        s_Scratch = pattern;
-        std::atexit(&RemoveScratch);
-    }
-    return s_Scratch;
-}
-
-std::filesystem::path WriteScratch(std::string_view relative, const uint8_t* data, size_t size) {
-    const std::filesystem::path file = Scratch() / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!out.flush()) Fail("cannot write " + file.string());
-    return file;
 }
 
 void Refused(const std::string& error) {

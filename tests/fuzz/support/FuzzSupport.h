@@ -1,6 +1,6 @@
 #pragma once
-// What every fuzz target shares: a quiet log, the project's own content (read only), and a
-// scratch content folder for parsers that only read from disk.
+// What every fuzz target shares: the program's types, a quiet log and the project's own content
+// (read only).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -16,11 +16,6 @@ void Init();
 
 // The game's content folder, for worlds that need the project's input mapping and layers.
 const std::filesystem::path& GameContent();
-
-// A content folder of this process's own, made on first use and removed at exit.
-const std::filesystem::path& Scratch();
-// Writes bytes to Scratch()/relative (folders made as needed) and returns the full path.
-std::filesystem::path WriteScratch(std::string_view relative, const uint8_t* data, size_t size);
 
 inline std::string Text(const uint8_t* data, size_t size) {
     return std::string(reinterpret_cast<const char*>(data), size);
