@@ -1,5 +1,6 @@
 // Physics on a benchmark level: 500 static colliders, 50 dynamic bodies, 10 triggers. Each cast
-// has a twin that asks Bullet directly, so the facade's cost shows as a ratio in one run.
+// has a twin that asks Bullet directly, so the facade's cost shows as a ratio in one run. Then the
+// callbacks alone, for a crowd of bodies standing in one trigger.
 #include <benchmark/benchmark.h>
 
 #include <LinearMath/btAlignedAllocator.h>
@@ -190,5 +191,46 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
 }
 BENCHMARK(BM_PhysicsStep);
+
+// Handing out one step's trigger callbacks: n floating bodies apart from each other inside one
+// trigger, so every step has n stays, each to both objects; only the dispatch is timed.
+void BM_TriggerEvents(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    engine::World w({.contentDir = HORROR_CONTENT_DIR});
+    engine::GameObject* zone = w.CreateObject("zone");
+    auto* volume = zone->AddComponent<physics::BoxCollider>();
+    volume->SetSize(Vec3(100, 4, 100));
+    volume->SetTrigger(true);
+    Stayer* zoneStays = zone->AddComponent<Stayer>();
+    std::vector<physics::Rigidbody*> bodies;
+    for (int i = 0; i < n; ++i) {
+        engine::GameObject* go = w.CreateObject("body");
+        go->transform().SetPosition(Vec3(-45 + float(i % 30) * 3, 0, -45 + float(i / 30) * 3));
+        auto* rb = go->AddComponent<physics::Rigidbody>();
+        rb->SetUseGravity(false);
+        go->AddComponent<physics::SphereCollider>()->SetRadius(0.25f);
+        go->AddComponent<engine::Behaviour>(); // one that takes no callback, as most do
+        go->AddComponent<Stayer>();
+        bodies.push_back(rb);
+    }
+    physics::PhysicsWorld& physics = w.physics();
+    w.Frame(0.02f);
+    w.Frame(0.02f);
+    uint64_t allocs = 0;
+    const int before = zoneStays->stays;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (physics::Rigidbody* rb : bodies)
+            rb->WakeUp();
+        physics.Step(0.02f);
+        state.ResumeTiming();
+        bench::AllocScope scope;
+        physics.DispatchEvents();
+        allocs += scope.Stop();
+    }
+    state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
+    state.counters["stays_per_step"] = double(zoneStays->stays - before) / double(state.iterations());
+}
+BENCHMARK(BM_TriggerEvents)->Arg(50)->Arg(500);
 
 } // namespace

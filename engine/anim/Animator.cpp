@@ -638,7 +638,7 @@ void Animator::ApplyRootMotion() {
     bool taken = false;
     const auto& comps = gameObject().components();
     for (size_t i = 0; i < comps.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(comps[i].get());
+        Behaviour* b = Behaviour::Of(comps[i].get());
         if (!b || b == this || b->isDestroying() || !b->isActiveAndEnabled() || !b->TakesRootMotion())
             continue;
         taken = true;
@@ -654,7 +654,7 @@ void Animator::ApplyRootMotion() {
 void Animator::RunIKPass() {
     const auto& comps = gameObject().components();
     for (size_t i = 0; i < comps.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(comps[i].get());
+        Behaviour* b = Behaviour::Of(comps[i].get());
         if (!b || b == this || b->isDestroying() || !b->isActiveAndEnabled() || !b->hasStarted()) continue;
         b->OnAnimatorIK(0);
         if (!Live()) return;

@@ -12,6 +12,10 @@ struct Collision;
 
 class Behaviour : public Component {
 public:
+    Behaviour() : Component(true) {}
+    // The component as a behaviour, or null, without a cast's type search.
+    static Behaviour* Of(Component* c) { return c->isBehaviour() ? static_cast<Behaviour*>(c) : nullptr; }
+
     bool enabled() const { return m_Enabled; }
     void SetEnabled(bool enabled);
     // Enabled, and its object active in the hierarchy.

@@ -23,6 +23,8 @@ public:
     // The registered type; null for components the registry does not know.
     const ComponentType* GetType() const { return m_Type; }
     bool isDestroying() const { return m_Destroying; }
+    // Set by Behaviour: walks over an object's components read it instead of casting each one.
+    bool isBehaviour() const { return m_IsBehaviour; }
 
     // Every component describes its fields here; derived types call their base first.
     virtual void Reflect(Fields& f) {}
@@ -41,6 +43,7 @@ public:
 
 protected:
     Component() = default;
+    explicit Component(bool isBehaviour) : m_IsBehaviour(isBehaviour) {}
 
     // Lifecycle hooks the world calls; Behaviour turns them into the public callbacks.
     virtual void OnAttached() {}
@@ -55,6 +58,7 @@ private:
     GameObject* m_GameObject = nullptr;
     const ComponentType* m_Type = nullptr;
     bool m_Destroying = false;
+    bool m_IsBehaviour = false;
 };
 
 } // namespace engine

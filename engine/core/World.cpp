@@ -57,6 +57,7 @@ World::World(const WorldDef& def)
 
 World::~World() {
     if (m_Prefs) m_Prefs->Save();
+    m_Ui->Shutdown();
     m_Scenes->UnloadAll();
     FlushDestroyed();
     // Whatever is left (objects never placed) goes without callbacks.

@@ -185,6 +185,7 @@ bool Input::LoadConfigText(const std::string& text, const std::string& fileName,
     m_TouchMoveX = FindAxis(m_TouchMoveXName);
     m_TouchMoveY = FindAxis(m_TouchMoveYName);
     m_ConfigError.clear();
+    ++m_ConfigVersion;
     return true;
 }
 
@@ -366,6 +367,12 @@ void Input::DragLookPad(Vec2 delta) {
 }
 
 void Input::PushUiAction(UiAction action) {
+    // Several moves in one frame: only where the pointer ended up matters.
+    if (action.kind == UiAction::Kind::Drag && !m_UiActions.empty() &&
+        m_UiActions.back().kind == UiAction::Kind::Drag) {
+        m_UiActions.back().pixels = action.pixels;
+        return;
+    }
     m_UiActions.push_back(std::move(action));
 }
 

@@ -50,9 +50,12 @@ public:
 
 // A UI event a script asks for, kept for the UI to deliver in its phase of the frame.
 struct UiAction {
-    enum class Kind : uint8_t { Click, PointerDown, PointerUp, Focus };
+    // Drag: the pointer pressed on a widget moved; it names no widget (the pressed one is meant).
+    enum class Kind : uint8_t { Click, PointerDown, PointerUp, Focus, Drag };
     Kind kind = Kind::Click;
     std::string path; // object path of the UI element ("scene/Canvas/ButtonPlay")
+    bool hasPixels = false;
+    Vec2 pixels{0, 0}; // where the pointer is, in window pixels from the top left
 };
 
 class Input {
@@ -71,6 +74,8 @@ public:
     bool LoadConfig(const std::filesystem::path& file, std::string& error);
     bool LoadConfigText(const std::string& text, const std::string& fileName, std::string& error);
     const std::string& configError() const { return m_ConfigError; }
+    // Counts the mappings loaded, so ids resolved from names can be resolved again after a change.
+    int configVersion() const { return m_ConfigVersion; }
 
     ButtonId FindButton(std::string_view name) const;
     AxisId FindAxis(std::string_view name) const;
@@ -166,6 +171,7 @@ private:
     World& m_World;
     std::unique_ptr<Backend> m_Backend;
     std::string m_ConfigError;
+    int m_ConfigVersion = 0;
     std::vector<Button> m_Buttons;
     std::vector<Axis> m_Axes;
 

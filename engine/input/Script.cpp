@@ -10,6 +10,8 @@
 //     {"frame": 50, "lookStick": [1, 0]}, {"frame": 60, "lookStick": "release"},
 //     {"frame": 70, "lookPad": [12, 0], "frames": 10},  // dragged by that much in each of 10 frames
 //     {"frame": 80, "click": "scene/Canvas/ButtonPlay"}, // also "pointerDown", "pointerUp", "focus"
+//     {"frame": 81, "pointerDown": "Canvas/Volume", "at": [600, 300]}, // window pixels, top left
+//     {"frame": 82, "drag": [700, 300]},                 // the pressed pointer moves there
 //   ]}
 //
 // "frame" counts frames from 1; "time" is in seconds of real time and fires in the first frame
@@ -264,13 +266,24 @@ struct ScriptReader {
             a.ui.kind = kind;
             a.ui.path = Text(o[field], field);
             if (a.ui.path.empty()) Fail(std::string("\"") + field + "\": expected an object path");
+            if (kind != UiAction::Kind::Focus && o.contains("at")) {
+                a.ui.hasPixels = true;
+                a.ui.pixels = Pair(o["at"], "at");
+            }
+            if (kind != UiAction::Kind::Focus) allowed.push_back("at");
+        }
+        if (verb("drag")) {
+            a.kind = Action::Kind::Ui;
+            a.ui.kind = UiAction::Kind::Drag;
+            a.ui.hasPixels = true;
+            a.ui.pixels = Pair(o["drag"], "drag");
         }
         if (verbs != 1)
             Fail("expected exactly one action (press, release, tap, axis, pressKey, releaseKey, "
-                 "gamepadAxis, joystick, lookStick, lookPad, click, pointerDown, pointerUp, focus)");
+                 "gamepadAxis, joystick, lookStick, lookPad, click, pointerDown, pointerUp, focus, drag)");
         static const char* verbsList[] = {"press",      "release",     "tap",       "axis",      "pressKey",
                                           "releaseKey", "gamepadAxis", "joystick",  "lookStick", "lookPad",
-                                          "click",      "pointerDown", "pointerUp", "focus"};
+                                          "click",      "pointerDown", "pointerUp", "focus",     "drag"};
         for (auto it = o.begin(); it != o.end(); ++it) {
             bool known = false;
             for (const char* k : allowed)

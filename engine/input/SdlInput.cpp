@@ -246,7 +246,7 @@ void SdlInput::PointerDown(Input& input, int64_t id, Vec2 pixels) {
     if (!widget.empty()) {
         p->role = Pointer::Role::Widget;
         p->widget = widget;
-        input.PushUiAction({UiAction::Kind::PointerDown, std::move(widget)});
+        input.PushUiAction({UiAction::Kind::PointerDown, std::move(widget), true, pixels});
     } else if (pixels.x < m_Width * 0.5f) {
         // One finger drives the stick at a time; a second one on the left is ignored.
         const bool taken = std::any_of(m_Pointers.begin(), m_Pointers.end(), [p](const Pointer& o) {
@@ -271,6 +271,8 @@ void SdlInput::PointerMove(Input& input, int64_t id, Vec2 pixels, Vec2 delta) {
         input.HoldStick(Stick::Move, Vec2(off.x, -off.y));
     } else if (p->role == Pointer::Role::Pad) {
         input.DragLookPad(Vec2(delta.x, -delta.y));
+    } else if (p->role == Pointer::Role::Widget) {
+        input.PushUiAction({UiAction::Kind::Drag, {}, true, pixels});
     }
 }
 
@@ -279,9 +281,9 @@ void SdlInput::PointerUp(Input& input, int64_t id, Vec2 pixels) {
     if (!p) return;
     if (p->role == Pointer::Role::Stick) input.ReleaseStick(Stick::Move);
     if (p->role == Pointer::Role::Widget) {
-        input.PushUiAction({UiAction::Kind::PointerUp, p->widget});
+        input.PushUiAction({UiAction::Kind::PointerUp, p->widget, true, pixels});
         if (m_HitTest && m_HitTest(pixels) == p->widget)
-            input.PushUiAction({UiAction::Kind::Click, p->widget});
+            input.PushUiAction({UiAction::Kind::Click, p->widget, true, pixels});
     }
     p->down = false;
 }

@@ -11,9 +11,13 @@ namespace engine::nav {
 
 namespace {
 
+// Far beyond any level, and small enough that the library's squared distances stay finite: with
+// an infinite distance its nearest-point search finds no edge and reads through a null pointer.
+constexpr float kFarthest = 1e5f;
+
 bool FiniteN(const float* p, int n) {
     for (int i = 0; i < n; ++i)
-        if (!std::isfinite(p[i])) return false;
+        if (!(std::fabs(p[i]) <= kFarthest)) return false;
     return true;
 }
 
@@ -104,7 +108,7 @@ struct TileArrays {
 
 bool CheckPolygons(const dtMeshHeader& h, const TileArrays& t, std::string& error) {
     if (!FiniteN(t.verts, 3 * h.vertCount)) {
-        error = "the mesh tile has a vertex that is not a number";
+        error = "the mesh tile has a vertex that is not a number or lies beyond 100 km";
         return false;
     }
     for (int i = 0; i < h.polyCount; ++i) {
@@ -139,7 +143,7 @@ bool CheckPolygons(const dtMeshHeader& h, const TileArrays& t, std::string& erro
 
 bool CheckDetail(const dtMeshHeader& h, const TileArrays& t, std::string& error) {
     if (!FiniteN(t.detailVerts, 3 * h.detailVertCount)) {
-        error = "the mesh tile has a detail vertex that is not a number";
+        error = "the mesh tile has a detail vertex that is not a number or lies beyond 100 km";
         return false;
     }
     for (int i = 0; i < h.detailMeshCount; ++i) {
@@ -161,6 +165,23 @@ bool CheckDetail(const dtMeshHeader& h, const TileArrays& t, std::string& error)
                         N(corners);
                 return false;
             }
+        // The library's nearest-point search walks the polygon's outline through these triangles
+        // and has no answer (a null read) when no edge is marked as outline or a triangle has
+        // one corner three times; a built mesh always has both right.
+        bool outline = false;
+        for (int k = 0; k < d.triCount; ++k) {
+            const unsigned char* c = tri + 4 * size_t(k);
+            if (c[0] == c[1] && c[1] == c[2]) {
+                error = name + " has a detail triangle " + N(k) + " with one corner three times";
+                return false;
+            }
+            for (int e = 0; e < 3; ++e)
+                outline |= ((c[3] >> (2 * e)) & DT_DETAIL_EDGE_BOUNDARY) != 0;
+        }
+        if (!outline) {
+            error = name + " has no detail triangle edge on its outline";
+            return false;
+        }
     }
     return true;
 }
@@ -168,16 +189,17 @@ bool CheckDetail(const dtMeshHeader& h, const TileArrays& t, std::string& error)
 bool CheckTreeAndLinks(const dtMeshHeader& h, const TileArrays& t, std::string& error) {
     for (int i = 0; i < h.bvNodeCount; ++i) {
         const int v = t.nodes[i].i;
-        // A leaf names a polygon; an inner node says how many nodes to skip.
-        if (v >= 0 ? v >= h.polyCount : int64_t(i) - v > h.bvNodeCount) {
+        // A leaf names a ground polygon (links are never in the tree); an inner node says how
+        // many nodes to skip.
+        if (v >= 0 ? v >= h.offMeshBase : int64_t(i) - v > h.bvNodeCount) {
             error = "the mesh tile's search tree node " + N(i) + " points outside the tile (" + N(v) + ")";
             return false;
         }
     }
     for (int i = 0; i < h.offMeshConCount; ++i) {
         const dtOffMeshConnection& c = t.cons[i];
-        if (c.poly < h.offMeshBase || c.poly >= h.polyCount || !FiniteN(c.pos, 6) || !std::isfinite(c.rad) ||
-            c.rad < 0) {
+        if (c.poly < h.offMeshBase || c.poly >= h.polyCount || !FiniteN(c.pos, 6) ||
+            !(c.rad >= 0 && c.rad <= kFarthest)) {
             error = "the mesh tile's link " + N(i) + " has polygon " + N(c.poly) +
                     " outside its link polygons, or ends or a radius that are not numbers";
             return false;

@@ -122,7 +122,7 @@ namespace {
 void Deliver(GameObject& target, PhysicsEvent::Kind kind, Collider& other, const Collision* collision) {
     const auto& comps = target.components();
     for (size_t i = 0; i < comps.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(comps[i].get());
+        Behaviour* b = Behaviour::Of(comps[i].get());
         if (!b || b->isDestroying() || !b->isActiveAndEnabled()) continue;
         switch (kind) {
         case PhysicsEvent::Kind::TriggerEnter:
@@ -145,7 +145,8 @@ void Deliver(GameObject& target, PhysicsEvent::Kind kind, Collider& other, const
 }
 
 Collider* Live(ObjectId id) {
-    auto* c = dynamic_cast<Collider*>(Object::Resolve(id));
+    // The id was taken from a collider and ids are never reused, so what it resolves to is one.
+    auto* c = static_cast<Collider*>(Object::Resolve(id));
     return c && c->inWorld() && !c->isDestroying() ? c : nullptr;
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 // The smallest widgets: a graphic with a colour, an image and a text.
+//
+// What is drawn is the colour times the tint. The tint belongs to the widget set: buttons show
+// their pressed and highlighted states in it, and timed cross-fades run on it, so a fade never
+// overwrites the colour a designer or the game chose.
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -10,11 +14,41 @@ namespace engine::ui {
 class Graphic : public Behaviour {
 public:
     Color color{1, 1, 1, 1};
+    Color tint{1, 1, 1, 1};
+    // Whether a pointer can find it (a label over a button lets the button take the press).
+    bool raycastTarget = true;
 
     float alpha() const { return color.a; }
     void SetAlpha(float a) { color.a = a; }
+    // Colour times tint.
+    Color drawnColor() const {
+        return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
+    }
+
+    // Fades the tint to a colour over seconds of game time, or of real time (running while the
+    // game is paused); a duration of 0 or less sets it at once. Without useAlpha the tint's alpha
+    // stays. A new fade replaces the one running.
+    void CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha = true);
+    // Fades only the tint's alpha.
+    void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
+    bool isFading() const { return m_Fade.running; }
+
+    // The UI phase advances running fades by the frame's game or real time; false once done.
+    bool AdvanceFade(float gameDelta, float realDelta);
 
     void Reflect(Fields& f) override;
+
+protected:
+    void OnDestroying() override;
+
+private:
+    struct Fade {
+        Color from, to;
+        float elapsed = 0, duration = 0; // seconds
+        bool realTime = false, useColor = true, useAlpha = true, running = false;
+    };
+    void StartFade(Color target, float duration, bool ignoreTimeScale, bool useColor, bool useAlpha);
+    Fade m_Fade;
 };
 
 class Image : public Graphic {
@@ -35,6 +69,7 @@ public:
     std::string text;
     int fontSize = 24;
 
+    Text() { raycastTarget = false; }
     void Reflect(Fields& f) override;
 };
 

@@ -4,6 +4,10 @@
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace engine::ui {
 
 // A widget's rectangle within its parent's: anchors are fractions of the parent's rectangle, the
@@ -28,11 +32,34 @@ public:
     void Reflect(Fields& f) override;
 };
 
-// Multiplies the alpha of everything below it.
+// Multiplies the alpha of everything below it; it can also make every control below it
+// uninteractable, or let pointers pass through it to what lies beneath.
 class CanvasGroup final : public Component {
 public:
     float alpha = 1; // [0, 1]
+    bool interactable = true;
+    bool blocksPointer = true;
     void Reflect(Fields& f) override;
 };
+
+// The full rectangle of a canvas in its own units for a window of that size in pixels: the
+// reference height, and as much width as the window's shape gives.
+void CanvasRect(const Canvas& canvas, Vec2 windowPixels, Vec2& min, Vec2& max);
+// An object's rectangle in the units of the canvas above it (min, max corners); false when no
+// canvas is above it.
+bool RectOf(const GameObject& go, Vec2 windowPixels, Vec2& min, Vec2& max);
+// A point in window pixels (top left origin) in the units of the canvas above an object; false
+// when no canvas is above it.
+bool CanvasPointOf(const GameObject& go, Vec2 windowPixels, Vec2 pixel, Vec2& point);
+// The canvas an object is drawn on: the nearest one above it (or on it), or null.
+const Canvas* CanvasOf(const GameObject& go);
+// Alpha and flags of the groups above an object and on it, multiplied and combined.
+struct GroupState {
+    float alpha = 1;
+    bool interactable = true, blocksPointer = true;
+};
+GroupState GroupStateOf(const GameObject& go);
+// Both in one walk up the tree; the groups are those up to the canvas only.
+bool RectAndGroupsOf(const GameObject& go, Vec2 windowPixels, Vec2& min, Vec2& max, GroupState& groups);
 
 } // namespace engine::ui

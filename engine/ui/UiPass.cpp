@@ -5,8 +5,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine::ui {
 
@@ -26,13 +28,31 @@ void UiPass::Render(World& world, int width, int height, render::Gpu& gpu) {
     if (width <= 0 || height <= 0) return;
     m_Scale = height / kReferenceHeight;
     m_Height = height;
+    m_Width = width;
     m_Content = &world.contentDir();
+    world.ui().SetWindowSize(Vec2(width, height));
     gpu.Begin2D(width, height);
     m_Roots.clear();
+    const Dropdown* open = world.ui().openList();
+    m_OpenList = open ? open->list() : nullptr;
     world.GetRootObjects(m_Roots);
     const Vec2 size(width / m_Scale, kReferenceHeight);
     for (GameObject* root : m_Roots)
-        Walk(*root, Vec2(0, 0), size, 1, gpu);
+        Walk(*root, Vec2(0, 0), size, 1, true, gpu);
+    // An open drop-down list goes over everything, so what follows its control cannot hide it.
+    if (m_OpenList) {
+        GameObject& list = *m_OpenList;
+        const GameObject* parent =
+            list.transform().parent() ? &list.transform().parent()->gameObject() : nullptr;
+        const Canvas* canvas = parent ? CanvasOf(*parent) : nullptr;
+        Vec2 min, max;
+        if (canvas && RectOf(*parent, Vec2(width, height), min, max)) {
+            const GroupState groups = GroupStateOf(*parent);
+            m_Scale = height / std::max(canvas->referenceResolution.y, 1.f);
+            m_OpenList = nullptr;
+            Walk(list, min, max, groups.alpha, groups.blocksPointer, gpu);
+        }
+    }
     Flush(gpu);
 }
 
@@ -42,17 +62,18 @@ void UiPass::Flush(render::Gpu& gpu) {
     m_Quads.clear();
 }
 
-void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, render::Gpu& gpu) {
-    if (!go.activeInHierarchy()) return;
+void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, render::Gpu& gpu) {
+    if (!go.activeInHierarchy() || &go == m_OpenList) return;
     if (const auto* canvas = go.GetComponent<Canvas>()) {
         // A canvas starts a fresh rectangle of its own reference height.
-        const float h = std::max(canvas->referenceResolution.y, 1.f);
-        m_Scale = m_Height / h;
-        min = Vec2(0, 0);
-        max = Vec2(max.x * kReferenceHeight / h, h);
+        CanvasRect(*canvas, Vec2(m_Width, m_Height), min, max);
+        m_Scale = m_Height / max.y;
     }
     if (const auto* rect = go.GetComponent<RectTransform>()) rect->Place(min, max, min, max);
-    if (const auto* group = go.GetComponent<CanvasGroup>()) alpha *= std::clamp(group->alpha, 0.f, 1.f);
+    if (const auto* group = go.GetComponent<CanvasGroup>()) {
+        alpha *= std::clamp(group->alpha, 0.f, 1.f);
+        blocks &= group->blocksPointer;
+    }
     // Canvas units (y up) to window pixels (y down).
     const Vec2 pmin(min.x * m_Scale, m_Height - max.y * m_Scale),
         pmax(max.x * m_Scale, m_Height - min.y * m_Scale);
@@ -70,28 +91,31 @@ void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, render::Gpu& 
         q.max = Vec2(pmin.x + (pmax.x - pmin.x) * fill, pmax.y);
         q.uvMin = Vec2(0, 1);
         q.uvMax = Vec2(fill, 0);
-        q.color = Vec4(image->color.r, image->color.g, image->color.b, image->color.a * alpha);
+        const Color c = image->drawnColor();
+        q.color = Vec4(c.r, c.g, c.b, c.a * alpha);
         q.texture = image->spriteTexture;
+        // The whole rectangle takes presses, drawn or not: a clear image is an invisible button.
+        if (blocks && image->raycastTarget) m_Hits.push_back({pmin, pmax, go.GetId()});
         if (q.color.w > 0 && fill > 0) {
             m_Quads.push_back(q);
-            m_Hits.push_back({q.min, q.max, go.GetId()});
             ++m_Drawn;
         }
     }
     if (auto* text = go.GetComponent<Text>(); text && text->isActiveAndEnabled() && !text->text.empty()) {
-        const float a = text->color.a * alpha;
+        const Color c = text->drawnColor();
+        const float a = c.a * alpha;
         if (a > 0) {
             Flush(gpu);
             const float px = text->fontSize * m_Scale;
             const float w = gpu.MeasureText(text->text, px);
             const Vec2 at((pmin.x + pmax.x - w) * 0.5f, (pmin.y + pmax.y - px * 1.2f) * 0.5f);
-            gpu.DrawText(text->text, at, px, Vec4(text->color.r, text->color.g, text->color.b, a));
+            gpu.DrawText(text->text, at, px, Vec4(c.r, c.g, c.b, a));
             ++m_Drawn;
         }
     }
     const float scale = m_Scale;
     for (Transform* child : go.transform().children())
-        Walk(child->gameObject(), min, max, alpha, gpu);
+        Walk(child->gameObject(), min, max, alpha, blocks, gpu);
     m_Scale = scale;
 }
 

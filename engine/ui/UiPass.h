@@ -28,14 +28,16 @@ private:
         Vec2 min, max; // window pixels
         ObjectId object;
     };
-    void Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, render::Gpu& gpu);
+    // blocks: no group above lets pointers through, so what is drawn can be hit.
+    void Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, render::Gpu& gpu);
     void Flush(render::Gpu& gpu);
 
     std::vector<render::Quad2D> m_Quads;
     std::vector<Hit> m_Hits;
     std::vector<GameObject*> m_Roots;
+    GameObject* m_OpenList = nullptr; // drawn last; null while it is being drawn
     float m_Scale = 1;
-    int m_Height = 0;
+    int m_Width = 0, m_Height = 0;
     size_t m_Drawn = 0;
     const std::filesystem::path* m_Content = nullptr;
 };

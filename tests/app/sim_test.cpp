@@ -296,3 +296,24 @@ TEST(Sim, BrokenContentFilesEndTheRunWithExitThreeNamingTheFile) {
     }
     fs::remove_all(dir);
 }
+
+TEST(Sim, AnInputScriptPressesAndFocusesWidgetsByPathAndAMissingOneIsTraced) {
+    TempDir dir("ui_script");
+    const auto script = dir.path / "menu.json";
+    std::ofstream(script)
+        << R"([{"frame": 2, "click": "Canvas/Play"}, {"frame": 3, "click": "Canvas/Missing"},
+        {"frame": 4, "focus": "Canvas/Play"}, {"frame": 5, "gamepadAxis": "LeftY", "value": -1}])";
+    const std::string args = "sim --content " HORROR_FIXTURES_DIR
+                             "/ui --scene Menu --frames 6 --trace - --input " +
+                             script.string();
+    const Result r = RunHorror(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> ui;
+    for (const nlohmann::json& line : Lines(r.out))
+        if (line["type"] == "ui") ui.push_back(line["event"].get<std::string>() + " " + line["path"].dump());
+    EXPECT_EQ(ui, (std::vector<std::string>{"click \"Canvas/Play\"", "missing \"Canvas/Missing\"",
+                                            "selected \"Canvas/Play\"", "selected \"Canvas/Quit\""}))
+        << "the stick pushed down moves the focus to the button below; nothing follows the end line";
+    EXPECT_EQ(Lines(r.out).back()["type"], "end");
+    EXPECT_EQ(RunHorror(args).out, r.out);
+}

@@ -449,6 +449,31 @@ TEST_F(AnimTest, RootMotionTurnsAboutUpAndMovesAlongTheNewForward) {
     EXPECT_NEAR(p.z, 0.f, 1e-3f);
 }
 
+TEST_F(AnimTest, RootMotionTakerAndIKListenerAddedOrRemovedMidPlayAreSeen) {
+    struct IKCounter : engine::Behaviour {
+        int passes = 0;
+        void OnAnimatorIK(int) override { ++passes; }
+    };
+    Animator* a = Make(Parse(kWalker));
+    a->SetFloat("Speed", 1.5f); // 3 m/s: 0.06 m a frame
+    Run(10);
+    EXPECT_NEAR(a->transform().position().z, 0.6f, 1e-3f);
+
+    auto* taker = a->gameObject().AddComponent<MotionTaker>();
+    taker->animator = a;
+    auto* ik = a->gameObject().AddComponent<IKCounter>();
+    Run(10);
+    EXPECT_NEAR(a->transform().position().z, 0.6f, 1e-3f) << "the taker has the motion now";
+    EXPECT_EQ(taker->moves, 10);
+    EXPECT_NEAR(taker->moved.z, 0.6f, 1e-3f);
+    EXPECT_EQ(ik->passes, 10);
+
+    world.Destroy(taker);
+    world.Destroy(ik);
+    Run(10);
+    EXPECT_NEAR(a->transform().position().z, 1.2f, 1e-3f) << "back to the transform once it is gone";
+}
+
 // ---------------------------------------------------------------------------------------------
 
 struct IKDriver : engine::Behaviour {

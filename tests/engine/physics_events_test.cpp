@@ -112,6 +112,42 @@ TEST(PhysicsTriggers, CallbackThatDeactivatesTheOtherSideStopsItsCallbacks) {
     EXPECT_EQ(s.shapeLog->Count("stay:volume") + s.shapeLog->Count("exit:volume"), 0);
 }
 
+TEST(PhysicsTriggers, BehavioursAddedDisabledOrRemovedMidPlayHearInComponentOrder) {
+    struct Ear : engine::Behaviour {
+        std::vector<std::string>* heard = nullptr;
+        std::string name;
+        void OnTriggerStay(physics::Collider&) override { heard->push_back(name); }
+    };
+    TriggerScene s;
+    std::vector<std::string> volumeHeard, moverHeard;
+    auto ear = [](GameObject* go, std::vector<std::string>& heard, const char* name) {
+        auto* e = go->AddComponent<Ear>();
+        e->heard = &heard;
+        e->name = name;
+        return e;
+    };
+    s.MoveTo(0);
+    Frames(s.world, 2);
+    Ear* a = ear(s.volume, volumeHeard, "a");
+    Ear* b = ear(s.volume, volumeHeard, "b");
+    ear(s.mover, moverHeard, "m"); // the rigid body's object, its collider on a child
+    Frames(s.world, 1);
+    EXPECT_EQ(volumeHeard, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(moverHeard, std::vector<std::string>{"m"});
+
+    a->SetEnabled(false);
+    s.world.Destroy(b);
+    ear(s.volume, volumeHeard, "c");
+    volumeHeard.clear();
+    Frames(s.world, 1);
+    EXPECT_EQ(volumeHeard, std::vector<std::string>{"c"});
+
+    a->SetEnabled(true);
+    volumeHeard.clear();
+    Frames(s.world, 1);
+    EXPECT_EQ(volumeHeard, (std::vector<std::string>{"a", "c"})) << "a keeps its place before c";
+}
+
 TEST(PhysicsCollisions, FallingBoxHitsFloorAndLeavesItAgain) {
     World world({.contentDir = HORROR_CONTENT_DIR});
     GameObject* floor = Box(world, "floor", Vec3(0, -0.5f, 0), Vec3(10, 1, 10));

@@ -4,6 +4,13 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/detail/SdlInput.h"
+#include "engine/render/Gpu.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiPass.h"
+#include "engine/ui/UiSystem.h"
 
 using namespace engine;
 using namespace engine::input;
@@ -238,6 +245,44 @@ TEST(SdlInput, ATapOnAWidgetPressesAndClicksIt) {
     d.Frame({FingerEvent(SDL_FINGERDOWN, 4, 0.95f, 0.1f)});
     d.Frame({FingerEvent(SDL_FINGERUP, 4, 0.5f, 0.5f)});
     EXPECT_EQ(kinds(), "up scene/Canvas/Pause;");
+}
+
+TEST(SdlInput, TheMouseClicksAButtonAndDragsASliderThatThe2DPassDrew) {
+    Desk d; // 1000 x 500: the 720 high canvas is drawn at 500 / 720 and is 1440 wide
+    render::RecordingGpu gpu;
+    ui::UiPass pass;
+    d.sdl->SetHitTest([&pass](Vec2 p) { return pass.HitTest(p); });
+    GameObject* canvas = d.world.CreateObject("Canvas");
+    canvas->AddComponent<ui::Canvas>();
+    auto place = [&](const char* name, Vec2 centre, Vec2 size) {
+        GameObject* go = d.world.CreateObject(name, &canvas->transform());
+        auto* r = go->AddComponent<ui::RectTransform>();
+        r->anchorMin = r->anchorMax = Vec2(0, 0);
+        r->anchoredPosition = centre;
+        r->sizeDelta = size;
+        go->AddComponent<ui::Image>();
+        return go;
+    };
+    int clicks = 0;
+    auto* button = place("Play", {720, 360}, {200, 100})->AddComponent<ui::Button>();
+    button->onClick.Add(ui::UiEvent<>::Of([](void* n) { ++*static_cast<int*>(n); }, &clicks));
+    auto* slider = place("Volume", {720, 150}, {720, 40})->AddComponent<ui::Slider>(); // 250..750 across
+    auto frame = [&](std::initializer_list<SDL_Event> events) {
+        d.Frame(events);
+        pass.Render(d.world, 1000, 500, gpu);
+    };
+    frame({});
+    frame({MouseButtonEvent(SDL_BUTTON_LEFT, true, 500, 250)});
+    frame({MouseButtonEvent(SDL_BUTTON_LEFT, false, 505, 255)});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(d.world.ui().selected(), &button->gameObject());
+    frame({MouseButtonEvent(SDL_BUTTON_LEFT, true, 375, 396)});
+    EXPECT_NEAR(slider->value, 0.25f, 1e-4);
+    frame({MouseMotionEvent(600, 380, 225, -16), MouseMotionEvent(625, 420, 25, 40)});
+    EXPECT_NEAR(slider->value, 0.75f, 1e-4) << "dragged along, wherever it goes up or down";
+    frame({MouseButtonEvent(SDL_BUTTON_LEFT, false, 625, 420), MouseMotionEvent(300, 396, -325, 0)});
+    EXPECT_NEAR(slider->value, 0.75f, 1e-4) << "let go: the slider stays";
+    EXPECT_FALSE(d.in().stickHeld(Stick::Move)) << "presses on widgets drive nothing else";
 }
 
 TEST(SdlInput, WithoutATouchScreenTheMouseAndKeysDriveTheTouchControls) {

@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiPass.h"
+#include "engine/ui/UiSystem.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -104,4 +105,32 @@ TEST(UiPass, APointFindsTheTopmostImageUnderIt) {
     EXPECT_EQ(s.pass.HitTest({700, 20}), "") << "outside the window";
     s.Render(0, 0); // minimized: nothing drawn, nothing to hit
     EXPECT_EQ(s.pass.HitTest({320, 180}), "");
+}
+
+TEST(UiPass, TheTintColoursWhatIsDrawnAndPointersPassThroughGroupsThatLetThem) {
+    Screen s;
+    GameObject* back = s.Widget("Back", s.canvas, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    back->AddComponent<Image>();
+    GameObject* overlay = s.Widget("Overlay", s.canvas, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    overlay->AddComponent<CanvasGroup>()->blocksPointer = false;
+    auto* shade = overlay->AddComponent<Image>();
+    shade->color = Color{0.5f, 1, 1, 1};
+    shade->tint = Color{1, 0.5f, 1, 0.5f};
+    s.Render();
+    ASSERT_EQ(s.gpu.drawn2D.size(), 2u);
+    EXPECT_NEAR(s.gpu.drawn2D[1].color.x, 0.5f, 1e-5);
+    EXPECT_NEAR(s.gpu.drawn2D[1].color.y, 0.5f, 1e-5);
+    EXPECT_NEAR(s.gpu.drawn2D[1].color.w, 0.5f, 1e-5);
+    EXPECT_EQ(s.pass.HitTest({320, 180}), back->GetPath()) << "the overlay lets the press through";
+    overlay->GetComponent<CanvasGroup>()->blocksPointer = true;
+    shade->raycastTarget = false;
+    s.Render();
+    EXPECT_EQ(s.pass.HitTest({320, 180}), back->GetPath()) << "an image that is no pointer target";
+    shade->raycastTarget = true;
+    shade->tint.a = 0;
+    shade->fillAmount = 0.1f;
+    s.Render();
+    EXPECT_EQ(s.gpu.drawn2D.size(), 1u);
+    EXPECT_EQ(s.pass.HitTest({320, 180}), overlay->GetPath()) << "clear and part filled, it still takes presses";
+    EXPECT_EQ(s.world.ui().windowSize(), Vec2(640, 360)) << "the focus lays out for the window drawn";
 }

@@ -469,6 +469,25 @@ TEST_F(NavMesh, TilesWithBadContentsAreRefusedBeforeTheLibraryReadsThem) {
          tile([](TileView& t) { t.polys[0].setType(DT_POLYTYPE_OFFMESH_CONNECTION); }), "is a link"},
         {"a vertex that is not a number", tile([](TileView& t) { t.verts[4] = std::nanf(""); }),
          "not a number"},
+        {"a vertex far beyond any level", tile([](TileView& t) { t.verts[3] = 1e30f; }), "beyond 100 km"},
+        {"detail triangles with no outline edge", tile([](TileView& t) {
+             for (int k = 0; k < t.details[0].triCount; ++k)
+                 t.detailTris[4 * (t.details[0].triBase + k) + 3] = 0;
+         }),
+         "no detail triangle edge on its outline"},
+        {"a detail triangle of one corner", tile([](TileView& t) {
+             unsigned char* c = t.detailTris + 4 * t.details[0].triBase;
+             c[1] = c[2] = c[0];
+         }),
+         "one corner three times"},
+        {"a search tree leaf on a link polygon", tile([](TileView& t) {
+             for (int i = 0; i < t.h->bvNodeCount; ++i)
+                 if (t.nodes[i].i >= 0) {
+                     t.nodes[i].i = t.h->offMeshBase;
+                     break;
+                 }
+         }),
+         "search tree"},
         {"counts that do not fit the size", tile([](TileView& t) { t.h->detailVertCount += 1; }),
          "counts need"},
         {"detail triangles past the end",
