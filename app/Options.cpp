@@ -17,7 +17,8 @@ const char* Usage() {
            "[--content DIR]\n"
            "  horror sim --scene NAME [--seed N] [--dt SECONDS] (--frames N | --seconds S)\n"
            "             [--input SCRIPT.json] [--trace FILE|-] [--prefs FILE] [--language CODE]\n"
-           "             [--controller touch|gamepad] [--content DIR] [--set KEY=VALUE ...]\n";
+           "             [--controller touch|gamepad] [--content DIR] [--set KEY=VALUE ...]\n"
+           "             [--hash-every N]\n";
 }
 
 long FrameCount(const Options& o) {
@@ -33,7 +34,7 @@ namespace {
 // The command line as written; numbers are checked after the library has sorted the words,
 // because its own conversion reads a leading 0 as octal and saturates at the type's limit.
 struct Raw {
-    std::string seed, dt, frames, seconds, size;
+    std::string seed, dt, frames, seconds, size, hashEvery;
     std::vector<std::string> sets;
 };
 
@@ -50,6 +51,7 @@ void AddOptions(CLI::App& cmd, Options& o, Raw& raw) {
     cmd.add_option("--language", o.language);
     cmd.add_option("--controller", o.controller);
     cmd.add_option("--content", o.contentDir);
+    cmd.add_option("--hash-every", raw.hashEvery);
     // Each --set takes one KEY=VALUE; the option may be given many times.
     cmd.add_option("--set", raw.sets)->allow_extra_args(false);
 }
@@ -82,6 +84,13 @@ bool Check(const CLI::App& cmd, const Raw& raw, Options& o, std::string& error) 
             return Fail(error, "--frames needs a whole number from 0 to " + std::to_string(kMaxFrames) +
                                    ", not '" + raw.frames + "'");
         o.frames = static_cast<long>(n);
+    }
+    if (cmd.count("--hash-every")) {
+        uint64_t n = 0;
+        if (!ParseUnsigned(raw.hashEvery, n) || n < 1 || n > static_cast<uint64_t>(kMaxFrames))
+            return Fail(error, "--hash-every needs a whole number from 1 to " + std::to_string(kMaxFrames) +
+                                   ", not '" + raw.hashEvery + "'");
+        o.hashEvery = static_cast<long>(n);
     }
     if (cmd.count("--seconds")) {
         double s = 0;

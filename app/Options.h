@@ -20,6 +20,7 @@ struct Options {
     std::string controller; // "touch" or "gamepad"; empty: the level decides
     std::string contentDir;
     std::vector<std::pair<std::string, std::string>> sets;
+    long hashEvery = 0; // frames between two state hashes in the trace; 0 for none
     // play only
     int width = 1280, height = 720; // the window, pixels
     bool fullscreen = false;

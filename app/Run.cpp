@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "Numbers.h"
+#include "engine/console/Inspect.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
@@ -141,6 +142,12 @@ int Run(const Options& o, const std::vector<Setting>& sets, engine::Trace* trace
     const long frames = FrameCount(o);
     for (long i = 0; i < frames && !world.quitRequested(); ++i) {
         world.Frame(static_cast<float>(o.dt));
+        if (trace && o.hashEvery > 0 && world.time().frameCount % o.hashEvery == 0) {
+            char hex[40];
+            std::snprintf(hex, sizeof hex, "\"value\":\"%016llx\"",
+                          static_cast<unsigned long long>(engine::console::HashWorld(world)));
+            trace->Line("hash", hex);
+        }
         afterFrame();
         if (!world.contentError().empty()) return stop(world.contentError());
         if (trace && !trace->failure().empty()) break; // no use running on with nowhere to write

@@ -7,6 +7,8 @@ void RegisterGameTypes(engine::ComponentRegistry& components, engine::anim::Stat
     RegisterGameTextTypes(components);
     RegisterGameSceneTypes(components);
     RegisterGamePlayerTypes(components);
+    RegisterGameWorldTypes(components);
+    RegisterGameAgentTypes(components);
 }
 
 } // namespace game

@@ -17,5 +17,7 @@ void RegisterGameTypes(engine::ComponentRegistry& components, engine::anim::Stat
 void RegisterGameTextTypes(engine::ComponentRegistry& registry);
 void RegisterGameSceneTypes(engine::ComponentRegistry& registry);
 void RegisterGamePlayerTypes(engine::ComponentRegistry& registry);
+void RegisterGameWorldTypes(engine::ComponentRegistry& registry);
+void RegisterGameAgentTypes(engine::ComponentRegistry& registry);
 
 } // namespace game

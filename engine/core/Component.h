@@ -28,6 +28,9 @@ public:
 
     // Every component describes its fields here; derived types call their base first.
     virtual void Reflect(Fields& f) {}
+    // What it holds at run time beyond its data (a door's open flag, an agent's health), for the
+    // console's dump and the state hash; derived types call their base first.
+    virtual void State(Fields& f) {}
     // Checked once its fields are read from data: false, with what is wrong, for values it
     // cannot work with (a negative radius), so the data file is refused.
     virtual bool Validate(std::string& problem) const { return true; }

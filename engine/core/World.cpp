@@ -5,6 +5,7 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/console/Console.h"
+#include "engine/console/EngineCommands.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
@@ -52,6 +53,7 @@ World::World(const WorldDef& def)
     m_Audio = std::make_unique<audio::AudioSystem>(*this);
     m_Render = std::make_unique<render::RenderWorld>(*this);
     m_Console = std::make_unique<console::Console>();
+    console::RegisterEngineCommands(*this);
     m_Scenes = std::make_unique<SceneManager>(*this);
 }
 
@@ -92,8 +94,18 @@ void World::Frame(float realDeltaTime) {
     // 4. Start for behaviours active for the first time (Awake and OnEnable ran on activation).
     RunPendingStarts();
 
-    // 5. UI events.
+    // 5. UI events, then the console lines of this frame, each answered in the trace.
     m_Ui->ProcessEvents();
+    // By index and by copy: a command may queue another line while this one runs.
+    for (size_t i = 0; i < m_Input->consoleLines().size(); ++i) {
+        const std::string line = m_Input->consoleLines()[i];
+        std::string out;
+        const bool ok = m_Console->Run(line, out);
+        if (m_Trace)
+            m_Trace->Line("console", "\"line\":" + Trace::Quote(line) + ",\"ok\":" + (ok ? "true" : "false") +
+                                         ",\"text\":" + Trace::Quote(out));
+    }
+    m_Input->ClearConsoleLines();
 
     // 6. Physics steps.
     if (m_Time.timeScale > 0) {

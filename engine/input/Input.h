@@ -135,6 +135,10 @@ public:
     void ReleaseStick(Stick s);
     void DragLookPad(Vec2 delta);
     void PushUiAction(UiAction action);
+    // A developer console line, run by the world after the next UI events.
+    void PushConsoleLine(std::string line) { m_ConsoleLines.push_back(std::move(line)); }
+    const std::vector<std::string>& consoleLines() const { return m_ConsoleLines; }
+    void ClearConsoleLines() { m_ConsoleLines.clear(); }
 
     // On a desktop the keys of the mapping's touch axes ("touch": {"moveX", "moveY"}) hold the
     // movement stick, as a finger would; off by default (scripts hold the stick themselves).
@@ -195,6 +199,7 @@ private:
     Vec2 m_LookPadDelta{0, 0};
     bool m_LookPadTouched = false;
     std::vector<UiAction> m_UiActions;
+    std::vector<std::string> m_ConsoleLines;
 
     AxisId m_TouchMoveX, m_TouchMoveY;
     std::string m_TouchMoveXName, m_TouchMoveYName;

@@ -12,6 +12,7 @@
 //     {"frame": 80, "click": "scene/Canvas/ButtonPlay"}, // also "pointerDown", "pointerUp", "focus"
 //     {"frame": 81, "pointerDown": "Canvas/Volume", "at": [600, 300]}, // window pixels, top left
 //     {"frame": 82, "drag": [700, 300]},                 // the pressed pointer moves there
+//     {"time": 3.0, "console": "use Door_Kitchen"},      // a developer console line
 //   ]}
 //
 // "frame" counts frames from 1; "time" is in seconds of real time and fires in the first frame
@@ -44,7 +45,8 @@ struct Action {
         HoldStick,
         ReleaseStick,
         LookPad,
-        Ui
+        Ui,
+        Console
     };
     Kind kind = Kind::Press;
     bool byTime = false;
@@ -59,6 +61,7 @@ struct Action {
     float value = 0;
     int frames = 1;
     UiAction ui;
+    std::string line;
 };
 
 class ScriptBackend final : public Backend {
@@ -135,6 +138,9 @@ private:
             break;
         case Action::Kind::Ui:
             input.PushUiAction(a.ui);
+            break;
+        case Action::Kind::Console:
+            input.PushConsoleLine(a.line);
             break;
         }
     }
@@ -278,12 +284,18 @@ struct ScriptReader {
             a.ui.hasPixels = true;
             a.ui.pixels = Pair(o["drag"], "drag");
         }
+        if (verb("console")) {
+            a.kind = Action::Kind::Console;
+            a.line = Text(o["console"], "console");
+        }
         if (verbs != 1)
             Fail("expected exactly one action (press, release, tap, axis, pressKey, releaseKey, "
-                 "gamepadAxis, joystick, lookStick, lookPad, click, pointerDown, pointerUp, focus, drag)");
-        static const char* verbsList[] = {"press",      "release",     "tap",       "axis",      "pressKey",
-                                          "releaseKey", "gamepadAxis", "joystick",  "lookStick", "lookPad",
-                                          "click",      "pointerDown", "pointerUp", "focus",     "drag"};
+                 "gamepadAxis, joystick, lookStick, lookPad, click, pointerDown, pointerUp, focus, drag, "
+                 "console)");
+        static const char* verbsList[] = {"press",     "release",    "tap",         "axis",
+                                          "pressKey",  "releaseKey", "gamepadAxis", "joystick",
+                                          "lookStick", "lookPad",    "click",       "pointerDown",
+                                          "pointerUp", "focus",      "drag",        "console"};
         for (auto it = o.begin(); it != o.end(); ++it) {
             bool known = false;
             for (const char* k : allowed)

@@ -127,6 +127,13 @@ bool CharacterBody::Describe(ShapeDesc& out, std::string& why) const {
     return true;
 }
 
+void CharacterBody::State(Fields& f) {
+    Collider::State(f);
+    f.Field("velocity", m_Velocity);
+    bool grounded = isGrounded();
+    f.Field("isGrounded", grounded);
+}
+
 void CharacterBody::Reflect(Fields& f) {
     Collider::Reflect(f);
     f.Field("radius", m_Radius);

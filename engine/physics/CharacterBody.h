@@ -61,6 +61,7 @@ public:
     const Vec3& velocity() const { return m_Velocity; }
 
     void Reflect(Fields& f) override;
+    void State(Fields& f) override;
     bool Describe(ShapeDesc& out, std::string& why) const override;
 
 private:

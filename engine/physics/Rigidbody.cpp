@@ -177,6 +177,14 @@ void Rigidbody::WakeUp() {
     if (btRigidBody* b = BodyOf(*this, m_Slot)) b->activate(true);
 }
 
+void Rigidbody::State(Fields& f) {
+    Behaviour::State(f);
+    Vec3 v = inWorld() ? velocity() : Vec3(0);
+    Vec3 w = inWorld() ? angularVelocity() : Vec3(0);
+    f.Field("velocity", v);
+    f.Field("angularVelocity", w);
+}
+
 void Rigidbody::Reflect(Fields& f) {
     Behaviour::Reflect(f);
     f.Field("mass", m_Mass);

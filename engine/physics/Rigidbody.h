@@ -49,6 +49,7 @@ public:
 
     bool inWorld() const { return m_Slot >= 0; }
     void Reflect(Fields& f) override;
+    void State(Fields& f) override;
 
 protected:
     void OnEnable() override;

@@ -15,6 +15,11 @@ engine::audio::AudioClip* SoundData::GetRandomClip(engine::Random& random) const
     return Clips[static_cast<size_t>(random.Range(0, static_cast<int>(Clips.size())))].Get();
 }
 
+const engine::AssetRef<engine::audio::AudioClip>* SoundData::GetRandomClipRef(engine::Random& random) const {
+    if (Clips.empty()) return nullptr;
+    return &Clips[static_cast<size_t>(random.Range(0, static_cast<int>(Clips.size())))];
+}
+
 float VolumeData::GetVolume(float distance, float volumeMax, std::span<const VolumeData* const> data) {
     for (const VolumeData* v : data)
         if (v && v->Range.IsInRange(distance)) return v->Scale * volumeMax;

@@ -48,6 +48,8 @@ struct SoundData {
 
     // A uniformly random clip; null when there are none.
     engine::audio::AudioClip* GetRandomClip(engine::Random& random) const;
+    // The same draw, as the asset reference a source plays; null when there are none.
+    const engine::AssetRef<engine::audio::AudioClip>* GetRandomClipRef(engine::Random& random) const;
 
     void Reflect(engine::Fields& f) { f.Field("Clips", Clips); }
 };

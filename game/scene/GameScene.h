@@ -11,7 +11,6 @@
 #include "game/player/InputController.h"
 #include "game/scene/IScene.h"
 
-
 class GameScene : public BaseBehaviour, public SceneRoot {
 public:
     GameScene() { m_SceneObjects.reserve(32); }

@@ -122,7 +122,7 @@ TEST(Sim, SetWritesAKnownKeyWithItsOwnType) {
               0);
     const auto doc = nlohmann::json::parse(ReadAll(prefs));
     EXPECT_EQ(doc["floats"]["MusicVolume"], 1.0); // the game reads it as a float
-    EXPECT_EQ(doc["ints"]["Attempts"], 4);
+    EXPECT_EQ(doc["ints"]["Attempts"], 5); // the round that starts counts one more
     EXPECT_EQ(doc["ints"]["Custom"], 7); // unknown keys guess from the text
     EXPECT_EQ(doc["floats"]["Ratio"], 0.5);
     EXPECT_EQ(doc["strings"]["Name"], "ab");

@@ -1,0 +1,96 @@
+#include "engine/console/EngineCommands.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/console/Console.h"
+#include "engine/console/Inspect.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/trace/Trace.h"
+
+namespace engine::console {
+
+namespace {
+
+using Args = std::vector<std::string_view>;
+
+bool Number(std::string_view text, float& out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end && std::isfinite(out);
+}
+
+GameObject* FindIn(GameObject& go, std::string_view name) {
+    if (go.GetName() == name || go.GetPath() == name) return &go;
+    for (Transform* child : go.transform().children())
+        if (GameObject* found = FindIn(child->gameObject(), name)) return found;
+    return nullptr;
+}
+
+GameObject* Named(World& world, std::string_view name, std::string& out) {
+    GameObject* go = FindObject(world, name);
+    if (!go) out = "no object named '" + std::string(name) + "'";
+    return go;
+}
+
+} // namespace
+
+GameObject* FindObject(World& world, std::string_view name) {
+    if (const ObjectNames* names = world.services().Get<ObjectNames>(); names && names->resolve)
+        if (GameObject* go = names->resolve(name)) return go;
+    std::vector<GameObject*> roots;
+    world.GetRootObjects(roots);
+    for (GameObject* root : roots)
+        if (GameObject* found = FindIn(*root, name)) return found;
+    return nullptr;
+}
+
+void RegisterEngineCommands(World& world) {
+    Console& c = world.console();
+    c.Register(
+        "tp", "tp <object> <x> <y> <z>: move an object there", [&world](const Args& args, std::string& out) {
+            Vec3 p;
+            if (args.size() != 4 || !Number(args[1], p.x) || !Number(args[2], p.y) || !Number(args[3], p.z)) {
+                out = "usage: tp <object> <x> <y> <z>";
+                return false;
+            }
+            GameObject* go = Named(world, args[0], out);
+            if (!go) return false;
+            if (auto* nav = go->GetComponent<nav::NavAgent>(); nav && nav->isActiveAndEnabled())
+                nav->Warp(p);
+            else
+                go->transform().SetPosition(p);
+            out = "moved";
+            return true;
+        });
+    c.Register("timescale", "timescale <value from 0 to 100>", [&world](const Args& args, std::string& out) {
+        float scale = 0;
+        if (args.size() != 1 || !Number(args[0], scale) || scale < 0 || scale > 100) {
+            out = "usage: timescale <value from 0 to 100>";
+            return false;
+        }
+        world.time().timeScale = scale;
+        out = "time scale " + std::string(args[0]);
+        return true;
+    });
+    c.Register("dump", "dump <object>: its data and state as a trace line",
+               [&world](const Args& args, std::string& out) {
+                   if (args.size() != 1) {
+                       out = "usage: dump <object>";
+                       return false;
+                   }
+                   GameObject* go = Named(world, args[0], out);
+                   if (!go) return false;
+                   const std::string fields = DumpObject(*go);
+                   if (Trace* t = world.trace())
+                       t->Line("state",
+                               "\"object\":" + Trace::Quote(go->GetPath()) + ",\"fields\":" + fields);
+                   out = fields;
+                   return true;
+               });
+}
+
+} // namespace engine::console

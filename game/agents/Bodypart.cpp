@@ -1,0 +1,68 @@
+#include "game/agents/Bodypart.h"
+
+#include <limits>
+
+#include "game/agents/Agent.h"
+
+void Bodypart::Initialize(Agent* agent) {
+    m_Owner = agent;
+    OnInitialize();
+}
+
+void SeparableBodypart::Reflect(engine::Fields& f) {
+    Bodypart::Reflect(f);
+    f.Field("ToHide", ToHide);
+    f.Field("ToShow", ToShow);
+    f.Field("Effects", Effects);
+}
+
+void SeparableBodypart::OnInitialize() {
+    m_CharacterJoint = GetComponent<engine::physics::CharacterJoint>();
+    if (engine::physics::CharacterJoint* joint = m_CharacterJoint.Get())
+        m_ConenctedObject = joint->connectedBody();
+    m_OriginalPosition = transform().localPosition();
+    m_OriginalRotation = transform().localRotation();
+}
+
+void SeparableBodypart::Separate() {
+    for (const auto& o : ToHide)
+        if (engine::GameObject* go = o.Get()) go->SetActive(false);
+    for (const auto& o : ToShow)
+        if (engine::GameObject* go = o.Get()) go->SetActive(true);
+    if (engine::physics::CharacterJoint* joint = m_CharacterJoint.Get()) {
+        joint->SetBreakForce(1);
+        joint->SetEnableProjection(true);
+    }
+    for (const auto& e : Effects)
+        if (GameplayEffect* effect = e.Get()) effect->Activate();
+}
+
+void SeparableBodypart::OnReset() {
+    for (const auto& o : ToHide)
+        if (engine::GameObject* go = o.Get()) go->SetActive(true);
+    for (const auto& o : ToShow)
+        if (engine::GameObject* go = o.Get()) go->SetActive(false);
+    // A broken joint is gone: the limb gets a new one to the same body.
+    if (!m_CharacterJoint) {
+        auto* joint = gameObject().AddComponent<engine::physics::CharacterJoint>();
+        joint->SetConnectedBody(m_ConenctedObject.Get());
+        m_CharacterJoint = joint;
+    }
+    engine::physics::CharacterJoint* joint = m_CharacterJoint.Get();
+    joint->SetBreakForce(std::numeric_limits<float>::infinity());
+    joint->SetEnableProjection(true);
+    transform().SetLocalPosition(m_OriginalPosition);
+    transform().SetLocalRotation(m_OriginalRotation);
+}
+
+void DragPoint::Reflect(engine::Fields& f) {
+    BaseBehaviour::Reflect(f);
+    f.Field("Type", Type);
+}
+
+const engine::EnumInfo& DescribeEnum(DragPoint::EDragPoint) {
+    static const engine::EnumInfo info{
+        "EDragPoint",
+        {{"ArmLeft", 0}, {"ArmRight", 1}, {"LegLeft", 2}, {"LegRight", 3}, {"Head", 4}, {"Chest", 5}}};
+    return info;
+}

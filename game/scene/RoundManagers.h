@@ -1,0 +1,36 @@
+#pragma once
+// Managers the director needs in every level whose own work (traps laid by the enemy, scripted
+// scares, the tutorial's steps) comes with those parts; until then they hold nothing to run.
+#include "game/scene/GameplayManager.h"
+
+class TrapsManager : public GameplayManager {
+public:
+    // Takes every laid trap out of play; none are laid yet.
+    void DespawnAll() { ++m_DespawnCount; }
+    int DespawnCount() const { return m_DespawnCount; }
+    void State(engine::Fields& f) override {
+        GameplayManager::State(f);
+        f.Field("DespawnCount", m_DespawnCount);
+    }
+
+private:
+    int m_DespawnCount = 0;
+};
+
+class ScaryObjectManager : public GameplayManager {};
+
+class TutorialManager : public GameplayManager {
+public:
+    bool IsTutorialFinished() const { return m_IsTutorialFinished; }
+    // Passed on to the user settings, which store nothing.
+    void SetIsTutorialFinished(bool finished);
+    // The user settings report the tutorial as finished, so the manager stops here.
+    void OnInitialize(GameplayDirector* director) override;
+    void State(engine::Fields& f) override {
+        GameplayManager::State(f);
+        f.Field("IsTutorialFinished", m_IsTutorialFinished);
+    }
+
+private:
+    bool m_IsTutorialFinished = true;
+};

@@ -1,0 +1,9 @@
+#pragma once
+// Something whose noise the enemy can walk to: the node the sound comes from.
+#include "engine/core/Transform.h"
+
+class IAttractivePoint {
+public:
+    virtual ~IAttractivePoint() = default;
+    virtual engine::Transform* AttractivePoint() const = 0;
+};

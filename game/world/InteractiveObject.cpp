@@ -1,0 +1,125 @@
+#include "game/world/InteractiveObject.h"
+
+#include "game/agents/Enemy.h"
+#include "game/core/bus/Messages.h"
+#include "game/core/text/LocalizationManager.h"
+#include "game/player/Player.h"
+#include "game/scene/AudioManager.h"
+#include "game/scene/GameplayDirector.h"
+#include "game/world/IPlayerItem.h"
+
+void InteractiveObject::Reflect(engine::Fields& f) {
+    BaseBehaviour::Reflect(f);
+    f.Field("ActivationItemID", m_ActivationItemID);
+    f.Field("FinishAfterActivation", m_FinishAfterActivation);
+    f.Field("IsUsableByAI", m_IsUsableByAI);
+    f.Field("IsResetable", m_IsResetable);
+    f.Field("Blockers", m_Blockers);
+    f.Field("RemotelyControlledItems", m_RemotelyControlledItems);
+    f.Field("IsRemotelyControledItem", m_IsRemotelyControledItem);
+    f.Field("AttractEnemyChance", m_AttractEnemyChance);
+    f.Field("AttractivePoint", m_AttractivePoint);
+    f.Field("ItemNameTextID", m_ItemNameTextID);
+    f.Field("ActivationHintTextID", m_ActivationHintTextID);
+    f.Field("ActivationTextTextID", m_ActivationTextTextID);
+    f.Field("BlockingTextID", m_BlockingTextID);
+    f.Field("ActivationSound", m_ActivationSound);
+    f.Field("ActivationFailedSound", m_ActivationFailedSound);
+}
+
+GameplayDirector* InteractiveObject::GetGameplayDirector() const {
+    return m_GameplayDirector.Get();
+}
+
+engine::Transform* InteractiveObject::AttractivePoint() const {
+    engine::GameObject* go = m_AttractivePoint.Get();
+    return go ? &go->transform() : &transform();
+}
+
+void InteractiveObject::Initialize(GameplayDirector* director) {
+    m_GameplayDirector = director;
+    m_Audio = GetComponent<engine::audio::AudioSource>();
+    if (!m_Audio && director)
+        if (AudioManager* audio = director->GetAudioManager()) m_Audio = audio->InteractiveObjects();
+    OnInitialized();
+    m_IsInitialized = true;
+}
+
+void InteractiveObject::Reset() {
+    if (m_IsResetable) OnReset();
+}
+
+std::string InteractiveObject::Text(int id) const {
+    if (id <= 0) return {};
+    return LocalizationManager::Instance().GetText(id);
+}
+
+const engine::AssetRef<engine::audio::AudioClip>* InteractiveObject::ActivationSound() const {
+    return &m_ActivationSound;
+}
+
+void InteractiveObject::PlayOneShot(const engine::AssetRef<engine::audio::AudioClip>& clip) {
+    if (!clip) return;
+    if (engine::audio::AudioSource* audio = m_Audio.Get()) audio->PlayOneShot(clip);
+}
+
+bool InteractiveObject::IsEnemy(const Agent* agent) const {
+    return dynamic_cast<const Enemy*>(agent) != nullptr;
+}
+
+InteractiveObject* InteractiveObject::GetFirstBlocker() const {
+    for (const auto& ref : m_Blockers) {
+        InteractiveObject* b = ref.Get();
+        if (b && b->isActiveAndEnabled() && !b->IsFinished) return b;
+    }
+    return nullptr;
+}
+
+bool InteractiveObject::CanInteract(Agent* agent) {
+    if (IsFinished || m_IsRemotelyControledItem) return false;
+    if (IsEnemy(agent)) return CanBeUsedByAI(agent);
+    if (IsBlocked()) return false;
+    if (IsActivationRequired()) {
+        const auto* player = dynamic_cast<Player*>(agent);
+        const IPlayerItem* item = player ? player->HoldingItem() : nullptr;
+        return item && item->ItemID() == m_ActivationItemID;
+    }
+    return OnCanInteract(agent);
+}
+
+bool InteractiveObject::Interact(Agent* agent) {
+    if (!CanInteract(agent)) return false;
+    Interact_Internal(agent);
+    return true;
+}
+
+void InteractiveObject::SendNoise() {
+    if (Messages* bus = Messages::In(world())) bus->Send(MessageID::Noise::Appeared, this);
+}
+
+bool InteractiveObject::Interact_Internal(Agent* agent) {
+    if (const auto* sound = ActivationSound()) PlayOneShot(*sound);
+    for (const auto& ref : m_RemotelyControlledItems)
+        if (InteractiveObject* o = ref.Get(); o && !o->IsFinished) o->Interact_Internal(agent);
+    OnInteraction(agent);
+    if (auto* player = dynamic_cast<Player*>(agent)) {
+        IPlayerItem* item = player->HoldingItem();
+        if (!m_IsUnlocked && item && !m_ActivationItemID.empty() && item->ItemID() == m_ActivationItemID)
+            if (auto* activator = dynamic_cast<InteractiveObject*>(item))
+                PlayOneShot(activator->OwnActivationSound());
+        if (m_AttractEnemyChance > 0 && RollChance(m_AttractEnemyChance)) SendNoise();
+    }
+    if (m_FinishAfterActivation) {
+        IsFinished = true;
+        OnInteractionFinished(agent);
+    }
+    m_IsUnlocked = true;
+    if (Messages* bus = Messages::In(world())) bus->Send(MessageID::InteractiveObject::Activated, this);
+    return true;
+}
+
+void InteractiveObject::State(engine::Fields& f) {
+    BaseBehaviour::State(f);
+    f.Field("IsFinished", IsFinished);
+    f.Field("IsUnlocked", m_IsUnlocked);
+}

@@ -1,0 +1,175 @@
+// The interaction sensor's choices, the tutorial's pickup zone, and dragging a body.
+#include <gtest/gtest.h>
+
+#include "RoundWorld.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joints.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/agents/NPC.h"
+#include "game/player/InteractiveObjectSensor.h"
+#include "game/player/RigidbodyDragger.h"
+#include "game/scene/RoundManagers.h"
+#include "game/world/CollectableInteractiveObject.h"
+
+using namespace round_test;
+
+namespace {
+
+// The player at the origin looking along +z from its camera, 1.65 m up.
+struct View {
+    RoundWorld& r;
+    InteractiveObjectSensor* sensor;
+    explicit View(RoundWorld& round) : r(round) {
+        r.UntilRunning();
+        r.player()->SetPosition({0, 0.05f, 0});
+        r.player()->transform().SetRotation(engine::math::Identity());
+        r.Frames(2);
+        sensor = r.player()->GetComponent<InteractiveObjectSensor>();
+        r.Messages();
+    }
+    InteractiveObject* Put(const char* name, engine::Vec3 p) {
+        auto* o = r.Get<InteractiveObject>(name);
+        if (auto* c = dynamic_cast<CollectableInteractiveObject*>(o)) c->SetIsKinematic(true);
+        o->SetPosition(p);
+        r.world->physics().SyncTransforms();
+        return o;
+    }
+    // The sender of each sensor message of the last scans: "enter Key_Kitchen", "leave Key_Kitchen".
+    std::vector<std::string> Scans(int n = 1) {
+        r.traceText.str({});
+        for (int i = 0; i < n; ++i)
+            sensor->Scan();
+        std::vector<std::string> out;
+        std::istringstream lines(r.traceText.str());
+        for (std::string line; std::getline(lines, line);) {
+            const json j = json::parse(line);
+            const std::string id = j.value("id", "");
+            const std::string sender = j.value("sender", "");
+            const std::string name = sender.substr(sender.rfind('/') + 1);
+            if (id == "interactiveObject.enter") out.push_back("enter " + name);
+            if (id == "interactiveObject.leave") out.push_back("leave " + name);
+        }
+        return out;
+    }
+};
+
+using Lines = std::vector<std::string>;
+
+} // namespace
+
+TEST(Sensor, AVisibleItemNearTheLineOfViewWinsOverADoorInView) {
+    RoundWorld r;
+    View v(r);
+    v.Put("Drawer", {0, 1.65f, 2});
+    v.Put("Key_Kitchen", {0.17f, 1.65f, 1.5f});
+    EXPECT_EQ(v.Scans(), Lines{"enter Key_Kitchen"});
+    EXPECT_EQ(v.Scans(3), Lines{}) << "the choice holds";
+}
+
+TEST(Sensor, AnItemInViewWinsAndOnceTakenTheNextSearchPicksTheDoorBehind) {
+    RoundWorld r;
+    View v(r);
+    v.Put("Drawer", {0, 1.65f, 2.2f});
+    v.Put("Key_Kitchen", {0, 1.65f, 1.5f});
+    EXPECT_EQ(v.Scans(), Lines{"enter Key_Kitchen"});
+    ASSERT_TRUE(r.Run("take Key_Kitchen"));
+    r.world->physics().SyncTransforms();
+    EXPECT_EQ(v.Scans(), Lines{"leave Key_Kitchen"}) << "carried: released, nothing chosen yet";
+    EXPECT_EQ(v.Scans(), Lines{"enter Drawer"});
+}
+
+TEST(Sensor, OnlyObjectsWithinTheScanDistanceAreConsideredAndWallsHideNothing) {
+    RoundWorld r({.settings = [](json& s) {
+        s["InteractiveObjects"]["ScanDistance"] = 3;
+        s["InteractiveObjects"]["InteractiveDistance"] = 3;
+    }});
+    View v(r);
+    v.Put("Drawer", {0, 1.65f, 3.1f});
+    EXPECT_EQ(v.Scans(2), Lines{}) << "the casts reach it, the gate does not";
+    engine::GameObject* wall = r.world->CreateObject("Wall");
+    wall->AddComponent<engine::physics::BoxCollider>()->SetSize({3, 3, 0.2f});
+    wall->transform().SetPosition({0, 1.5f, 1});
+    v.Put("Drawer", {0, 1.65f, 2.9f});
+    r.Frames(1);
+    r.Messages();
+    EXPECT_EQ(v.Scans(), Lines{"enter Drawer"}) << "only the interactive layer is cast against";
+    v.Put("Drawer", {0, 1.65f, -2});
+    EXPECT_EQ(v.Scans(), Lines{"leave Drawer"}) << "behind the camera";
+}
+
+TEST(Sensor, TheTutorialsPickupZoneIsEnteredAndLeftOnce) {
+    RoundWorld r;
+    View v(r);
+    r.director()->GetTutorialManager()->SetIsTutorialFinished(false);
+    r.Messages();
+    v.Put("AmmoBox", {0.5f, 1, 1});
+    for (int i = 0; i < 3; ++i)
+        v.sensor->Scan();
+    EXPECT_TRUE(v.sensor->IsInPickupZone());
+    v.Put("AmmoBox", {0.5f, 1, 6});
+    for (int i = 0; i < 3; ++i)
+        v.sensor->Scan();
+    EXPECT_FALSE(v.sensor->IsInPickupZone());
+    const Lines ids = r.Messages();
+    EXPECT_EQ(Count(ids, "interactiveObject.pickup.zone.enter"), 1);
+    EXPECT_EQ(Count(ids, "interactiveObject.pickup.zone.leave"), 1);
+    r.director()->GetTutorialManager()->SetIsTutorialFinished(true);
+    v.Put("AmmoBox", {0.5f, 1, 1});
+    v.sensor->Scan();
+    EXPECT_EQ(Count(r.Messages(), "interactiveObject.pickup.zone.enter"), 0) << "no tutorial, no zone";
+}
+
+TEST(Dragger, TiesTheNearestBodysGripPointToTheHandAndLetsGo) {
+    RoundWorld r({.scene = [](json& s) {
+        auto npc = [](const char* name, const char* type, json child) {
+            return json{
+                {"name", name},
+                {"active", false},
+                {"components", json::array({{{"type", "NPC"}, {"NPCType", type}, {"PreCacheAmount", 0}}})},
+                {"children", json::array({child})}};
+        };
+        FindNode(s, "GameplayDirector")
+            ->at("children")
+            .push_back(npc("Prisoner", "NPCPrisoner",
+                           {{"name", "Arm"},
+                            {"components", json::array({{{"type", "Rigidbody"}, {"drag", 0.5}},
+                                                        {{"type", "SphereCollider"}, {"radius", 0.1}},
+                                                        {{"type", "DragPoint"}, {"Type", "ArmLeft"}}})}}));
+        FindNode(s, "GameplayDirector")
+            ->at("children")
+            .push_back(npc("Butcher", "NPCButcher",
+                           {{"name", "Hand"},
+                            {"components", json::array({{{"type", "Rigidbody"}},
+                                                        {{"type", "SpringJoint"}},
+                                                        {{"type", "RigidbodyDragger"}}})}}));
+        ComponentOf(*FindNode(s, "SpawnManager"), "SpawnManager")["NPCTemplates"] =
+            json::array({"scene/GameplayDirector/Prisoner", "scene/GameplayDirector/Butcher"});
+        json& points = (*FindNode(s, "SpawnPoints"))["children"];
+        points.push_back(
+            {{"name", "PrisonerPoint"},
+             {"transform", {{"position", {4, 1, 4}}}},
+             {"components", json::array({{{"type", "NPCSpawnPoint"}, {"NPCType", "NPCPrisoner"}}})}});
+        points.push_back(
+            {{"name", "ButcherPoint"},
+             {"transform", {{"position", {5, 1, 4}}}},
+             {"components", json::array({{{"type", "NPCSpawnPoint"}, {"NPCType", "NPCButcher"}}})}});
+    }});
+    ASSERT_TRUE(r.loaded) << r.loadError;
+    r.Frames(1);
+    NPC* prisoner = r.spawn()->SpawnNPC(r.Get<NPCSpawnPoint>("PrisonerPoint"));
+    NPC* butcher = r.spawn()->SpawnNPC(r.Get<NPCSpawnPoint>("ButcherPoint"));
+    ASSERT_TRUE(prisoner && butcher);
+    r.Frames(2);
+    auto* dragger = butcher->GetComponentInChildren<RigidbodyDragger>();
+    dragger->StartDragClosestNPC(DragPoint::EDragPoint::Head);
+    EXPECT_EQ(dragger->Dragged(), nullptr) << "no grip point of that kind";
+    dragger->StartDragClosestNPC(DragPoint::EDragPoint::ArmLeft);
+    DragPoint* arm = prisoner->GetComponentInChildren<DragPoint>();
+    ASSERT_EQ(dragger->Dragged(), arm);
+    EXPECT_EQ(dragger->GetComponent<engine::physics::SpringJoint>()->connectedBody(), arm->Body());
+    r.Frames(2);
+    EXPECT_FLOAT_EQ(arm->Body()->drag(), 10);
+    dragger->StopDrag();
+    EXPECT_FLOAT_EQ(arm->Body()->drag(), 0.5f);
+    EXPECT_EQ(dragger->GetComponent<engine::physics::SpringJoint>()->connectedBody(), nullptr);
+}
