@@ -361,7 +361,9 @@ TEST_F(PrefsFile, ProcessesSavingAtOnceNeverLoseTheFile) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             int written = 0;
-            for (int round = 0; round < kRounds; ++round) {
+            // On a busy machine one writer can hold the lock through another's whole run, so each
+            // goes on past its rounds until it has written once.
+            for (int round = 0; round < kRounds || (written == 0 && round < 50 * kRounds); ++round) {
                 FileStore store(File());
                 const int n = store.GetInt("n") + 1;
                 store.SetInt("n", n);

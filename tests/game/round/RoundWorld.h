@@ -68,8 +68,8 @@ inline void RemoveNode(json& scene, const std::string& name) {
 }
 
 struct Options {
-    std::function<void(json& settings)> settings;
-    std::function<void(json& scene)> scene;
+    std::function<void(json& settings)> settings = {};
+    std::function<void(json& scene)> scene = {};
 };
 
 class RoundContent {
