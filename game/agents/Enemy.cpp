@@ -155,10 +155,20 @@ void Enemy::OnTaunt(int) {
 }
 
 void Enemy::OnTakeDamage(float damage) {
+    // A hit that names no body part: the machine decides whether it flinches or falls.
+    if (VRN_AIZombieStateMachine* m = m_AIStateMachine.Get()) {
+        m->TakeDamage(Position(), Vec3(0), static_cast<int>(damage), nullptr, 0);
+        return;
+    }
     m_Health = std::max(0.f, m_Health - damage);
 }
 
 void Enemy::OnKill(bool useRagdoll, bool) {
+    // The enemy is never killed for good: it is knocked down and rises again.
+    if (VRN_AIZombieStateMachine* m = m_AIStateMachine.Get()) {
+        m->Kill();
+        return;
+    }
     m_Health = 0;
     if (useRagdoll) EnableRagdoll();
 }
