@@ -6,6 +6,7 @@
 #include "game/world/HidingPlace.h"
 #include "game/world/InteractiveObject.h"
 #include "game/world/Traps.h"
+#include "game/world/Zones.h"
 
 namespace game {
 
@@ -21,6 +22,13 @@ void RegisterGameWorldTypes(engine::ComponentRegistry& registry) {
     registry.Add<HidingPlace>("HidingPlace");
     registry.Add<AIWaypoint>("AIWaypoint");
     registry.Add<Trap>("Trap");
+    registry.Add<Trigger>("Trigger");
+    registry.Add<HintZone>("HintZone");
+    registry.Add<KillZone>("KillZone");
+    registry.Add<HangingBody>("HangingBody");
+    registry.Add<DungeonAnimatedZone>("DungeonAnimatedZone");
+    registry.Add<DifficultyControlledItem>("DifficultyControlledItem");
+    registry.Add<GameModeControlledItem>("GameModeControlledItem");
 }
 
 } // namespace game
