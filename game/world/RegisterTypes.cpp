@@ -5,6 +5,7 @@
 #include "game/world/CollectableInteractiveObject.h"
 #include "game/world/HidingPlace.h"
 #include "game/world/InteractiveObject.h"
+#include "game/world/NoiseMakingItems.h"
 #include "game/world/Traps.h"
 #include "game/world/Zones.h"
 
@@ -22,6 +23,8 @@ void RegisterGameWorldTypes(engine::ComponentRegistry& registry) {
     registry.Add<HidingPlace>("HidingPlace");
     registry.Add<AIWaypoint>("AIWaypoint");
     registry.Add<Trap>("Trap");
+    registry.Add<NoiseMakingItem>("NoiseMakingItem");
+    registry.Add<HangingNoiseMakingItem>("HangingNoiseMakingItem");
     registry.Add<Trigger>("Trigger");
     registry.Add<HintZone>("HintZone");
     registry.Add<KillZone>("KillZone");
