@@ -136,8 +136,11 @@ TEST(EnemyTaunt, LastsASecondThenPursuesAVisiblePlayerOrGoesBackToPatrol) {
         w.PlacePlayer({9, 0.05f, 5.3f});
         ASSERT_TRUE(w.StepUntil(1.f, [&] { return w.state() == AIStateType::Taunt; }));
         EXPECT_EQ(w.enemy()->GetComponent<engine::anim::Animator>()->GetInt("Taunt"), 1);
+        w.Step(0.3f);
+        EXPECT_TRUE(w.machine()->useRootPosition()) << "the taunt's animation state asks for root motion";
+        EXPECT_TRUE(w.machine()->cinematicEnabled());
         if (!visible) w.player()->IsHidden = true;
-        w.Step(0.9f);
+        w.Step(0.6f);
         EXPECT_EQ(w.state(), AIStateType::Taunt);
         w.Step(0.2f);
         EXPECT_EQ(w.state(), visible ? AIStateType::Pursuit : AIStateType::Alerted) << visible;
@@ -226,4 +229,30 @@ TEST(EnemySearch, APlannedTrapIsLaidOnceDuringTheNextPatrol) {
     w.Step(5.f);
     EXPECT_EQ(traps->SpawnedTraps().size(), 1u);
     EXPECT_FALSE(w.machine()->IsTrapSpawnPlanned) << "the refused second try ends the plan";
+}
+
+TEST(HidingPlaces, AreaMessagesAndTheHoldersTurnUndoneOnLeaving) {
+    Hunt h;
+    HidingPlace* wardrobe = h.wardrobe();
+    h.w.traceText.str({});
+    for (int i = 0; i < 2; ++i) {
+        h.w.PlacePlayer({15, 0.05f, 8.3f});
+        h.w.Frames(3);
+        ASSERT_EQ(wardrobe->GetPlayer(), h.w.player());
+        h.w.PlacePlayer({15, 0.05f, 5});
+        h.w.Frames(3);
+        EXPECT_EQ(wardrobe->GetPlayer(), nullptr);
+    }
+    const std::string trace = h.w.traceText.str();
+    int enters = 0;
+    for (size_t at = 0; (at = trace.find("hidingPlace.area.enter", at)) != std::string::npos; ++at)
+        ++enters;
+    EXPECT_EQ(enters, 2);
+    const engine::Quat start = wardrobe->CameraHolder()->localRotation();
+    h.w.player()->UseHidingPlace(wardrobe);
+    EXPECT_TRUE(h.w.player()->IsHidden);
+    wardrobe->CameraHolder()->SetLocalRotation(engine::math::FromEuler({0, 60, 0})); // looking around inside
+    h.w.player()->LeaveHidingPlace(wardrobe);
+    EXPECT_FALSE(h.w.player()->IsHidden);
+    EXPECT_EQ(wardrobe->CameraHolder()->localRotation(), start);
 }
