@@ -63,3 +63,16 @@ TEST(EnemySim, DumpShowsTheMachineAndAKillKnocksTheEnemyDownForTheDifficultysTim
     EXPECT_EQ((*down)["payload"], 60) << "the Easy difficulty's time";
     EXPECT_NEAR((*up)["t"].get<double>() - (*down)["t"].get<double>(), 59.0, 0.05);
 }
+
+TEST(EnemySim, TheEnemyOpensBothDoorsOnItsPatrolFindsThePlayerAndKillsIt) {
+    const auto lines = SimTrace(json::array(), "--seconds 40");
+    std::vector<std::string> seen;
+    for (const json& l : lines)
+        if (l.value("type", "") == "message") {
+            const std::string id = l.value("id", "");
+            if (id == "interactiveObject.activated") seen.push_back(l.value("sender", ""));
+            if (id == "player.paralyzed" || id == "player.died") seen.push_back(id);
+        }
+    EXPECT_EQ(seen, (std::vector<std::string>{"scene/GameplayDirector/Door1", "scene/GameplayDirector/Door2",
+                                              "player.paralyzed", "player.died"}));
+}
