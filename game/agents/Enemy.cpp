@@ -180,7 +180,8 @@ void AIInteractiveObjectActivator::Reflect(engine::Fields& f) {
 
 void AIInteractiveObjectActivator::OnTriggerEnter(engine::physics::Collider& other) {
     InteractiveObject* object = m_InteractiveObject.Get();
-    if (!object || !object->IsUsableByAI() || object->IsFinished) return;
+    // The enemy's body, not the volume of its senses.
+    if (!object || !object->IsUsableByAI() || object->IsFinished || other.isTrigger()) return;
     Enemy* enemy = other.GetComponentInParent<Enemy>();
     if (!enemy) return;
     if (object->Interact(enemy)) StartRoutine(PauseEnemy(enemy));

@@ -136,10 +136,12 @@ void KillZone::OnDestroy() {
 }
 
 void KillZone::OnTriggerEnter(engine::physics::Collider& other) {
+    if (other.isTrigger()) return; // the enemy's senses reach far beyond its body
     if (Enemy* e = other.GetComponentInParent<Enemy>()) m_EnemyInside = e;
 }
 
 void KillZone::OnTriggerExit(engine::physics::Collider& other) {
+    if (other.isTrigger()) return;
     if (Enemy* e = other.GetComponentInParent<Enemy>(); e && m_EnemyInside.Get() == e)
         m_EnemyInside = nullptr;
 }

@@ -157,3 +157,29 @@ TEST(EnemyPatrol, TheDarkModesButcherPatrolsTheSameRoute) {
     EXPECT_NE(dynamic_cast<VRN_AIButcherState_Patrol*>(w.machine()->GetState(AIStateType::Patrol)), nullptr);
     EXPECT_TRUE(w.StepUntil(30.f, [&] { return w.enemy()->Position().x > 12.f; }));
 }
+
+TEST(EnemyPatrol, AnActivatorVolumeMakesTheEnemyUseItsObjectAndPause) {
+    // A volume before door 1 that opens it as the enemy walks in.
+    EnemyWorld w({.scene = [](json& s) {
+        EnemyWorld::LongIdle(s);
+        FindNode(s, "Level")
+            ->at("children")
+            .push_back({{"name", "DoorActivator"},
+                        {"transform", {{"position", {7, 1, 5}}}},
+                        {"components",
+                         json::array({{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
+                                      {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {1, 2, 3}}},
+                                      {{"type", "AIInteractiveObjectActivator"},
+                                       {"InteractiveObject", "@door1"}}})}});
+    }});
+    w.UntilRunning();
+    w.player()->IsHidden = true;
+    auto* door = w.Get<OpenableInteractiveObject>("Door1");
+    ASSERT_FALSE(door->IsOpen()) << "the enemy's senses reach it, its body does not";
+    w.PlaceEnemy({7, 0, 5}, {1, 0, 0});
+    w.Frames(3);
+    EXPECT_TRUE(door->IsOpen());
+    EXPECT_TRUE(w.enemy()->Navigation()->isStopped()) << "it pauses while the door swings";
+    w.Step(0.6f);
+    EXPECT_FALSE(w.enemy()->Navigation()->isStopped());
+}

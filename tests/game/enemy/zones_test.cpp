@@ -16,6 +16,9 @@ TEST(KillZone, TheLeverStrikesTheEnemyInsideAsItCloses) {
     w.player()->IsHidden = true;
     auto* lever = w.Get<OpenableInteractiveObject>("Lever");
     auto* zone = w.Get<KillZone>("KillZone");
+    w.PlaceEnemy({9, 0, 5}, {1, 0, 0});
+    w.Frames(2);
+    EXPECT_EQ(zone->EnemyInside(), nullptr) << "its senses reach the zone, its body does not";
     lever->Interact(w.player()); // opened with nobody inside
     w.PlaceEnemy({15, 0, 5}, {1, 0, 0});
     w.Frames(2);
