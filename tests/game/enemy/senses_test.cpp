@@ -53,8 +53,9 @@ TEST(EnemySight, ConeAutoDetectAndRange) {
         Sight s;
         EXPECT_EQ(s.Sees(c.player), c.seen) << c.name;
         // The first sighting far enough off may be taken for a taunt instead.
-        if (s.w.state() == AIStateType::Pursuit)
+        if (s.w.state() == AIStateType::Pursuit) {
             EXPECT_EQ(s.w.machine()->targetType(), AITargetType::Visual_Player) << c.name;
+        }
     }
 }
 
