@@ -20,5 +20,6 @@ void RegisterGamePlayerTypes(engine::ComponentRegistry& registry);
 void RegisterGameWorldTypes(engine::ComponentRegistry& registry);
 void RegisterGameAgentTypes(engine::ComponentRegistry& registry);
 void RegisterGameUiTypes(engine::ComponentRegistry& registry);
+void RegisterGameAgentStates(engine::anim::StateBehaviourRegistry& states);
 
 } // namespace game

@@ -1,0 +1,53 @@
+#include "fuzz/support/FuzzSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/RegisterTypes.h"
+#include "engine/anim/StateBehaviour.h"
+#include "engine/core/Log.h"
+#include "engine/data/ComponentRegistry.h"
+#include "game/RegisterTypes.h"
+
+#ifndef HORROR_CONTENT_DIR
+#error "HORROR_CONTENT_DIR must name the game's content folder"
+#endif
+
+namespace fuzz {
+
+namespace {
+bool s_Log = false;
+
+void DropLine(void*, std::string_view, std::string_view) {}
+} // namespace
+
+void Init() {
+    static const bool once = [] {
+        s_Log = std::getenv("HORROR_FUZZ_LOG") != nullptr;
+        if (!s_Log) engine::log::SetSink(&DropLine, nullptr);
+        // The program's types, as the program registers them at start.
+        engine::RegisterEngineTypes(engine::ComponentRegistry::Program(),
+                                    engine::anim::StateBehaviourRegistry::Program());
+        game::RegisterGameTypes(engine::ComponentRegistry::Program(),
+                                engine::anim::StateBehaviourRegistry::Program());
+        return true;
+    }();
+    (void)once;
+}
+
+const std::filesystem::path& GameContent() {
+    static const std::filesystem::path dir = HORROR_CONTENT_DIR;
+    return dir;
+}
+
+void Refused(const std::string& error) {
+    if (error.empty()) Fail("refused without a message");
+    if (s_Log) std::fprintf(stderr, "refused: %s\n", error.c_str());
+}
+
+void Fail(std::string_view what) {
+    std::fprintf(stderr, "fuzz: %.*s\n", static_cast<int>(what.size()), what.data());
+    std::abort();
+}
+
+} // namespace fuzz
