@@ -14,9 +14,11 @@
 #include "game/ui/HUDActionControls.h"
 #include "game/ui/HUDInteractionControl.h"
 #include "game/ui/HUDMessageControl.h"
+#include "game/ui/HUDWorldControls.h"
 #include "game/ui/PauseViews.h"
 #include "game/world/IPlayerItem.h"
 #include "game/world/InteractiveObject.h"
+#include "game/world/Zones.h"
 
 namespace {
 constexpr int kHintCrouch = 1;
@@ -36,6 +38,8 @@ InGameScreen::InGameScreen() {
 
 void InGameScreen::Initialize(Frontend* frontend) {
     m_Frontend = frontend;
+    m_HUDHideControl = FindControl<HUDHideControl>(*this);
+    m_HUDTrapEscapeControl = FindControl<HUDTrapEscapeControl>(*this);
     m_HUDMessageControl = FindControl<HUDMessageControl>(*this);
     m_HUDPauseControl = FindControl<HUDPauseControl>(*this);
     m_HUDInteractionControl = FindControl<HUDInteractionControl>(*this);
@@ -47,10 +51,12 @@ void InGameScreen::Initialize(Frontend* frontend) {
     m_CrouchButton = world().input().FindButton("Crouch");
 
     if (auto* c = m_HUDPauseControl.Get()) c->Hide();
+    if (auto* c = m_HUDHideControl.Get()) c->GUIBehaviour::Hide();
     if (auto* c = m_HUDMessageControl.Get()) c->Hide();
     if (auto* c = m_HUDInteractionControl.Get()) c->Hide();
     if (auto* c = m_HUDDropControl.Get()) c->Hide();
     if (auto* c = m_HUDAttackControl.Get()) c->Hide();
+    if (auto* c = m_HUDTrapEscapeControl.Get()) c->Hide();
     if (auto* c = m_HUDCrouchControl.Get()) c->Hide();
     Subscribe(true);
 }
@@ -73,6 +79,8 @@ void InGameScreen::Subscribe(bool subscribe) {
     on(MessageID::Player::Spawned, MessageCallback::Of<&S::OnPlayerSpawned>(this));
     on(MessageID::Player::Respawned, MessageCallback::Of<&S::OnPlayerSpawned>(this));
     on(MessageID::Player::Paralyzed, MessageCallback::Of<&S::OnPlayerParalyzed>(this));
+    on(MessageID::HidingPlace::AreaEnter, MessageCallback::Of<&S::OnHidingPlaceAreaEnter>(this));
+    on(MessageID::HidingPlace::AreaLeave, MessageCallback::Of<&S::OnHidingPlaceAreaLeave>(this));
     on(MessageID::HidingPlace::Enter, MessageCallback::Of<&S::OnHidingPlaceEnter>(this));
     on(MessageID::HidingPlace::Leave, MessageCallback::Of<&S::OnHidingPlaceLeave>(this));
     on(MessageID::Game::Message, MessageCallback::Of<&S::OnGameMessage>(this));
@@ -86,6 +94,9 @@ void InGameScreen::Subscribe(bool subscribe) {
     on(MessageID::Enemy::KnockedDown, MessageCallback::Of<&S::OnEnemyKnockedDown>(this));
     on(MessageID::Weapon::Armed, MessageCallback::Of<&S::OnWeaponArmed>(this));
     on(MessageID::Weapon::Disarmed, MessageCallback::Of<&S::OnWeaponDisarmed>(this));
+    on(MessageID::Trap::Triggered, MessageCallback::Of<&S::OnTrapTriggered>(this));
+    on(MessageID::Hint::ZoneEnter, MessageCallback::Of<&S::OnHintZoneEnter>(this));
+    on(MessageID::Hint::ZoneExit, MessageCallback::Of<&S::OnHintZoneExit>(this));
 }
 
 bool InGameScreen::IsGamepad() const {
@@ -139,8 +150,9 @@ void InGameScreen::UpdateOptionsButton() {
     const GameplayDirector* d = m_Frontend->GetGameplayDirector();
     if (!d || !d->IsGameRunning) return;
     const Player* p = d->GetPlayer();
-    // A hiding place tells whether it may be left; until one does, a hidden player may pause.
     if (!p || p->IsParalyzed) return;
+    const auto* place = dynamic_cast<const HidingPlace*>(p->HidingPlace());
+    if (p->IsHidden && place && !place->CanLeave()) return;
     if (world().input().GetButtonDown(m_PauseButton)) ShowPauseMenu();
 }
 
@@ -177,8 +189,30 @@ void InGameScreen::OnPlayerParalyzed(engine::Object*, const MessagePayload&) {
     m_ItemsToHide.clear();
 }
 
+void InGameScreen::OnHidingPlaceAreaEnter(engine::Object* sender, const MessagePayload&) {
+    if (auto* c = m_HUDHideControl.Get()) c->Show(dynamic_cast<HidingPlace*>(sender));
+}
+
+void InGameScreen::OnHidingPlaceAreaLeave(engine::Object*, const MessagePayload&) {
+    if (auto* c = m_HUDHideControl.Get()) c->GUIBehaviour::Hide();
+}
+
+void InGameScreen::OnTrapTriggered(engine::Object* sender, const MessagePayload&) {
+    if (auto* c = m_HUDTrapEscapeControl.Get()) c->TrapTriggered(dynamic_cast<Trap*>(sender));
+}
+
+void InGameScreen::OnHintZoneEnter(engine::Object* sender, const MessagePayload&) {
+    const auto* zone = dynamic_cast<HintZone*>(sender);
+    m_HintRequest = zone ? static_cast<int>(zone->HintType()) : 0;
+}
+
+void InGameScreen::OnHintZoneExit(engine::Object*, const MessagePayload&) {
+    m_HintRequest = 0;
+}
+
 void InGameScreen::OnHidingPlaceEnter(engine::Object*, const MessagePayload&) {
     m_IgnoredBehaviours.clear();
+    if (auto* c = m_HUDHideControl.Get()) m_IgnoredBehaviours.push_back(c);
     if (auto* c = m_HUDMessageControl.Get()) m_IgnoredBehaviours.push_back(c);
     if (auto* c = m_HUDPauseControl.Get()) m_IgnoredBehaviours.push_back(c);
     HideActiveControls(m_IgnoredBehaviours);

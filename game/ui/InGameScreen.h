@@ -15,6 +15,8 @@ class HUDAttackControl;
 class HUDCrosshairControl;
 class HUDCrouchControl;
 class HUDDropControl;
+class HUDHideControl;
+class HUDTrapEscapeControl;
 class HUDInteractionControl;
 class HUDMessageControl;
 class HUDPauseControl;
@@ -28,7 +30,7 @@ public:
     void Deinitialize() override;
     Frontend* GetFrontend() const { return m_Frontend; }
     void ShowPauseMenu();
-    // 0 outside any hint zone, 1 in a crouch hint zone; the zones set it once they exist.
+    // 0 outside any hint zone, 1 in a crouch hint zone.
     int HintRequest() const { return m_HintRequest; }
 
     void OnUpdate() override;
@@ -45,6 +47,11 @@ private:
 
     void OnPlayerSpawned(engine::Object* sender, const MessagePayload& payload);
     void OnPlayerParalyzed(engine::Object* sender, const MessagePayload& payload);
+    void OnHidingPlaceAreaEnter(engine::Object* sender, const MessagePayload& payload);
+    void OnHidingPlaceAreaLeave(engine::Object* sender, const MessagePayload& payload);
+    void OnTrapTriggered(engine::Object* sender, const MessagePayload& payload);
+    void OnHintZoneEnter(engine::Object* sender, const MessagePayload& payload);
+    void OnHintZoneExit(engine::Object* sender, const MessagePayload& payload);
     void OnHidingPlaceEnter(engine::Object* sender, const MessagePayload& payload);
     void OnHidingPlaceLeave(engine::Object* sender, const MessagePayload& payload);
     void OnGameMessage(engine::Object* sender, const MessagePayload& payload);
@@ -60,6 +67,8 @@ private:
     void OnWeaponDisarmed(engine::Object* sender, const MessagePayload& payload);
 
     Frontend* m_Frontend = nullptr;
+    engine::Ref<HUDHideControl> m_HUDHideControl;
+    engine::Ref<HUDTrapEscapeControl> m_HUDTrapEscapeControl;
     engine::Ref<HUDMessageControl> m_HUDMessageControl;
     engine::Ref<HUDPauseControl> m_HUDPauseControl;
     engine::Ref<HUDInteractionControl> m_HUDInteractionControl;

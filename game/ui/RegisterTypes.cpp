@@ -8,6 +8,7 @@
 #include "game/ui/HUDActionControls.h"
 #include "game/ui/HUDInteractionControl.h"
 #include "game/ui/HUDMessageControl.h"
+#include "game/ui/HUDWorldControls.h"
 #include "game/ui/InGameScreen.h"
 #include "game/ui/PauseViews.h"
 #include "game/ui/RoundViews.h"
@@ -39,6 +40,8 @@ void RegisterGameUiTypes(engine::ComponentRegistry& registry) {
     registry.Add<HUDAttackControl>("HUDAttackControl");
     registry.Add<HUDMessageControl>("HUDMessageControl");
     registry.Add<HUDCrosshairControl>("HUDCrosshairControl");
+    registry.Add<HUDHideControl>("HUDHideControl");
+    registry.Add<HUDTrapEscapeControl>("HUDTrapEscapeControl");
     registry.Add<GameOptionsView>("GameOptionsView");
     registry.Add<RateUsView>("RateUsView");
     registry.Add<StartScreen>("StartScreen");

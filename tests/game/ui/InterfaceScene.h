@@ -79,6 +79,11 @@ inline json InGameScreenNode(const std::string& leave = "") {
              json::array({ButtonNode("PauseButton"), Hint(408, 0)})),
         Node("Attack", json::array({Comp("HUDAttackControl")}),
              json::array({ButtonNode("AttackButton"), Hint(409, 0)})),
+        Node("HideControl", json::array({Comp("HUDHideControl")}),
+             Append(Images({"ImageHide", "ImageUnhide"}),
+                    json::array({ButtonNode("HideButton"), Hint(403, 404)}))),
+        Node("TrapEscape", json::array({Comp("RectTransform"), Comp("HUDTrapEscapeControl")}),
+             Append(Images({"Progress"}), json::array({Hint(410, 0)}))),
     });
     return Node("InGameScreen", json::array({Comp("InGameScreen")}), controls);
 }
@@ -96,6 +101,22 @@ inline json PauseNode(const char* type, const char* lookSuffix, bool assistant) 
     return Node(type, json::array({Comp(type)}), children);
 }
 
+// A trap template and a hiding place for the level, as the house has them.
+inline json BearTrap() {
+    return json::parse(R"({"name": "BearTrap", "id": "ui_traptemplate", "active": false, "components": [
+        {"type": "AudioSource"}, {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
+        {"type": "SphereCollider", "isTrigger": true, "radius": 0.35, "center": [0, 0.45, 0]}, {"type": "Trap"}],
+        "children": [{"name": "Model", "components": [{"type": "Animator", "controller": "Animation/Trap"}],
+        "children": [{"name": "Armature", "children": [{"name": "JawLeft"}, {"name": "JawRight"}]}]}]})");
+}
+inline json Wardrobe() {
+    return json::parse(R"({"name": "Wardrobe", "transform": {"position": [3, 0, 6]}, "components": [
+        {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
+        {"type": "SphereCollider", "isTrigger": true, "radius": 0.85, "center": [0, 1, 0]},
+        {"type": "HidingPlace", "CameraHolder": "@ui_wardrobeholder"}],
+        "children": [{"name": "CameraHolder", "id": "ui_wardrobeholder", "transform": {"position": [0, 1.6, 0.3]}}]})");
+}
+
 inline round_test::Options WithInGameScreen(const std::string& leave = "") {
     return {.scene = [leave](json& scene) {
         json frontend = Node("Frontend", json::array({Comp("Canvas"), Comp("AudioSource"), Comp("Frontend")}),
@@ -103,6 +124,13 @@ inline round_test::Options WithInGameScreen(const std::string& leave = "") {
                                           PauseNode("NintendoPauseView", "", true),
                                           PauseNode("StandalonePauseView", "", true)}));
         scene["objects"][0]["children"].push_back(frontend);
+        if (json* traps = round_test::FindNode(scene, "TrapsManager")) {
+            (*traps)["children"] = json::array({BearTrap()});
+            round_test::ComponentOf(*traps, "TrapsManager")["TrapTemplates"] =
+                json::array({"@ui_traptemplate"});
+        }
+        if (json* director = round_test::FindNode(scene, "GameplayDirector"))
+            (*director)["children"].push_back(Wardrobe());
     }};
 }
 

@@ -10,10 +10,12 @@
 #include "game/core/settings/SettingsManager.h"
 #include "game/core/settings/UserSettings.h"
 #include "game/core/text/LocalizationManager.h"
+#include "game/scene/RoundManagers.h"
 #include "game/ui/Frontend.h"
 #include "game/ui/HUDActionControls.h"
 #include "game/ui/HUDInteractionControl.h"
 #include "game/ui/HUDMessageControl.h"
+#include "game/ui/HUDWorldControls.h"
 #include "game/ui/InGameScreen.h"
 #include "game/ui/PauseViews.h"
 #include "game/world/AnimatedInteractiveObjects.h"
@@ -206,6 +208,46 @@ TEST(InGameScreen, ADesktopWindowGetsTheMenuThatFreesTheCursorUnlessTouchWasAske
         }
         SettingsManager::ResetForTests();
     }
+}
+
+TEST(InGameScreen, HoldingDisarmFillsTheProgressLettingGoDrainsItAndAFullHoldFreesThePlayer) {
+    RoundWorld r(ui_test::WithInGameScreen());
+    Hud h{r};
+    r.UntilRunning();
+    ASSERT_TRUE(r.loaded) << r.loadError;
+    Trap* trap = r.director()->GetTrapsManager()->SpawnTrap({4, 0, 4});
+    ASSERT_NE(trap, nullptr);
+    h.Send(MessageID::Trap::Triggered, trap);
+    auto* escape = h.Get<HUDTrapEscapeControl>("TrapEscape");
+    ASSERT_TRUE(escape->isActiveAndEnabled());
+    const float half = trap->DisarmDuration() / 2;
+    const auto disarm = r.world->input().FindButton("Disarm");
+    r.world->input().PressButton(disarm);
+    r.Step(half);
+    EXPECT_NEAR(escape->Progress(), 0.5f, 0.02f);
+    r.world->input().ReleaseButton(disarm);
+    r.Step(half + 0.1f);
+    EXPECT_FLOAT_EQ(escape->Progress(), 0.f) << "drained back in the same time";
+    EXPECT_TRUE(escape->isActiveAndEnabled());
+    r.world->input().PressButton(disarm);
+    r.Step(2 * half + 0.1f);
+    EXPECT_FALSE(escape->isActiveAndEnabled()) << "a full hold despawns the trap and hides the control";
+    r.world->input().ReleaseButton(disarm);
+}
+
+TEST(InGameScreen, TheHideControlEntersAndLeavesTheHidingPlaceOfItsArea) {
+    RoundWorld r(ui_test::WithInGameScreen());
+    Hud h{r};
+    r.UntilRunning();
+    std::vector<HidingPlace*> places;
+    r.world->FindObjectsOfType<HidingPlace>(places, true);
+    ASSERT_FALSE(places.empty());
+    h.Send(MessageID::HidingPlace::AreaEnter, places.front());
+    auto* hide = h.Get<HUDHideControl>("HideControl");
+    EXPECT_TRUE(hide->isActiveAndEnabled());
+    EXPECT_EQ(hide->GetHidingPlace(), places.front());
+    h.Send(MessageID::HidingPlace::AreaLeave, nullptr);
+    EXPECT_FALSE(hide->isActiveAndEnabled());
 }
 
 TEST(InGameScreen, AMissingHudElementIsLoggedOnceNamingTheControl) {
