@@ -81,11 +81,12 @@ void InputController::OnUpdate() {
     if (m_HorizontalAssistant) {
         const float raw = in.GetAxis(m_HorizontalLookInput);
         c->SetSensitivity(m_HorizontalLook,
-                          m_HorizontalAssistant->GetValue(m_GlobalLookSensitivity.x, raw, dt));
+                          m_LookSign.x * m_HorizontalAssistant->GetValue(m_GlobalLookSensitivity.x, raw, dt));
     }
     if (m_VerticalAssistant) {
         const float raw = in.GetAxis(m_VerticalLookInput);
-        c->SetSensitivity(m_VerticalLook, m_VerticalAssistant->GetValue(m_GlobalLookSensitivity.y, raw, dt));
+        c->SetSensitivity(m_VerticalLook,
+                          m_LookSign.y * m_VerticalAssistant->GetValue(m_GlobalLookSensitivity.y, raw, dt));
     }
 }
 
@@ -147,9 +148,14 @@ void InputController::SetLookSensitivity(const engine::Vec2& sensitivity) {
     Resolve();
     m_GlobalLookSensitivity = sensitivity;
     if (engine::touch::TouchControls* c = Controls()) {
-        c->SetSensitivity(m_HorizontalLook, sensitivity.x);
-        c->SetSensitivity(m_VerticalLook, sensitivity.y);
+        c->SetSensitivity(m_HorizontalLook, m_LookSign.x * sensitivity.x);
+        c->SetSensitivity(m_VerticalLook, m_LookSign.y * sensitivity.y);
     }
+}
+
+void InputController::SetLookInversion(bool horizontal, bool vertical) {
+    m_LookSign = {horizontal ? -1.f : 1.f, vertical ? -1.f : 1.f};
+    SetLookSensitivity(m_GlobalLookSensitivity);
 }
 
 float InputController::GetLookSensitivity() const {

@@ -47,7 +47,9 @@ public:
     void SetJoystickMovementSpeed(float speed);
 
     void SetLookSensitivity(const engine::Vec2& sensitivity);
-    // The package sensitivity of the horizontal look axis.
+    // Turns a look axis the other way (both off by default).
+    void SetLookInversion(bool horizontal, bool vertical);
+    // The package sensitivity of the horizontal look axis (below 0 while inverted).
     float GetLookSensitivity() const;
     // The node the horizontal look axis turns (the player, or a hiding place's camera holder).
     void SetHorizontalLookNode(engine::Transform* node);
@@ -86,6 +88,7 @@ private:
     engine::Ref<engine::touch::TouchControls> m_Controls;
     GamepadAssistant m_GamepadAssistant;
     engine::Vec2 m_GlobalLookSensitivity{0, 0};
+    engine::Vec2 m_LookSign{1, 1};
     std::string m_HorizontalLookAxis;
     std::string m_VerticalLookAxis;
     std::unique_ptr<SensitivityAssistant> m_HorizontalAssistant;

@@ -170,6 +170,9 @@ bool GameplayDirector::InitializeRound() {
 void GameplayDirector::InitializeLookSettings() {
     engine::Vec2 sensitivity = UserSettings::GetLookSensitivity(world());
     if (sensitivity == engine::Vec2(0, 0)) sensitivity = m_GameSettings->GetSensitivity().Default;
+    if (InputController* input = GetInputController())
+        input->SetLookInversion(UserSettings::GetInvertLook(world(), false),
+                                UserSettings::GetInvertLook(world(), true));
     SetLookSensitivity(sensitivity);
     if (ControllerType() != EControllerType::Gamepad) return;
     const GamepadSettings& pad = m_GameSettings->Player.GamepadSettings;
@@ -344,6 +347,12 @@ void GameplayDirector::SetLookSensitivity(const engine::Vec2& sensitivity) {
     if (InputController* input = GetInputController()) input->SetLookSensitivity(sensitivity);
 }
 
+void GameplayDirector::SetLookInversion(bool horizontal, bool vertical) {
+    UserSettings::SetInvertLook(world(), false, horizontal);
+    UserSettings::SetInvertLook(world(), true, vertical);
+    if (InputController* input = GetInputController()) input->SetLookInversion(horizontal, vertical);
+}
+
 void GameplayDirector::SetSensitivityBoost(const engine::Vec2& boost) {
     UserSettings::SetSensitivityBoost(world(), boost);
     if (InputController* input = GetInputController()) input->SetSensitivityBoost(boost);
@@ -358,6 +367,7 @@ void GameplayDirector::ResetOptionsToDefault() {
     const ::GameSettings& s =
         m_GameSettings ? *m_GameSettings : SettingsManager::Instance(world()).GameSettings();
     SetLookSensitivity(s.GetSensitivity().Default);
+    SetLookInversion(false, false);
     SetMusicVolume(0.5f);
     const GamepadSettings& pad = s.Player.GamepadSettings;
     SetSensitivityBoost(

@@ -38,6 +38,7 @@ public:
     void SetMusicVolume(float value);
     float MusicVolume() const;
     void SetLookSensitivity(const engine::Vec2& sensitivity);
+    void SetLookInversion(bool horizontal, bool vertical);
     void SetSensitivityBoost(const engine::Vec2& boost);
     void SetSensitivityBoostAfter(const engine::Vec2& boostAfter);
     void ResetOptionsToDefault();

@@ -44,6 +44,10 @@ void BasePauseView::FindElements(const char* horizontal, const char* vertical, b
         m_SensitivityBoostAfter = ComponentLookupExtensions::FindNamedInChildren<engine::ui::Slider>(
             this, "SensitivityBoostAfter", true);
     }
+    m_InvertLookHorizontal = ComponentLookupExtensions::FindNamedInChildren<engine::ui::Toggle>(
+        this, "ToggleInvertLookHorizontal", true);
+    m_InvertLookVertical = ComponentLookupExtensions::FindNamedInChildren<engine::ui::Toggle>(
+        this, "ToggleInvertLookVertical", true);
     m_MaxLookSensitivity =
         SettingsManager::Instance(world()).GameSettings().Player.TouchpadLookSensitivity.Max;
     m_CancelButton = world().input().FindButton("Cancel");
@@ -79,6 +83,10 @@ void BasePauseView::ShowValues() {
     const engine::Vec2 look = Divide(UserSettings::GetLookSensitivity(world()), m_MaxLookSensitivity);
     SetSlider(m_HorizontalLookSensitivity.Get(), look.x);
     SetSlider(m_VerticalLookSensitivity.Get(), look.y);
+    if (auto* t = m_InvertLookHorizontal.Get())
+        t->SetIsOnWithoutNotify(UserSettings::GetInvertLook(world(), false));
+    if (auto* t = m_InvertLookVertical.Get())
+        t->SetIsOnWithoutNotify(UserSettings::GetInvertLook(world(), true));
 }
 
 void BasePauseView::ShowAssistantValues() {
@@ -116,6 +124,11 @@ void BasePauseView::OnClose() {
     if (!d) return;
     d->Pause(false);
     d->SetLookSensitivity(look);
+    if (m_InvertLookHorizontal || m_InvertLookVertical)
+        d->SetLookInversion(m_InvertLookHorizontal ? m_InvertLookHorizontal->isOn
+                                                   : UserSettings::GetInvertLook(world(), false),
+                            m_InvertLookVertical ? m_InvertLookVertical->isOn
+                                                 : UserSettings::GetInvertLook(world(), true));
     if (auto* s = m_MusicVolume.Get()) d->SetMusicVolume(s->value);
 }
 

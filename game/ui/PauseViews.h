@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
 #include "game/ui/View.h"
 
 class GameplayDirector;
@@ -41,6 +42,9 @@ protected:
     engine::Ref<engine::ui::Slider> m_SensitivityBoost;
     engine::Ref<engine::ui::Slider> m_SensitivityBoostAfter;
     engine::Ref<engine::ui::Slider> m_MusicVolume;
+    // Optional in a layout: turning each look axis the other way.
+    engine::Ref<engine::ui::Toggle> m_InvertLookHorizontal;
+    engine::Ref<engine::ui::Toggle> m_InvertLookVertical;
     engine::Ref<engine::ui::Button> m_ButtonExitToMenu;
     engine::Ref<engine::ui::Button> m_ButtonResume;
     engine::Ref<engine::ui::Button> m_ButtonResetToDefault;

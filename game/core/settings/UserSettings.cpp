@@ -17,6 +17,8 @@ const std::string kVerticalBoost = "VerticalSensitivityBoost";
 const std::string kHorizontalBoostAfter = "HorizontalSensitivityBoostAfter";
 const std::string kVerticalBoostAfter = "VerticalSensitivityBoostAfter";
 const std::string kMusicVolume = "MusicVolume";
+const std::string kInvertLookHorizontal = "InvertLookHorizontal";
+const std::string kInvertLookVertical = "InvertLookVertical";
 const std::string kAttempts = "Attempts";
 const std::string kRateUs = "RateUs";
 const std::string kRateUsState = "RateUsState";
@@ -62,6 +64,8 @@ std::optional<engine::prefs::ValueType> UserSettings::StoredType(std::string_vie
         {&kAttempts, ValueType::Int},
         {&kRateUs, ValueType::Int},
         {&kRateUsState, ValueType::Int},
+        {&kInvertLookHorizontal, ValueType::Int},
+        {&kInvertLookVertical, ValueType::Int},
     };
     for (const auto& [name, type] : keys)
         if (*name == key) return type;
@@ -179,4 +183,12 @@ UserSettings::ERateUsState UserSettings::GetRateUsState(engine::World& world) {
 
 void UserSettings::SetRateUsState(engine::World& world, ERateUsState state) {
     WriteInt(world, kRateUsState, static_cast<int>(state));
+}
+
+bool UserSettings::GetInvertLook(engine::World& world, bool vertical) {
+    return ReadInt(world, vertical ? kInvertLookVertical : kInvertLookHorizontal, 0) != 0;
+}
+
+void UserSettings::SetInvertLook(engine::World& world, bool vertical, bool isOn) {
+    WriteInt(world, vertical ? kInvertLookVertical : kInvertLookHorizontal, isOn ? 1 : 0);
 }

@@ -44,6 +44,10 @@ public:
     static void SetSensitivityBoostAfter(engine::World& world, const engine::Vec2& delay);
 
     // [0, 1]
+    // Off by default: a look axis turns the other way when on.
+    static bool GetInvertLook(engine::World& world, bool vertical);
+    static void SetInvertLook(engine::World& world, bool vertical, bool isOn);
+
     static float GetMusicVolume(engine::World& world);
     static void SetMusicVolume(engine::World& world, float volume);
 

@@ -34,6 +34,12 @@ inline json SliderNode(const std::string& name) {
     n["id"] = id;
     return n;
 }
+inline json ToggleNode(const std::string& name) {
+    const std::string id = NextId();
+    json n = Node(name, json::array({Comp("Image"), {{"type", "Toggle"}, {"targetGraphic", "@" + id}}}));
+    n["id"] = id;
+    return n;
+}
 inline json Hint(int positive, int negative) {
     return Node(
         "Hint",
@@ -92,7 +98,8 @@ inline json PauseNode(const char* type, const char* lookSuffix, bool assistant) 
     json children = json::array({SliderNode(std::string("HorizontalLookSensitivity") + lookSuffix),
                                  SliderNode(std::string("VerticalLookSensitivity") + lookSuffix),
                                  SliderNode("MusicVolumeSlider"), ButtonNode("ButtonResume"),
-                                 ButtonNode("ButtonMainMenu")});
+                                 ButtonNode("ButtonMainMenu"), ToggleNode("ToggleInvertLookHorizontal"),
+                                 ToggleNode("ToggleInvertLookVertical")});
     if (assistant) {
         children.push_back(SliderNode("SensitivityBoost"));
         children.push_back(SliderNode("SensitivityBoostAfter"));

@@ -5,11 +5,13 @@
 #include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
 #include "game/core/Extensions.h"
 #include "game/core/bus/Messages.h"
 #include "game/core/settings/SettingsManager.h"
 #include "game/core/settings/UserSettings.h"
 #include "game/core/text/LocalizationManager.h"
+#include "game/player/InputController.h"
 #include "game/scene/RoundManagers.h"
 #include "game/ui/Frontend.h"
 #include "game/ui/HUDActionControls.h"
@@ -156,6 +158,27 @@ TEST(InGameScreen, ThePauseButtonPausesAndTheMenuStoresTheLookAndMusicOnResume) 
     EXPECT_FLOAT_EQ(stored.x, 0.01f * max.x) << "never down to 0";
     EXPECT_FLOAT_EQ(stored.y, 0.5f * max.y);
     EXPECT_FLOAT_EQ(UserSettings::GetMusicVolume(*r.world), 0.3f);
+}
+
+TEST(InGameScreen, TheInvertLookSwitchesAreOffByDefaultAndTurnTheLookWhenStored) {
+    RoundWorld r(ui_test::WithInGameScreen());
+    Hud h{r};
+    r.UntilRunning();
+    InputController* input = r.director()->GetInputController();
+    ASSERT_GT(input->GetLookSensitivity(), 0.f) << "nothing changes by default";
+    h.Send(MessageID::HUD::PauseMenuRequest, nullptr);
+    auto* pause = r.Get<PauseView>("PauseView");
+    auto* invert = ComponentLookupExtensions::FindNamedInChildren<engine::ui::Toggle>(
+        pause, "ToggleInvertLookHorizontal", true);
+    EXPECT_FALSE(invert->isOn);
+    invert->SetIsOn(true);
+    h.Click("PauseView", "ButtonResume");
+    EXPECT_TRUE(UserSettings::GetInvertLook(*r.world, false));
+    EXPECT_FALSE(UserSettings::GetInvertLook(*r.world, true));
+    EXPECT_LT(input->GetLookSensitivity(), 0.f);
+    r.director()->ResetOptionsToDefault();
+    EXPECT_FALSE(UserSettings::GetInvertLook(*r.world, false));
+    EXPECT_GT(input->GetLookSensitivity(), 0.f);
 }
 
 TEST(InGameScreen, LeavingFromThePauseKeepsTheMusicButDropsTheLookChange) {
