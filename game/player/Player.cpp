@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "game/agents/Enemy.h"
 #include "game/core/bus/Messages.h"
+#include "game/core/settings/UserSettings.h"
 #include "game/player/InputController.h"
 #include "game/player/VRN_PlayerHealth.h"
 #include "game/player/VRN_WeaponsManager.h"
@@ -348,6 +349,8 @@ engine::Routine Player::BreathingRoutine(float duration, float initialDelay) {
 
 void Player::StartCameraShake(float duration, float delay) {
     ResetPlayerCamera();
+    // A player who switched the shake off keeps a steady camera.
+    if (!UserSettings::GetCameraShake(world())) return;
     m_CameraShakeRoutine = StartRoutine(CameraShakeRoutine(duration, delay));
 }
 

@@ -48,6 +48,8 @@ void BasePauseView::FindElements(const char* horizontal, const char* vertical, b
         this, "ToggleInvertLookHorizontal", true);
     m_InvertLookVertical = ComponentLookupExtensions::FindNamedInChildren<engine::ui::Toggle>(
         this, "ToggleInvertLookVertical", true);
+    m_CameraShake =
+        ComponentLookupExtensions::FindNamedInChildren<engine::ui::Toggle>(this, "ToggleCameraShake", true);
     m_MaxLookSensitivity =
         SettingsManager::Instance(world()).GameSettings().Player.TouchpadLookSensitivity.Max;
     m_CancelButton = world().input().FindButton("Cancel");
@@ -87,6 +89,7 @@ void BasePauseView::ShowValues() {
         t->SetIsOnWithoutNotify(UserSettings::GetInvertLook(world(), false));
     if (auto* t = m_InvertLookVertical.Get())
         t->SetIsOnWithoutNotify(UserSettings::GetInvertLook(world(), true));
+    if (auto* t = m_CameraShake.Get()) t->SetIsOnWithoutNotify(UserSettings::GetCameraShake(world()));
 }
 
 void BasePauseView::ShowAssistantValues() {
@@ -130,6 +133,7 @@ void BasePauseView::OnClose() {
                             m_InvertLookVertical ? m_InvertLookVertical->isOn
                                                  : UserSettings::GetInvertLook(world(), true));
     if (auto* s = m_MusicVolume.Get()) d->SetMusicVolume(s->value);
+    if (auto* t = m_CameraShake.Get()) UserSettings::SetCameraShake(world(), t->isOn);
 }
 
 void BasePauseView::FocusMusic() {

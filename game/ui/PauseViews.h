@@ -45,6 +45,7 @@ protected:
     // Optional in a layout: turning each look axis the other way.
     engine::Ref<engine::ui::Toggle> m_InvertLookHorizontal;
     engine::Ref<engine::ui::Toggle> m_InvertLookVertical;
+    engine::Ref<engine::ui::Toggle> m_CameraShake;
     engine::Ref<engine::ui::Button> m_ButtonExitToMenu;
     engine::Ref<engine::ui::Button> m_ButtonResume;
     engine::Ref<engine::ui::Button> m_ButtonResetToDefault;

@@ -19,6 +19,7 @@ const std::string kVerticalBoostAfter = "VerticalSensitivityBoostAfter";
 const std::string kMusicVolume = "MusicVolume";
 const std::string kInvertLookHorizontal = "InvertLookHorizontal";
 const std::string kInvertLookVertical = "InvertLookVertical";
+const std::string kCameraShake = "CameraShake";
 const std::string kAttempts = "Attempts";
 const std::string kRateUs = "RateUs";
 const std::string kRateUsState = "RateUsState";
@@ -66,6 +67,7 @@ std::optional<engine::prefs::ValueType> UserSettings::StoredType(std::string_vie
         {&kRateUsState, ValueType::Int},
         {&kInvertLookHorizontal, ValueType::Int},
         {&kInvertLookVertical, ValueType::Int},
+        {&kCameraShake, ValueType::Int},
     };
     for (const auto& [name, type] : keys)
         if (*name == key) return type;
@@ -191,4 +193,12 @@ bool UserSettings::GetInvertLook(engine::World& world, bool vertical) {
 
 void UserSettings::SetInvertLook(engine::World& world, bool vertical, bool isOn) {
     WriteInt(world, vertical ? kInvertLookVertical : kInvertLookHorizontal, isOn ? 1 : 0);
+}
+
+bool UserSettings::GetCameraShake(engine::World& world) {
+    return ReadInt(world, kCameraShake, 1) != 0;
+}
+
+void UserSettings::SetCameraShake(engine::World& world, bool isOn) {
+    WriteInt(world, kCameraShake, isOn ? 1 : 0);
 }

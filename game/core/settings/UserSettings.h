@@ -48,6 +48,10 @@ public:
     static bool GetInvertLook(engine::World& world, bool vertical);
     static void SetInvertLook(engine::World& world, bool vertical, bool isOn);
 
+    // On by default: the camera shakes when the game asks it to.
+    static bool GetCameraShake(engine::World& world);
+    static void SetCameraShake(engine::World& world, bool isOn);
+
     static float GetMusicVolume(engine::World& world);
     static void SetMusicVolume(engine::World& world, float volume);
 

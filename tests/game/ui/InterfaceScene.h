@@ -99,7 +99,7 @@ inline json PauseNode(const char* type, const char* lookSuffix, bool assistant) 
                                  SliderNode(std::string("VerticalLookSensitivity") + lookSuffix),
                                  SliderNode("MusicVolumeSlider"), ButtonNode("ButtonResume"),
                                  ButtonNode("ButtonMainMenu"), ToggleNode("ToggleInvertLookHorizontal"),
-                                 ToggleNode("ToggleInvertLookVertical")});
+                                 ToggleNode("ToggleInvertLookVertical"), ToggleNode("ToggleCameraShake")});
     if (assistant) {
         children.push_back(SliderNode("SensitivityBoost"));
         children.push_back(SliderNode("SensitivityBoostAfter"));

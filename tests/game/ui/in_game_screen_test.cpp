@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "InterfaceScene.h"
+#include "engine/anim/Animator.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
@@ -179,6 +180,35 @@ TEST(InGameScreen, TheInvertLookSwitchesAreOffByDefaultAndTurnTheLookWhenStored)
     r.director()->ResetOptionsToDefault();
     EXPECT_FALSE(UserSettings::GetInvertLook(*r.world, false));
     EXPECT_GT(input->GetLookSensitivity(), 0.f);
+}
+
+TEST(InGameScreen, CameraShakeIsOnByDefaultAndTheSwitchStopsIt) {
+    RoundWorld r(ui_test::WithInGameScreen());
+    Hud h{r};
+    r.UntilRunning();
+    std::vector<engine::anim::Animator*> animators;
+    r.world->FindObjectsOfType<engine::anim::Animator>(animators, true);
+    engine::anim::Animator* camera = nullptr;
+    for (engine::anim::Animator* a : animators)
+        if (a->HasParameter("shake")) camera = a;
+    ASSERT_NE(camera, nullptr);
+    const int shake = camera->ParameterId("shake");
+    r.player()->StartCameraShake(0.5f, 0);
+    r.Frames(1);
+    EXPECT_TRUE(camera->GetBool(shake)) << "shakes by default";
+    r.Step(1.f);
+
+    h.Send(MessageID::HUD::PauseMenuRequest, nullptr);
+    auto* pause = r.Get<PauseView>("PauseView");
+    auto* toggle =
+        ComponentLookupExtensions::FindNamedInChildren<engine::ui::Toggle>(pause, "ToggleCameraShake", true);
+    EXPECT_TRUE(toggle->isOn);
+    toggle->SetIsOn(false);
+    h.Click("PauseView", "ButtonResume");
+    EXPECT_FALSE(UserSettings::GetCameraShake(*r.world));
+    r.player()->StartCameraShake(0.5f, 0);
+    r.Frames(1);
+    EXPECT_FALSE(camera->GetBool(shake));
 }
 
 TEST(InGameScreen, LeavingFromThePauseKeepsTheMusicButDropsTheLookChange) {
