@@ -2,13 +2,13 @@
 
 namespace game {
 
-// The game has no animation state behaviours yet; they register here when they come.
-void RegisterGameTypes(engine::ComponentRegistry& components, engine::anim::StateBehaviourRegistry&) {
+void RegisterGameTypes(engine::ComponentRegistry& components, engine::anim::StateBehaviourRegistry& states) {
     RegisterGameTextTypes(components);
     RegisterGameSceneTypes(components);
     RegisterGamePlayerTypes(components);
     RegisterGameWorldTypes(components);
     RegisterGameAgentTypes(components);
+    RegisterGameAgentStates(states);
 }
 
 } // namespace game

@@ -19,5 +19,6 @@ void RegisterGameSceneTypes(engine::ComponentRegistry& registry);
 void RegisterGamePlayerTypes(engine::ComponentRegistry& registry);
 void RegisterGameWorldTypes(engine::ComponentRegistry& registry);
 void RegisterGameAgentTypes(engine::ComponentRegistry& registry);
+void RegisterGameAgentStates(engine::anim::StateBehaviourRegistry& states);
 
 } // namespace game

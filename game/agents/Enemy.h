@@ -1,27 +1,69 @@
 #pragma once
-// The enemy as an agent the spawn manager holds and places: its health, the point it looks at
-// the player from, and a move that keeps it where it is told. Its senses and states come with
-// the enemy's own work.
+// The enemy: a body around its AI machine. It puts itself on the navigation mesh when it spawns
+// or is teleported, forgets what it knew on a teleport, opens the doors on the links it crosses,
+// hears every noise and swings its weapon.
+#include "engine/routine/Routine.h"
 #include "game/agents/Agent.h"
+#include "game/core/bus/MessagePayload.h"
+
+class VRN_AIZombieStateMachine;
+class OpenableInteractiveObject;
 
 class Enemy : public Agent {
 public:
-    float Health() const override { return m_Health; }
+    float Health() const override;
+    float Speed() const override;
     // Where the player turns to when paralysed; the enemy's own node when none.
     engine::Transform* LookAt() const;
     int RespawnCount() const { return m_RespawnCount; }
+    VRN_AIZombieStateMachine* StateMachine() const;
+
+    void Stop();
+    void Resume();
+    void TeleportTo(const engine::Vec3& position);
+    // Forgets its target, both threats and its state.
+    void ClearTarget();
+    using Agent::Kill;
+    // Knocks the enemy down; it gets up again after the difficulty's time.
+    void Kill();
+    void OnNoiseAppeared(engine::Object* sender, const MessagePayload& data);
+    bool IsCrossingLink() const { return IsRoutineRunning(m_OffMeshLinkRoutine); }
 
     void Reflect(engine::Fields& f) override;
+    void State(engine::Fields& f) override;
 
 protected:
-    void ResetAgent() override { m_Health = m_MaxHealth; }
+    void OnUpdate() override;
+    void OnInitialized() override;
+    void OnAttack() override;
+    void OnTaunt(int type) override;
     void OnRespawn(SpawnPoint* spawnPoint) override;
+    void OnSpawn(SpawnPoint* spawnPoint) override;
+    void ResetAgent() override { m_Health = m_MaxHealth; }
     void OnTakeDamage(float damage) override;
     void OnKill(bool useRagdoll, bool removeBodyParts) override;
+    void OnDestroy() override;
 
 private:
+    engine::Routine DoorTraversal();
+
     engine::Ref<engine::GameObject> m_LookAt;
+    engine::Ref<VRN_AIZombieStateMachine> m_AIStateMachine;
+    engine::RoutineHandle m_OffMeshLinkRoutine;
+    bool m_Subscribed = false;
+    // Without a machine the body keeps a plain health of its own.
     float m_MaxHealth = 100;
     float m_Health = 100;
     int m_RespawnCount = 0;
+};
+
+// A trigger volume that makes the enemy use an interactive object when it walks into it.
+class AIInteractiveObjectActivator : public BaseBehaviour {
+public:
+    void Reflect(engine::Fields& f) override;
+
+private:
+    void OnTriggerEnter(engine::physics::Collider& other) override;
+    engine::Routine PauseEnemy(Enemy* enemy);
+    engine::Ref<class InteractiveObject> m_InteractiveObject;
 };

@@ -4,6 +4,8 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Queries.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/agents/VRN_AIStateMachine.h"
 #include "game/core/bus/Messages.h"
 
 void VRN_FireWeapon::Reflect(engine::Fields& f) {
@@ -27,8 +29,15 @@ bool VRN_FireWeapon::FireSemi(engine::Transform& aim) {
                                  engine::physics::kAllLayers, engine::physics::QueryTriggers::Ignore))
         if (engine::physics::Collider* c = hit.collider()) {
             m_LastHit = &c->gameObject();
-            // A shot agent takes the weapon's damage.
-            if (auto* agent = c->gameObject().GetComponentInParent<Agent>()) agent->TakeDamage(damage);
+            // The enemy falls where it is hit; any other agent takes the weapon's damage.
+            if (auto* machine = c->gameObject().GetComponentInParent<VRN_AIStateMachine>()) {
+                engine::physics::Rigidbody* body = hit.rigidbody();
+                const int bodyPartLayer = world().layers().NameToLayer("AI Body Part");
+                machine->TakeDamage(hit.point, aim.forward() * 5.f, static_cast<int>(damage),
+                                    body && body->gameObject().layer() == bodyPartLayer ? body : nullptr, 0);
+            } else if (auto* agent = c->gameObject().GetComponentInParent<Agent>()) {
+                agent->TakeDamage(damage);
+            }
         }
     return true;
 }

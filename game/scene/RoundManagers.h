@@ -1,21 +1,8 @@
 #pragma once
-// Managers the director needs in every level whose own work (traps laid by the enemy, scripted
-// scares, the tutorial's steps) comes with those parts; until then they hold nothing to run.
+// Managers the director needs in every level whose own work (scripted scares, the tutorial's
+// steps) comes with those parts; until then they hold nothing to run. Traps live with the world.
 #include "game/scene/GameplayManager.h"
-
-class TrapsManager : public GameplayManager {
-public:
-    // Takes every laid trap out of play; none are laid yet.
-    void DespawnAll() { ++m_DespawnCount; }
-    int DespawnCount() const { return m_DespawnCount; }
-    void State(engine::Fields& f) override {
-        GameplayManager::State(f);
-        f.Field("DespawnCount", m_DespawnCount);
-    }
-
-private:
-    int m_DespawnCount = 0;
-};
+#include "game/world/Traps.h"
 
 class ScaryObjectManager : public GameplayManager {};
 

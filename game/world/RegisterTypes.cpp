@@ -3,7 +3,11 @@
 #include "game/world/AnimatedInteractiveObjects.h"
 #include "game/world/AnimatedShiningObject.h"
 #include "game/world/CollectableInteractiveObject.h"
+#include "game/world/HidingPlace.h"
 #include "game/world/InteractiveObject.h"
+#include "game/world/NoiseMakingItems.h"
+#include "game/world/Traps.h"
+#include "game/world/Zones.h"
 
 namespace game {
 
@@ -16,6 +20,18 @@ void RegisterGameWorldTypes(engine::ComponentRegistry& registry) {
     registry.Add<AmmoInteractiveObject>("AmmoInteractiveObject");
     registry.Add<WeaponInteractiveObject>("WeaponInteractiveObject");
     registry.Add<AnimatedShiningObject>("AnimatedShiningObject");
+    registry.Add<HidingPlace>("HidingPlace");
+    registry.Add<AIWaypoint>("AIWaypoint");
+    registry.Add<Trap>("Trap");
+    registry.Add<NoiseMakingItem>("NoiseMakingItem");
+    registry.Add<HangingNoiseMakingItem>("HangingNoiseMakingItem");
+    registry.Add<Trigger>("Trigger");
+    registry.Add<HintZone>("HintZone");
+    registry.Add<KillZone>("KillZone");
+    registry.Add<HangingBody>("HangingBody");
+    registry.Add<DungeonAnimatedZone>("DungeonAnimatedZone");
+    registry.Add<DifficultyControlledItem>("DifficultyControlledItem");
+    registry.Add<GameModeControlledItem>("GameModeControlledItem");
 }
 
 } // namespace game

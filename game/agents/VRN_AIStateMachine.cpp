@@ -1,0 +1,290 @@
+#include "game/agents/VRN_AIStateMachine.h"
+
+#include <algorithm>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/StateBehaviour.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/agents/AIStateMachineLinks.h"
+#include "game/agents/VRN_AIState.h"
+#include "game/player/Player.h"
+#include "game/scene/GameplayDirector.h"
+
+using engine::Vec3;
+
+void VRN_AISensor::OnTriggerEnter(engine::physics::Collider& other) {
+    if (VRN_AIStateMachine* m = parentStateMachine.Get()) m->OnTriggerEvent(AITriggerEventType::Enter, other);
+}
+void VRN_AISensor::OnTriggerStay(engine::physics::Collider& other) {
+    if (VRN_AIStateMachine* m = parentStateMachine.Get()) m->OnTriggerEvent(AITriggerEventType::Stay, other);
+}
+void VRN_AISensor::OnTriggerExit(engine::physics::Collider& other) {
+    if (VRN_AIStateMachine* m = parentStateMachine.Get()) m->OnTriggerEvent(AITriggerEventType::Exit, other);
+}
+
+void AIWaypointNetwork::OnStart() {
+    std::vector<AIPatrolWaypoint*> marks;
+    GetComponentsInChildren(marks, false);
+    for (AIPatrolWaypoint* w : marks)
+        Waypoints.push_back(&w->transform());
+}
+
+void VRN_AIStateMachine::Reflect(engine::Fields& f) {
+    AgentComponent::Reflect(f);
+    f.Field("rootBone", m_RootBone);
+    f.Field("rootBoneAlignment", m_RootBoneAlignment);
+    f.Field("targetTrigger", m_TargetTrigger);
+    f.Field("sensorTrigger", m_SensorTrigger);
+    f.Field("eyes", m_Eyes);
+    f.Field("waypointNetwork", m_WaypointNetwork);
+    f.Field("randomPatrol", m_RandomPatrol);
+    f.Field("stoppingDistance", m_StoppingDistance);
+    f.Field("meleeRange", m_MeleeRange);
+    f.Field("autoDetectRange", m_AutoDetectRange);
+}
+
+void VRN_AIStateMachine::State(engine::Fields& f) {
+    AgentComponent::State(f);
+    AIStateType current = CurrentState();
+    f.Field("State", current);
+    f.Field("StateType", m_CurrentStateType);
+    f.Field("TargetType", m_Target.type);
+    f.Field("TargetPosition", m_Target.position);
+    f.Field("TargetDistance", m_Target.distance);
+    f.Field("IsTargetReached", m_IsTargetReached);
+    f.Field("VisualThreat", VisualThreat.type);
+    f.Field("VisualThreatPosition", VisualThreat.position);
+    f.Field("AudioThreat", AudioThreat.type);
+    f.Field("AudioThreatPosition", AudioThreat.position);
+    f.Field("CurrentWaypoint", m_CurrentWaypoint);
+}
+
+void VRN_AIStateMachine::Awake() {
+    m_Animator = GetComponent<engine::anim::Animator>();
+    m_NavAgent = GetComponent<engine::nav::NavAgent>();
+    m_Collider = GetComponent<engine::physics::Collider>();
+    m_AiBodyPartLayer = world().layers().NameToLayer("AI Body Part");
+    m_ValidWaypoints.reserve(16);
+    if (engine::GameObject* root = m_RootBone.Get()) {
+        std::vector<engine::physics::Rigidbody*> bodies;
+        // The enemy may still be waking (inactive) here, so nodes are asked one by one.
+        root->GetComponentsInChildren(bodies, true);
+        for (engine::physics::Rigidbody* b : bodies)
+            if (b->gameObject().activeSelf() && b->gameObject().layer() == m_AiBodyPartLayer)
+                m_BodyParts.push_back(b);
+    }
+}
+
+void VRN_AIStateMachine::OnStart() {
+    if (engine::physics::SphereCollider* s = m_SensorTrigger.Get())
+        if (auto* sensor = s->GetComponent<VRN_AISensor>()) sensor->parentStateMachine = this;
+    std::vector<VRN_AIState*> states;
+    gameObject().GetComponents(states);
+    for (VRN_AIState* s : states) {
+        const auto i = static_cast<size_t>(s->GetStateType());
+        if (i >= m_States.size() || m_States[i]) continue; // a second state of a type is ignored
+        m_States[i] = s;
+        s->SetStateMachine(this);
+    }
+    if (VRN_AIState* s = GetState(m_CurrentStateType)) {
+        m_CurrentState = s;
+        s->OnEnterState();
+    }
+    if (engine::anim::Animator* a = m_Animator.Get()) {
+        std::vector<VRN_AIStateMachineLink*> links;
+        a->GetBehaviours(links);
+        for (VRN_AIStateMachineLink* l : links)
+            l->stateMachine = this;
+    }
+}
+
+void VRN_AIStateMachine::OnDestroy() {
+    for (VRN_AIState*& s : m_States)
+        s = nullptr;
+    m_CurrentState = nullptr;
+}
+
+VRN_AIState* VRN_AIStateMachine::GetState(AIStateType type) const {
+    const auto i = static_cast<size_t>(type);
+    return i < m_States.size() ? m_States[i] : nullptr;
+}
+
+AIStateType VRN_AIStateMachine::CurrentState() const {
+    return m_CurrentState ? m_CurrentState->GetStateType() : AIStateType::None;
+}
+
+void VRN_AIStateMachine::OnUpdate() {
+    UpdateStates();
+}
+
+void VRN_AIStateMachine::UpdateStates() {
+    if (!m_CurrentState) return;
+    const AIStateType next = m_CurrentState->OnUpdate();
+    if (next == m_CurrentStateType) return;
+    VRN_AIState* to = GetState(next);
+    if (!to) to = GetState(AIStateType::Idle);
+    if (to) {
+        m_CurrentState->OnExitState();
+        to->OnEnterState();
+        m_CurrentState = to;
+    }
+    // The type asked for shows even when Idle or the old state runs in its place.
+    m_CurrentStateType = next;
+}
+
+void VRN_AIStateMachine::FixedUpdate() {
+    VisualThreat.Clear();
+    if (m_Target.type != AITargetType::None) m_Target.distance = glm::distance(Position(), m_Target.position);
+    m_IsTargetReached = false;
+}
+
+void VRN_AIStateMachine::OnTriggerEnter(engine::physics::Collider& other) {
+    if (m_TargetTrigger.Get() != &other) return;
+    m_IsTargetReached = true;
+    if (m_CurrentState) m_CurrentState->OnDestinationReached(true);
+}
+
+void VRN_AIStateMachine::OnTriggerStay(engine::physics::Collider& other) {
+    if (m_TargetTrigger.Get() != &other) return;
+    if (m_CurrentState) m_CurrentState->OnDestinationReached(true);
+    m_IsTargetReached = true;
+}
+
+void VRN_AIStateMachine::OnTriggerExit(engine::physics::Collider& other) {
+    if (m_TargetTrigger.Get() != &other) return;
+    m_IsTargetReached = false;
+    if (m_CurrentState) m_CurrentState->OnDestinationReached(false);
+}
+
+void VRN_AIStateMachine::OnTriggerEvent(AITriggerEventType type, engine::physics::Collider& shape) {
+    if (m_CurrentState) m_CurrentState->OnTriggerEvent(type, shape);
+}
+
+bool VRN_AIStateMachine::SampleNav(const Vec3& p, float maxDistance, Vec3& out) const {
+    engine::nav::NavHit hit;
+    const int mask = m_NavAgent ? m_NavAgent->areaMask() : engine::nav::kAllAreas;
+    if (!engine::nav::SamplePosition(const_cast<engine::World&>(world()), p, maxDistance, mask, hit))
+        return false;
+    out = hit.position;
+    return true;
+}
+
+bool VRN_AIStateMachine::PlaceTargetTrigger(const Vec3& position) {
+    engine::physics::SphereCollider* trigger = m_TargetTrigger.Get();
+    engine::nav::NavAgent* nav = m_NavAgent.Get();
+    if (!trigger || !nav) return false;
+    Vec3 point;
+    if (!SampleNav(position, 2.0f, point)) return false;
+    if (!nav->CalculatePath(point, m_Path) || m_Path.status != engine::nav::PathStatus::Complete)
+        return false;
+    // Touched only when it changes: the physics world re-pairs a volume that moves or returns.
+    if (trigger->radius() != m_StoppingDistance) trigger->SetRadius(m_StoppingDistance);
+    if (trigger->transform().position() != point) trigger->transform().SetPosition(point);
+    if (!trigger->enabled()) trigger->SetEnabled(true);
+    return true;
+}
+
+void VRN_AIStateMachine::SetTarget(AITargetType type, engine::physics::Collider* shape, const Vec3& position,
+                                   float distance) {
+    if (!PlaceTargetTrigger(position)) return; // an unreachable target keeps the old one
+    m_Target.Set(type, shape, position, distance, static_cast<float>(world().time().time));
+}
+
+void VRN_AIStateMachine::SetTarget(const AITarget& t) {
+    PlaceTargetTrigger(t.position);
+    m_Target = t;
+}
+
+void VRN_AIStateMachine::ClearTarget() {
+    m_Target.Clear();
+    if (engine::physics::SphereCollider* trigger = m_TargetTrigger.Get(); trigger && trigger->enabled())
+        trigger->SetEnabled(false);
+}
+
+Vec3 VRN_AIStateMachine::GetWaypointPosition(bool increment) {
+    m_ValidWaypoints.clear();
+    if (VRN_AIWaypointNetwork* network = m_WaypointNetwork.Get()) {
+        const Agent* owner = Owner();
+        const Vec3 from = owner ? owner->Position() : Position();
+        for (engine::Transform* w : network->Waypoints)
+            if (w && glm::distance(w->position(), from) >= 3.0f) m_ValidWaypoints.push_back(w);
+    }
+    const int count = static_cast<int>(m_ValidWaypoints.size());
+    // No waypoint to choose from: the enemy stays, and the index waits for the next choice.
+    if (count == 0) return Vec3(0);
+    if (m_CurrentWaypoint != -1) {
+        if (increment) NextWaypoint();
+    } else {
+        m_CurrentWaypoint = m_RandomPatrol ? Random().Range(0, count) : 0;
+    }
+    if (m_CurrentWaypoint > count - 1) m_CurrentWaypoint = Random().Range(0, count);
+    engine::Transform* node = m_ValidWaypoints[static_cast<size_t>(m_CurrentWaypoint)];
+    const Vec3 p = node->position();
+    SetTarget(AITargetType::Waypoint, nullptr, p, glm::distance(p, Position()));
+    return p;
+}
+
+void VRN_AIStateMachine::NextWaypoint() {
+    const int count = static_cast<int>(m_ValidWaypoints.size());
+    if (m_RandomPatrol) {
+        if (count <= 1) return;
+        int next = m_CurrentWaypoint;
+        while (next == m_CurrentWaypoint)
+            next = Random().Range(0, count);
+        m_CurrentWaypoint = next;
+        return;
+    }
+    m_CurrentWaypoint = m_CurrentWaypoint + 1 >= count ? 0 : m_CurrentWaypoint + 1;
+}
+
+GameplayDirector* VRN_AIStateMachine::Director() const {
+    const Agent* owner = Owner();
+    return owner ? owner->GetGameplayDirector() : nullptr;
+}
+
+bool VRN_AIStateMachine::GetIsInMeleeRange() const {
+    const GameplayDirector* d = Director();
+    const Player* p = d ? d->GetPlayer() : nullptr;
+    if (!p || !p->IsAlive()) return false;
+    if (m_Target.IsAllZero()) return false;
+    return glm::distance(p->Position(), Position()) <= m_MeleeRange;
+}
+
+void VRN_AIStateMachine::NavAgentControl(bool positionUpdate, bool rotationUpdate) {
+    if (engine::nav::NavAgent* nav = m_NavAgent.Get()) {
+        nav->SetUpdatePosition(positionUpdate);
+        nav->SetUpdateRotation(rotationUpdate);
+    }
+}
+
+void VRN_AIStateMachine::AddRootMotionRequest(int rootPosition, int rootRotation) {
+    m_RootPositionRefCount += rootPosition;
+    m_RootRotationRefCount += rootRotation;
+}
+
+Vec3 VRN_AIStateMachine::sensorPosition() const {
+    const engine::physics::SphereCollider* s = m_SensorTrigger.Get();
+    return s ? s->transform().TransformPoint(s->center()) : Vec3(0);
+}
+
+float VRN_AIStateMachine::sensorRadius() const {
+    const engine::physics::SphereCollider* s = m_SensorTrigger.Get();
+    if (!s) return 0;
+    const Vec3 scale = s->transform().lossyScale();
+    return s->radius() * std::max({scale.x, scale.y, scale.z});
+}
+
+engine::Transform* VRN_AIStateMachine::Eyes() const {
+    engine::GameObject* e = m_Eyes.Get();
+    return e ? &e->transform() : &transform();
+}
+
+void VRN_AIStateMachine::OnAnimatorMove() {
+    if (m_CurrentState) m_CurrentState->OnAnimationUpdated();
+}
+
+void VRN_AIStateMachine::OnAnimatorIK(int) {
+    if (m_CurrentState) m_CurrentState->OnAnimationIKUpdated();
+}

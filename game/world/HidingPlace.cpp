@@ -1,0 +1,60 @@
+#include "game/world/HidingPlace.h"
+
+#include "engine/physics/Collider.h"
+#include "game/core/bus/Messages.h"
+#include "game/player/Player.h"
+#include "game/scene/GameplayDirector.h"
+
+void HidingPlace::Reflect(engine::Fields& f) {
+    BaseBehaviour::Reflect(f);
+    f.Field("CameraHolder", m_CameraHolder);
+}
+
+void HidingPlace::State(engine::Fields& f) {
+    BaseBehaviour::State(f);
+    bool inArea = m_Player.Get() != nullptr;
+    f.Field("PlayerInArea", inArea);
+    int points = static_cast<int>(m_AIWaypoints.size());
+    f.Field("AIWaypoints", points);
+}
+
+Player* HidingPlace::GetPlayer() const {
+    return m_Player.Get();
+}
+GameplayDirector* HidingPlace::GetGameplayDirector() const {
+    return m_Director.Get();
+}
+
+engine::Transform* HidingPlace::CameraHolder() const {
+    engine::GameObject* h = m_CameraHolder.Get();
+    return h ? &h->transform() : &transform();
+}
+
+void HidingPlace::Initialize(GameplayDirector* director) {
+    m_Director = director;
+    m_AIWaypoints.clear();
+    GetComponentsInChildren(m_AIWaypoints, false);
+    m_CameraHolderRotation = CameraHolder()->localRotation();
+    m_IsInitialized = true;
+}
+
+void HidingPlace::Use() {
+    if (Messages* bus = Messages::In(world())) bus->Send(MessageID::HidingPlace::Enter, this);
+}
+
+void HidingPlace::Leave() {
+    if (Messages* bus = Messages::In(world())) bus->Send(MessageID::HidingPlace::Leave, this);
+    CameraHolder()->SetLocalRotation(m_CameraHolderRotation);
+}
+
+void HidingPlace::OnTriggerEnter(engine::physics::Collider& other) {
+    if (!other.gameObject().CompareTag("Player")) return;
+    m_Player = other.GetComponentInParent<Player>();
+    if (Messages* bus = Messages::In(world())) bus->Send(MessageID::HidingPlace::AreaEnter, this);
+}
+
+void HidingPlace::OnTriggerExit(engine::physics::Collider& other) {
+    if (!other.gameObject().CompareTag("Player")) return;
+    if (Messages* bus = Messages::In(world())) bus->Send(MessageID::HidingPlace::AreaLeave, this);
+    m_Player = nullptr;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// A spot the player hides in: its volume offers the hide control, hiding moves the camera to its
+// holder, and the points around it are where the enemy searches for a player it lost here.
+#include <vector>
+
+#include "game/core/BaseBehaviour.h"
+#include "game/scene/IScene.h"
+#include "game/world/IHidingPlace.h"
+
+namespace engine::physics {
+class Collider;
+}
+class Player;
+
+// A search point around a hiding place.
+class AIWaypoint : public BaseBehaviour {};
+
+class HidingPlace : public BaseBehaviour, public IGameplayObject, public IHidingPlace {
+public:
+    Player* GetPlayer() const;
+    const std::vector<AIWaypoint*>& AIWaypoints() const { return m_AIWaypoints; }
+    // No scare here holds the player in, so leaving is always allowed.
+    bool CanLeave() const { return true; }
+
+    engine::Transform* CameraHolder() const override;
+    void Use() override;
+    void Leave() override;
+
+    bool IsInitialized() const override { return m_IsInitialized; }
+    GameplayDirector* GetGameplayDirector() const override;
+    void Initialize(GameplayDirector* director) override;
+    void Deinitialize() override {}
+    void Reset() override {}
+
+    void Reflect(engine::Fields& f) override;
+    void State(engine::Fields& f) override;
+
+private:
+    void OnTriggerEnter(engine::physics::Collider& other) override;
+    void OnTriggerExit(engine::physics::Collider& other) override;
+
+    engine::Ref<Player> m_Player;
+    std::vector<AIWaypoint*> m_AIWaypoints;
+    engine::Ref<engine::GameObject> m_CameraHolder;
+    engine::Ref<GameplayDirector> m_Director;
+    engine::Quat m_CameraHolderRotation{1, 0, 0, 0};
+    bool m_IsInitialized = false;
+};

@@ -1,0 +1,124 @@
+#include "game/world/NoiseMakingItems.h"
+
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Queries.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/core/bus/Messages.h"
+#include "game/scene/AudioManager.h"
+#include "game/scene/GameplayDirector.h"
+
+void NoiseMakingItem::Reflect(engine::Fields& f) {
+    BaseBehaviour::Reflect(f);
+    f.Field("Sound", m_Sound);
+    f.Field("ReactivationDelay", m_ReactivationDelay);
+    f.Field("Force", m_Force);
+}
+
+GameplayDirector* NoiseMakingItem::GetGameplayDirector() const {
+    return m_Director.Get();
+}
+engine::physics::Rigidbody* NoiseMakingItem::Body() const {
+    return m_Rigidbody.Get();
+}
+
+void NoiseMakingItem::Initialize(GameplayDirector* director) {
+    m_IsInitialized = true;
+    m_Director = director;
+    m_Rigidbody = GetComponent<engine::physics::Rigidbody>();
+    m_PositionBackup = transform().position();
+    m_RotationBackup = transform().rotation();
+    OnInitialized();
+}
+
+void NoiseMakingItem::OnReset() {
+    transform().SetPosition(m_PositionBackup);
+    transform().SetRotation(m_RotationBackup);
+}
+
+void NoiseMakingItem::MakeNoise() {
+    if (!m_Sound.Get()) return;
+    const GameplayDirector* d = m_Director.Get();
+    if (m_NextActivationTime > SceneTime() || !d || !d->IsGameRunning) return;
+    if (const AudioManager* audio = d->GetAudioManager())
+        if (engine::audio::AudioSource* noises = audio->Noises()) noises->PlayOneShot(m_Sound);
+    m_NextActivationTime = SceneTime() + m_ReactivationDelay;
+    ReportNoise();
+}
+
+void NoiseMakingItem::ReportNoise() {
+    if (Messages* bus = Messages::In(world())) bus->Send(MessageID::Noise::Appeared, this);
+}
+
+void NoiseMakingItem::OnTriggerEnter(engine::physics::Collider& other) {
+    if (IsFinished() || !other.gameObject().CompareTag("Player")) return;
+    OnPlayerTriggerEnter(other);
+}
+
+void NoiseMakingItem::OnPlayerTriggerEnter(engine::physics::Collider& playerShape) {
+    MakeNoise();
+    // Pushed even when the delay kept it quiet.
+    if (engine::physics::Rigidbody* body = Body())
+        body->AddForce(playerShape.transform().forward() * m_Force, engine::physics::ForceMode::Impulse);
+}
+
+void HangingNoiseMakingItem::Reflect(engine::Fields& f) {
+    NoiseMakingItem::Reflect(f);
+    f.Field("GroundHitTest", m_GroundHitTest);
+    f.Field("HitTestDistance", m_HitTestDistance);
+}
+
+void HangingNoiseMakingItem::OnInitialized() {
+    m_IsFinished = false;
+    m_GroundLayerMask = world().layers().GetMask({"Default"}).value;
+}
+
+void HangingNoiseMakingItem::IgnorePlayer(bool ignore) {
+    engine::physics::Collider* player = m_ActivatingShape.Get();
+    if (!player) return;
+    std::vector<engine::physics::Collider*> shapes;
+    GetComponentsInChildren(shapes, true);
+    for (engine::physics::Collider* c : shapes)
+        if (!c->isTrigger()) world().physics().IgnoreCollision(*c, *player, ignore);
+}
+
+void HangingNoiseMakingItem::OnPlayerTriggerEnter(engine::physics::Collider& playerShape) {
+    if (m_IsFinished) return;
+    if (engine::physics::Rigidbody* body = Body()) body->SetKinematic(false);
+    m_IsFalling = true;
+    m_ActivatingShape = &playerShape;
+    m_IsFinished = true;
+    m_ReportTime = SceneTime() + 2;
+    IgnorePlayer(true); // it falls through the player
+}
+
+void HangingNoiseMakingItem::FixedUpdate() {
+    if (!m_IsFalling) return;
+    if (SceneTime() > m_ReportTime) {
+        m_IsFalling = false;
+        MakeNoise();
+        return;
+    }
+    const engine::GameObject* test = m_GroundHitTest.Get();
+    const engine::Vec3 from = test ? test->transform().position() : Position();
+    const float distance = test ? m_HitTestDistance : 1.f;
+    engine::physics::RaycastHit hit;
+    if (engine::physics::SphereCast(world(), from, 0.1f, engine::Vec3(0, -1, 0), distance, hit,
+                                    m_GroundLayerMask, engine::physics::QueryTriggers::Ignore)) {
+        m_IsFalling = false;
+        MakeNoise();
+    }
+}
+
+void HangingNoiseMakingItem::OnReset() {
+    NoiseMakingItem::OnReset();
+    if (engine::physics::Rigidbody* body = Body()) body->SetKinematic(true);
+    m_ReportTime = 0;
+    m_IsFinished = false;
+    m_IsFalling = false;
+    IgnorePlayer(false);
+}
