@@ -114,22 +114,23 @@ void Enemy::TeleportTo(const Vec3& position) {
 
 void Enemy::OnUpdate() {
     engine::nav::NavAgent* nav = Navigation();
-    if (nav && nav->isOnOffMeshLink() && !IsRoutineRunning(m_OffMeshLinkRoutine))
-        m_OffMeshLinkRoutine = StartRoutine(DoorTraversal());
-}
-
-engine::Routine Enemy::DoorTraversal() {
-    engine::nav::NavAgent* nav = Navigation();
-    const engine::nav::OffMeshLinkData data = nav->currentOffMeshLinkData();
+    if (!nav || !nav->isOnOffMeshLink() || IsRoutineRunning(m_OffMeshLinkRoutine)) return;
+    // The door is tried here, so a link the enemy cannot pass holds it without a routine a frame.
+    const engine::nav::OffMeshLinkData& data = nav->currentOffMeshLinkData();
     engine::GameObject* link = data.owner.Get();
     OpenableInteractiveObject* door =
         link ? link->GetComponentInChildren<OpenableInteractiveObject>(false) : nullptr;
-    // A link without a door the enemy may use holds it; the next frame tries again.
-    if (!door || !door->IsUsableByAI()) co_return;
+    if (!door || !door->IsUsableByAI()) return; // held on the link; the next frame tries again
+    bool opened = false;
     if (!door->IsOpen()) {
-        if (!door->Interact(this)) co_return;
-        co_await engine::wait::Seconds{1.f}; // the door swings open
+        if (!door->Interact(this)) return;
+        opened = true;
     }
+    m_OffMeshLinkRoutine = StartRoutine(DoorTraversal(data, opened));
+}
+
+engine::Routine Enemy::DoorTraversal(engine::nav::OffMeshLinkData data, bool waitForSwing) {
+    if (waitForSwing) co_await engine::wait::Seconds{1.f}; // the door swings open
     co_await AIUtils::TraverseOffMeshLink(this, data);
 }
 

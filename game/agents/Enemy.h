@@ -2,6 +2,7 @@
 // The enemy: a body around its AI machine. It puts itself on the navigation mesh when it spawns
 // or is teleported, forgets what it knew on a teleport, opens the doors on the links it crosses,
 // hears every noise and swings its weapon.
+#include "engine/nav/NavAgent.h"
 #include "engine/routine/Routine.h"
 #include "game/agents/Agent.h"
 #include "game/core/bus/MessagePayload.h"
@@ -45,7 +46,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    engine::Routine DoorTraversal();
+    engine::Routine DoorTraversal(engine::nav::OffMeshLinkData data, bool waitForSwing);
 
     engine::Ref<engine::GameObject> m_LookAt;
     engine::Ref<VRN_AIZombieStateMachine> m_AIStateMachine;

@@ -6,6 +6,7 @@
 #include "engine/anim/StateBehaviour.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/agents/AIStateMachineLinks.h"
 #include "game/agents/VRN_AIState.h"
@@ -77,7 +78,26 @@ void VRN_AIStateMachine::Awake() {
     }
 }
 
+void VRN_AIStateMachine::IgnoreOwnBody() {
+    // The body's own parts never meet each other, its capsule, its senses or its target volume:
+    // those pairs would only cost the physics step deep overlaps every frame.
+    std::vector<engine::physics::Collider*> parts, own;
+    for (engine::physics::Rigidbody* b : m_BodyParts)
+        b->gameObject().GetComponents(parts);
+    if (engine::physics::Collider* c = m_Collider.Get()) own.push_back(c);
+    if (engine::physics::Collider* c = m_SensorTrigger.Get()) own.push_back(c);
+    if (engine::physics::Collider* c = m_TargetTrigger.Get()) own.push_back(c);
+    engine::physics::PhysicsWorld& physics = world().physics();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        for (engine::physics::Collider* o : own)
+            physics.IgnoreCollision(*parts[i], *o);
+        for (size_t j = i + 1; j < parts.size(); ++j)
+            physics.IgnoreCollision(*parts[i], *parts[j]);
+    }
+}
+
 void VRN_AIStateMachine::OnStart() {
+    IgnoreOwnBody();
     if (engine::physics::SphereCollider* s = m_SensorTrigger.Get())
         if (auto* sensor = s->GetComponent<VRN_AISensor>()) sensor->parentStateMachine = this;
     std::vector<VRN_AIState*> states;

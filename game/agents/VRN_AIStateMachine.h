@@ -136,6 +136,7 @@ private:
     void OnTriggerStay(engine::physics::Collider& other) override;
     void OnTriggerExit(engine::physics::Collider& other) override;
     void NextWaypoint();
+    void IgnoreOwnBody();
     bool TakesRootMotion() const override { return true; }
     void OnAnimatorMove() override;
     void OnAnimatorIK(int layer) override;

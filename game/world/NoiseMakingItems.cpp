@@ -122,3 +122,15 @@ void HangingNoiseMakingItem::OnReset() {
     m_IsFalling = false;
     IgnorePlayer(false);
 }
+
+void NoiseMakingItem::State(engine::Fields& f) {
+    BaseBehaviour::State(f);
+    float next = static_cast<float>(m_NextActivationTime);
+    f.Field("NextActivationTime", next);
+}
+
+void HangingNoiseMakingItem::State(engine::Fields& f) {
+    NoiseMakingItem::State(f);
+    f.Field("IsFinished", m_IsFinished);
+    f.Field("IsFalling", m_IsFalling);
+}

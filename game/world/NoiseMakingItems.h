@@ -28,6 +28,7 @@ public:
     virtual void OnPlayerTriggerEnter(engine::physics::Collider& playerShape);
 
     void Reflect(engine::Fields& f) override;
+    void State(engine::Fields& f) override;
 
 protected:
     virtual void OnReset();
@@ -54,6 +55,7 @@ public:
     bool IsFalling() const { return m_IsFalling; }
     void OnPlayerTriggerEnter(engine::physics::Collider& playerShape) override;
     void Reflect(engine::Fields& f) override;
+    void State(engine::Fields& f) override;
 
 protected:
     void OnReset() override;

@@ -234,3 +234,20 @@ void GameModeControlledItem::OnInitialized() {
 bool GameModeControlledItem::IsInitialized() const {
     return m_Director.Get() != nullptr;
 }
+
+void HintZone::State(engine::Fields& f) {
+    Trigger::State(f);
+    f.Field("IsPlayerInside", IsPlayerInside);
+    f.Field("IsEnterReported", m_IsEnterReported);
+}
+
+void KillZone::State(engine::Fields& f) {
+    ZoneObject::State(f);
+    bool inside = m_EnemyInside.Get() != nullptr;
+    f.Field("IsEnemyInside", inside);
+}
+
+void HangingBody::State(engine::Fields& f) {
+    ZoneObject::State(f);
+    f.Field("RestingState", m_Param);
+}

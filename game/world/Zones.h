@@ -73,6 +73,7 @@ public:
     bool IsPlayerInside = false;
     EHintZone HintType() const { return m_Zone; }
     void Reflect(engine::Fields& f) override;
+    void State(engine::Fields& f) override;
 
 protected:
     void OnTriggerEnter(engine::physics::Collider& other) override;
@@ -91,6 +92,7 @@ class KillZone : public ZoneObject {
 public:
     Enemy* EnemyInside() const;
     void Reflect(engine::Fields& f) override;
+    void State(engine::Fields& f) override;
 
 protected:
     void OnInitialized() override;
@@ -110,6 +112,7 @@ public:
     void Idle();
     void Stop();
     int RestingState() const { return m_Param; }
+    void State(engine::Fields& f) override;
 
 protected:
     void OnInitialized() override;

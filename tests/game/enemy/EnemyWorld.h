@@ -30,8 +30,15 @@ public:
         const fs::path real = HORROR_CONTENT_DIR;
         fs::create_directories(dir / "Scenes");
         fs::create_directories(dir / "Resources/Settings");
-        for (const char* d : {"Animation", "Audio", "Prefabs", "Project"})
+        for (const char* d : {"Audio", "Prefabs", "Project"})
             fs::create_directory_symlink(real / d, dir / d);
+        // The real controllers, and the enemy's with a "Dead" parameter: one that plays dead.
+        fs::create_directories(dir / "Animation");
+        for (const auto& e : fs::directory_iterator(real / "Animation"))
+            fs::create_symlink(e.path(), dir / "Animation" / e.path().filename());
+        json dead = json::parse(std::ifstream(real / "Animation/Enemy.json"));
+        dead["parameters"].push_back({{"name", "Dead"}, {"type", "bool"}});
+        std::ofstream(dir / "Animation/EnemyDead.json") << dead.dump(1);
         fs::create_directory_symlink(real / "Resources/Texts", dir / "Resources/Texts");
         json settings = json::parse(std::ifstream(real / "Resources/Settings/GameSettings.json"));
         if (o.settings) o.settings(settings);

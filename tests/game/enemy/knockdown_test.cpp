@@ -141,3 +141,25 @@ TEST(EnemyKnockDown, GetsUpFromItsBackOrItsFront) {
         EXPECT_TRUE(seen) << c.name;
     }
 }
+
+TEST(EnemyKnockDown, AnEnemyThatPlaysDeadNeverFallsAndGetsItsBodyBack) {
+    round_test::Options o = ShortKnockDown();
+    o.scene = [](json& s) {
+        EnemyWorld::LongIdle(s);
+        ComponentOf(*FindNode(s, "Enemy"), "Animator")["controller"] = "Animation/EnemyDead";
+    };
+    Down d(o);
+    VRN_AIZombieStateMachine* m = d.w.machine();
+    m->TakeDamage({}, {0, 0, 6}, 10, d.Part("Upper Body"), 0);
+    EXPECT_FALSE(d.w.enemy()->IsAlive());
+    EXPECT_TRUE(d.anim()->GetBool("Dead"));
+    EXPECT_EQ(m->BoneControl(), AIBoneControlType::Animated) << "no ragdoll";
+    for (engine::physics::Rigidbody* b : m->BodyParts())
+        EXPECT_TRUE(b->isKinematic());
+    auto* capsule = d.w.enemy()->GetComponent<engine::physics::Collider>();
+    EXPECT_FALSE(capsule->enabled());
+    d.w.Step(5.2f);
+    EXPECT_TRUE(d.w.enemy()->IsAlive());
+    EXPECT_FALSE(d.anim()->GetBool("Dead"));
+    EXPECT_TRUE(capsule->enabled()) << "up again, its body can be hit and blocks again";
+}

@@ -101,7 +101,9 @@ TEST(EnemyPatrol, WaypointChoice) {
             const Vec3 want = c.expected[i] < 0 ? Vec3(0) : c.points[static_cast<size_t>(c.expected[i])];
             EXPECT_EQ(got, want) << c.name << ", call " << i;
         }
-        if (c.expected[0] >= 0) EXPECT_EQ(m->targetType(), AITargetType::Waypoint) << c.name;
+        if (c.expected[0] >= 0) {
+            EXPECT_EQ(m->targetType(), AITargetType::Waypoint) << c.name;
+        }
     }
 }
 

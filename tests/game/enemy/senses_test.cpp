@@ -53,8 +53,9 @@ TEST(EnemySight, ConeAutoDetectAndRange) {
         Sight s;
         EXPECT_EQ(s.Sees(c.player), c.seen) << c.name;
         // The first sighting far enough off may be taken for a taunt instead.
-        if (s.w.state() == AIStateType::Pursuit)
+        if (s.w.state() == AIStateType::Pursuit) {
             EXPECT_EQ(s.w.machine()->targetType(), AITargetType::Visual_Player) << c.name;
+        }
     }
 }
 
@@ -191,4 +192,24 @@ TEST(EnemyMachine, ATauntIsGrantedOnceIn30SecondsAndNeverCloseBy) {
     EXPECT_FALSE(m->GetIsTauntReady()) << "within twice the melee range";
     w.PlacePlayer({25, 0.05f, 5});
     EXPECT_TRUE(m->GetIsTauntReady());
+}
+
+TEST(EnemyPursuit, TheZombieTurnsItsHeadToWhatItRunsAfterTheButcherDoesNot) {
+    for (const bool butcher : {false, true}) {
+        Sight s({.scene = [&](json& scene) {
+            EnemyWorld::LongIdle(scene);
+            ComponentOf(*FindNode(scene, "Enemy"), "VRN_AIZombieStateMachine")["tauntReuseTime"] = 1000;
+            if (butcher)
+                for (json& c : FindNode(scene, "Enemy")->at("components"))
+                    if (c["type"] == "VRN_AIZombieState_Pursuit") c["type"] = "VRN_AIButcherState_Pursuit";
+        }});
+        s.w.machine()->GetIsTauntReady(); // used up
+        ASSERT_TRUE(s.Sees({9.5f, 0.05f, 5}));
+        s.w.Frames(20);
+        const float weight = s.w.enemy()->GetComponent<engine::anim::Animator>()->ik().lookAtWeight;
+        if (butcher)
+            EXPECT_EQ(weight, 0.f);
+        else
+            EXPECT_GT(weight, 0.05f);
+    }
 }
