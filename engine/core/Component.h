@@ -25,6 +25,7 @@ public:
     bool isDestroying() const { return m_Destroying; }
     // Set by Behaviour: walks over an object's components read it instead of casting each one.
     bool isBehaviour() const { return m_IsBehaviour; }
+    bool isTransform() const { return m_IsTransform; }
 
     // Every component describes its fields here; derived types call their base first.
     virtual void Reflect(Fields& f) {}
@@ -46,7 +47,8 @@ public:
 
 protected:
     Component() = default;
-    explicit Component(bool isBehaviour) : m_IsBehaviour(isBehaviour) {}
+    explicit Component(bool isBehaviour, bool isTransform = false)
+        : m_IsBehaviour(isBehaviour), m_IsTransform(isTransform) {}
 
     // Lifecycle hooks the world calls; Behaviour turns them into the public callbacks.
     virtual void OnAttached() {}
@@ -62,6 +64,7 @@ private:
     const ComponentType* m_Type = nullptr;
     bool m_Destroying = false;
     bool m_IsBehaviour = false;
+    bool m_IsTransform = false;
 };
 
 } // namespace engine

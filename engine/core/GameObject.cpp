@@ -7,7 +7,7 @@
 
 namespace engine {
 
-GameObject::GameObject(World& world, std::string name) : m_World(&world) {
+GameObject::GameObject(World& world, std::string name) : Object(true), m_World(&world) {
     SetName(std::move(name));
     auto t = std::make_unique<Transform>();
     t->m_GameObject = this;
@@ -27,7 +27,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
     raw->m_GameObject = this;
     if (!raw->m_Type) ComponentRegistry::Program().Tag(*raw);
     m_Components.push_back(std::move(component));
-    if (auto* b = dynamic_cast<Behaviour*>(raw)) m_World->RegisterBehaviour(b);
+    if (Behaviour* b = Behaviour::Of(raw)) m_World->RegisterBehaviour(b);
     raw->OnAttached();
     if (m_ActiveInHierarchy) raw->OnActivated();
     return raw;

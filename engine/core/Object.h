@@ -30,9 +30,16 @@ public:
     // The live object behind an id, or null when it was destroyed.
     static Object* Resolve(ObjectId id);
 
+    // Game objects and components are the only kinds; the world tells them apart by this.
+    bool isGameObject() const { return m_IsGameObject; }
+
+protected:
+    explicit Object(bool isGameObject) : Object() { m_IsGameObject = isGameObject; }
+
 private:
     ObjectId m_Id;
     int m_InstanceId = 0;
+    bool m_IsGameObject = false;
     std::string m_Name;
 };
 

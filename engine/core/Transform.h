@@ -82,6 +82,7 @@ public:
     void Unwatch();
     int watchKey() const { return m_WatchKey; }
 
+    Transform() : Component(false, true) {}
     void Reflect(Fields& f) override;
     ~Transform() override;
 

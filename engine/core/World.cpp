@@ -27,6 +27,7 @@ World::World(const WorldDef& def)
     : m_ContentDir(def.contentDir), m_Headless(def.headless), m_Trace(def.trace), m_Random(def.seed),
       m_Routines(m_Time), m_Layers(def.trace) {
     m_Objects.reserve(1024);
+    m_FreeObjectSlots.reserve(1024);
     m_FixedUpdates.Reserve(1024);
     m_Updates.Reserve(1024);
     m_LateUpdates.Reserve(1024);
@@ -180,14 +181,14 @@ void World::RunPendingStarts() {
 
 void World::Destroy(Object* target) {
     if (!target) return;
-    if (auto* go = dynamic_cast<GameObject*>(target)) {
+    if (target->isGameObject()) {
+        auto* go = static_cast<GameObject*>(target);
         if (go->m_Destroying) return;
         go->m_Destroying = true;
-    } else if (auto* c = dynamic_cast<Component*>(target)) {
-        if (c->m_Destroying || dynamic_cast<Transform*>(c)) return; // a transform goes with its object
-        c->m_Destroying = true;
     } else {
-        return;
+        auto* c = static_cast<Component*>(target);
+        if (c->m_Destroying || c->isTransform()) return; // a transform goes with its object
+        c->m_Destroying = true;
     }
     m_DestroyQueue.push_back(target->GetId());
 }
@@ -200,8 +201,8 @@ void World::FlushDestroyed() {
         for (ObjectId id : ids) {
             Object* o = Object::Resolve(id);
             if (!o) continue; // went with its parent
-            if (auto* go = dynamic_cast<GameObject*>(o))
-                DestroyNow(go);
+            if (o->isGameObject())
+                DestroyNow(static_cast<GameObject*>(o));
             else
                 DestroyNow(static_cast<Component*>(o));
         }
@@ -213,7 +214,7 @@ void World::DestroyNow(Component* c) {
     GameObject& go = c->gameObject();
     if (go.m_ActiveInHierarchy) c->OnDeactivated();
     c->OnDestroying();
-    if (auto* b = dynamic_cast<Behaviour*>(c)) ForgetBehaviour(b);
+    if (Behaviour* b = Behaviour::Of(c)) ForgetBehaviour(b);
     auto& list = go.m_Components;
     auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
@@ -229,7 +230,7 @@ void World::DestroyNow(GameObject* go) {
         Component* c = it->get();
         c->m_Destroying = true;
         c->OnDestroying();
-        if (auto* b = dynamic_cast<Behaviour*>(c)) ForgetBehaviour(b);
+        if (Behaviour* b = Behaviour::Of(c)) ForgetBehaviour(b);
     }
     Transform& t = go->transform();
     if (t.m_Parent) {
@@ -238,15 +239,25 @@ void World::DestroyNow(GameObject* go) {
     } else if (go->m_Scene) {
         go->m_Scene->RemoveRoot(go);
     }
+    // The slot is left for the next new object: no other object is touched or moved.
     const size_t index = go->m_WorldIndex;
     if (index < m_Objects.size() && m_Objects[index].get() == go) {
         std::unique_ptr<GameObject> doomed = std::move(m_Objects[index]);
-        if (index + 1 != m_Objects.size()) {
-            m_Objects[index] = std::move(m_Objects.back());
-            m_Objects[index]->m_WorldIndex = index;
-        }
-        m_Objects.pop_back();
+        m_FreeObjectSlots.push_back(index);
     }
+}
+
+GameObject* World::Own(std::unique_ptr<GameObject> owned) {
+    GameObject* go = owned.get();
+    if (!m_FreeObjectSlots.empty()) {
+        go->m_WorldIndex = m_FreeObjectSlots.back();
+        m_FreeObjectSlots.pop_back();
+        m_Objects[go->m_WorldIndex] = std::move(owned);
+    } else {
+        go->m_WorldIndex = m_Objects.size();
+        m_Objects.push_back(std::move(owned));
+    }
+    return go;
 }
 
 void World::AddMoved(Transform& t) {
@@ -269,10 +280,7 @@ void World::ClearMovedTransforms() {
 }
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {
-    auto owned = std::make_unique<GameObject>(*this, std::move(name));
-    GameObject* go = owned.get();
-    go->m_WorldIndex = m_Objects.size();
-    m_Objects.push_back(std::move(owned));
+    GameObject* go = Own(std::make_unique<GameObject>(*this, std::move(name)));
     if (parent) {
         go->transform().SetParent(parent, false);
     } else if (Scene* s = m_Scenes->activeScene()) {
@@ -284,11 +292,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 }
 
 GameObject* World::CreateStaged(std::string name) {
-    auto owned = std::make_unique<GameObject>(*this, std::move(name));
-    GameObject* go = owned.get();
-    go->m_WorldIndex = m_Objects.size();
-    m_Objects.push_back(std::move(owned));
-    return go;
+    return Own(std::make_unique<GameObject>(*this, std::move(name)));
 }
 
 void World::Place(GameObject& root, Scene* scene, Transform* parent) {

@@ -173,6 +173,7 @@ private:
     void RunPendingStarts();
     void FlushDestroyed();
     void ForgetBehaviour(Behaviour* b);
+    GameObject* Own(std::unique_ptr<GameObject> owned);
     void AddMoved(Transform& t);
     void DropMoved(Transform& t);
 
@@ -188,7 +189,8 @@ private:
 
     // Before the objects, so it outlives every transform that may be on it.
     std::vector<Transform*> m_MovedTransforms;
-    std::vector<std::unique_ptr<GameObject>> m_Objects;
+    std::vector<std::unique_ptr<GameObject>> m_Objects; // null where one was destroyed
+    std::vector<size_t> m_FreeObjectSlots;              // those nulls, reused last-freed first
     // One walk per per-frame callback, in creation order. A behaviour joins all three and leaves
     // one when the base callback first runs: one call learns it, whatever made the component.
     WalkedList<Behaviour*, &Behaviour::m_FixedUpdatePlace> m_FixedUpdates;
