@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "Numbers.h"
-#include "engine/console/Inspect.h"
+#include "engine/console/WorldState.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"

@@ -110,30 +110,30 @@ bool ParseWav(std::span<const uint8_t> bytes, AudioClip& clip, std::string& erro
         error = std::string("cannot be read (") + SDL_GetError() + ")";
         return false;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wave{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(in, 1, &spec, &data, &length)) {
+    if (!SDL_LoadWAV_RW(in, 1, &wave, &data, &length)) {
         error = SDL_GetError();
         return false;
     }
     std::unique_ptr<Uint8, void (*)(Uint8*)> owned(data, SDL_FreeWAV);
-    if (spec.channels != 1 && spec.channels != 2) {
-        error = std::to_string(spec.channels) + " channels; only mono and stereo are played";
+    if (wave.channels != 1 && wave.channels != 2) {
+        error = std::to_string(wave.channels) + " channels; only mono and stereo are played";
         return false;
     }
-    if (spec.freq <= 0) {
-        error = "a sample rate of " + std::to_string(spec.freq);
+    if (wave.freq <= 0) {
+        error = "a sample rate of " + std::to_string(wave.freq);
         return false;
     }
     std::vector<int16_t> samples;
-    if (!ToSamples(spec.format, data, length, samples, error)) return false;
-    samples.resize(samples.size() - samples.size() % spec.channels);
+    if (!ToSamples(wave.format, data, length, samples, error)) return false;
+    samples.resize(samples.size() - samples.size() % wave.channels);
     clip.samples = std::move(samples);
-    clip.sampleRate = spec.freq;
-    clip.channels = spec.channels;
-    clip.bitsPerSample = SDL_AUDIO_BITSIZE(spec.format);
-    clip.length = static_cast<float>(clip.frames()) / static_cast<float>(spec.freq);
+    clip.sampleRate = wave.freq;
+    clip.channels = wave.channels;
+    clip.bitsPerSample = SDL_AUDIO_BITSIZE(wave.format);
+    clip.length = static_cast<float>(clip.frames()) / static_cast<float>(wave.freq);
     return true;
 }
 

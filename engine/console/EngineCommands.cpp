@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/console/Console.h"
-#include "engine/console/Inspect.h"
+#include "engine/console/WorldState.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/trace/Trace.h"

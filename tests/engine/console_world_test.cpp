@@ -6,7 +6,7 @@
 
 #include "engine/console/Console.h"
 #include "engine/console/EngineCommands.h"
-#include "engine/console/Inspect.h"
+#include "engine/console/WorldState.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"

@@ -1,4 +1,4 @@
-#include "engine/console/Inspect.h"
+#include "engine/console/WorldState.h"
 
 #include <cstring>
 #include <vector>
