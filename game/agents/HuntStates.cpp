@@ -220,22 +220,7 @@ AIStateType VRN_AIZombieState_TargetLost::OnUpdate() {
     if (!m) return AIStateType::Idle;
     const Player* player = m_PlayerTarget.Get();
     if (!m->Director() || !player || !player->IsAlive()) return AIStateType::Idle;
-    if (m->VisualThreat.type == AITargetType::Visual_Player && !player->IsHidden) {
-        m->SetTarget(m->VisualThreat);
-        return m->GetIsTauntReady() ? AIStateType::Taunt : AIStateType::Pursuit;
-    }
-    if (m->VisualThreat.type == AITargetType::Visual_Light) {
-        m->SetTarget(m->VisualThreat);
-        return AIStateType::Alerted;
-    }
-    if (m->AudioThreat.type == AITargetType::Audio || m->targetType() == AITargetType::Audio) {
-        m->SetTarget(m->AudioThreat);
-        return AIStateType::Alerted;
-    }
-    if (m->VisualThreat.type == AITargetType::Visual_Food) {
-        m->SetTarget(m->VisualThreat);
-        return AIStateType::Pursuit;
-    }
+    if (AIStateType next; m->ReactToThreats(!player->IsHidden, next)) return next;
     TrySpawnTrap();
     if (m_Destination == Vec3(0)) {
         m->IsTrapSpawnPlanned = true; // the next patrol leaves one too

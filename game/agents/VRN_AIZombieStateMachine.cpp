@@ -163,6 +163,25 @@ void VRN_AIZombieStateMachine::CheckIsPlayerInAutoDetectRange(uint32_t layerMask
     AudioThreat.Clear();
 }
 
+bool VRN_AIZombieStateMachine::ReactToThreats(bool playerSeen, AIStateType& next) {
+    if (VisualThreat.type == AITargetType::Visual_Player && playerSeen) {
+        SetTarget(VisualThreat);
+        next = GetIsTauntReady() ? AIStateType::Taunt : AIStateType::Pursuit;
+    } else if (VisualThreat.type == AITargetType::Visual_Light) {
+        SetTarget(VisualThreat);
+        next = AIStateType::Alerted;
+    } else if (AudioThreat.type == AITargetType::Audio || targetType() == AITargetType::Audio) {
+        SetTarget(AudioThreat);
+        next = AIStateType::Alerted;
+    } else if (VisualThreat.type == AITargetType::Visual_Food) {
+        SetTarget(VisualThreat);
+        next = AIStateType::Pursuit;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 bool VRN_AIZombieStateMachine::GetIsTauntReady() {
     if (!m_CanTaunt || GetIsInMeleeRange()) return false;
     const GameplayDirector* d = Director();

@@ -20,6 +20,9 @@ public:
     void CheckIsPlayerInAutoDetectRange(uint32_t layerMask);
     // Asking uses the taunt up when it is granted.
     bool GetIsTauntReady();
+    // The state a threat calls for, in the order a resting or searching state weighs them (a seen
+    // player, a light, a sound, food), with the target taken; false when nothing calls.
+    bool ReactToThreats(bool playerSeen, AIStateType& next);
     void StopNavigation();
     // Knocks the enemy down until the difficulty's time is up; it then gets up somewhere else.
     void Kill();

@@ -60,22 +60,7 @@ void VRN_AIZombieState_Idle::OnEnterState() {
 AIStateType VRN_AIZombieState_Idle::OnUpdate() {
     VRN_AIZombieStateMachine* m = m_ZombieStateMachine;
     if (!m) return AIStateType::Idle;
-    if (m->VisualThreat.type == AITargetType::Visual_Player) {
-        m->SetTarget(m->VisualThreat);
-        return m->GetIsTauntReady() ? AIStateType::Taunt : AIStateType::Pursuit;
-    }
-    if (m->VisualThreat.type == AITargetType::Visual_Light) {
-        m->SetTarget(m->VisualThreat);
-        return AIStateType::Alerted;
-    }
-    if (m->AudioThreat.type == AITargetType::Audio || m->targetType() == AITargetType::Audio) {
-        m->SetTarget(m->AudioThreat);
-        return AIStateType::Alerted;
-    }
-    if (m->VisualThreat.type == AITargetType::Visual_Food) {
-        m->SetTarget(m->VisualThreat);
-        return AIStateType::Pursuit;
-    }
+    if (AIStateType next; m->ReactToThreats(true, next)) return next;
     m_Timer += DeltaTime();
     if (m_Timer > m_IdleTime) {
         GoTo(m->NavAgent(), m->GetWaypointPosition(false));
