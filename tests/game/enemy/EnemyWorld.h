@@ -21,35 +21,15 @@ using round_test::FindNode;
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
-class EnemyContent {
+// The round's content on the enemy level, with an enemy controller that has a "Dead" parameter:
+// one that plays dead.
+class EnemyContent : public round_test::RoundContent {
 public:
-    explicit EnemyContent(const round_test::Options& o) {
-        static int counter = 0;
-        dir = fs::temp_directory_path() /
-              ("horror_enemy_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        const fs::path real = HORROR_CONTENT_DIR;
-        fs::create_directories(dir / "Scenes");
-        fs::create_directories(dir / "Resources/Settings");
-        for (const char* d : {"Audio", "Prefabs", "Project"})
-            fs::create_directory_symlink(real / d, dir / d);
-        // The real controllers, and the enemy's with a "Dead" parameter: one that plays dead.
-        fs::create_directories(dir / "Animation");
-        for (const auto& e : fs::directory_iterator(real / "Animation"))
-            fs::create_symlink(e.path(), dir / "Animation" / e.path().filename());
-        json dead = json::parse(std::ifstream(real / "Animation/Enemy.json"));
+    explicit EnemyContent(const round_test::Options& o) : RoundContent(o, "EnemyTest") {
+        json dead = json::parse(std::ifstream(fs::path(HORROR_CONTENT_DIR) / "Animation/Enemy.json"));
         dead["parameters"].push_back({{"name", "Dead"}, {"type", "bool"}});
         std::ofstream(dir / "Animation/EnemyDead.json") << dead.dump(1);
-        fs::create_directory_symlink(real / "Resources/Texts", dir / "Resources/Texts");
-        json settings = json::parse(std::ifstream(real / "Resources/Settings/GameSettings.json"));
-        if (o.settings) o.settings(settings);
-        std::ofstream(dir / "Resources/Settings/GameSettings.json") << settings.dump(1);
-        json scene = json::parse(std::ifstream(real / "Scenes/EnemyTest.json"));
-        if (o.scene) o.scene(scene);
-        std::ofstream(dir / "Scenes/EnemyTest.json") << scene.dump(1);
-        std::ofstream(dir / "Scenes/StartScreen.json") << R"({"objects":[{"name":"scene"}]})";
     }
-    ~EnemyContent() { fs::remove_all(dir); }
-    fs::path dir;
 };
 
 class EnemyWorld {

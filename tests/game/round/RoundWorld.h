@@ -74,22 +74,27 @@ struct Options {
 
 class RoundContent {
 public:
-    explicit RoundContent(const Options& o = {}) {
+    // The real content with the test level `level` and the settings as the options change them;
+    // the animation folder is linked file by file so a test can add a controller of its own.
+    explicit RoundContent(const Options& o = {}, const std::string& level = "RoundTest") {
         static int counter = 0;
         dir = fs::temp_directory_path() /
               ("horror_round_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         const fs::path real = HORROR_CONTENT_DIR;
         fs::create_directories(dir / "Scenes");
         fs::create_directories(dir / "Resources/Settings");
-        for (const char* d : {"Animation", "Audio", "Prefabs", "Project"})
+        for (const char* d : {"Audio", "Prefabs", "Project"})
             fs::create_directory_symlink(real / d, dir / d);
+        fs::create_directories(dir / "Animation");
+        for (const auto& e : fs::directory_iterator(real / "Animation"))
+            fs::create_symlink(e.path(), dir / "Animation" / e.path().filename());
         fs::create_directory_symlink(real / "Resources/Texts", dir / "Resources/Texts");
         json settings = json::parse(std::ifstream(real / "Resources/Settings/GameSettings.json"));
         if (o.settings) o.settings(settings);
         std::ofstream(dir / "Resources/Settings/GameSettings.json") << settings.dump(1);
-        json scene = json::parse(std::ifstream(real / "Scenes/RoundTest.json"));
+        json scene = json::parse(std::ifstream(real / "Scenes" / (level + ".json")));
         if (o.scene) o.scene(scene);
-        std::ofstream(dir / "Scenes/RoundTest.json") << scene.dump(1);
+        std::ofstream(dir / "Scenes" / (level + ".json")) << scene.dump(1);
         std::ofstream(dir / "Scenes/StartScreen.json") << R"({"objects":[{"name":"scene"}]})";
     }
     ~RoundContent() { fs::remove_all(dir); }
