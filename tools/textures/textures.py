@@ -84,9 +84,56 @@ def plaster(size):
     return pixels
 
 
+def stone(size):
+    """Rough blocks in courses, each course offset by half a block, with dark mortar."""
+    layers = [Noise(31, 4), Noise(32, 16), Noise(33, 64)]
+    courses, blocks = 4, 2
+    pixels = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            u, v = x / size, y / size
+            course = int(v * courses)
+            shifted = (u + (0.5 / blocks if course % 2 else 0.0)) % 1.0
+            block = int(shifted * blocks)
+            fu, fv = shifted * blocks - block, v * courses - course
+            mortar = min(fu, 1 - fu) < 0.03 or min(fv, 1 - fv) < 0.05
+            shade = 0.75 + 0.3 * Noise(300 + course * blocks + block, 2).at(0.5, 0.5)
+            k = shade * (0.7 + 0.4 * fractal(layers, u, v))
+            if mortar:
+                k *= 0.45
+            row.append((0.5 * k, 0.49 * k, 0.46 * k))
+        pixels.append(row)
+    return pixels
+
+
+def metal(size):
+    """Brushed iron: fine streaks along one axis, rust patches and rivets at the corners."""
+    streaks = [Noise(41, 2), Noise(42, 64)]
+    rust = Noise(43, 4)
+    pixels = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            u, v = x / size, y / size
+            k = 0.7 + 0.3 * fractal(streaks, u * 0.05, v)
+            r = max(0.0, rust.at(u, v) - 0.6) / 0.4
+            du, dv = min(u, 1 - u), min(v, 1 - v)
+            rivet = (du - 0.08) ** 2 + (dv - 0.08) ** 2 < 0.0009
+            base = (0.42 * k, 0.43 * k, 0.46 * k)
+            col = tuple(b * (1 - r) + c * r for b, c in zip(base, (0.45 * k, 0.22 * k, 0.1 * k)))
+            if rivet:
+                col = tuple(c * 1.4 for c in col)
+            row.append(col)
+        pixels.append(row)
+    return pixels
+
+
 TEXTURES = {
     "floor_boards": floor_boards,
+    "metal": metal,
     "plaster": plaster,
+    "stone": stone,
 }
 
 
