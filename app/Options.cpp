@@ -18,7 +18,8 @@ const char* Usage() {
            "  horror sim --scene NAME [--seed N] [--dt SECONDS] (--frames N | --seconds S)\n"
            "             [--input SCRIPT.json] [--trace FILE|-] [--prefs FILE] [--language CODE]\n"
            "             [--controller touch|gamepad] [--content DIR] [--set KEY=VALUE ...]\n"
-           "             [--hash-every N]\n";
+           "             [--hash-every N]\n"
+           "  horror bake-nav --scene NAME [--content DIR]\n";
 }
 
 long FrameCount(const Options& o) {
@@ -132,6 +133,9 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
     play->add_flag("--fullscreen", o.fullscreen);
     play->add_option("--screenshot", o.screenshot);
     play->add_flag("--overlay", o.overlay);
+    CLI::App* bake = app.add_subcommand("bake-nav", "builds a scene's navigation mesh into its baked file");
+    bake->add_option("--scene", o.scene);
+    bake->add_option("--content", o.contentDir);
     auto bad = [&](std::string message) {
         error = std::move(message);
         return ParseOutcome::Error;
@@ -142,9 +146,14 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
     } catch (const CLI::CallForHelp&) {
         return ParseOutcome::Help;
     } catch (const CLI::ParseError& e) {
-        if (!sim->parsed() && !play->parsed() && argv[1][0] != '-')
+        if (!sim->parsed() && !play->parsed() && !bake->parsed() && argv[1][0] != '-')
             return bad("unknown command '" + std::string(argv[1]) + "'");
         return bad(e.what());
+    }
+    if (bake->parsed()) {
+        o.command = bake->get_name();
+        if (o.scene.empty()) return bad("bake-nav needs --scene NAME");
+        return ParseOutcome::Run;
     }
     CLI::App* cmd = sim->parsed() ? sim : play;
     o.command = cmd->get_name();

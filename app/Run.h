@@ -15,6 +15,9 @@ enum ExitCode {
 int RunSim(const Options& options);
 // Opens the game in a window; with --screenshot renders fixed frames and writes the last one.
 int RunPlay(const Options& options);
+// Loads a scene, builds its navigation mesh from its geometry and writes it to the file its
+// NavSurface names.
+int RunBakeNav(const Options& options);
 
 namespace engine {
 class World;
