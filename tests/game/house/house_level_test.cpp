@@ -1,0 +1,148 @@
+// The House as the player and the enemy find it: the baked mesh is in place, every marker stands
+// on it and can be walked to from the player's spawn, the item chain has room for every item,
+// and the optional locks and the objects of a mode come and go as they should.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/nav/NavQuery.h"
+#include "engine/nav/NavWorld.h"
+#include "engine/scene/SceneManager.h"
+#include "game/agents/Enemy.h"
+#include "game/agents/VRN_AIStateMachine.h"
+#include "game/core/settings/SettingsManager.h"
+#include "game/core/settings/UserSettings.h"
+#include "game/scene/GameplayDirector.h"
+#include "game/scene/SpawnManager.h"
+#include "game/scene/SpawnPoints.h"
+#include "game/world/CollectableInteractiveObject.h"
+#include "game/world/HidingPlace.h"
+#include "game/world/InteractiveObject.h"
+#include "game/world/Zones.h"
+
+namespace {
+
+struct House {
+    engine::World world{{.contentDir = HORROR_CONTENT_DIR, .seed = 5}};
+    GameplayDirector* director = nullptr;
+
+    explicit House(EGameMode mode = EGameMode::NotSet, bool extraLocks = false) {
+        SettingsManager::ResetForTests();
+        if (mode != EGameMode::NotSet) UserSettings::SetGameMode(world, mode);
+        UserSettings::SetExtraLocks(world, extraLocks);
+        std::string error;
+        EXPECT_TRUE(world.scenes().LoadNow("House", &error)) << error;
+        director = world.FindObjectOfType<GameplayDirector>(true);
+        for (int i = 0; i < 400 && director && !director->IsGameRunning; ++i)
+            world.Frame(0.02f);
+        EXPECT_TRUE(world.contentError().empty()) << world.contentError();
+    }
+    ~House() { SettingsManager::ResetForTests(); }
+
+    template <class T>
+    std::vector<T*> All(bool inactive = false) {
+        std::vector<T*> out;
+        director->gameObject().GetComponentsInChildren(out, inactive);
+        return out;
+    }
+    // The named object's active state, found anywhere under the director.
+    bool Active(const std::string& name) {
+        for (auto* o : All<InteractiveObject>(true))
+            if (o->gameObject().GetName() == name) return o->gameObject().activeInHierarchy();
+        ADD_FAILURE() << "no " << name;
+        return false;
+    }
+};
+
+// Whether a walker from `from` reaches the mesh near `to`; where says what was tried.
+void ExpectReachable(engine::World& world, const engine::Vec3& from, const engine::Vec3& to, float near,
+                     const std::string& where) {
+    engine::nav::NavHit hit;
+    ASSERT_TRUE(engine::nav::SamplePosition(world, to, near, engine::nav::kAllAreas, hit))
+        << where << " is off the navigation mesh";
+    engine::nav::Path path;
+    ASSERT_TRUE(engine::nav::CalculatePath(world, from, hit.position, engine::nav::kAllAreas, path)) << where;
+    EXPECT_EQ(path.status, engine::nav::PathStatus::Complete) << where << " cannot be walked to";
+}
+
+TEST(HouseLevel, EveryMarkerStandsOnTheBakedMeshWithinReachOfTheSpawn) {
+    House h;
+    ASSERT_TRUE(h.director && h.director->IsGameRunning);
+    ASSERT_TRUE(h.world.nav().hasMesh());
+    EXPECT_GT(h.world.nav().linkCount(), 10) << "the doors' links come with the baked file";
+    const auto players = h.All<PlayerSpawnPoint>();
+    ASSERT_GE(players.size(), 2u);
+    const engine::Vec3 start = players[0]->transform().position();
+    for (auto* p : h.All<SpawnPoint>())
+        // Item points stand on tables and in drawers: the mesh is beside them.
+        ExpectReachable(h.world, start, p->transform().position(),
+                        dynamic_cast<ItemSpawnPoint*>(p) ? 1.5f : 0.5f, p->gameObject().GetPath());
+    std::map<float, int> floors; // patrol points by height
+    for (auto* w : h.All<AIPatrolWaypoint>()) {
+        ExpectReachable(h.world, start, w->transform().position(), 0.5f, w->gameObject().GetPath());
+        ++floors[w->transform().position().y];
+    }
+    EXPECT_EQ(floors.size(), 3u) << "patrol points on every floor";
+    const auto hiding = h.All<HidingPlace>();
+    EXPECT_GE(hiding.size(), 6u);
+    for (auto* place : hiding) {
+        EXPECT_GE(place->AIWaypoints().size(), 3u) << place->gameObject().GetPath();
+        for (auto* s : place->AIWaypoints())
+            ExpectReachable(h.world, start, s->transform().position(), 0.5f, s->gameObject().GetPath());
+    }
+}
+
+TEST(HouseLevel, EveryItemOfTheChainIsPlacedOnAPointReservedForIt) {
+    House h;
+    ASSERT_TRUE(h.director && h.director->IsGameRunning);
+    std::map<std::string, int> reserved;
+    for (auto* p : h.All<ItemSpawnPoint>())
+        for (const auto& id : p->AllowedItems())
+            ++reserved[id];
+    const auto points = h.All<ItemSpawnPoint>();
+    for (auto* item : h.All<CollectableInteractiveObject>()) {
+        const std::string& id = item->ItemID();
+        // The keys of the way out have a choice of places, so one round differs from the next.
+        if (id != "key_padlock" && id != "key_chain") {
+            EXPECT_GE(reserved[id], 2) << id;
+        }
+        bool placed = false;
+        for (auto* p : points)
+            placed = placed || glm::distance(p->transform().position(), item->transform().position()) < 0.3f;
+        EXPECT_TRUE(placed) << id << " stayed where it was made";
+    }
+}
+
+// Opened without the menu the House plays on its own difficulty (Easy), where no optional lock
+// stands; the extra locks switch puts both in, each barring its door until it is opened.
+TEST(HouseLevel, OptionalLocksAndModeObjectsComeAndGo) {
+    struct Case {
+        bool extraLocks;
+        EGameMode mode;
+        const char* enemy;
+    };
+    for (const Case c : {Case{false, EGameMode::Normal, "Enemy"}, Case{true, EGameMode::Dark, "Butcher"}}) {
+        House h(c.mode, c.extraLocks);
+        ASSERT_TRUE(h.director && h.director->IsGameRunning);
+        const std::string what =
+            std::string(engine::EnumName(c.mode)) + (c.extraLocks ? " with extra locks" : "");
+        int locks = 0;
+        for (auto* lock : h.All<DifficultyControlledItem>(true)) {
+            ++locks;
+            EXPECT_EQ(lock->gameObject().activeInHierarchy(), c.extraLocks)
+                << lock->gameObject().GetPath() << what;
+            auto* door = lock->transform().parent()->gameObject().GetComponent<InteractiveObject>();
+            ASSERT_NE(door, nullptr) << lock->gameObject().GetPath();
+            EXPECT_EQ(door->IsBlocked(), c.extraLocks) << door->gameObject().GetPath() << what;
+        }
+        EXPECT_EQ(locks, 2);
+        EXPECT_EQ(h.Active("Cupboard_Living"), c.mode == EGameMode::Dark) << what;
+        ASSERT_NE(h.director->GetSpawnManager()->GetEnemy(), nullptr);
+        EXPECT_EQ(h.director->GetSpawnManager()->GetEnemy()->gameObject().GetName(), c.enemy) << what;
+    }
+}
+
+} // namespace

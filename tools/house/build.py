@@ -1,0 +1,604 @@
+#!/usr/bin/env python3
+"""Writes the House level from its plan (plan.py beside this file).
+
+    python3 tools/house/build.py [--check]
+
+Rewrites the level part of content/Scenes/House.json (everything under "GameplayDirector" that
+the plan describes: spawn points, geometry, doors, furniture, items, zones, lights, enemies and
+their patrol) and the floor maps docs/House_<floor>.png. The scene's controls, input controller,
+publisher services, frontend and the director's own managers, player and dead-body view are kept
+as the file holds them, so they are edited in the file itself. The same plan always writes the
+same bytes; --check only reports whether the files are up to date (exit 1 when not).
+"""
+import argparse
+import copy
+import json
+import math
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, HERE)
+
+import plan  # noqa: E402
+import maps  # noqa: E402
+
+SCENE = os.path.join(ROOT, "content", "Scenes", "House.json")
+WALL_HEIGHT = 3.3
+SLAB = 0.2
+WALL = 0.2
+DOOR_GAP, DOOR_HEIGHT = 1.6, 2.2
+OPENING_GAP, OPENING_HEIGHT = 2.0, 2.8
+STEP_RISE = 0.25
+NAV_FILE = "Nav/House.nav"
+
+# Front of every furniture prefab is its local +z; facing turns it about y.
+FACING = {"s": 0, "e": 90, "n": 180, "w": 270}
+
+SURFACES = {
+    "wood": {"tag": "Floor", "texture": "Textures/floor_boards", "color": [1, 1, 1, 1], "walls": "plaster"},
+    "stone": {"tag": "Stone", "texture": "Textures/stone", "color": [0.9, 0.9, 0.9, 1], "walls": "stone"},
+}
+CRACKED = {"texture": "Textures/floor_boards", "color": [0.72, 0.6, 0.5, 1]}
+WALLS = {
+    "plaster": {"texture": "Textures/plaster", "color": [0.8, 0.78, 0.74, 1]},
+    "stone": {"texture": "Textures/stone", "color": [0.75, 0.75, 0.75, 1]},
+}
+METAL = {"texture": "Textures/metal", "color": [1, 1, 1, 1]}
+
+# Where a prefab keeps the spawn point it holds items at.
+SLOTS = {"Drawer": "Drawer/Slot", "Cupboard": "Slot"}
+# Footprints (width along local x, depth along local z) for the maps.
+FOOTPRINTS = {
+    "Drawer": (0.9, 0.55), "Cupboard": (1.0, 0.55), "Table": (1.2, 0.8), "Wardrobe": (1.2, 0.6),
+    "Bed": (2.0, 1.0), "Crate": (1.2, 1.2), "Bottle": (0.2, 0.2), "HangingLamp": (0.4, 0.4),
+}
+HIDING = {"Wardrobe", "Bed", "Crate"}
+
+
+def r3(v):
+    """Rounds a coordinate so the file stays short and stable."""
+    v = round(v, 4)
+    return 0 if v == 0 else (int(v) if v == int(v) else v)
+
+
+def vec(*v):
+    return [r3(x) for x in v]
+
+
+class Level:
+    def __init__(self):
+        self.rooms = {}
+        for name, floor, rect, surface, opts in plan.ROOMS:
+            if name in self.rooms:
+                raise SystemExit("plan: room '%s' twice" % name)
+            if floor not in plan.FLOORS:
+                raise SystemExit("plan: room '%s' on unknown floor '%s'" % (name, floor))
+            if surface not in SURFACES:
+                raise SystemExit("plan: room '%s' has unknown surface '%s'" % (name, surface))
+            x0, z0, x1, z1 = rect
+            if not (x0 < x1 and z0 < z1):
+                raise SystemExit("plan: room '%s' is empty" % name)
+            self.rooms[name] = {"name": name, "floor": floor, "rect": rect, "surface": surface, "opts": opts,
+                                "y": plan.FLOORS[floor]}
+        self.doors = [self.place_door(d) for d in plan.DOORS]
+
+    def room(self, name, what):
+        if name not in self.rooms:
+            raise SystemExit("plan: %s names unknown room '%s'" % (what, name))
+        return self.rooms[name]
+
+    def at(self, room, x, z, y=0.0):
+        r = self.room(room, "a placement")
+        return (r["rect"][0] + x, r["y"] + y, r["rect"][1] + z)
+
+    def place_door(self, d):
+        kind, a, b, at, opts = d
+        ra, rb = self.room(a, "a door"), self.room(b, "a door")
+        if ra["floor"] != rb["floor"]:
+            raise SystemExit("plan: door %s-%s joins two floors" % (a, b))
+        ax0, az0, ax1, az1 = ra["rect"]
+        bx0, bz0, bx1, bz1 = rb["rect"]
+        gap = DOOR_GAP if kind == "door" else OPENING_GAP
+        if ax1 == bx0 or ax0 == bx1:
+            line, axis = (ax1 if ax1 == bx0 else ax0), "x"
+            lo, hi = max(az0, bz0), min(az1, bz1)
+        elif az1 == bz0 or az0 == bz1:
+            line, axis = (az1 if az1 == bz0 else az0), "z"
+            lo, hi = max(ax0, bx0), min(ax1, bx1)
+        else:
+            raise SystemExit("plan: rooms %s and %s share no wall" % (a, b))
+        if not (lo + gap / 2 - 1e-6 <= at <= hi - gap / 2 + 1e-6):
+            raise SystemExit("plan: door %s-%s at %s is off their shared wall (%s to %s)" % (a, b, at, lo, hi))
+        if kind not in ("door", "opening"):
+            raise SystemExit("plan: door %s-%s has unknown kind '%s'" % (a, b, kind))
+        return {"kind": kind, "a": a, "b": b, "floor": ra["floor"], "y": ra["y"], "axis": axis, "line": line,
+                "at": at, "gap": gap, "opts": opts, "name": "Door_%s_%s" % (a, b)}
+
+
+def mesh_child(name, pos, scale, material, shape="Box"):
+    return {"name": name, "transform": {"position": vec(*pos), "scale": vec(*scale)},
+            "components": [{"type": "MeshRenderer", "mesh": shape, "material": material}]}
+
+
+def material(kind, tiling):
+    m = {"color": kind["color"], "texture": kind["texture"], "tiling": vec(*tiling)}
+    return m
+
+
+def box(name, center, size, mat, tag=None, nav=True, tile=2.0, rotation=None):
+    """A solid box the navigation mesh is built from, drawn with its material."""
+    comps = [{"type": "BoxCollider", "size": vec(*size)}]
+    if nav:
+        comps.append({"type": "NavStatic", "shape": "Colliders"})
+    t = {"position": vec(*center)}
+    if rotation:
+        t["rotation"] = {"euler": vec(*rotation)}
+    o = {"name": name, "transform": t, "components": comps}
+    if tag:
+        o["tag"] = tag
+    dims = sorted(size, reverse=True)
+    o["children"] = [mesh_child("Mesh", (0, 0, 0), size, material(mat, (dims[0] / tile, dims[1] / tile)))]
+    return o
+
+
+def subtract(segments, lo, hi):
+    out = []
+    for a, b in segments:
+        if hi <= a or lo >= b:
+            out.append((a, b))
+            continue
+        if a < lo:
+            out.append((a, lo))
+        if hi < b:
+            out.append((hi, b))
+    return out
+
+
+def union(segments):
+    out = []
+    for a, b in sorted(segments):
+        if out and a <= out[-1][1] + 1e-6:
+            out[-1] = (out[-1][0], max(out[-1][1], b))
+        else:
+            out.append((a, b))
+    return out
+
+
+def walls(level):
+    """The walls of every floor: the rooms' edges merged, less the doorways."""
+    objects = []
+    for floor, y in plan.FLOORS.items():
+        lines = {}
+        material_of = {}
+        for r in level.rooms.values():
+            if r["floor"] != floor:
+                continue
+            x0, z0, x1, z1 = r["rect"]
+            for key, seg in ((("z", z0), (x0, x1)), (("z", z1), (x0, x1)), (("x", x0), (z0, z1)),
+                             (("x", x1), (z0, z1))):
+                lines.setdefault(key, []).append(seg)
+                # A stone room's walls are stone; where a stone room meets a plaster one, stone wins.
+                if SURFACES[r["surface"]]["walls"] == "stone" or key not in material_of:
+                    material_of[key] = SURFACES[r["surface"]]["walls"]
+        gaps = {}
+        for d in level.doors:
+            if d["floor"] == floor:
+                gaps.setdefault((d["axis"], d["line"]), []).append(d)
+        n = 0
+        for key in sorted(lines):
+            axis, line = key
+            segs = union(lines[key])
+            for d in gaps.get(key, []):
+                segs = subtract(segs, d["at"] - d["gap"] / 2, d["at"] + d["gap"] / 2)
+            mat = WALLS[material_of[key]]
+            for a, b in segs:
+                if b - a < 1e-3:
+                    continue
+                # Each wall runs a half thickness past its ends so corners close.
+                length = b - a + (WALL if b - a > WALL else 0)
+                mid = (a + b) / 2
+                if axis == "z":
+                    center, size = (mid, y + WALL_HEIGHT / 2, line), (length, WALL_HEIGHT, WALL)
+                else:
+                    center, size = (line, y + WALL_HEIGHT / 2, mid), (WALL, WALL_HEIGHT, length)
+                objects.append(box("Wall_%s_%d" % (floor, n), center, size, mat))
+                n += 1
+            for d in gaps.get(key, []):
+                top = DOOR_HEIGHT if d["kind"] == "door" else OPENING_HEIGHT
+                h = WALL_HEIGHT - top
+                if axis == "z":
+                    center, size = (d["at"], y + top + h / 2, line), (d["gap"], h, WALL)
+                else:
+                    center, size = (line, y + top + h / 2, d["at"]), (WALL, h, d["gap"])
+                objects.append(box("Lintel_%s" % d["name"][5:], center, size, mat))
+    return objects
+
+
+def minus(rect, hole):
+    """rect less hole, as up to four rectangles."""
+    x0, z0, x1, z1 = rect
+    if not hole:
+        return [rect]
+    hx0, hz0, hx1, hz1 = hole
+    out = []
+    if hz0 > z0:
+        out.append((x0, z0, x1, hz0))
+    if hz1 < z1:
+        out.append((x0, hz1, x1, z1))
+    if hx0 > x0:
+        out.append((x0, max(z0, hz0), hx0, min(z1, hz1)))
+    if hx1 < x1:
+        out.append((hx1, max(z0, hz0), x1, min(z1, hz1)))
+    return [r for r in out if r[2] > r[0] and r[3] > r[1]]
+
+
+def covered(level, r):
+    """Whether a room of the floor above covers this room, its floor being this one's ceiling."""
+    above = [f for f, y in plan.FLOORS.items() if abs(y - (r["y"] + WALL_HEIGHT + SLAB)) < 1e-6]
+    if not above:
+        return False
+    x0, z0, x1, z1 = r["rect"]
+    for o in level.rooms.values():
+        if o["floor"] == above[0]:
+            ox0, oz0, ox1, oz1 = o["rect"]
+            if ox0 <= x0 and oz0 <= z0 and ox1 >= x1 and oz1 >= z1:
+                return True
+    return False
+
+
+def steps(r):
+    """Stairs as solid steps from the room's floor (the lower one) up to the floor its ramp names."""
+    z_bottom, z_top, to = r["opts"]["ramp"]
+    x0, _, x1, _ = r["rect"]
+    y0, y1 = r["y"], plan.FLOORS[to]
+    if y1 <= y0:
+        raise SystemExit("plan: the stairs of %s must climb from its floor" % r["name"])
+    count = int(round((y1 - y0) / STEP_RISE))
+    direction = 1 if z_top > z_bottom else -1
+    run = abs(z_top - z_bottom) / count
+    end = r["rect"][3] if direction > 0 else r["rect"][1]
+    out = []
+    for i in range(count):
+        za = z_bottom + direction * i * run
+        # The last step runs on to the room's end, so nothing hollow is left under the landing.
+        zb = end if i == count - 1 else z_bottom + direction * (i + 1) * run
+        za, zb = min(za, zb), max(za, zb)
+        height = (i + 1) * STEP_RISE
+        out.append(box("Step_%d" % i, ((x0 + x1) / 2, y0 + height / 2, (za + zb) / 2), (x1 - x0, height, zb - za),
+                       SURFACES[r["surface"]], tag=SURFACES[r["surface"]]["tag"]))
+    # What is walked on is a ramp over the steps' noses: a walker's path and footing stay smooth,
+    # where steps this steep would read as ledges to the navigation build.
+    # It starts on the floor one tread before the stairs and ends on the last step's nose.
+    za, zb = z_bottom - direction * run, z_bottom + direction * (count - 1) * run
+    dz, dy = zb - za, y1 - y0
+    length = math.hypot(dz, dy)
+    thick = 0.1
+    nz, ny = -dy / length * (1 if dz > 0 else -1), abs(dz) / length  # the ramp's upward normal
+    cz, cy = (za + zb) / 2 - nz * thick / 2, (y0 + y1) / 2 - ny * thick / 2
+    angle = math.degrees(math.atan2(dy, abs(dz)))
+    ramp = box("Ramp", ((x0 + x1) / 2, cy, cz), (x1 - x0, thick, length), SURFACES[r["surface"]],
+               tag=SURFACES[r["surface"]]["tag"], rotation=(-angle if dz > 0 else angle, 0, 0))
+    del ramp["children"]  # the steps are what is seen
+    out.append(ramp)
+    return out
+
+
+def geometry(level):
+    floors, ceilings, stairs, patches = [], [], [], []
+    for r in level.rooms.values():
+        s = SURFACES[r["surface"]]
+        y = r["y"]
+        rect = r["rect"]
+        hole = r["opts"].get("hole")
+        if hole:
+            hole = (rect[0] + hole[0], rect[1] + hole[1], rect[0] + hole[2], rect[1] + hole[3])
+        for i, (x0, z0, x1, z1) in enumerate(minus(rect, hole)):
+            floors.append(box("Floor_%s%s" % (r["name"], "_%d" % i if i else ""),
+                              ((x0 + x1) / 2, y - SLAB / 2, (z0 + z1) / 2), (x1 - x0, SLAB, z1 - z0), s,
+                              tag=s["tag"]))
+        if not covered(level, r):
+            x0, z0, x1, z1 = rect
+            ceilings.append(box("Ceiling_%s" % r["name"], ((x0 + x1) / 2, y + WALL_HEIGHT + SLAB / 2, (z0 + z1) / 2),
+                                (x1 - x0, SLAB, z1 - z0), WALLS[s["walls"]], nav=False))
+        if "ramp" in r["opts"]:
+            stairs.append({"name": "Stairs_%s" % r["name"], "children": steps(r)})
+        for i, (cx0, cz0, cx1, cz1) in enumerate(r["opts"].get("cracks", [])):
+            x0, z0 = rect[0] + cx0, rect[1] + cz0
+            x1, z1 = rect[0] + cx1, rect[1] + cz1
+            patches.append(box("Cracks_%s_%d" % (r["name"], i), ((x0 + x1) / 2, y - 0.015, (z0 + z1) / 2),
+                               (x1 - x0, 0.05, z1 - z0), CRACKED, tag="CrackingFloor", tile=1.5))
+    return [{"name": "Floors", "children": floors}, {"name": "CrackingFloors", "children": patches},
+            {"name": "Stairs", "children": stairs}, {"name": "Walls", "children": walls(level)},
+            {"name": "Ceilings", "children": ceilings}]
+
+
+def lamp(name, pos, intensity, rng, flicker):
+    light = {"intensity": r3(intensity), "range": r3(rng)}
+    if flicker:
+        light.update({"flicker": 0.6, "flickerSpeed": 5})
+    return {"prefab": "Lamp", "name": name, "transform": {"position": vec(*pos)},
+            "overrides": [{"path": "Light", "type": "Light", "fields": light}]}
+
+
+def lights(level):
+    normal, dark = [], []
+    for r in level.rooms.values():
+        kind = r["opts"].get("lamp", "steady")
+        if kind is None:
+            continue
+        x0, z0, x1, z1 = r["rect"]
+        top = r["y"] + WALL_HEIGHT - 0.25
+        size = max(x1 - x0, z1 - z0)
+        if kind == "dim":
+            # One weak lamp in a corner: the rest of the room stays in the dark.
+            pos, intensity, rng = (x0 + 0.6, top, z0 + 0.6), 1.5, 4.5
+        else:
+            pos, intensity, rng = ((x0 + x1) / 2, top, (z0 + z1) / 2), 4.0, size * 0.9 + 2
+        flicker = kind == "flicker"
+        normal.append(lamp("Lamp_%s" % r["name"], pos, intensity, rng, flicker))
+        if r["opts"].get("dark"):
+            dark.append(lamp("Lamp_%s" % r["name"], pos, intensity * 0.45, rng * 0.7, True))
+    moon = {"name": "Moon", "transform": {"rotation": {"euler": [50, -30, 0]}},
+            "components": [{"type": "Light", "kind": "Directional", "color": [0.3, 0.35, 0.5, 1],
+                            "intensity": 0.15}]}
+    return [{"name": "Lights", "components": [{"type": "GameModeControlledItem", "GameMode": "Normal"}],
+             "children": normal + [moon]},
+            {"name": "DarkLights", "components": [{"type": "GameModeControlledItem", "GameMode": "Dark"}],
+             "children": dark}]
+
+
+def door_objects(level):
+    out = []
+    for d in level.doors:
+        if d["kind"] != "door":
+            continue
+        pos = (d["line"], d["y"], d["at"]) if d["axis"] == "x" else (d["at"], d["y"], d["line"])
+        o = {"prefab": "Door", "name": d["name"], "id": d["name"].lower(),
+             "transform": {"position": vec(*pos)}}
+        if d["axis"] == "z":
+            o["transform"]["rotation"] = {"euler": [0, 90, 0]}
+        fields = {}
+        if d["opts"].get("key"):
+            fields["ActivationItemID"] = d["opts"]["key"]
+        lock = d["opts"].get("padlock")
+        if lock:
+            item, difficulty = lock
+            fields["Blockers"] = ["@" + d["name"].lower() + "_padlock"]
+            # The lock hangs on the frame, on the side of the first room (the one it is opened from).
+            ra = level.rooms[d["a"]]["rect"]
+            centre = (ra[0] + ra[2]) / 2 if d["axis"] == "x" else (ra[1] + ra[3]) / 2
+            side = -1 if centre < d["line"] else 1
+            local_x = side * 0.15 if d["axis"] == "x" else -side * 0.15
+            o.setdefault("children", []).append(
+                {"prefab": "Padlock", "name": "Padlock", "id": d["name"].lower() + "_padlock",
+                 "transform": {"position": vec(local_x, 1.1, 0.9)},
+                 "overrides": [{"type": "InteractiveObject", "fields": {"ActivationItemID": item}},
+                               {"type": "DifficultyControlledItem", "fields": {"MinDifficulty": difficulty}}]})
+        if fields:
+            o["overrides"] = [{"type": "OpenableInteractiveObject", "fields": fields}]
+        out.append(o)
+    return out
+
+
+def furniture(level):
+    out, counts = [], {}
+    for prefab, room, x, z, facing, opts in plan.FURNITURE:
+        if facing not in FACING:
+            raise SystemExit("plan: %s in %s faces '%s' (n, e, s or w)" % (prefab, room, facing))
+        counts[(prefab, room)] = counts.get((prefab, room), 0) + 1
+        n = counts[(prefab, room)]
+        name = "%s_%s%s" % (prefab, room, "_%d" % n if n > 1 else "")
+        o = {"prefab": prefab, "name": name,
+             "transform": {"position": vec(*level.at(room, x, z, opts.get("y", 0.0))),
+                           "rotation": {"euler": [0, FACING[facing], 0]}}}
+        if "holds" in opts:
+            if prefab not in SLOTS:
+                raise SystemExit("plan: %s in %s holds items but has no slot" % (prefab, room))
+            if opts["holds"]:
+                o["overrides"] = [{"path": SLOTS[prefab], "type": "ItemSpawnPoint",
+                                   "fields": {"AllowedItems": opts["holds"], "IsShiningAfterSpawn": True}}]
+        if opts.get("mode"):
+            o["components"] = [{"type": "GameModeControlledItem", "GameMode": opts["mode"]}]
+        out.append(o)
+    return out
+
+
+def items(level):
+    out = []
+    for i, item in enumerate(plan.ITEMS):
+        # Where an item lies until the spawn system places it (it only stays there without a point).
+        out.append({"prefab": "Key", "name": "Item_" + item,
+                    "transform": {"position": vec(*level.at(plan.ROOMS[0][0], 1 + i * 0.3, 1, 0.1))},
+                    "overrides": [{"type": "CollectableInteractiveObject", "fields": {"ItemID": item}}]})
+    return out
+
+
+def spawn_points(level):
+    out = []
+    for i, (room, x, z) in enumerate(plan.PLAYER_SPAWNS):
+        out.append({"name": "PlayerSpawn_%d" % i, "transform": {"position": vec(*level.at(room, x, z, 0.05))},
+                    "components": [{"type": "PlayerSpawnPoint"}]})
+    for i, (room, x, z) in enumerate(plan.ENEMY_SPAWNS):
+        out.append({"name": "EnemySpawn_%s" % room, "transform": {"position": vec(*level.at(room, x, z))},
+                    "components": [{"type": "EnemySpawnPoint"}]})
+    for i, (room, x, z, y, allowed) in enumerate(plan.ITEM_SPAWNS):
+        c = {"type": "ItemSpawnPoint"}
+        if allowed:
+            c.update({"AllowedItems": allowed, "IsShiningAfterSpawn": True})
+        out.append({"name": "ItemSpawn_%s_%d" % (room, i), "transform": {"position": vec(*level.at(room, x, z, y))},
+                    "components": [c]})
+    return {"name": "SpawnPoints", "children": out}
+
+
+def trigger_box(name, center, size, comps, children=None):
+    o = {"name": name, "transform": {"position": vec(*center)},
+         "components": [{"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+                        {"type": "BoxCollider", "isTrigger": True, "size": vec(*size)}] + comps}
+    if children:
+        o["children"] = children
+    return o
+
+
+def zone_rect(level, room, rect, height=1.6):
+    x0, y, z0 = level.at(room, rect[0], rect[1])
+    x1, _, z1 = level.at(room, rect[2], rect[3])
+    return ((x0 + x1) / 2, y + height / 2 + 0.2, (z0 + z1) / 2), (x1 - x0, height, z1 - z0)
+
+
+def zones(level):
+    out = []
+    k = plan.KILL_ZONE
+    lx, lz, lf = k["lever"]
+    out.append({"prefab": "Lever", "name": "Lever", "id": "lever",
+                "transform": {"position": vec(*level.at(k["room"], lx, lz, 1.2)),
+                              "rotation": {"euler": [0, FACING[lf], 0]}}})
+    c, s = zone_rect(level, k["room"], k["rect"])
+    out.append(trigger_box("KillZone", c, s, [{"type": "KillZone", "Activator": "@lever"}],
+                           [mesh_child("Spikes", (0, -s[1] / 2 - 0.15, 0), (s[0], 0.05, s[2]), METAL)]))
+    for i, h in enumerate(plan.CROUCH_HINTS):
+        c, s = zone_rect(level, h["room"], h["rect"])
+        comp = {"type": "HintZone", "HintType": "Crouch"}
+        if h.get("done_by"):
+            comp["FinishedInteraction"] = "@" + h["done_by"].lower()
+        out.append(trigger_box("CrouchHint_%d" % i, c, s, [comp]))
+    dz = plan.DUNGEON_ZONE
+    c, s = zone_rect(level, dz["room"], dz["rect"])
+    bodies = []
+    for i, (bx, bz) in enumerate(dz["bodies"]):
+        x, y, z = level.at(dz["room"], bx, bz, 2.2)
+        bodies.append({"name": "HangingBody%d" % i,
+                       "transform": {"position": vec(x - c[0], y - c[1], z - c[2])},
+                       "components": [{"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+                                      {"type": "SphereCollider", "isTrigger": True, "radius": 0.3},
+                                      {"type": "HangingBody"}],
+                       "children": [mesh_child("Body", (0, -0.5, 0), (0.35, 1.4, 0.3),
+                                               {"color": [0.45, 0.38, 0.34, 1]}, "Capsule"),
+                                    mesh_child("Chain", (0, 0.6, 0), (0.03, 1.0, 0.03), METAL)]})
+    out.append(trigger_box("DungeonZone", c, s, [{"type": "DungeonAnimatedZone"}], bodies))
+    return out
+
+
+def exit_object(level):
+    e = plan.EXIT
+    x, y, z = level.at(e["room"], e["x"], e["z"])
+    return {"name": "Exit", "id": "exit", "layer": "Interact",
+            "transform": {"position": vec(x, y + 1.1, z), "rotation": {"euler": [0, FACING[e["facing"]], 0]}},
+            "components": [{"type": "InteractiveObject", "ActivationItemID": e["key"], "FinishAfterActivation": True,
+                            "ActivationSound": "Audio/lock_unlock", "ActivationFailedSound": "Audio/lock_rattle",
+                            "Blockers": []},
+                           {"type": "BoxCollider", "size": [1.4, 2.2, 0.1]}],
+            "children": [mesh_child("Mesh", (0, 0, 0), (1.4, 2.2, 0.1),
+                                    {"color": [0.4, 0.22, 0.12, 1], "texture": "Textures/floor_boards",
+                                     "tiling": [1, 1]}),
+                         mesh_child("Lock", (0.5, 0, -0.07), (0.12, 0.2, 0.05), METAL)]}
+
+
+def patrol(level):
+    out = []
+    for i, (room, x, z) in enumerate(plan.PATROL):
+        out.append({"name": "WP_%d_%s" % (i, room), "transform": {"position": vec(*level.at(room, x, z))},
+                    "components": [{"type": "AIPatrolWaypoint"}]})
+    return {"name": "PatrolRoute", "id": "housewaypoints", "components": [{"type": "AIWaypointNetwork"}],
+            "children": out}
+
+
+def enemies(level, old):
+    x, y, z = level.at(*plan.ENEMY_SPAWNS[0])
+    out = []
+    for name in ("Enemy", "Butcher"):
+        o = copy.deepcopy(old[name])
+        o["transform"] = {"position": vec(x, y, z)}
+        out.append(o)
+    return out
+
+
+def traps():
+    templates = [{"prefab": "BearTrap", "name": "BearTrap_%d" % i, "id": "trap%d" % i}
+                 for i in range(plan.TRAP_TEMPLATES)]
+    return {"name": "TrapsManager",
+            "components": [{"type": "TrapsManager", "TrapTemplates": ["@trap%d" % i for i in range(plan.TRAP_TEMPLATES)]}],
+            "children": templates}
+
+
+FOOTSTEPS = [
+    {"name": "Floor", "footstepsounds": {"Clips": ["Audio/footstep_wood_1", "Audio/footstep_wood_2",
+                                                    "Audio/footstep_wood_3"]}, "crackingSound": {"Clips": []}},
+    {"name": "Stone", "footstepsounds": {"Clips": ["Audio/footstep_stone_1", "Audio/footstep_stone_2",
+                                                    "Audio/footstep_stone_3"]}, "crackingSound": {"Clips": []}},
+    {"name": "CrackingFloor", "footstepsounds": {"Clips": ["Audio/footstep_wood_1", "Audio/footstep_wood_2",
+                                                            "Audio/footstep_wood_3"]},
+     "crackingSound": {"Clips": ["Audio/crack_1", "Audio/crack_2", "Audio/crack_3"]}},
+]
+
+KEPT = ["AudioManager", "ScaryObjectManager", "EffectManager", "TutorialManager", "Player", "Enemy",
+        "EnemyTarget", "Butcher", "ButcherTarget", "DeadReplacement"]
+
+
+def build_director(level, director):
+    old = {c["name"]: c for c in director["children"]}
+    missing = [k for k in KEPT if k not in old]
+    if missing:
+        raise SystemExit("House.json: the director has no %s to keep" % ", ".join(missing))
+    player = copy.deepcopy(old["Player"])
+    x, y, z = level.at(*plan.PLAYER_SPAWNS[0], 0.05)
+    player["transform"] = {"position": vec(x, y, z)}
+    for c in player["components"]:
+        if c["type"] == "VRN_Footsteps":
+            c["GroundTypes"] = FOOTSTEPS
+    enemy, butcher = enemies(level, old)
+    spawn = {"name": "SpawnManager", "components": [{"type": "SpawnManager", "Player": "@player",
+                                                      "EnemyZombie": "@enemy", "EnemyButcher": "@butcher"}]}
+    geo = {"name": "Level", "components": [{"type": "NavSurface", "bakedFile": NAV_FILE}],
+           "children": geometry(level) + lights(level)}
+    world = [{"name": "Doors", "children": door_objects(level) + [exit_object(level)]},
+             {"name": "Furniture", "children": furniture(level)},
+             {"name": "Items", "children": items(level)},
+             {"name": "Zones", "children": zones(level)}]
+    director["children"] = ([spawn, old["AudioManager"], traps(), old["ScaryObjectManager"], old["EffectManager"],
+                             old["TutorialManager"], spawn_points(level), geo] + world +
+                            [player, enemy, old["EnemyTarget"], butcher, old["ButcherTarget"], patrol(level),
+                             old["DeadReplacement"]])
+    for c in director["components"]:
+        if c["type"] == "GameplayDirector":
+            c["FinalObject"] = "@exit"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--check", action="store_true", help="only tell whether the files are up to date")
+    parser.add_argument("--no-maps", action="store_true", help="leave the floor maps alone")
+    args = parser.parse_args()
+    level = Level()
+    with open(SCENE) as f:
+        text = f.read()
+    doc = json.loads(text)
+    scene = doc["objects"][0]
+    director = next((c for c in scene["children"] if c["name"] == "GameplayDirector"), None)
+    if director is None:
+        raise SystemExit("House.json: no GameplayDirector under scene")
+    build_director(level, director)
+    out = json.dumps(doc, indent=1, ensure_ascii=False)
+    pictures = {} if args.no_maps else maps.draw(level, plan, FOOTPRINTS, HIDING, FACING)
+    stale = [SCENE] if out != text else []
+    for path, data in pictures.items():
+        full = os.path.join(ROOT, path)
+        if not os.path.exists(full) or open(full, "rb").read() != data:
+            stale.append(full)
+    if args.check:
+        for p in stale:
+            print("out of date: " + os.path.relpath(p, ROOT))
+        return 1 if stale else 0
+    with open(SCENE, "w") as f:
+        f.write(out)
+    for path, data in pictures.items():
+        with open(os.path.join(ROOT, path), "wb") as f:
+            f.write(data)
+    for p in stale:
+        print("wrote " + os.path.relpath(p, ROOT))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

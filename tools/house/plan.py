@@ -1,0 +1,151 @@
+"""The House's plan: what `build.py` turns into content/Scenes/House.json and the floor maps.
+
+Lengths are metres. World x runs east, z runs south (the maps draw z downwards). Rooms are
+rectangles (x0, z0, x1, z1) on a floor; their walls, floors, ceilings and lamps are made from
+the rectangles. A door or an opening joins two rooms of one floor at `at`, the coordinate along
+their shared wall. Furniture stands at (x, z) from the room's north-west corner, its front
+towards `facing`: n (-z), e (+x), s (+z) or w (-x).
+"""
+
+FLOORS = {"dungeon": -3.5, "ground": 0.0, "upper": 3.5}
+
+# name, floor, (x0, z0, x1, z1), surface, options
+#   surface: wood (tag Floor), stone (tag Stone)
+#   lamp: "steady" (default), "flicker", "dim" (a weak lamp in a corner: the room's far side is
+#         dark), None (no lamp at all); dark: the lamp stays on in the dark mode too
+#   hole: a rectangle of the room with no floor (a stairwell seen from above)
+#   ramp: stairs inside the room, along z: (z at the bottom, z at the top, floor it climbs to)
+#   cracks: rectangles of floor that crack under the player (tag CrackingFloor)
+ROOMS = [
+    # Ground floor
+    ("Hall", "ground", (8, 0, 16, 8), "wood", {"lamp": "flicker", "dark": True}),
+    ("Kitchen", "ground", (0, 0, 8, 8), "stone", {}),
+    ("Living", "ground", (16, 0, 24, 8), "wood", {"cracks": [(3, 3, 5, 5)]}),
+    ("Corridor", "ground", (0, 8, 24, 10), "wood", {"lamp": "dim", "cracks": [(17, 0, 19, 2)]}),
+    ("Dining", "ground", (0, 10, 8, 18), "wood", {}),
+    ("Stairwell", "ground", (8, 10, 10, 18), "wood", {"ramp": (10, 16, "upper"), "lamp": None}),
+    ("Storage", "ground", (10, 10, 14, 18), "stone", {"lamp": None}),
+    ("CellarStairs", "ground", (14, 10, 16, 18), "stone", {"hole": (0, 2, 2, 8), "lamp": "dim"}),
+    ("Library", "ground", (16, 10, 24, 18), "wood", {"lamp": "flicker"}),
+    # Upper floor
+    ("Landing", "upper", (8, 10, 10, 18), "wood", {"hole": (0, 0, 2, 6), "lamp": "dim"}),
+    ("UpperHall", "upper", (10, 10, 16, 18), "wood", {"cracks": [(2, 3, 4, 5)]}),
+    ("Gallery", "upper", (0, 8, 24, 10), "wood", {"lamp": "flicker", "dark": True}),
+    ("Bedroom", "upper", (0, 0, 8, 8), "wood", {}),
+    ("Bathroom", "upper", (8, 0, 12, 8), "stone", {"lamp": "dim"}),
+    ("GuestRoom", "upper", (12, 0, 16, 8), "wood", {"lamp": None}),
+    ("Study", "upper", (16, 0, 24, 8), "wood", {}),
+    ("Nursery", "upper", (0, 10, 8, 18), "wood", {"lamp": "flicker"}),
+    ("Attic", "upper", (16, 10, 24, 18), "wood", {"lamp": None}),
+    # Dungeon
+    ("DungeonStairs", "dungeon", (14, 12, 16, 18), "stone", {"ramp": (18, 12, "ground"), "lamp": None}),
+    ("Crypt", "dungeon", (10, 18, 20, 26), "stone", {"lamp": "flicker", "dark": True}),
+    ("Cells", "dungeon", (0, 18, 10, 26), "stone", {"lamp": "dim"}),
+    ("TortureRoom", "dungeon", (20, 18, 28, 26), "stone", {"lamp": "flicker", "dark": True}),
+]
+
+# kind, room, room, at, options
+#   door: a door on the enemy's navigation link; key: the item that unlocks it;
+#         padlock: (item, lowest difficulty) a lock that stands from that difficulty on, or with
+#         the extra locks switch
+#   opening: a doorway without a door
+DOORS = [
+    ("door", "Hall", "Kitchen", 4, {}),
+    ("opening", "Hall", "Living", 4, {}),
+    ("opening", "Hall", "Corridor", 12, {}),
+    ("door", "Living", "Corridor", 20, {}),
+    ("door", "Corridor", "Dining", 4, {}),
+    ("opening", "Corridor", "Stairwell", 9, {}),
+    ("door", "Corridor", "Storage", 12, {}),
+    ("door", "Corridor", "CellarStairs", 15, {"key": "key_cellar", "padlock": ("key_padlock", "Normal")}),
+    ("door", "Corridor", "Library", 20, {}),
+    ("opening", "Landing", "UpperHall", 17, {}),
+    ("opening", "UpperHall", "Gallery", 13, {}),
+    ("door", "Gallery", "Bedroom", 4, {}),
+    ("door", "Gallery", "Bathroom", 10, {}),
+    ("door", "Gallery", "GuestRoom", 14, {}),
+    ("door", "Gallery", "Study", 20, {"key": "key_study", "padlock": ("key_chain", "Hard")}),
+    ("door", "Gallery", "Nursery", 4, {}),
+    ("door", "Gallery", "Attic", 20, {}),
+    ("opening", "DungeonStairs", "Crypt", 15, {}),
+    ("door", "Crypt", "Cells", 22, {}),
+    ("opening", "Crypt", "TortureRoom", 22, {}),
+]
+
+# The final object: the front door, opened by the last key of the chain.
+EXIT = {"room": "Hall", "x": 4, "z": 0.15, "facing": "n", "key": "key_front"}
+
+# The chain: the study key opens the study, where the cellar key lies; the cellar leads to the
+# dungeon, where the front door key lies. The padlock keys open the optional locks. Each item
+# goes to one of the spawn points that reserve it; the rest fill common points.
+ITEMS = ["key_study", "key_cellar", "key_front", "key_padlock", "key_chain"]
+
+# prefab, room, x, z, facing, options
+#   holds: the items a drawer's or cupboard's slot (or a free spawn point) is reserved for;
+#          none: a common spawn point
+#   mode: only in that game mode; y: height above the floor
+FURNITURE = [
+    ("Drawer", "Kitchen", 2, 0.4, "s", {"holds": ["key_study"]}),
+    ("Cupboard", "Kitchen", 7.6, 6.5, "w", {}),
+    ("Table", "Kitchen", 4, 4.5, "s", {}),
+    ("Bottle", "Kitchen", 6, 6, "s", {}),
+    ("Drawer", "Living", 7.6, 6, "w", {"holds": ["key_study"]}),
+    ("Cupboard", "Living", 1, 0.4, "s", {"mode": "Dark", "holds": ["key_study"]}),
+    ("Bottle", "Living", 6, 2, "s", {}),
+    ("Wardrobe", "Hall", 0.4, 6, "e", {}),
+    ("Table", "Dining", 4, 4, "s", {}),
+    ("Drawer", "Dining", 0.4, 6, "e", {}),
+    ("HangingLamp", "Dining", 4, 4, "s", {"y": 2.6}),
+    ("Crate", "Storage", 1.2, 5.5, "e", {}),
+    ("Cupboard", "Storage", 3.6, 2, "w", {}),
+    ("Drawer", "Library", 4, 7.6, "n", {}),
+    ("Cupboard", "Library", 7.6, 4, "w", {"holds": ["key_study"]}),
+    ("Bottle", "Library", 2, 2, "s", {}),
+    ("Wardrobe", "Bedroom", 1.8, 0.4, "s", {}),
+    ("Bed", "Bedroom", 5.5, 1, "s", {}),
+    ("Drawer", "Bedroom", 7.6, 6, "w", {}),
+    ("Cupboard", "Bathroom", 3.6, 6, "w", {}),
+    ("Bed", "GuestRoom", 2, 1, "s", {}),
+    ("Drawer", "Study", 4, 0.4, "s", {"holds": ["key_cellar"]}),
+    ("Cupboard", "Study", 7.6, 4, "w", {"holds": ["key_cellar"]}),
+    ("Table", "Study", 4, 4, "s", {}),
+    ("Wardrobe", "Nursery", 7.6, 6, "w", {}),
+    ("HangingLamp", "Nursery", 4, 4, "s", {"y": 2.6}),
+    ("Crate", "Attic", 6.8, 6, "w", {}),
+    ("Drawer", "Attic", 2, 7.6, "n", {}),
+    ("Bottle", "Attic", 4, 2, "s", {}),
+    ("HangingLamp", "UpperHall", 3, 6, "s", {"y": 2.6}),
+    ("Crate", "Cells", 2, 1, "s", {}),
+    ("Cupboard", "Cells", 9.6, 6, "w", {"holds": ["key_front"]}),
+    ("Drawer", "TortureRoom", 4, 7.6, "n", {"holds": ["key_front"]}),
+    ("Bottle", "Crypt", 3, 3, "s", {}),
+]
+
+# Free item spawn points: room, x, z, height, reserved items (none: common)
+ITEM_SPAWNS = [
+    ("Crypt", 8, 7, 0.1, ["key_front"]),
+    ("Hall", 6, 2, 0.1, []),
+    ("Dining", 4, 4, 0.85, []),
+    ("Library", 4, 4, 0.1, []),
+    ("Bedroom", 3, 5, 0.1, []),
+    ("GuestRoom", 2, 5, 0.1, []),
+    ("Nursery", 2, 2, 0.1, []),
+]
+
+# Markers: room, x, z
+PLAYER_SPAWNS = [("Hall", 4, 3), ("Hall", 2.5, 5)]
+ENEMY_SPAWNS = [("Library", 4, 4.5), ("Attic", 3, 4), ("Crypt", 5, 6)]
+
+# The enemy's patrol, in order, over every floor.
+PATROL = [
+    ("Library", 4, 5), ("Corridor", 12, 1), ("Kitchen", 4, 2), ("Dining", 6, 6),
+    ("Landing", 1, 7), ("Gallery", 12, 1), ("Bedroom", 3, 4), ("Study", 2, 6),
+    ("Attic", 4, 4), ("UpperHall", 3, 3), ("Corridor", 15, 1), ("Crypt", 5, 4),
+    ("Cells", 5, 4), ("TortureRoom", 4, 4), ("Crypt", 5, 1),
+]
+
+# Zones
+KILL_ZONE = {"room": "TortureRoom", "rect": (2, 2, 6, 6), "lever": (7.9, 4, "w")}
+CROUCH_HINTS = [{"room": "Cells", "rect": (0.5, 0.5, 3, 3), "done_by": "Door_Crypt_Cells"}]
+DUNGEON_ZONE = {"room": "Crypt", "rect": (1, 1, 9, 7), "bodies": [(3, 3), (7, 3), (5, 5)]}
+TRAP_TEMPLATES = 2
