@@ -1,0 +1,99 @@
+// The House: loading it with its baked navigation mesh until the round starts (the player
+// spawned), and a frame of a running round with the enemy patrolling over the floors while the
+// player hides. The frame is timed one by one over a fixed 10 000 frames, so the median and the
+// 99th percentile are the round's own, not an average that hides the slow frames.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "bench/support/AllocCounter.h"
+#include "engine/core/World.h"
+#include "engine/scene/SceneManager.h"
+#include "game/agents/Enemy.h"
+#include "game/agents/VRN_AIZombieStateMachine.h"
+#include "game/core/settings/SettingsManager.h"
+#include "game/player/Player.h"
+#include "game/scene/GameplayDirector.h"
+#include "game/scene/SpawnManager.h"
+
+namespace {
+
+constexpr float kFrame = 0.02f;
+constexpr int kRoundFrames = 10000;
+
+// Loads the House and steps it until the player is spawned; null director when it failed.
+GameplayDirector* LoadHouse(engine::World& world) {
+    std::string error;
+    if (!world.scenes().LoadNow("House", &error)) return nullptr;
+    auto* director = world.FindObjectOfType<GameplayDirector>(true);
+    if (!director) return nullptr;
+    for (int i = 0; i < 10; ++i) {
+        if (Player* p = director->GetPlayer(); p && p->gameObject().activeSelf()) return director;
+        world.Frame(kFrame);
+    }
+    return nullptr;
+}
+
+void BM_HouseLoadAndStart(benchmark::State& state) {
+    for (auto _ : state) {
+        SettingsManager::ResetForTests();
+        auto world = std::make_unique<engine::World>(engine::WorldDef{.contentDir = HORROR_CONTENT_DIR});
+        if (!LoadHouse(*world) || !world->contentError().empty()) {
+            state.SkipWithError("the House did not start");
+            break;
+        }
+        state.PauseTiming(); // tearing the world down is not part of the start
+        world.reset();
+        state.ResumeTiming();
+    }
+    SettingsManager::ResetForTests();
+}
+
+double Percentile(std::vector<double>& v, double p) {
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(i), v.end());
+    return v[i];
+}
+
+void BM_HouseRoundFramePatrolling(benchmark::State& state) {
+    SettingsManager::ResetForTests();
+    engine::World world({.contentDir = HORROR_CONTENT_DIR, .seed = 3});
+    GameplayDirector* director = LoadHouse(world);
+    for (int i = 0; director && i < 400 && !director->IsGameRunning; ++i)
+        world.Frame(kFrame);
+    Enemy* enemy = director ? director->GetSpawnManager()->GetEnemy() : nullptr;
+    if (!director || !director->IsGameRunning || !enemy) {
+        state.SkipWithError("the round did not start with an enemy");
+        return;
+    }
+    director->GetPlayer()->IsHidden = true; // out of its sight, so the patrol goes on
+    VRN_AIZombieStateMachine* m = enemy->StateMachine();
+    for (int i = 0; i < 5000 && m->CurrentStateType() != AIStateType::Patrol; ++i)
+        world.Frame(kFrame);
+    std::vector<double> times;
+    times.reserve(kRoundFrames);
+    long patrolling = 0;
+    const uint64_t before = bench::AllocationCount();
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        world.Frame(kFrame);
+        const auto t1 = std::chrono::steady_clock::now();
+        times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        patrolling += m->CurrentStateType() == AIStateType::Patrol;
+    }
+    const uint64_t allocs = bench::AllocationCount() - before;
+    // The vector was reserved for every frame, so its pushes are not counted as the round's.
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(times.size());
+    state.counters["patrol_share"] = static_cast<double>(patrolling) / static_cast<double>(times.size());
+    state.counters["median_ms"] = Percentile(times, 0.5);
+    state.counters["p99_ms"] = Percentile(times, 0.99);
+    SettingsManager::ResetForTests();
+}
+
+} // namespace
+
+BENCHMARK(BM_HouseLoadAndStart)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_HouseRoundFramePatrolling)->Unit(benchmark::kMicrosecond)->Iterations(kRoundFrames);
