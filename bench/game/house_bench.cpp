@@ -23,6 +23,7 @@ namespace {
 
 constexpr float kFrame = 0.02f;
 constexpr int kRoundFrames = 10000;
+constexpr int kWarmUpFrames = 15000;
 
 // Loads the House and steps it until the player is spawned; null director when it failed.
 GameplayDirector* LoadHouse(engine::World& world) {
@@ -72,6 +73,10 @@ void BM_HouseRoundFramePatrolling(benchmark::State& state) {
     director->GetPlayer()->IsHidden = true; // out of its sight, so the patrol goes on
     VRN_AIZombieStateMachine* m = enemy->StateMachine();
     for (int i = 0; i < 5000 && m->CurrentStateType() != AIStateType::Patrol; ++i)
+        world.Frame(kFrame);
+    // One lap of the patrol first: the physics library grows its pair and contact caches the
+    // first time the enemy comes near each thing, and a round in play has long done that.
+    for (int i = 0; i < kWarmUpFrames; ++i)
         world.Frame(kFrame);
     std::vector<double> times;
     times.reserve(kRoundFrames);
