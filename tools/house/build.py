@@ -156,13 +156,19 @@ def subtract(segments, lo, hi):
     return out
 
 
-def union(segments):
+def pieces(edges):
+    """A wall line's stretches, each with its material: stone where a stone room meets it."""
+    cuts = sorted({v for a, b, _ in edges for v in (a, b)})
     out = []
-    for a, b in sorted(segments):
-        if out and a <= out[-1][1] + 1e-6:
-            out[-1] = (out[-1][0], max(out[-1][1], b))
+    for a, b in zip(cuts, cuts[1:]):
+        kinds = {k for ea, eb, k in edges if ea <= a + 1e-6 and eb >= b - 1e-6}
+        if not kinds:
+            continue
+        kind = "stone" if "stone" in kinds else "plaster"
+        if out and abs(out[-1][1] - a) < 1e-6 and out[-1][2] == kind:
+            out[-1] = (out[-1][0], b, kind)
         else:
-            out.append((a, b))
+            out.append((a, b, kind))
     return out
 
 
@@ -171,17 +177,14 @@ def walls(level):
     objects = []
     for floor, y in plan.FLOORS.items():
         lines = {}
-        material_of = {}
         for r in level.rooms.values():
             if r["floor"] != floor:
                 continue
             x0, z0, x1, z1 = r["rect"]
-            for key, seg in ((("z", z0), (x0, x1)), (("z", z1), (x0, x1)), (("x", x0), (z0, z1)),
-                             (("x", x1), (z0, z1))):
-                lines.setdefault(key, []).append(seg)
-                # A stone room's walls are stone; where a stone room meets a plaster one, stone wins.
-                if SURFACES[r["surface"]]["walls"] == "stone" or key not in material_of:
-                    material_of[key] = SURFACES[r["surface"]]["walls"]
+            kind = SURFACES[r["surface"]]["walls"]
+            for key, (a, b) in ((("z", z0), (x0, x1)), (("z", z1), (x0, x1)), (("x", x0), (z0, z1)),
+                                (("x", x1), (z0, z1))):
+                lines.setdefault(key, []).append((a, b, kind))
         gaps = {}
         for d in level.doors:
             if d["floor"] == floor:
@@ -189,30 +192,34 @@ def walls(level):
         n = 0
         for key in sorted(lines):
             axis, line = key
-            segs = union(lines[key])
+            stretches = pieces(lines[key])
+            covered_to = {}
+            for a, b, kind in stretches:
+                segs = [(a, b)]
+                for d in gaps.get(key, []):
+                    segs = subtract(segs, d["at"] - d["gap"] / 2, d["at"] + d["gap"] / 2)
+                for sa, sb in segs:
+                    if sb - sa < 1e-3:
+                        continue
+                    # Each wall runs a half thickness past its ends so corners close.
+                    length = sb - sa + WALL
+                    mid = (sa + sb) / 2
+                    if axis == "z":
+                        center, size = (mid, y + WALL_HEIGHT / 2, line), (length, WALL_HEIGHT, WALL)
+                    else:
+                        center, size = (line, y + WALL_HEIGHT / 2, mid), (WALL, WALL_HEIGHT, length)
+                    objects.append(box("Wall_%s_%d" % (floor, n), center, size, WALLS[kind]))
+                    n += 1
+                covered_to[(a, b)] = kind
             for d in gaps.get(key, []):
-                segs = subtract(segs, d["at"] - d["gap"] / 2, d["at"] + d["gap"] / 2)
-            mat = WALLS[material_of[key]]
-            for a, b in segs:
-                if b - a < 1e-3:
-                    continue
-                # Each wall runs a half thickness past its ends so corners close.
-                length = b - a + (WALL if b - a > WALL else 0)
-                mid = (a + b) / 2
-                if axis == "z":
-                    center, size = (mid, y + WALL_HEIGHT / 2, line), (length, WALL_HEIGHT, WALL)
-                else:
-                    center, size = (line, y + WALL_HEIGHT / 2, mid), (WALL, WALL_HEIGHT, length)
-                objects.append(box("Wall_%s_%d" % (floor, n), center, size, mat))
-                n += 1
-            for d in gaps.get(key, []):
+                kind = next((k for (a, b), k in covered_to.items() if a <= d["at"] <= b), "plaster")
                 top = DOOR_HEIGHT if d["kind"] == "door" else OPENING_HEIGHT
                 h = WALL_HEIGHT - top
                 if axis == "z":
                     center, size = (d["at"], y + top + h / 2, line), (d["gap"], h, WALL)
                 else:
                     center, size = (line, y + top + h / 2, d["at"]), (WALL, h, d["gap"])
-                objects.append(box("Lintel_%s" % d["name"][5:], center, size, mat))
+                objects.append(box("Lintel_%s" % d["name"][5:], center, size, WALLS[kind]))
     return objects
 
 
