@@ -474,7 +474,8 @@ def zones(level):
     c, s = zone_rect(level, dz["room"], dz["rect"])
     bodies = []
     for i, (bx, bz) in enumerate(dz["bodies"]):
-        x, y, z = level.at(dz["room"], bx, bz, 2.2)
+        # Low enough for the player's head to brush them, which sets them swinging.
+        x, y, z = level.at(dz["room"], bx, bz, 1.9)
         bodies.append({"name": "HangingBody%d" % i,
                        "transform": {"position": vec(x - c[0], y - c[1], z - c[2])},
                        "components": [{"type": "Rigidbody", "isKinematic": True, "useGravity": False},

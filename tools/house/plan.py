@@ -146,6 +146,7 @@ PATROL = [
 
 # Zones
 KILL_ZONE = {"room": "TortureRoom", "rect": (2, 2, 6, 6), "lever": (7.9, 4, "w")}
-CROUCH_HINTS = [{"room": "Cells", "rect": (0.5, 0.5, 3, 3), "done_by": "Door_Crypt_Cells"}]
+CROUCH_HINTS = [{"room": "Cells", "rect": (0.5, 0.5, 3, 3), "done_by": "Door_Crypt_Cells"},
+                {"room": "Bedroom", "rect": (4, 1.6, 7, 3.5), "done_by": "Door_Gallery_Bedroom"}]
 DUNGEON_ZONE = {"room": "Crypt", "rect": (1, 1, 9, 7), "bodies": [(3, 3), (7, 3), (5, 5)]}
 TRAP_TEMPLATES = 2
