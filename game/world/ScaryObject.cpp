@@ -52,7 +52,6 @@ void ScaryObject::Reflect(engine::Fields& f) {
 
 void ScaryObject::State(engine::Fields& f) {
     BaseBehaviour::State(f);
-    f.Field("ActivationType", m_ActivationType);
     f.Field("CurrentActivations", m_CurrentActivations);
     f.Field("MaxActivations", m_MaxActivations);
     f.Field("EndTime", m_EndTime);
