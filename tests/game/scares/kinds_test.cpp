@@ -163,20 +163,24 @@ TEST(LookTest, APointBehindIsNeverReadyAndTheDirectionOnlyConeIsWider) {
 
 TEST(PhysicalScare, ATriggerVolumeDropsTheLampWithBreathingAndShakeOfTheScaresLength) {
     struct Case {
-        float breathing;   // the record's duration; the scare lasts 3 s
-        bool breathingAt2; // still breathing 2.5 s after
-        bool breathes;
+        float duration; // of the breathing and the shake records; the scare lasts 3 s
+        bool after2_5;  // still breathing and shaking 2.5 s after
+        bool any;       // breathing and shaking at all
     };
     for (const Case c : {Case{-1, true, true}, Case{1, false, true}, Case{0, false, false}}) {
-        SCOPED_TRACE(c.breathing);
+        SCOPED_TRACE(c.duration);
         ScaresWorld w({.scene = [&](json& s) {
-            ScaresWorld::Scare(s, "LampDrop", "PhysicalScaryObject")["Breathing"]["Duration"] = c.breathing;
+            json& drop = ScaresWorld::Scare(s, "LampDrop", "PhysicalScaryObject");
+            drop["Breathing"]["Duration"] = c.duration;
+            drop["CameraShake"]["Duration"] = c.duration;
         }});
         w.UntilRunning();
         auto* lampDrop = w.Get<ScaryObject>("LampDrop");
         auto* lamp = w.Get<HangingNoiseMakingItem>("HangingLamp");
         auto* volume = w.Get<Trigger>("Volume");
         engine::audio::AudioSource* breath = w.director()->GetAudioManager()->Breath();
+        engine::anim::Animator* camera = w.player()->CameraAnimation();
+        const int shake = camera->ParameterId("shake");
         w.ScareLines();
         w.PlacePlayer({15, 0.05f, 2});
         w.Frames(2);
@@ -185,13 +189,16 @@ TEST(PhysicalScare, ATriggerVolumeDropsTheLampWithBreathingAndShakeOfTheScaresLe
         EXPECT_EQ(volume->Activations(), 1);
         EXPECT_TRUE(lamp->IsFalling());
         EXPECT_NEAR(lampDrop->EndTime(), 3 - 0.02f, 0.03f);
-        EXPECT_EQ(breath->isPlaying(), c.breathes);
+        EXPECT_EQ(breath->isPlaying(), c.any);
+        EXPECT_EQ(camera->GetBool(shake), c.any);
         w.Step(2.5f);
-        EXPECT_EQ(breath->isPlaying() && breath->volume > 0.5f, c.breathingAt2);
+        EXPECT_EQ(breath->isPlaying() && breath->volume > 0.5f, c.after2_5);
+        EXPECT_EQ(camera->GetBool(shake), c.after2_5);
         EXPECT_LT(lamp->Position().y, 1.0f) << "fallen";
         EXPECT_FALSE(lampDrop->IsExpired());
         w.Step(0.6f);
         EXPECT_TRUE(lampDrop->IsExpired());
+        EXPECT_FALSE(camera->GetBool(shake));
         w.PlacePlayer({15, 0.05f, 6});
         w.Frames(2);
         w.PlacePlayer({15, 0.05f, 2});
