@@ -44,9 +44,10 @@ struct ScaresRound {
 };
 
 void Report(benchmark::State& state, uint64_t before) {
+    const uint64_t allocations = bench::AllocationCount() - before; // before the counters' own
+    state.counters["allocs_per_scan"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     state.counters["scares"] = kScares;
-    state.counters["allocs_per_scan"] = benchmark::Counter(
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
 }
 
 void BM_ScareScanNoneInRange(benchmark::State& state) {
@@ -59,8 +60,8 @@ void BM_ScareScanNoneInRange(benchmark::State& state) {
     const uint64_t before = bench::AllocationCount();
     for (auto _ : state)
         r.manager->Scan();
-    if (r.manager->Fired() != 0) state.SkipWithError("a scare fired");
     Report(state, before);
+    if (r.manager->Fired() != 0) state.SkipWithError("a scare fired");
 }
 BENCHMARK(BM_ScareScanNoneInRange);
 
