@@ -1,6 +1,7 @@
 // The scares' level through the program: the two scares by the player's spawn share the often
 // class's reuse time, so the trace shows one firing, the other refused until that time has passed,
-// then firing; the dump shows the manager's wait.
+// then firing; the dump shows the manager's wait. Started by the scare that wants the enemy on
+// another floor, the trace shows it refused until the enemy is knocked down.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,6 +9,8 @@
 #include <fstream>
 
 #include <nlohmann/json.hpp>
+
+#include "game/round/RoundWorld.h"
 
 namespace {
 
@@ -63,4 +66,32 @@ TEST(ScaresSim, TheOftenClassHoldsTheSecondScareBackForItsReuseTime) {
     EXPECT_EQ(m["Fired"], 1);
     EXPECT_GT(m["WaitOften"].get<double>(), 10);
     EXPECT_EQ(m["WaitImmediate"], 0);
+}
+
+TEST(ScaresSim, TheSameFloorScareIsRefusedUntilTheEnemyIsDown) {
+    // The player starts in room 2 within reach of that scare alone.
+    round_test::RoundContent content(
+        {.scene =
+             [](json& s) {
+                 (*round_test::FindNode(s, "PlayerSpawn_A"))["transform"]["position"] = {14, 0.05, 8};
+             }},
+        "ScaresTest");
+    const auto lines = SimTrace(json::array({{{"time", 8}, {"console", "kill enemy"}}}),
+                                "--seconds 10 --content " + content.dir.string());
+    int refusedBefore = 0, firedAfter = 0, other = 0;
+    for (const json& l : lines) {
+        if (l.value("type", "") != "scare") continue;
+        const bool floor = l["object"] == "scene/GameplayDirector/Scares/EnemyFloor";
+        const bool beforeKill = l["t"].get<double>() < 8;
+        if (floor && beforeKill && l["event"] == "refused" && l["reason"] == "enemy" &&
+            l["condition"] == "floor")
+            ++refusedBefore;
+        else if (floor && !beforeKill && l["event"] == "fired")
+            ++firedAfter;
+        else
+            ++other;
+    }
+    EXPECT_GE(refusedBefore, 3) << "tried at every scan while the enemy stands on the player's floor";
+    EXPECT_EQ(firedAfter, 1);
+    EXPECT_EQ(other, 0);
 }
