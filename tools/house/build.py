@@ -389,6 +389,10 @@ def door_objects(level):
     return out
 
 
+def name_of(prefab, room, n):
+    return "%s_%s%s" % (prefab, room, "_%d" % n if n > 1 else "")
+
+
 def furniture(level):
     out, counts = [], {}
     for prefab, room, x, z, facing, opts in plan.FURNITURE:
@@ -396,7 +400,7 @@ def furniture(level):
             raise SystemExit("plan: %s in %s faces '%s' (n, e, s or w)" % (prefab, room, facing))
         counts[(prefab, room)] = counts.get((prefab, room), 0) + 1
         n = counts[(prefab, room)]
-        name = "%s_%s%s" % (prefab, room, "_%d" % n if n > 1 else "")
+        name = name_of(prefab, room, n)
         o = {"prefab": prefab, "name": name,
              "transform": {"position": vec(*level.at(room, x, z, opts.get("y", 0.0))),
                            "rotation": {"euler": [0, FACING[facing], 0]}}}
@@ -408,6 +412,13 @@ def furniture(level):
                                    "fields": {"AllowedItems": opts["holds"], "IsShiningAfterSpawn": True}}]
         if opts.get("mode"):
             o["components"] = [{"type": "GameModeControlledItem", "GameMode": opts["mode"]}]
+        if opts.get("id"):
+            o["id"] = opts["id"]
+        # A hiding place with a scare in it fires the scare when the player hides there.
+        for name, kind, cls, sroom, sx, sz, sopts in plan.SCARES:
+            if sopts.get("hiding") == name_of(prefab, room, n):
+                o.setdefault("overrides", []).append(
+                    {"path": "Hide", "type": "HidingPlace", "fields": {"ScaryObject": "@" + name.lower()}})
         out.append(o)
     return out
 
@@ -488,6 +499,63 @@ def zones(level):
     return out
 
 
+def scares(level):
+    out = []
+    for name, kind, cls, room, x, z, o in plan.SCARES:
+        comp = {"type": kind + "ScaryObject", "ActivationType": cls, "Activations": {"Min": 1, "Max": 1}}
+        lo, hi = o.get("range", (0, 5))
+        comp["Range"] = {"Min": lo, "Max": hi}
+        if o.get("duration"):
+            comp["Duration"] = o["duration"]
+        if o.get("sound"):
+            comp["ActivationSound"] = o["sound"]
+        if o.get("breathing"):
+            comp["Breathing"] = {"Duration": o["breathing"], "Delay": 0}
+        if o.get("shake"):
+            comp["CameraShake"] = {"Duration": o["shake"], "Delay": 0}
+        if o.get("enemy"):
+            comp["EnemyConditions"] = o["enemy"]
+        children, extra = [], []
+        if kind == "Sound":
+            comp["Activations"] = {"Min": 0, "Max": 0} if o.get("hiding") else comp["Activations"]
+            comp["SoundData"] = [dict({"Primary": a, "MixAt": m}, **({"Secondary": b} if b else {}))
+                                 for a, b, m in o["sounds"]]
+            comp["ReuseTime"] = {"Min": o.get("reuse", 20), "Max": o.get("reuse", 20)}
+        elif kind == "Physical":
+            if o.get("drops"):
+                comp["Data"] = [{"Object": "@" + o["drops"]}]
+            else:
+                (ox, oz), (ax, az), force = o["throws"]
+                thing, aim = name.lower() + "_object", name.lower() + "_aim"
+                comp["Data"] = [{"Object": "@" + thing, "ForcePoint": "@" + aim, "Force": force}]
+                extra.append({"name": name + "_Object", "id": thing,
+                              "transform": {"position": vec(*level.at(room, ox, oz, 0.3))},
+                              "components": [{"type": "Rigidbody", "mass": 4},
+                                             {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}],
+                              "children": [mesh_child("Mesh", (0, 0, 0), (0.5, 0.5, 0.5),
+                                                      material(SURFACES["wood"], (1, 1)))]})
+                extra.append({"name": name + "_Aim", "id": aim,
+                              "transform": {"position": vec(*level.at(room, ax, az, 1.0))}})
+        elif kind == "Interaction":
+            comp["Interaction"] = "@" + o["door"].lower()
+            comp["OpenType"] = o.get("open", "Any")
+        else:
+            raise SystemExit("plan: scare %s has unknown kind '%s'" % (name, kind))
+        if o.get("volume"):
+            w, h, d = o["volume"]
+            children.append({"name": "Volume", "components": [
+                {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+                {"type": "BoxCollider", "isTrigger": True, "size": [w, h, d]},
+                {"type": "Trigger", "MaxActivations": 1}]})
+        scare = {"name": name, "id": name.lower(), "transform": {"position": vec(*level.at(room, x, z, 1.0))},
+                 "components": [comp]}
+        if children:
+            scare["children"] = children
+        out.append(scare)
+        out.extend(extra)
+    return out
+
+
 def exit_object(level):
     e = plan.EXIT
     x, y, z = level.at(e["room"], e["x"], e["z"])
@@ -563,7 +631,8 @@ def build_director(level, director):
     world = [{"name": "Doors", "children": door_objects(level) + [exit_object(level)]},
              {"name": "Furniture", "children": furniture(level)},
              {"name": "Items", "children": items(level)},
-             {"name": "Zones", "children": zones(level)}]
+             {"name": "Zones", "children": zones(level)},
+             {"name": "Scares", "children": scares(level)}]
     director["children"] = ([spawn, old["AudioManager"], traps(), old["ScaryObjectManager"], old["EffectManager"],
                              old["TutorialManager"], spawn_points(level), geo] + world +
                             [player, enemy, old["EnemyTarget"], butcher, old["ButcherTarget"], patrol(level),

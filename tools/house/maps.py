@@ -39,7 +39,7 @@ COLORS = {
     "bottle": (80, 200, 110), "hanging": (250, 220, 90), "lamp": (255, 240, 150), "spawn_player": (60, 220, 90),
     "spawn_enemy": (230, 50, 60), "patrol": (190, 90, 230), "item": (245, 245, 245), "reserved": (255, 170, 40),
     "kill": (230, 40, 40), "hint": (60, 210, 220), "dungeon": (200, 200, 200), "exit": (40, 230, 90),
-    "text": (240, 240, 240),
+    "text": (240, 240, 240), "scare": (255, 80, 200),
 }
 TITLES = {"ground": "GROUND FLOOR", "upper": "UPPER FLOOR", "dungeon": "DUNGEON"}
 
@@ -114,6 +114,7 @@ LEGEND = [
     ("item", "common item point"), ("locked", "locked door"), ("padlock", "optional lock"),
     ("cracks", "cracking floor"), ("lamp", "lamp (ring: flickers)"), ("bottle", "noise maker"),
     ("kill", "kill zone"), ("hint", "hint zone"), ("dungeon", "dungeon zone"), ("exit", "way out"),
+    ("scare", "scare"),
 ]
 
 
@@ -258,6 +259,13 @@ def draw(level, plan, footprints, hiding, facing):
                 px, pz = P(*p)
                 c.disc(px, pz, 5, COLORS["patrol"])
                 c.text(px + 7, pz - 7, str(i), COLORS["patrol"], 1)
+        for name, kind, cls, room, x, z, opts in getattr(plan, "SCARES", []):
+            if level.rooms[room]["floor"] == floor:
+                px, pz = P(*room_at(room, x, z))
+                for k in range(-6, 7):
+                    for t in (-1, 0, 1):
+                        c.put(int(px + k), int(pz + k + t), COLORS["scare"])
+                        c.put(int(px + k), int(pz - k + t), COLORS["scare"])
         for spawns, color in ((plan.PLAYER_SPAWNS, "spawn_player"), (plan.ENEMY_SPAWNS, "spawn_enemy")):
             for room, x, z in spawns:
                 if level.rooms[room]["floor"] == floor:

@@ -95,7 +95,7 @@ FURNITURE = [
     ("Wardrobe", "Hall", 0.4, 6, "e", {}),
     ("Table", "Dining", 4, 4, "s", {}),
     ("Drawer", "Dining", 0.4, 6, "e", {}),
-    ("HangingLamp", "Dining", 4, 4, "s", {"y": 2.6}),
+    ("HangingLamp", "Dining", 4, 4, "s", {"y": 2.6, "id": "diningLamp"}),
     ("Crate", "Storage", 1.2, 5.5, "e", {}),
     ("Cupboard", "Storage", 3.6, 2, "w", {}),
     ("Drawer", "Library", 4, 7.6, "n", {}),
@@ -150,3 +150,30 @@ CROUCH_HINTS = [{"room": "Cells", "rect": (0.5, 0.5, 3, 3), "done_by": "Door_Cry
                 {"room": "Bedroom", "rect": (4, 1.6, 7, 3.5), "done_by": "Door_Gallery_Bedroom"}]
 DUNGEON_ZONE = {"room": "Crypt", "rect": (1, 1, 9, 7), "bodies": [(3, 3), (7, 3), (5, 5)]}
 TRAP_TEMPLATES = 2
+
+# Scares: name, kind, class (Immediate, Often, Normal, Rare), room, x, z, options
+#   range: (min, max) metres from the player that the manager's scan fires it at; a negative
+#          range leaves it to a trigger volume or a hiding place
+#   Sound: sounds [(primary, secondary or None, mix at)]; hiding: the hiding place it sits in
+#   Physical: drops: the object that falls; or throws: (object's x, z), (aim x, z), force;
+#             volume: (width, height, depth) of the trigger the player walks into
+#   Interaction: door: the door it slams or opens (open: Open, Close or Any)
+#   enemy: what the enemy must be first (IsDifferentFloor, MinDistance, TeleportEnemy, CleanTarget)
+SCARES = [
+    ("Whisper_Nursery", "Sound", "Immediate", "Nursery", 7.6, 6,
+     {"hiding": "Wardrobe_Nursery", "range": (-2, -1), "reuse": 30, "breathing": 2,
+      "sounds": [("Audio/scare_whisper", "Audio/sting_swell", 0.5), ("Audio/scare_creak", "Audio/sting_stab", 0.8)]}),
+    ("Moan_Cells", "Sound", "Rare", "Cells", 5, 4,
+     {"range": (0, 4), "reuse": 60, "sounds": [("Audio/npc_moan", "Audio/sting_swell", 0.6)]}),
+    ("LampDrop_Dining", "Physical", "Normal", "Dining", 4, 4,
+     {"drops": "diningLamp", "volume": (2, 2, 2), "range": (0, 30), "duration": 3, "breathing": -1, "shake": 1}),
+    ("CrateThrow_Attic", "Physical", "Often", "Attic", 4, 5,
+     {"throws": ((6.5, 2.5), (3, 2.5), 6), "range": (0, 6), "sound": "Audio/scare_creak"}),
+    ("BucketThrow_Torture", "Physical", "Immediate", "TortureRoom", 1.5, 1.5,
+     {"throws": ((1, 7), (1, 4), 3), "range": (0, 2.5), "sound": "Audio/sting_screech",
+      "enemy": {"MinDistance": 5, "TeleportEnemy": True, "CleanTarget": True}}),
+    ("DoorSlam_Bedroom", "Interaction", "Often", "Gallery", 4, 1,
+     {"door": "Door_Gallery_Bedroom", "open": "Any", "range": (0, 5), "sound": "Audio/scare_bang"}),
+    ("CellDoor_Crypt", "Interaction", "Rare", "Crypt", 1.5, 4,
+     {"door": "Door_Crypt_Cells", "open": "Open", "range": (0, 3), "enemy": {"IsDifferentFloor": True}}),
+]

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "game/world/CollectableInteractiveObject.h"
 #include "game/world/HidingPlace.h"
 #include "game/world/InteractiveObject.h"
+#include "game/world/ScaryObjectKinds.h"
 #include "game/world/Zones.h"
 
 namespace {
@@ -143,6 +145,25 @@ TEST(HouseLevel, OptionalLocksAndModeObjectsComeAndGo) {
         ASSERT_NE(h.director->GetSpawnManager()->GetEnemy(), nullptr);
         EXPECT_EQ(h.director->GetSpawnManager()->GetEnemy()->gameObject().GetName(), c.enemy) << what;
     }
+}
+
+TEST(HouseLevel, HoldsScaresOfEveryKindAndClass) {
+    House h;
+    ASSERT_TRUE(h.director);
+    std::set<std::string> kinds;
+    std::set<EActivationType> classes;
+    for (auto* scare : h.All<ScaryObject>()) {
+        if (dynamic_cast<SoundScaryObject*>(scare)) kinds.insert("sound");
+        if (dynamic_cast<PhysicalScaryObject*>(scare)) kinds.insert("physical");
+        if (dynamic_cast<InteractionScaryObject*>(scare)) kinds.insert("interaction");
+        classes.insert(scare->ActivationType());
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"sound", "physical", "interaction"}));
+    EXPECT_EQ(classes.size(), 4u);
+    int held = 0;
+    for (auto* place : h.All<HidingPlace>())
+        held += place->GetScaryObject() != nullptr;
+    EXPECT_GE(held, 1) << "a hiding place with a scare in it";
 }
 
 } // namespace
