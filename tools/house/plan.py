@@ -83,15 +83,19 @@ ITEMS = ["key_study", "key_cellar", "key_front", "key_padlock", "key_chain"]
 # prefab, room, x, z, facing, options
 #   holds: the items a drawer's or cupboard's slot (or a free spawn point) is reserved for;
 #          none: a common spawn point
-#   mode: only in that game mode; y: height above the floor
+#   mode: only in that game mode; y: height above the floor; id: for scares that use it
 FURNITURE = [
     ("Drawer", "Kitchen", 2, 0.4, "s", {"holds": ["key_study"]}),
     ("Cupboard", "Kitchen", 7.6, 6.5, "w", {}),
     ("Table", "Kitchen", 4, 4.5, "s", {}),
     ("Bottle", "Kitchen", 6, 6, "s", {}),
     ("Drawer", "Living", 7.6, 6, "w", {"holds": ["key_study"]}),
-    ("Cupboard", "Living", 1, 0.4, "s", {"mode": "Dark", "holds": ["key_study"]}),
+    ("Cupboard", "Living", 1, 0.4, "s", {"holds": ["key_study"]}),
     ("Bottle", "Living", 6, 2, "s", {}),
+    # More to stumble over in the dark. Nothing that holds items may come and go with the mode:
+    # its spawn point would still be handed an item while it is away.
+    ("Bottle", "Living", 2.5, 5.5, "s", {"mode": "Dark"}),
+    ("Bottle", "Corridor", 6, 1, "s", {"mode": "Dark"}),
     ("Wardrobe", "Hall", 0.4, 6, "e", {}),
     ("Table", "Dining", 4, 4, "s", {}),
     ("Drawer", "Dining", 0.4, 6, "e", {}),

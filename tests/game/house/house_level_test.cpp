@@ -52,8 +52,8 @@ struct House {
     }
     // The named object's active state, found anywhere under the director.
     bool Active(const std::string& name) {
-        for (auto* o : All<InteractiveObject>(true))
-            if (o->gameObject().GetName() == name) return o->gameObject().activeInHierarchy();
+        for (auto* t : All<engine::Transform>(true))
+            if (t->gameObject().GetName() == name) return t->gameObject().activeInHierarchy();
         ADD_FAILURE() << "no " << name;
         return false;
     }
@@ -141,7 +141,7 @@ TEST(HouseLevel, OptionalLocksAndModeObjectsComeAndGo) {
             EXPECT_EQ(door->IsBlocked(), c.extraLocks) << door->gameObject().GetPath() << what;
         }
         EXPECT_EQ(locks, 2);
-        EXPECT_EQ(h.Active("Cupboard_Living"), c.mode == EGameMode::Dark) << what;
+        EXPECT_EQ(h.Active("Bottle_Living_2"), c.mode == EGameMode::Dark) << what;
         ASSERT_NE(h.director->GetSpawnManager()->GetEnemy(), nullptr);
         EXPECT_EQ(h.director->GetSpawnManager()->GetEnemy()->gameObject().GetName(), c.enemy) << what;
     }
