@@ -275,20 +275,24 @@ def steps(r):
         height = (i + 1) * STEP_RISE
         out.append(box("Step_%d" % i, ((x0 + x1) / 2, y0 + height / 2, (za + zb) / 2), (x1 - x0, height, zb - za),
                        SURFACES[r["surface"]], tag=SURFACES[r["surface"]]["tag"]))
-    # What is walked on is a ramp over the steps' noses: a walker's path and footing stay smooth,
-    # where steps this steep would read as ledges to the navigation build.
-    # It starts on the floor one tread before the stairs and ends on the last step's nose.
-    za, zb = z_bottom - direction * run, z_bottom + direction * (count - 1) * run
-    dz, dy = zb - za, y1 - y0
+    # The navigation mesh is built over a ramp on the steps' noses, as steps this steep would read
+    # as ledges to its build.
+    # It ends on the last step's nose and starts under the floor, half a metre past where it meets
+    # it, so a walker meets a shallow crease there, not an edge it would take for a wall.
+    za, zb = z_bottom - direction * (run + 0.5), z_bottom + direction * (count - 1) * run
+    slope = STEP_RISE / run
+    ya = y0 - 0.5 * slope
+    dz, dy = zb - za, y1 - ya
     length = math.hypot(dz, dy)
-    thick = 0.1
+    thick = 0.3
     nz, ny = -dy / length * (1 if dz > 0 else -1), abs(dz) / length  # the ramp's upward normal
-    cz, cy = (za + zb) / 2 - nz * thick / 2, (y0 + y1) / 2 - ny * thick / 2
+    cz, cy = (za + zb) / 2 - nz * thick / 2, (ya + y1) / 2 - ny * thick / 2
     angle = math.degrees(math.atan2(dy, abs(dz)))
-    ramp = box("Ramp", ((x0 + x1) / 2, cy, cz), (x1 - x0, thick, length), SURFACES[r["surface"]],
-               tag=SURFACES[r["surface"]]["tag"], rotation=(-angle if dz > 0 else angle, 0, 0))
-    del ramp["children"]  # the steps are what is seen
-    out.append(ramp)
+    # The ramp is for the navigation mesh alone: the player climbs the steps themselves.
+    out.append({"name": "Ramp",
+                "transform": {"position": vec((x0 + x1) / 2, cy, cz),
+                              "rotation": {"euler": vec(-angle if dz > 0 else angle, 0, 0)}},
+                "components": [{"type": "NavStatic", "shape": "Box", "size": vec(x1 - x0, thick, length)}]})
     return out
 
 
@@ -364,8 +368,17 @@ def door_objects(level):
         pos = (d["line"], d["y"], d["at"]) if d["axis"] == "x" else (d["at"], d["y"], d["line"])
         o = {"prefab": "Door", "name": d["name"], "id": d["name"].lower(),
              "transform": {"position": vec(*pos)}}
-        if d["axis"] == "z":
-            o["transform"]["rotation"] = {"euler": [0, 90, 0]}
+        # The leaf swings towards the prefab's +x: into the second room, or the first where the
+        # second is a corridor, so an open door never bars a corridor.
+        into = d["a"] if level.rooms[d["b"]]["opts"].get("corridor") else d["b"]
+        ri = level.rooms[into]["rect"]
+        into_positive = ((ri[0] + ri[2]) / 2 if d["axis"] == "x" else (ri[1] + ri[3]) / 2) > d["line"]
+        if d["axis"] == "x":
+            yaw, plus_x = (0, 1) if into_positive else (180, -1)
+        else:
+            yaw, plus_x = (270, 1) if into_positive else (90, -1)
+        if yaw:
+            o["transform"]["rotation"] = {"euler": [0, yaw, 0]}
         fields = {}
         if d["opts"].get("key"):
             fields["ActivationItemID"] = d["opts"]["key"]
@@ -377,7 +390,7 @@ def door_objects(level):
             ra = level.rooms[d["a"]]["rect"]
             centre = (ra[0] + ra[2]) / 2 if d["axis"] == "x" else (ra[1] + ra[3]) / 2
             side = -1 if centre < d["line"] else 1
-            local_x = side * 0.15 if d["axis"] == "x" else -side * 0.15
+            local_x = side * plus_x * 0.15
             o.setdefault("children", []).append(
                 {"prefab": "Padlock", "name": "Padlock", "id": d["name"].lower() + "_padlock",
                  "transform": {"position": vec(local_x, 1.1, 0.9)},

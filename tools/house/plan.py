@@ -16,12 +16,13 @@ FLOORS = {"dungeon": -3.5, "ground": 0.0, "upper": 3.5}
 #   hole: a rectangle of the room with no floor (a stairwell seen from above)
 #   ramp: stairs inside the room, along z: (z at the bottom, z at the top, floor it climbs to)
 #   cracks: rectangles of floor that crack under the player (tag CrackingFloor)
+#   corridor: doors open away from it
 ROOMS = [
     # Ground floor
     ("Hall", "ground", (8, 0, 16, 8), "wood", {"lamp": "flicker", "dark": True}),
     ("Kitchen", "ground", (0, 0, 8, 8), "stone", {}),
     ("Living", "ground", (16, 0, 24, 8), "wood", {"cracks": [(3, 3, 5, 5)]}),
-    ("Corridor", "ground", (0, 8, 24, 10), "wood", {"lamp": "dim", "cracks": [(17, 0, 19, 2)]}),
+    ("Corridor", "ground", (0, 8, 24, 10), "wood", {"lamp": "dim", "cracks": [(17, 0, 19, 2)], "corridor": True}),
     ("Dining", "ground", (0, 10, 8, 18), "wood", {}),
     ("Stairwell", "ground", (8, 10, 10, 18), "wood", {"ramp": (10, 16, "upper"), "lamp": None}),
     ("Storage", "ground", (10, 10, 14, 18), "stone", {"lamp": None}),
@@ -30,7 +31,7 @@ ROOMS = [
     # Upper floor
     ("Landing", "upper", (8, 10, 10, 18), "wood", {"hole": (0, 0, 2, 6), "lamp": "dim"}),
     ("UpperHall", "upper", (10, 10, 16, 18), "wood", {"cracks": [(2, 3, 4, 5)]}),
-    ("Gallery", "upper", (0, 8, 24, 10), "wood", {"lamp": "flicker", "dark": True}),
+    ("Gallery", "upper", (0, 8, 24, 10), "wood", {"lamp": "flicker", "dark": True, "corridor": True}),
     ("Bedroom", "upper", (0, 0, 8, 8), "wood", {}),
     ("Bathroom", "upper", (8, 0, 12, 8), "stone", {"lamp": "dim"}),
     ("GuestRoom", "upper", (12, 0, 16, 8), "wood", {"lamp": None}),
