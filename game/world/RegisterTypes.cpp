@@ -7,6 +7,7 @@
 #include "game/world/InteractiveObject.h"
 #include "game/world/NoiseMakingItems.h"
 #include "game/world/Traps.h"
+#include "game/world/TutorialTriggers.h"
 #include "game/world/Zones.h"
 
 namespace game {
@@ -27,6 +28,8 @@ void RegisterGameWorldTypes(engine::ComponentRegistry& registry) {
     registry.Add<HangingNoiseMakingItem>("HangingNoiseMakingItem");
     registry.Add<Trigger>("Trigger");
     registry.Add<HintZone>("HintZone");
+    registry.Add<TutorialTrigger>("TutorialTrigger");
+    registry.Add<ExitTutorialTrigger>("ExitTutorialTrigger");
     registry.Add<KillZone>("KillZone");
     registry.Add<HangingBody>("HangingBody");
     registry.Add<DungeonAnimatedZone>("DungeonAnimatedZone");
