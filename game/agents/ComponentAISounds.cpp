@@ -61,6 +61,8 @@ void ComponentAISounds::SpeechStep(engine::audio::AudioSource& audio) {
     if (m_Speech.Clips.empty() || SceneTime() < m_NextSpeechTime) return;
     const auto* clip = m_Speech.GetRandomClipRef(Random());
     if (*clip) audio.PlayOneShot(*clip);
+    m_LastSpeech = clip->Get();
+    ++m_SpeechPlayed;
     const float length = *clip ? (*clip)->length : 0.f;
     m_NextSpeechTime = SceneTime() + length + Random().Range(m_SpeechDelayMin, m_SpeechDelayMax);
 }
@@ -76,6 +78,7 @@ void ComponentAISounds::FootstepStep(engine::audio::AudioSource& audio, const Ag
     if (SceneTime() < m_NextStepTime) return;
     const auto* clip = m_Steps.GetRandomClipRef(Random());
     if (*clip) audio.PlayOneShot(*clip);
+    ++m_StepsPlayed;
     const float length = *clip ? (*clip)->length : 0.f;
     m_NextStepTime = SceneTime() + std::max(std::min(1.f, 1.f / std::abs(speed)), length);
 }
@@ -87,6 +90,8 @@ void ComponentAISounds::State(engine::Fields& f) {
     next = static_cast<float>(m_NextStepTime);
     f.Field("NextStepTime", next);
     f.Field("VolumeBackup", m_VolumeBackup);
+    f.Field("SpeechPlayed", m_SpeechPlayed);
+    f.Field("StepsPlayed", m_StepsPlayed);
     float volume = m_Audio.Get() ? m_Audio.Get()->volume : 0.f;
     f.Field("Volume", volume);
 }

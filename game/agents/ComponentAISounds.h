@@ -15,6 +15,10 @@ public:
     engine::audio::AudioSource* Audio() const { return m_Audio.Get(); }
     double NextSpeechTime() const { return m_NextSpeechTime; }
     double NextStepTime() const { return m_NextStepTime; }
+    // What was heard so far, for the dump and the tests.
+    int SpeechPlayed() const { return m_SpeechPlayed; }
+    int StepsPlayed() const { return m_StepsPlayed; }
+    const engine::audio::AudioClip* LastSpeech() const { return m_LastSpeech; }
 
     void OnUpdate() override;
     void Reflect(engine::Fields& f) override;
@@ -37,4 +41,7 @@ private:
     double m_NextStepTime = 0;
     float m_VolumeBackup = 1;
     float m_FadeOutSpeed = 1; // volume a second
+    int m_SpeechPlayed = 0;
+    int m_StepsPlayed = 0;
+    const engine::audio::AudioClip* m_LastSpeech = nullptr; // one of m_Speech's clips
 };

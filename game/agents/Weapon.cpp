@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "game/player/Player.h"
 #include "game/scene/GameplayDirector.h"
@@ -13,6 +14,8 @@ void Weapon::OnInitialize(Agent*) {
 void Weapon::PlaySound(const engine::AssetRef<engine::audio::AudioClip>& clip, bool isLoop) {
     engine::audio::AudioSource* audio = m_Audio.Get();
     if (!audio || !clip) return;
+    m_LastSound = clip.Get();
+    ++m_SoundsPlayed;
     if (!isLoop) {
         audio->PlayOneShot(clip);
         return;
@@ -20,6 +23,13 @@ void Weapon::PlaySound(const engine::AssetRef<engine::audio::AudioClip>& clip, b
     audio->SetClip(clip);
     audio->loop = true;
     audio->Play();
+}
+
+void Weapon::State(engine::Fields& f) {
+    AgentComponent::State(f);
+    std::string last = m_LastSound ? m_LastSound->name : std::string();
+    f.Field("LastSound", last);
+    f.Field("SoundsPlayed", m_SoundsPlayed);
 }
 
 void Chainsaw::Sounds::Reflect(engine::Fields& f) {

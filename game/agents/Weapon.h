@@ -16,12 +16,19 @@ public:
     // Once on top of what plays, or as the source's clip, looped.
     void PlaySound(const engine::AssetRef<engine::audio::AudioClip>& clip, bool isLoop);
     engine::audio::AudioSource* Audio() const { return m_Audio.Get(); }
+    // The clip played last and how many were played, for the dump and the tests.
+    const engine::audio::AudioClip* LastSound() const { return m_LastSound; }
+    int SoundsPlayed() const { return m_SoundsPlayed; }
+
+    void State(engine::Fields& f) override;
 
 protected:
     void OnInitialize(Agent* agent) override;
 
 private:
     engine::Ref<engine::audio::AudioSource> m_Audio;
+    const engine::audio::AudioClip* m_LastSound = nullptr; // a clip of the level's sounds, which outlive it
+    int m_SoundsPlayed = 0;
 };
 
 class Chainsaw : public Weapon {

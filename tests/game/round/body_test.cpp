@@ -151,3 +151,38 @@ TEST(Leaning, LettingGoEasesBackByFrameTimeTimesSmoothTime) {
     l.r.Step(3);
     EXPECT_NEAR(l.Tilt(), 0, 0.01f);
 }
+
+TEST(PlayerAnimation, AThirdPersonBodyStartsOffAndOnceOnWalksAndHidesWithTheFirst) {
+    // The stairs level gives the player a third-person body too.
+    RoundContent content({}, "StairsTest");
+    SettingsManager::ResetForTests();
+    engine::World world(engine::WorldDef{.contentDir = content.dir, .seed = 1});
+    std::string error;
+    ASSERT_TRUE(world.scenes().LoadNow("StairsTest", &error)) << error;
+    GameplayDirector* director = world.FindObjectOfType<GameplayDirector>(true);
+    for (int i = 0; i < 1000 && !director->IsGameRunning; ++i)
+        world.Frame(kFrame);
+    Player* player = director->GetPlayer();
+    PlayerAnimationComponent* anim = player->AnimationComponent();
+    engine::GameObject* third = anim->ThirdPersonModel();
+    ASSERT_NE(third, nullptr);
+    EXPECT_FALSE(anim->IsEnabledThirdPerson());
+    EXPECT_FALSE(third->activeSelf());
+
+    anim->SetIsEnabledThirdPerson(true);
+    EXPECT_TRUE(third->activeSelf());
+    world.input().HoldStick(Stick::Move, {-0.7f, 0.7f});
+    world.Frame(kFrame);
+    EXPECT_EQ(Read(*third->GetComponent<engine::anim::Animator>()), (Flags{false, true, true}));
+
+    Closet* closet = world.CreateObject("Closet")->AddComponent<Closet>();
+    closet->holder = &closet->transform();
+    player->UseHidingPlace(closet);
+    EXPECT_FALSE(third->activeSelf());
+    player->LeaveHidingPlace(closet);
+    EXPECT_TRUE(third->activeSelf());
+    world.input().ReleaseStick(Stick::Move);
+    world.Frame(kFrame);
+    EXPECT_EQ(Read(*third->GetComponent<engine::anim::Animator>()), (Flags{false, false, false}));
+    SettingsManager::ResetForTests();
+}
