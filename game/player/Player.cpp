@@ -176,7 +176,7 @@ void Player::ShowBodies(bool show) {
     if (engine::GameObject* model = m_FPVModel.Get()) model->SetActive(show);
     const PlayerAnimationComponent* animation = m_AnimationComponent.Get();
     if (animation && animation->IsEnabledThirdPerson())
-        if (engine::GameObject* model = animation->ThirdPersonModel()) model->SetActive(show);
+        if (engine::GameObject* model = m_3PVModel.Get()) model->SetActive(show);
 }
 
 void Player::LeaveHidingPlace(IHidingPlace* hidingPlace) {
