@@ -151,6 +151,11 @@ TutorialManager::TutorialInfo* TutorialManager::Entry(ETutorialType type) {
     return const_cast<TutorialInfo*>(Step(type));
 }
 
+bool TutorialManager::IsStepFinished(ETutorialType type) {
+    TutorialInfo* step = Entry(type);
+    return step && step->IsFinished(SceneTime());
+}
+
 bool TutorialManager::IsTutorialRunning(ETutorialType type) {
     return m_Current && m_Current->Type == type && !m_Current->IsFinished(SceneTime());
 }

@@ -54,6 +54,8 @@ public:
 
     const TutorialInfo* Current() const { return m_Current; }
     const TutorialInfo* Step(ETutorialType type) const;
+    // Done by the action or, for a timed step, by its time running out.
+    bool IsStepFinished(ETutorialType type);
     float MovementTime() const { return m_MovementTime; }
     float LookRotation() const { return m_LookRotation; }
     bool IsInPickupZone() const { return m_IsInPickupZone; }

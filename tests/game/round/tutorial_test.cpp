@@ -62,10 +62,7 @@ struct Tutorial {
     }
     // The type shown now, or -1.
     int Current() const { return tm->Current() ? static_cast<int>(tm->Current()->Type) : -1; }
-    bool Finished(T type) {
-        return const_cast<TutorialManager::TutorialInfo*>(tm->Step(type))
-            ->IsFinished(r.world->time().sceneTime);
-    }
+    bool Finished(T type) { return tm->IsStepFinished(type); }
     void Place(Vec3 p) {
         r.player()->SetPosition(p);
         r.world->physics().SyncTransforms();
