@@ -1,8 +1,7 @@
 #pragma once
-// Managers the director needs in every level; the scare manager's own work is still to come.
-// Traps live with the world, the tutorial in a file of its own.
+// The managers the director needs in every level. Traps live with the world; scares and the
+// tutorial have files of their own.
 #include "game/scene/GameplayManager.h"
+#include "game/scene/ScaryObjectManager.h"
 #include "game/scene/TutorialManager.h"
 #include "game/world/Traps.h"
-
-class ScaryObjectManager : public GameplayManager {};

@@ -20,6 +20,7 @@ using engine::Vec3;
 namespace {
 
 constexpr float kFloor = 3; // metres between two storeys
+const Vec3 kGround{3, 0, 3};
 
 // An override of the enemy placement's prefab.
 void Override(json& scene, const char* path, const char* type, json fields) {
@@ -43,6 +44,9 @@ struct Stairs {
         for (int i = 0; i < 1000 && !(director() && director()->IsGameRunning); ++i)
             world->Frame(kFrame);
         player()->IsHidden = true;
+        // The spawn point is a random pick; the tests want the enemy on the ground floor.
+        enemy()->TeleportTo(kGround);
+        world->physics().SyncTransforms();
         saw = enemy()->GetWeapon() ? dynamic_cast<Chainsaw*>(enemy()->GetWeapon()) : nullptr;
         voice = enemy()->GetComponentInChildren<ComponentAISounds>(true);
     }
@@ -85,7 +89,7 @@ TEST(StairsLevel, TheStairsJoinAllThreeStoreysOnTheNavigationMesh) {
     Stairs s;
     engine::nav::Path path;
     ASSERT_TRUE(
-        engine::nav::CalculatePath(*s.world, {3, 0, 3}, {38, 2 * kFloor, 3}, engine::nav::kAllAreas, path));
+        engine::nav::CalculatePath(*s.world, kGround, {38, 2 * kFloor, 3}, engine::nav::kAllAreas, path));
     EXPECT_EQ(path.status, engine::nav::PathStatus::Complete);
 }
 
@@ -133,27 +137,30 @@ TEST(Chainsaw, IdlesWhileTheEnemyIsUpRevsOnAttacksAndRunsDownWhenItFalls) {
 }
 
 TEST(Chainsaw, FadesToTheTablesLoudnessForTheFloorsBetweenAtOneUnitASecond) {
-    struct Case {
+    Stairs s;
+    engine::audio::AudioSource& audio = s.sawAudio();
+    const float full = s.saw->VolumeMax();
+    ASSERT_GT(full, 0.5f);
+    s.PlayerUp(0);
+    s.Step(2);
+    ASSERT_FLOAT_EQ(audio.volume, full);
+    struct Move {
         int storeys;
         float scale; // of the source's own volume, from the enemy's table
     };
-    for (const Case c : {Case{2, 0.1f}, Case{1, 0.4f}, Case{0, 1.f}}) {
-        Stairs s;
-        engine::audio::AudioSource& audio = s.sawAudio();
-        const float full = s.saw->VolumeMax();
-        ASSERT_GT(full, 0.5f);
-        s.PlayerUp(c.storeys);
+    // Down two floors' worth, back up one, then the same floor again.
+    for (const Move m : {Move{2, 0.1f}, Move{1, 0.4f}, Move{0, 1.f}}) {
+        const float from = s.saw->ToVolume();
+        s.PlayerUp(m.storeys);
         // The loudness is looked up once a second.
-        for (int i = 0; i < 60 && s.saw->ToVolume() == full && c.storeys; ++i)
+        for (int i = 0; i < 60 && s.saw->ToVolume() == from; ++i)
             s.world->Frame(kFrame);
-        EXPECT_NEAR(s.saw->ToVolume(), c.scale * full, 1e-4f) << c.storeys;
+        EXPECT_NEAR(s.saw->ToVolume(), m.scale * full, 1e-4f) << m.storeys;
         const float before = audio.volume;
         s.Step(0.2f);
-        if (c.storeys) {
-            EXPECT_NEAR(before - audio.volume, 0.2f, 0.021f) << c.storeys;
-        }
+        EXPECT_NEAR(std::abs(before - audio.volume), 0.2f, 0.021f) << m.storeys;
         s.Step(2);
-        EXPECT_NEAR(audio.volume, c.scale * full, 1e-4f) << "it settles there, " << c.storeys;
+        EXPECT_NEAR(audio.volume, m.scale * full, 1e-4f) << "it settles there, " << m.storeys;
     }
 }
 
