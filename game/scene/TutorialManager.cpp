@@ -222,8 +222,7 @@ void TutorialManager::ShowData(const TutorialData* data) {
     const GameplayDirector* d = GetGameplayDirector();
     const GameScene* scene = d ? d->Scene() : nullptr;
     Frontend* frontend = scene ? scene->GetFrontend() : nullptr;
-    // On top of the in-game screen, whose controls the card talks about.
-    view = frontend ? frontend->Push<TutorialView>() : nullptr;
+    view = frontend ? frontend->Show<TutorialView>() : nullptr;
     m_TutorialView = view;
     if (view) view->SetData(data);
 }

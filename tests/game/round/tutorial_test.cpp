@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/core/bus/Messages.h"
 #include "game/scene/TutorialManager.h"
+#include "game/ui/RoundViews.h"
 #include "game/world/AnimatedShiningObject.h"
 #include "game/world/CollectableInteractiveObject.h"
 #include "game/world/TutorialTriggers.h"
@@ -27,8 +28,19 @@ json Volume(const char* name, const char* type, Vec3 at, json fields = json::obj
               fields}}};
 }
 
-// The level with a hide trigger and the exit of the tutorial area, away from the spawn.
+json Node(const char* name, json components, json children = json::array()) {
+    return {{"name", name}, {"components", std::move(components)}, {"children", std::move(children)}};
+}
+
+// The level with a hide trigger and the exit of the tutorial area, away from the spawn, and a
+// frontend with the tutorial's card.
 void WithTriggers(json& scene) {
+    json card =
+        Node("Card", {{{"type", "CanvasGroup"}}},
+             {Node("TextDescription", {{{"type", "Text"}}}), Node("ImageButton", {{{"type", "Image"}}})});
+    scene["objects"][0]["children"].push_back(
+        Node("Frontend", {{{"type", "AudioSource"}}, {{"type", "Frontend"}}},
+             {Node("TutorialView", {{{"type", "TutorialView"}}}, {card})}));
     json& director = *FindNode(scene, "GameplayDirector");
     director["children"].push_back(
         Volume("HideTrigger", "TutorialTrigger", {6, 1, 6}, {{"Tutorial", "Hide"}}));
@@ -59,6 +71,11 @@ struct Tutorial {
     }
     void Send(MessageKey key, const MessagePayload& payload = {}) {
         Messages::In(*r.world)->Send(key, r.player(), payload);
+    }
+    // The card on the view, or none.
+    const TutorialData* Card() const {
+        const TutorialView* view = r.Get<TutorialView>("TutorialView");
+        return view && view->IsOpened() ? view->Data() : nullptr;
     }
     // The type shown now, or -1.
     int Current() const { return tm->Current() ? static_cast<int>(tm->Current()->Type) : -1; }
@@ -94,6 +111,8 @@ TEST(Tutorial, StepsFollowInListOrderAfterTheStartDelay) {
     t.r.Step(0.2f);
     ASSERT_EQ(t.Current(), static_cast<int>(T::Movement));
     EXPECT_TRUE(t.tm->IsTutorialRunning(T::Movement));
+    ASSERT_NE(t.Card(), nullptr);
+    EXPECT_EQ(t.Card()->Type, T::Movement);
 
     // Two seconds of stick input, in frames of movement.
     t.r.world->input().HoldStick(engine::input::Stick::Move, {0, 1});
@@ -104,6 +123,7 @@ TEST(Tutorial, StepsFollowInListOrderAfterTheStartDelay) {
     t.r.world->input().ReleaseStick(engine::input::Stick::Move);
     t.r.Frames(1);
     ASSERT_EQ(t.Current(), static_cast<int>(T::Look));
+    EXPECT_EQ(t.Card()->Type, T::Look);
 
     // A full turn in quarter turns, each measured from the one before.
     for (int yaw : {90, 180, 270}) {
@@ -121,6 +141,7 @@ TEST(Tutorial, StepsFollowInListOrderAfterTheStartDelay) {
     EXPECT_TRUE(t.Finished(T::Crouch));
     t.r.Frames(1);
     EXPECT_EQ(t.Current(), -1) << "the rest waits for events";
+    EXPECT_EQ(t.Card(), nullptr) << "the last card was taken off";
 }
 
 TEST(Tutorial, ATimedCardEndsByItselfAndTheNextFollowsOnTheNextFrame) {
