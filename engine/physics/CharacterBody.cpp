@@ -57,6 +57,21 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     }
 };
 
+// The nearest solid shape straight below a point, skipping the character and triggers.
+struct RayDown : btCollisionWorld::ClosestRayResultCallback {
+    const btCollisionObject* self;
+
+    RayDown(const btVector3& from, const btVector3& to, const btCollisionObject* me)
+        : ClosestRayResultCallback(from, to), self(me) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (obj == self || (obj->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+            return false;
+        return ClosestRayResultCallback::needsCollision(proxy);
+    }
+};
+
 struct ContactPush : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self;
     btVector3 push{0, 0, 0};
@@ -196,6 +211,15 @@ struct MoveState {
         }
     }
 
+    // Whether a sweep met a face rather than an edge or corner: straight below the point of contact
+    // lies a surface facing the same way.
+    bool OnFace(const SweepHit& h) const {
+        const btVector3 from = h.point + up() * btScalar(0.05), to = h.point - up() * btScalar(0.05);
+        RayDown ray(from, to, obj);
+        im.bt->rayTest(from, to, ray);
+        return ray.hasHit() && ray.m_hitNormalWorld.normalized().dot(h.normal) > btScalar(0.999);
+    }
+
     // Moves along delta, sliding along what it meets. Across, everything but a flat floor is a
     // wall: steps and slopes are climbed by the lift before and the drop after.
     void Slide(btVector3 delta, bool horizontal) {
@@ -214,7 +238,12 @@ struct MoveState {
             const btScalar ny = n.dot(up());
             if (ny >= minFloorY) {
                 flags |= kCharacterBelow;
-                if (!horizontal) landNormal = n;
+                if (!horizontal) {
+                    landNormal = n;
+                    // Landed on a slope it can stand on: it stays, not sliding down the ramp. An
+                    // edge it only grazed (a step's nose) still lets it slide on or off.
+                    if (ny < btScalar(0.999) && OnFace(h)) break;
+                }
             } else if (ny < -0.7f) {
                 flags |= kCharacterAbove;
             } else {

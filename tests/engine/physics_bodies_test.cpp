@@ -1,6 +1,8 @@
 // Rigid bodies (gravity, kinematic, impulses, drag), the character body and joints.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "physics_support.h"
 
 using namespace test;
@@ -100,6 +102,49 @@ TEST(PhysicsCharacter, SlidesAlongWallsAndClimbsOnlyLowSteps) {
         body->Move(Vec3(0, -0.05f, -0.1f));
     EXPECT_NEAR(player->transform().position().y, 1.0f, 0.05f);
     EXPECT_NEAR(player->transform().position().z, -3.5f + 0.4f, 0.05f);
+}
+
+TEST(PhysicsCharacter, StandsOnAWalkableRampWalksUpItAndNotUpASteepOne) {
+    World world({.contentDir = HORROR_CONTENT_DIR});
+    Box(world, "floor", Vec3(0, -0.5f, 0), Vec3(40, 1, 40));
+    // Both rise towards +z from under the floor: 30 degrees, which is walkable, and 60, which is not.
+    Box(world, "ramp", Vec3(0, 1, 5), Vec3(4, 0.2f, 8))
+        ->transform()
+        .SetRotation(engine::math::FromEuler({-30, 0, 0}));
+    Box(world, "steep", Vec3(10, 1, 5), Vec3(4, 0.2f, 8))
+        ->transform()
+        .SetRotation(engine::math::FromEuler({-60, 0, 0}));
+    GameObject* player = world.CreateObject("player");
+    player->transform().SetPosition(Vec3(0, 0.02f, 0));
+    auto* body = player->AddComponent<physics::CharacterBody>();
+    body->SetRadius(0.3f);
+    body->SetHeight(1.8f);
+    body->SetCenter(Vec3(0, 0.9f, 0));
+    Frames(world, 1);
+
+    // Walked from the floor up the ramp, as the game walks it: a frame at a time.
+    for (int i = 0; i < 60; ++i) {
+        body->SimpleMove(Vec3(0, 0, 4));
+        world.Frame(0.02f);
+    }
+    const Vec3 up = player->transform().position();
+    EXPECT_GT(up.z, 4.f);
+    EXPECT_NEAR(up.y, (up.z - 5) * std::tan(glm::radians(30.f)) + 1 + 0.1f / std::cos(glm::radians(30.f)),
+                0.1f)
+        << "on the ramp's surface";
+
+    for (int i = 0; i < 50; ++i) {
+        body->SimpleMove(Vec3(0));
+        world.Frame(0.02f);
+    }
+    EXPECT_NEAR(player->transform().position().z, up.z, 0.02f) << "stands without sliding down";
+
+    player->transform().SetPosition(Vec3(10, 0.02f, 0));
+    for (int i = 0; i < 60; ++i) {
+        body->SimpleMove(Vec3(0, 0, 4));
+        world.Frame(0.02f);
+    }
+    EXPECT_LT(player->transform().position().y, 0.5f) << "the steep one is a wall";
 }
 
 struct GroundListener : engine::Behaviour, physics::CharacterHitReceiver {

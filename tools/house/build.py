@@ -275,8 +275,8 @@ def steps(r):
         height = (i + 1) * STEP_RISE
         out.append(box("Step_%d" % i, ((x0 + x1) / 2, y0 + height / 2, (za + zb) / 2), (x1 - x0, height, zb - za),
                        SURFACES[r["surface"]], tag=SURFACES[r["surface"]]["tag"]))
-    # The navigation mesh is built over a ramp on the steps' noses, as steps this steep would read
-    # as ledges to its build.
+    # What is walked on is a ramp over the steps' noses: a walker's path and footing stay smooth,
+    # where steps this steep would read as ledges to the navigation build.
     # It ends on the last step's nose and starts under the floor, half a metre past where it meets
     # it, so a walker meets a shallow crease there, not an edge it would take for a wall.
     za, zb = z_bottom - direction * (run + 0.5), z_bottom + direction * (count - 1) * run
@@ -288,11 +288,10 @@ def steps(r):
     nz, ny = -dy / length * (1 if dz > 0 else -1), abs(dz) / length  # the ramp's upward normal
     cz, cy = (za + zb) / 2 - nz * thick / 2, (ya + y1) / 2 - ny * thick / 2
     angle = math.degrees(math.atan2(dy, abs(dz)))
-    # The ramp is for the navigation mesh alone: the player climbs the steps themselves.
-    out.append({"name": "Ramp",
-                "transform": {"position": vec((x0 + x1) / 2, cy, cz),
-                              "rotation": {"euler": vec(-angle if dz > 0 else angle, 0, 0)}},
-                "components": [{"type": "NavStatic", "shape": "Box", "size": vec(x1 - x0, thick, length)}]})
+    ramp = box("Ramp", ((x0 + x1) / 2, cy, cz), (x1 - x0, thick, length), SURFACES[r["surface"]],
+               tag=SURFACES[r["surface"]]["tag"], rotation=(-angle if dz > 0 else angle, 0, 0))
+    del ramp["children"]  # the steps are what is seen
+    out.append(ramp)
     return out
 
 
