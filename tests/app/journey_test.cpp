@@ -101,3 +101,56 @@ TEST(Journey, GamepadMenusWaitForAButtonThenThePauseMenuMovesByFocusAlone) {
 }
 
 } // namespace
+
+namespace {
+
+// The House from the gamepad start screen, with seed 1 placing the items as the scripts expect
+// (tools/house/journey.py writes them).
+std::string HouseJourney(const std::string& script, long frames) {
+    return RunHorror("sim --scene NintendoStartScene --controller gamepad --seed 1 --frames " +
+                     std::to_string(frames) + " --trace - --input " + std::string(HORROR_FIXTURES_DIR) +
+                     "/journeys/" + script);
+}
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(Journey, TheHouseIsWonOnPracticeByInputAlone) {
+    std::ifstream in(std::string(HORROR_FIXTURES_DIR) + "/journeys/house_win.json");
+    const auto script = nlohmann::json::parse(in);
+    for (const auto& action : script)
+        ASSERT_FALSE(action.contains("console"))
+            << "moving, looking and using things only: " << action.dump();
+    const std::string trace = HouseJourney("house_win.json", 15300);
+    EXPECT_NE(trace.find(R"("event":"loaded","name":"House")"), std::string::npos);
+    // Every key of the chain is taken, and both padlocks and the locked doors are opened.
+    for (const char* item :
+         {"Item_key_padlock", "Item_key_chain", "Item_key_study", "Item_key_cellar", "Item_key_front",
+          "Doors/Door_Corridor_CellarStairs/Padlock", "Doors/Door_Gallery_Study/Padlock",
+          "Doors/Door_Gallery_Study\"", "Doors/Door_Corridor_CellarStairs\"", "Doors/Exit\""})
+        EXPECT_NE(
+            trace.find(std::string("interactiveObject.activated\",\"sender\":\"scene/GameplayDirector/") +
+                       (std::string(item).rfind("Item_", 0) == 0 ? "Player/Head/Camera/ItemHolder/" : "") +
+                       item),
+            std::string::npos)
+            << item;
+    EXPECT_EQ(Count(trace, R"("view":"GameFinishedView")"), 1) << "the round is won";
+    EXPECT_EQ(trace.find("GameFailedView"), std::string::npos);
+    EXPECT_EQ(trace.find("player.died"), std::string::npos) << "no enemy on Practice";
+}
+
+TEST(Journey, TheHouseIsLostOnNormalWhenThePlayerIsCaughtFiveTimes) {
+    const std::string trace = HouseJourney("house_lose.json", 19000);
+    EXPECT_EQ(Count(trace, R"("id":"player.died")"), 5);
+    EXPECT_NE(trace.find(R"("event":"opened","view":"GameFailedView")"), std::string::npos);
+    EXPECT_EQ(trace.find("GameFinishedView"), std::string::npos);
+    // The failed round goes back to the start scene it came from.
+    EXPECT_NE(trace.rfind(R"("event":"loaded","name":"NintendoStartScene")"),
+              trace.find("NintendoStartScene"));
+}
+
+} // namespace
