@@ -42,15 +42,35 @@ bool NPC::IsScriptRunning() const {
     return m && m->IsRunning();
 }
 
+namespace {
+// Active below the character, whether or not the character itself is on yet: pooled copies are
+// initialized while switched off.
+bool IsActiveBelow(const engine::Component& c, const engine::Transform& root) {
+    if (const engine::Behaviour* b = engine::Behaviour::Of(const_cast<engine::Component*>(&c));
+        b && !b->enabled())
+        return false;
+    for (const engine::Transform* t = &c.transform(); t && t != &root; t = t->parent())
+        if (!t->gameObject().activeSelf()) return false;
+    return true;
+}
+
+template <class T>
+void CollectActiveBelow(const engine::Component& root, std::vector<engine::Ref<T>>& out) {
+    std::vector<T*> all;
+    root.GetComponentsInChildren<T>(all, true);
+    out.clear();
+    for (T* t : all)
+        if (IsActiveBelow(*t, root.transform())) out.emplace_back(t);
+}
+} // namespace
+
 void NPC::OnInitialized() {
-    std::vector<Bodypart*> parts;
-    GetComponentsInChildren<Bodypart>(parts, false);
-    m_BodyParts.assign(parts.begin(), parts.end());
+    CollectActiveBelow(*this, m_BodyParts);
     m_ScriptManager = GetComponent<AIScriptCommandManager>();
-    std::vector<DragPoint*> points;
-    GetComponentsInChildren<DragPoint>(points, false);
-    m_DragPoints.assign(points.begin(), points.end());
-    m_Dragger = GetComponentInChildren<RigidbodyDragger>(false);
+    CollectActiveBelow(*this, m_DragPoints);
+    std::vector<engine::Ref<RigidbodyDragger>> draggers;
+    CollectActiveBelow(*this, draggers);
+    m_Dragger = draggers.empty() ? nullptr : draggers.front().Get();
     for (size_t i = m_BodyParts.size(); i-- > 0;)
         if (Bodypart* part = m_BodyParts[i].Get()) part->Initialize(this);
     if (engine::nav::NavAgent* nav = Navigation()) {

@@ -21,6 +21,7 @@ public:
     ENPCType Type() const { return m_NPCType; }
     // The script a character spawned here acts out.
     const AIScriptDataList& Commands() const { return m_Commands; }
+    AIScriptDataList& Commands() { return m_Commands; }
     void Reflect(engine::Fields& f) override;
 
 private:

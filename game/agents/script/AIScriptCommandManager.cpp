@@ -1,5 +1,6 @@
 #include "game/agents/script/AIScriptCommandManager.h"
 
+#include "engine/trace/Trace.h"
 #include "game/agents/script/MoveCommands.h"
 #include "game/agents/script/PoseCommands.h"
 #include "game/agents/script/SceneCommands.h"
@@ -66,10 +67,25 @@ AIScriptCommand* AIScriptCommandManager::ActivateCommand(const AIScriptCommandDa
     if (!data) return nullptr;
     for (const auto& c : m_AvailableCommands)
         if (c && c->Type() == data->Type) {
+            TraceScript("command", data);
             c->Activate(*data);
             return c.get();
         }
+    TraceScript("unknown", data);
     return nullptr;
+}
+
+void AIScriptCommandManager::TraceScript(std::string_view event, const AIScriptCommandData* data) const {
+    engine::Trace* t = world().trace();
+    if (!t) return;
+    std::string body = "\"event\":" + engine::Trace::Quote(event) +
+                       ",\"npc\":" + engine::Trace::Quote(gameObject().GetName());
+    if (data) {
+        const std::string_view name = engine::EnumName(data->Type);
+        body += ",\"command\":" +
+                (name.empty() ? std::to_string(static_cast<int>(data->Type)) : engine::Trace::Quote(name));
+    }
+    t->Line("script", body);
 }
 
 void AIScriptCommandManager::OnUpdate() {
@@ -83,6 +99,7 @@ void AIScriptCommandManager::OnUpdate() {
     if (m_CurrentCommand->IsFinished) {
         m_CurrentCommand->Deactivate();
         m_CurrentCommand = ActivateCommand(TakeNext());
+        if (!m_CurrentCommand) TraceScript("end", nullptr);
         return;
     }
     m_CurrentCommand->Update(DeltaTime());

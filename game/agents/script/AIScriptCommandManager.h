@@ -3,6 +3,7 @@
 // and hands over to the next one frame after the current one finishes.
 #include <array>
 #include <memory>
+#include <string_view>
 
 #include "game/agents/script/AIScriptCommand.h"
 
@@ -28,6 +29,8 @@ protected:
 
 private:
     const AIScriptCommandData* TakeNext();
+    // A line for the trace when a command starts, a record has no command, or the script ends.
+    void TraceScript(std::string_view event, const AIScriptCommandData* data) const;
 
     AIScriptCommand* m_CurrentCommand = nullptr;
     std::array<std::unique_ptr<AIScriptCommand>, kCommandClasses> m_AvailableCommands;
