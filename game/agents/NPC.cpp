@@ -84,6 +84,11 @@ void NPC::OnInitialized() {
 void NPC::ResetAgent() {
     DisableRagdoll();
     m_Health = m_MaxHealth;
+    // The script starts before the spawn places the body; its first command must see it there.
+    if (const SpawnPoint* point = GetSpawnPoint()) {
+        SetPosition(point->Position());
+        transform().LookAt(point->Position() + point->Forward(), Vec3(0, 1, 0));
+    }
 }
 
 void NPC::OnSpawn(SpawnPoint* spawnPoint) {

@@ -51,7 +51,8 @@ void AIScriptCommandMove::OnUpdate(float step) {
         IsFinished = true;
         return;
     }
-    Owner->SetPosition(Owner->Position() + offset * m_Speed * step);
+    // Never past the point: at a fast rate one frame would otherwise overshoot it.
+    Owner->SetPosition(Owner->Position() + offset * std::min(1.f, m_Speed * step));
 }
 
 void AIScriptCommandRotateTo::OnUpdate(float step) {
