@@ -19,6 +19,7 @@ class EnemySpawnPoint : public AgentSpawnPoint {};
 class NPCSpawnPoint : public AgentSpawnPoint {
 public:
     ENPCType Type() const { return m_NPCType; }
+    void SetType(ENPCType type) { m_NPCType = type; }
     // The script a character spawned here acts out.
     const AIScriptDataList& Commands() const { return m_Commands; }
     AIScriptDataList& Commands() { return m_Commands; }

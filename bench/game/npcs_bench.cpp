@@ -1,0 +1,105 @@
+// A frame of the scripted-scene level with eight characters acting out scripts (walking between
+// the rooms through the door, turning, idling, showing fear, waiting) while the scare manager
+// scans. A character whose script ends is spawned again at its point, so the scripts never stop.
+#include <array>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/support/AllocCounter.h"
+#include "engine/core/World.h"
+#include "engine/scene/SceneManager.h"
+#include "game/agents/NPC.h"
+#include "game/core/settings/SettingsManager.h"
+#include "game/scene/GameplayDirector.h"
+#include "game/scene/SpawnManager.h"
+#include "game/scene/SpawnPoints.h"
+#include "game/world/AIScriptScaryObject.h"
+
+namespace {
+
+constexpr float kFrame = 0.02f;
+constexpr int kCharacters = 8;
+
+AIScriptCommandData Command(ECommandType type, float duration, engine::GameObject* destination = nullptr) {
+    AIScriptCommandData d;
+    d.Type = type;
+    d.Duration = duration;
+    d.Destination = destination;
+    return d;
+}
+
+struct ScriptedLevel {
+    engine::World world{{.contentDir = HORROR_CONTENT_DIR}};
+    GameplayDirector* director = nullptr;
+    std::array<NPCSpawnPoint*, kCharacters> points{};
+    std::array<NPC*, kCharacters> npcs{};
+    bool ok = false;
+
+    ScriptedLevel() {
+        SettingsManager::ResetForTests();
+        std::string error;
+        if (!world.scenes().LoadNow("ScriptedSceneTest", &error)) return;
+        director = world.FindObjectOfType<GameplayDirector>(true);
+        for (int i = 0; i < 400 && !director->IsGameRunning; ++i)
+            world.Frame(kFrame);
+        // The level's own scene stays out; the manager still scans past it.
+        if (auto* scare = world.FindObjectOfType<AIScriptScaryObject>()) scare->gameObject().SetActive(false);
+        engine::GameObject* west = world.CreateObject("West");
+        west->transform().SetPosition({5, 0, 5});
+        engine::GameObject* east = world.CreateObject("East");
+        east->transform().SetPosition({15, 0, 5});
+        for (int i = 0; i < kCharacters; ++i) {
+            engine::GameObject* go = world.CreateObject("BenchPoint");
+            go->transform().SetPosition({i % 2 ? 15.f : 5.f, 0, 2.f + static_cast<float>(i) * 0.8f});
+            NPCSpawnPoint* p = go->AddComponent<NPCSpawnPoint>();
+            p->SetType(static_cast<ENPCType>(i % 7));
+            auto& script = p->Commands().Data;
+            engine::GameObject* there = i % 2 ? west : east;
+            engine::GameObject* back = i % 2 ? east : west;
+            script = {Command(ECommandType::Idle, 0.3f),         Command(ECommandType::WalkTo, -1, there),
+                      Command(ECommandType::RotateTo, -1, back), Command(ECommandType::Fear, 0.5f),
+                      Command(ECommandType::RunTo, -1, back),    Command(ECommandType::Wait, 0.4f)};
+            script[2].Speed = 6;
+            points[static_cast<size_t>(i)] = p;
+            npcs[static_cast<size_t>(i)] = director->GetSpawnManager()->SpawnNPC(p);
+            if (!npcs[static_cast<size_t>(i)]) return;
+        }
+        ok = director->IsGameRunning;
+    }
+    ~ScriptedLevel() { SettingsManager::ResetForTests(); }
+
+    int Frame() {
+        world.Frame(kFrame);
+        int running = 0;
+        for (size_t i = 0; i < npcs.size(); ++i) {
+            if (npcs[i]->IsScriptRunning()) {
+                ++running;
+                continue;
+            }
+            npcs[i]->Spawn(points[i]);
+        }
+        return running;
+    }
+};
+
+void BM_ScriptedFrameEightCharacters(benchmark::State& state) {
+    ScriptedLevel l;
+    if (!l.ok) {
+        state.SkipWithError("the level did not start");
+        return;
+    }
+    for (int i = 0; i < 1500; ++i) // every script through once, doors opened
+        l.Frame();
+    long running = 0, frames = 0;
+    const uint64_t before = bench::AllocationCount();
+    for (auto _ : state) {
+        running += l.Frame();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = benchmark::Counter(
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
+    state.counters["scripts_running"] = static_cast<double>(running) / static_cast<double>(frames);
+}
+BENCHMARK(BM_ScriptedFrameEightCharacters)->Unit(benchmark::kMicrosecond);
+
+} // namespace
