@@ -99,6 +99,15 @@ public:
         return lines;
     }
 
+    // The last "state" line of the trace (a console dump); null when none.
+    json LastState() const {
+        json state;
+        std::istringstream in(traceText.str());
+        for (std::string line; std::getline(in, line);)
+            if (json j = json::parse(line); j.value("type", "") == "state") state = j;
+        return state;
+    }
+
     // A character spawn point named "Probe" at a place, with the given script, and no scare.
     static void AddProbe(json& scene, const char* type, const engine::Vec3& at, json commands) {
         json& scripted = *FindNode(scene, "Scene");

@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/agents/Ragdoll.h"
 #include "game/player/Player.h"
+#include "game/scene/AudioManager.h"
 #include "game/world/AIScriptScaryObject.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 
@@ -264,10 +265,9 @@ TEST(ScriptCommands, TheScriptEndsAfterItsLastCommandAndARecordWithoutACommandSt
     {
         ScriptWorld w(Probe({{"Type", "Idle"}, {"Duration", 0.1}}));
         w.UntilRunning();
-        NPC* npc = w.SpawnProbe();
         AIScriptDataList& script = w.Get<NPCSpawnPoint>("Probe")->Commands();
         script.Data.resize(1); // only the short idle
-        npc = w.SpawnProbe();
+        NPC* npc = w.SpawnProbe();
         ASSERT_TRUE(npc->IsScriptRunning());
         ASSERT_TRUE(w.StepUntil(1, [&] { return !npc->IsScriptRunning(); }));
         EXPECT_TRUE(npc->IsSpawned()) << "no despawn: it stays where it is";
@@ -289,20 +289,50 @@ TEST(ScriptCommands, TheScriptEndsAfterItsLastCommandAndARecordWithoutACommandSt
 }
 
 TEST(ScriptCommands, APointWithoutATemplateAndAScareWithoutPointsBringNobody) {
-    ScriptWorld w({.scene = [](json& s) {
+    ScriptWorld w(Probe({{"Type", "Idle"}}, [](json& s) {
         auto& templates = ComponentOf(*FindNode(s, "SpawnManager"), "SpawnManager")["NPCTemplates"];
         templates.erase(templates.begin()); // the prisoner
-    }});
+        (*FindNode(s, "Scene"))["children"].push_back(
+            {{"name", "Scare"},
+             {"transform", {{"position", {17, 0, 5}}}},
+             {"components",
+              json::array({{{"type", "AIScriptScaryObject"},
+                            {"ActivationType", "Immediate"},
+                            {"Range", {{"Min", 0}, {"Max", 3}}},
+                            {"Spawnpoints", json::array({"scene/GameplayDirector/Scene/ButcherPoint",
+                                                         "scene/GameplayDirector/Scene/VictimPoint"})}}})}});
+    }));
     ASSERT_TRUE(w.loaded) << w.loadError;
     w.UntilRunning();
-    auto* scare = w.Get<AIScriptScaryObject>("ButcherScene");
-    // The butcher's point goes before the scare fires; the victim's has no template left.
+    EXPECT_EQ(w.SpawnProbe(), nullptr) << "no prisoner template";
+    auto* scare = w.Get<AIScriptScaryObject>("Scare");
+    // Both points go before the scare fires.
     w.world->Destroy(&w.Get<NPCSpawnPoint>("ButcherPoint")->gameObject());
+    w.world->Destroy(&w.Get<NPCSpawnPoint>("VictimPoint")->gameObject());
     ASSERT_TRUE(w.StepUntil(2, [&] { return scare->CurrentActivations() == 1; }));
     EXPECT_TRUE(scare->SpawnedNPCs().empty());
     EXPECT_FALSE(scare->IsRunning());
     EXPECT_TRUE(w.spawn()->NPCs().empty());
-    EXPECT_EQ(w.spawn()->SpawnNPC(w.Get<NPCSpawnPoint>("VictimPoint")), nullptr);
     w.Step(1);
     EXPECT_FALSE(scare->IsRunning());
+}
+
+TEST(ScriptCommands, AMisspeltKeyInAScriptNamesTheFileAndTheRecord) {
+    ScriptWorld w(Probe({{"Type", "Idle"}, {"Durration", 1}}));
+    EXPECT_FALSE(w.loaded);
+    EXPECT_NE(w.loadError.find("ScriptedSceneTest"), std::string::npos) << w.loadError;
+    EXPECT_NE(w.loadError.find("Probe"), std::string::npos) << w.loadError;
+    EXPECT_NE(w.loadError.find("Durration"), std::string::npos) << w.loadError;
+}
+
+TEST(ScriptCommands, ACommandsSoundPlaysFromTheCharacterOrOnTheScareChannel) {
+    for (const bool is3D : {true, false}) {
+        SCOPED_TRACE(is3D ? "3-D" : "scare channel");
+        ScriptWorld w(Probe({{"Type", "Idle"}, {"Sound", "Audio/scare_whisper"}, {"Is3DSound", is3D}}));
+        w.UntilRunning();
+        engine::audio::AudioSource* scary = w.director()->GetAudioManager()->Scary();
+        scary->Stop();
+        ASSERT_NE(w.SpawnProbe(), nullptr);
+        EXPECT_EQ(scary->isPlaying(), !is3D);
+    }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ScriptWorld.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Joints.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/agents/Ragdoll.h"
@@ -37,6 +38,11 @@ TEST(ScriptedScene, TheButcherKillsAndDragsHisVictimAndBothLeaveWhenThePlayerLoo
     NPC* victim = w.Spawned(ENPCType::NPCPrisoner);
     ASSERT_TRUE(butcher && victim);
     EXPECT_TRUE(scare->IsRunning());
+    w.world->input().PushConsoleLine("dump ButcherScene");
+    w.Frames(1);
+    const json state = w.LastState();
+    EXPECT_EQ(state["fields"]["AIScriptScaryObject"]["IsRunning"], true) << state.dump();
+    EXPECT_EQ(state["fields"]["AIScriptScaryObject"]["SpawnedNPCs"], 2);
     EXPECT_TRUE(butcher->Audio()->isPlaying()) << "the saw's loop";
     EXPECT_TRUE(butcher->Audio()->loop);
 
