@@ -33,6 +33,7 @@ public:
     float ScanTime() const { return m_ScanTime; }
     // One pass over the scares, as when the scan time runs out.
     void Scan();
+    // Counted and traced by a scare as it fires, after the gate let it.
     void TraceFired(const ScaryObject& scaryObject);
     int Fired() const { return m_Fired; }
     int Refused() const { return m_Refused; }

@@ -52,7 +52,6 @@ void ScaryObject::Reflect(engine::Fields& f) {
 
 void ScaryObject::State(engine::Fields& f) {
     BaseBehaviour::State(f);
-    f.Field("ActivationType", m_ActivationType);
     f.Field("CurrentActivations", m_CurrentActivations);
     f.Field("MaxActivations", m_MaxActivations);
     f.Field("EndTime", m_EndTime);
@@ -70,14 +69,17 @@ GameplayDirector* ScaryObject::GetGameplayDirector() const {
 
 void ScaryObject::Initialize(GameplayDirector* director) {
     m_GameplayDirector = director;
-    m_Triggers.clear();
-    GetComponentsInChildren(m_Triggers, true);
+    std::vector<Trigger*> triggers;
+    GetComponentsInChildren(triggers, true);
+    m_Triggers.assign(triggers.begin(), triggers.end());
     const int draw = m_Activations.GetValue(Random());
     m_MaxActivations = draw == 0 ? kUnlimitedActivations : draw;
     m_CurrentActivations = 0;
     m_EndTime = 0;
     OnInitialize();
-    for (Trigger* t : m_Triggers) {
+    for (const engine::Ref<Trigger>& ref : m_Triggers) {
+        Trigger* t = ref.Get();
+        if (!t) continue;
         t->RemoveEnter(this); // a second initialization must not subscribe twice
         t->Enter(this, [this](Trigger* trigger, engine::physics::Collider& shape) {
             OnTriggerActivatorEnter(trigger, shape);
@@ -87,8 +89,16 @@ void ScaryObject::Initialize(GameplayDirector* director) {
 
 void ScaryObject::Deinitialize() {
     OnDeinitialize();
-    for (Trigger* t : m_Triggers)
-        t->RemoveEnter(this);
+    Unsubscribe();
+}
+
+void ScaryObject::Unsubscribe() {
+    for (const engine::Ref<Trigger>& ref : m_Triggers)
+        if (Trigger* t = ref.Get()) t->RemoveEnter(this);
+}
+
+void ScaryObject::OnDestroy() {
+    Unsubscribe();
 }
 
 void ScaryObject::Reset() {

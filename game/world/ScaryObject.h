@@ -66,7 +66,7 @@ public:
     float EndTime() const { return m_EndTime; }
     int MaxActivations() const { return m_MaxActivations; }
     int CurrentActivations() const { return m_CurrentActivations; }
-    const std::vector<Trigger*>& Triggers() const { return m_Triggers; }
+    const std::vector<engine::Ref<Trigger>>& Triggers() const { return m_Triggers; }
     // The look test alone: true without a look point.
     bool IsLookedAt() const;
 
@@ -81,6 +81,8 @@ protected:
     virtual void OnReset() {}
     virtual void OnTriggerActivatorEnter(Trigger* trigger, engine::physics::Collider& shape);
     void OnUpdate() override;
+    // Its triggers must not call a scare that is gone.
+    void OnDestroy() override;
 
     engine::Ref<GameplayDirector> m_GameplayDirector;
     EActivationType m_ActivationType = EActivationType::Normal;
@@ -97,8 +99,9 @@ protected:
     int m_MaxActivations = 0;
     int m_CurrentActivations = 0;
     float m_EndTime = 0;
-    std::vector<Trigger*> m_Triggers;
+    std::vector<engine::Ref<Trigger>> m_Triggers;
 
 private:
     void PlayActivationSound();
+    void Unsubscribe();
 };
