@@ -1,6 +1,7 @@
 // A frame of the scripted-scene level with eight characters acting out scripts (walking between
 // the rooms through the door, turning, idling, showing fear, waiting) while the scare manager
 // scans. A character whose script ends is spawned again at its point, so the scripts never stop.
+// The same level without the characters is what their share is measured against.
 #include <array>
 
 #include <benchmark/benchmark.h>
@@ -33,9 +34,10 @@ struct ScriptedLevel {
     GameplayDirector* director = nullptr;
     std::array<NPCSpawnPoint*, kCharacters> points{};
     std::array<NPC*, kCharacters> npcs{};
+    size_t count = 0;
     bool ok = false;
 
-    ScriptedLevel() {
+    explicit ScriptedLevel(int characters) {
         SettingsManager::ResetForTests();
         std::string error;
         if (!world.scenes().LoadNow("ScriptedSceneTest", &error)) return;
@@ -48,7 +50,7 @@ struct ScriptedLevel {
         west->transform().SetPosition({5, 0, 5});
         engine::GameObject* east = world.CreateObject("East");
         east->transform().SetPosition({15, 0, 5});
-        for (int i = 0; i < kCharacters; ++i) {
+        for (int i = 0; i < characters; ++i) {
             engine::GameObject* go = world.CreateObject("BenchPoint");
             go->transform().SetPosition({i % 2 ? 15.f : 5.f, 0, 2.f + static_cast<float>(i) * 0.8f});
             NPCSpawnPoint* p = go->AddComponent<NPCSpawnPoint>();
@@ -63,6 +65,7 @@ struct ScriptedLevel {
             points[static_cast<size_t>(i)] = p;
             npcs[static_cast<size_t>(i)] = director->GetSpawnManager()->SpawnNPC(p);
             if (!npcs[static_cast<size_t>(i)]) return;
+            ++count;
         }
         ok = director->IsGameRunning;
     }
@@ -71,7 +74,7 @@ struct ScriptedLevel {
     int Frame() {
         world.Frame(kFrame);
         int running = 0;
-        for (size_t i = 0; i < npcs.size(); ++i) {
+        for (size_t i = 0; i < count; ++i) {
             if (npcs[i]->IsScriptRunning()) {
                 ++running;
                 continue;
@@ -82,8 +85,8 @@ struct ScriptedLevel {
     }
 };
 
-void BM_ScriptedFrameEightCharacters(benchmark::State& state) {
-    ScriptedLevel l;
+void BM_ScriptedFrame(benchmark::State& state) {
+    ScriptedLevel l(static_cast<int>(state.range(0)));
     if (!l.ok) {
         state.SkipWithError("the level did not start");
         return;
@@ -98,8 +101,9 @@ void BM_ScriptedFrameEightCharacters(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] = benchmark::Counter(
         static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
-    state.counters["scripts_running"] = static_cast<double>(running) / static_cast<double>(frames);
+    if (l.count > 0)
+        state.counters["scripts_running"] = static_cast<double>(running) / static_cast<double>(frames);
 }
-BENCHMARK(BM_ScriptedFrameEightCharacters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScriptedFrame)->Arg(0)->Arg(kCharacters)->ArgName("characters")->Unit(benchmark::kMicrosecond);
 
 } // namespace

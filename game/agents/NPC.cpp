@@ -1,6 +1,7 @@
 #include "game/agents/NPC.h"
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/agents/AIUtils.h"
 #include "game/agents/NPCChainSaw.h"
 #include "game/agents/script/AIScriptCommandManager.h"
@@ -79,6 +80,17 @@ void NPC::OnInitialized() {
         nav->SetUpdateRotation(true);
     }
     if (engine::anim::Animator* a = Animation()) m_DeadParam = a->ParameterId("Dead");
+    IgnoreOwnContacts();
+}
+
+void NPC::IgnoreOwnContacts() {
+    // A body's own parts overlap at every joint and inside its volume: never a contact worth a test.
+    std::vector<engine::physics::Collider*> shapes;
+    GetComponentsInChildren<engine::physics::Collider>(shapes, true);
+    engine::physics::PhysicsWorld& physics = world().physics();
+    for (size_t i = 0; i < shapes.size(); ++i)
+        for (size_t j = i + 1; j < shapes.size(); ++j)
+            physics.IgnoreCollision(*shapes[i], *shapes[j]);
 }
 
 void NPC::ResetAgent() {

@@ -57,6 +57,7 @@ protected:
 
 private:
     void ResetBodyParts();
+    void IgnoreOwnContacts();
     void StartLoopSound();
     void StopLoopSound();
     // A chainsaw's shape touching the body starts or stops that saw's effects.

@@ -21,8 +21,10 @@ void AIScriptCommandWalkTo::FollowDestination() const {
     engine::nav::NavAgent* nav = Navigation();
     if (!nav || !nav->isActiveAndEnabled()) return;
     const Vec3 target = DestinationPosition();
-    // An unchanged goal with a path on its way needs no new search; a teleport drops the path.
-    if (target == nav->destination() && (nav->hasPath() || nav->pathPending())) return;
+    // An unchanged goal with a live path (or one on its way) needs no new search; a teleport
+    // drops the path and a changed mesh makes it stale, and both ask again.
+    const bool planned = nav->pathPending() || (nav->hasPath() && !nav->isPathStale());
+    if (target == nav->destination() && planned) return;
     nav->SetDestination(target);
 }
 
