@@ -1,7 +1,8 @@
-// A frame of the scripted-scene level with eight characters acting out scripts (walking between
-// the rooms through the door, turning, idling, showing fear, waiting) while the scare manager
-// scans. A character whose script ends is spawned again at its point, so the scripts never stop.
-// The same level without the characters is what their share is measured against.
+// A frame of the scripted-scene level with eight characters acting out scripts while the scare
+// manager scans: the level's scare brings in its butcher and victim (who then wait, watched by the
+// player), and six more walk between the rooms through the door, turn, idle, cower and wait. One
+// of those six whose script ends is spawned again at its point, so the scripts never stop. The
+// same level with its scare switched off and nobody in it is what their share is measured against.
 #include <array>
 
 #include <benchmark/benchmark.h>
@@ -44,8 +45,16 @@ struct ScriptedLevel {
         director = world.FindObjectOfType<GameplayDirector>(true);
         for (int i = 0; i < 400 && !director->IsGameRunning; ++i)
             world.Frame(kFrame);
-        // The level's own scene stays out; the manager still scans past it.
-        if (auto* scare = world.FindObjectOfType<AIScriptScaryObject>()) scare->gameObject().SetActive(false);
+        auto* scare = world.FindObjectOfType<AIScriptScaryObject>();
+        if (!scare) return;
+        if (characters == 0) {
+            scare->gameObject().SetActive(false);
+        } else {
+            for (int i = 0; i < 100 && scare->CurrentActivations() == 0; ++i)
+                world.Frame(kFrame);
+            if (!scare->IsRunning()) return;
+            characters -= static_cast<int>(scare->SpawnedNPCs().size());
+        }
         engine::GameObject* west = world.CreateObject("West");
         west->transform().SetPosition({5, 0, 5});
         engine::GameObject* east = world.CreateObject("East");
@@ -73,14 +82,11 @@ struct ScriptedLevel {
 
     int Frame() {
         world.Frame(kFrame);
+        for (size_t i = 0; i < count; ++i)
+            if (!npcs[i]->IsScriptRunning()) npcs[i]->Spawn(points[i]);
         int running = 0;
-        for (size_t i = 0; i < count; ++i) {
-            if (npcs[i]->IsScriptRunning()) {
-                ++running;
-                continue;
-            }
-            npcs[i]->Spawn(points[i]);
-        }
+        for (const auto& ref : director->GetSpawnManager()->NPCs())
+            running += ref.Get() && ref.Get()->IsScriptRunning();
         return running;
     }
 };
@@ -101,7 +107,7 @@ void BM_ScriptedFrame(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] = benchmark::Counter(
         static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
-    if (l.count > 0)
+    if (state.range(0) > 0)
         state.counters["scripts_running"] = static_cast<double>(running) / static_cast<double>(frames);
 }
 BENCHMARK(BM_ScriptedFrame)->Arg(0)->Arg(kCharacters)->ArgName("characters")->Unit(benchmark::kMicrosecond);
