@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ScriptWorld.h"
+#include "engine/physics/Joints.h"
 #include "game/agents/NPCChainSaw.h"
 
 using namespace npc_test;
@@ -37,6 +38,26 @@ TEST(NPCs, TeleportSnapsToTheMeshWithinReachAndHandsReachForward) {
     for (auto goal : {engine::anim::AvatarIKGoal::LeftHand, engine::anim::AvatarIKGoal::RightHand}) {
         EXPECT_EQ(a->GetIKPositionWeight(goal), 1.f);
         EXPECT_NEAR(glm::distance(a->GetIKPosition(goal), npc->Position() + Vec3(0, 0.5f, 0.5f)), 0, 1e-4f);
+    }
+}
+
+TEST(NPCs, ARespawnPutsTheLimbsBackRefillsHealthAndMovesTheBody) {
+    ScriptWorld w(IdleProbe());
+    w.UntilRunning();
+    NPC* npc = w.SpawnProbe();
+    w.Frames(2);
+    npc->Kill(true, true, true);
+    std::vector<SeparableBodypart*> limbs;
+    npc->GetComponentsInChildren<SeparableBodypart>(limbs, true);
+    ASSERT_FALSE(limbs.empty());
+    ASSERT_TRUE(limbs.front()->ToShow.front()->activeSelf());
+    w.Frames(5);
+    npc->Respawn(w.Get<NPCSpawnPoint>("ButcherPoint"));
+    EXPECT_EQ(npc->Health(), npc->MaxHealth());
+    EXPECT_LT(glm::distance(npc->Position(), Vec3(3, 0, 5)), 0.15f);
+    for (SeparableBodypart* limb : limbs) {
+        EXPECT_FALSE(limb->ToShow.front()->activeSelf());
+        EXPECT_GE(limb->Joint()->breakForce(), engine::physics::kUnbreakable);
     }
 }
 
