@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Joints.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/agents/NPCChainSaw.h"
 #include "game/agents/Ragdoll.h"
 #include "game/player/Player.h"
 #include "game/player/RigidbodyDragger.h"
@@ -59,7 +60,13 @@ TEST(ScriptedScene, TheButcherKillsAndDragsHisVictimAndBothLeaveWhenThePlayerLoo
     EXPECT_GT(butcher->Speed(), 0.f);
 
     // The victim dies as a ragdoll and loses its limbs.
-    ASSERT_TRUE(w.StepUntil(10, [&] { return !victim->IsAlive(); }));
+    auto* saw = butcher->GetComponentInChildren<NPCChainSaw>();
+    bool sawed = false;
+    ASSERT_TRUE(w.StepUntil(10, [&] {
+        sawed = sawed || saw->IsEffectRunning();
+        return !victim->IsAlive();
+    }));
+    EXPECT_TRUE(sawed) << "the blade reached the victim's body";
     EXPECT_FALSE(victim->GetRagdoll()->Bodies().front()->isKinematic());
     const auto limbs = Limbs(*victim);
     ASSERT_FALSE(limbs.empty());
