@@ -1,6 +1,7 @@
 // A frame of the scripted-scene level with eight characters acting out scripts while the scare
-// manager scans: the level's scare brings in its butcher and victim (who then wait, watched by the
-// player), and six more walk between the rooms through the door, turn, idle, cower and wait. One
+// manager scans: the level's scare brings in its butcher and victim (who cower, swing and then
+// wait, watched by the player), and six more walk between the rooms through the door, turn, idle,
+// cower and wait. One
 // of those six whose script ends is spawned again at its point, so the scripts never stop. The
 // same level with its scare switched off and nobody in it is what their share is measured against.
 #include <array>
@@ -50,20 +51,38 @@ struct ScriptedLevel {
         if (characters == 0) {
             scare->gameObject().SetActive(false);
         } else {
+            // The scene's two act without the killing: a ragdoll at rest is the physics' own cost,
+            // not the scripts'. They wait for the player, who watches them, to look away.
+            for (const char* name : {"ButcherPoint", "VictimPoint"}) {
+                engine::GameObject* go = world.Find(name);
+                NPCSpawnPoint* p = go ? go->GetComponent<NPCSpawnPoint>() : nullptr;
+                if (!p) return;
+                auto& script = p->Commands().Data;
+                script = {Command(ECommandType::Fear, 1), Command(ECommandType::Attack, 1),
+                          Command(ECommandType::Wait, 1)};
+                script[2].IsOutOfFOV = true;
+                script[2].Distance = 4;
+            }
             for (int i = 0; i < 100 && scare->CurrentActivations() == 0; ++i)
                 world.Frame(kFrame);
             if (!scare->IsRunning()) return;
             characters -= static_cast<int>(scare->SpawnedNPCs().size());
         }
         engine::GameObject* west = world.CreateObject("West");
-        west->transform().SetPosition({5, 0, 5});
+        // Clear of the level's own scene, whose ragdoll lies in room 1's south-west.
+        west->transform().SetPosition({7, 0, 7});
         engine::GameObject* east = world.CreateObject("East");
-        east->transform().SetPosition({15, 0, 5});
+        east->transform().SetPosition({15, 0, 7});
         for (int i = 0; i < characters; ++i) {
             engine::GameObject* go = world.CreateObject("BenchPoint");
-            go->transform().SetPosition({i % 2 ? 15.f : 5.f, 0, 2.f + static_cast<float>(i) * 0.8f});
+            go->transform().SetPosition({i % 2 ? 15.f : 7.f, 0, 5.5f + static_cast<float>(i) * 0.6f});
             NPCSpawnPoint* p = go->AddComponent<NPCSpawnPoint>();
-            p->SetType(static_cast<ENPCType>(i % 7));
+            // Everyone but the butcher, whose saw is already in the scene: a saw walked through a
+            // crowd makes new shape pairs, which the physics allocates for.
+            static constexpr ENPCType kWalkers[] = {ENPCType::NPCPrisoner,  ENPCType::NPCMaleFat,
+                                                    ENPCType::NPCFemale,    ENPCType::NPCFemaleRock,
+                                                    ENPCType::NPCFemaleHot, ENPCType::NPCFemaleFormal};
+            p->SetType(kWalkers[static_cast<size_t>(i) % std::size(kWalkers)]);
             auto& script = p->Commands().Data;
             engine::GameObject* there = i % 2 ? west : east;
             engine::GameObject* back = i % 2 ? east : west;
