@@ -9,6 +9,7 @@
 #include "game/world/AIScriptScaryObject.h"
 #include "game/world/ScaryObjectKinds.h"
 #include "game/world/Traps.h"
+#include "game/world/TutorialTriggers.h"
 #include "game/world/Zones.h"
 
 namespace game {
@@ -33,6 +34,8 @@ void RegisterGameWorldTypes(engine::ComponentRegistry& registry) {
     registry.Add<AIScriptScaryObject>("AIScriptScaryObject");
     registry.Add<Trigger>("Trigger");
     registry.Add<HintZone>("HintZone");
+    registry.Add<TutorialTrigger>("TutorialTrigger");
+    registry.Add<ExitTutorialTrigger>("ExitTutorialTrigger");
     registry.Add<KillZone>("KillZone");
     registry.Add<HangingBody>("HangingBody");
     registry.Add<DungeonAnimatedZone>("DungeonAnimatedZone");
