@@ -47,9 +47,7 @@ namespace {
 // Active below the character, whether or not the character itself is on yet: pooled copies are
 // initialized while switched off.
 bool IsActiveBelow(const engine::Component& c, const engine::Transform& root) {
-    if (const engine::Behaviour* b = engine::Behaviour::Of(const_cast<engine::Component*>(&c));
-        b && !b->enabled())
-        return false;
+    if (c.isBehaviour() && !static_cast<const engine::Behaviour&>(c).enabled()) return false;
     for (const engine::Transform* t = &c.transform(); t && t != &root; t = t->parent())
         if (!t->gameObject().activeSelf()) return false;
     return true;
