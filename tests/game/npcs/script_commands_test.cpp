@@ -148,6 +148,16 @@ TEST(ScriptCommands, CommandsActOnTheCharacterAndTheLevel) {
         EXPECT_EQ(npc->Speed(), 0.f) << "stopped on arrival";
     }
     {
+        ScriptWorld w(Probe({{"Type", "SpawnNPC"},
+                             {"SpawnPoint", "scene/GameplayDirector/Scene/ButcherPoint"},
+                             {"Duration", 0.1}}));
+        w.UntilRunning();
+        w.SpawnProbe();
+        NPC* butcher = w.Spawned(ENPCType::NPCButcher);
+        ASSERT_NE(butcher, nullptr);
+        EXPECT_TRUE(butcher->IsScriptRunning()) << "the new one starts its own point's script";
+    }
+    {
         ScriptWorld w(Probe({{"Type", "Attack"}, {"Attack", 2}, {"Duration", 0.1}}));
         w.UntilRunning();
         NPC* npc = w.SpawnProbe();
