@@ -1,8 +1,10 @@
 #include "game/scene/GameplayDirector.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/render/RenderWorld.h"
 #include "game/agents/Enemy.h"
 #include "game/core/bus/Messages.h"
 #include "game/core/settings/SettingsManager.h"
@@ -138,6 +140,7 @@ bool GameplayDirector::InitializeRound() {
     }
 
     InitializeLookSettings();
+    m_HoldToCrouch = UserSettings::GetHoldToCrouch(world());
     SetMusicVolume(UserSettings::GetMusicVolume(world()));
 
     std::vector<IGameplayObject*> objects;
@@ -363,11 +366,39 @@ void GameplayDirector::SetSensitivityBoostAfter(const engine::Vec2& boostAfter) 
     if (InputController* input = GetInputController()) input->SetSensitivityBoostAfter(boostAfter);
 }
 
+void GameplayDirector::SetCameraShake(bool isOn) {
+    UserSettings::SetCameraShake(world(), isOn);
+}
+
+void GameplayDirector::SetFieldOfView(float degrees) {
+    UserSettings::SetFieldOfView(world(), degrees);
+    if (Player* p = GetPlayer()) p->SetFieldOfView(degrees);
+}
+
+void GameplayDirector::SetHoldToCrouch(bool isOn) {
+    UserSettings::SetHoldToCrouch(world(), isOn);
+    m_HoldToCrouch = isOn;
+}
+
+void GameplayDirector::SetBrightness(float brightness) {
+    UserSettings::SetBrightness(world(), brightness);
+    world().render().settings().brightness = std::clamp(brightness, 0.1f, 4.f);
+}
+
+void GameplayDirector::SetSubtitles(bool isOn) {
+    UserSettings::SetSubtitles(world(), isOn);
+}
+
 void GameplayDirector::ResetOptionsToDefault() {
     const ::GameSettings& s =
         m_GameSettings ? *m_GameSettings : SettingsManager::Instance(world()).GameSettings();
     SetLookSensitivity(s.GetSensitivity().Default);
     SetLookInversion(false, false);
+    SetCameraShake(true);
+    SetFieldOfView(0);
+    SetHoldToCrouch(false);
+    SetBrightness(1);
+    SetSubtitles(false);
     SetMusicVolume(0.5f);
     const GamepadSettings& pad = s.Player.GamepadSettings;
     SetSensitivityBoost(
@@ -443,6 +474,9 @@ void GameplayDirector::State(engine::Fields& f) {
     f.Field("IsGameRunning", IsGameRunning);
     f.Field("IsExtraLocks", IsExtraLocks);
     f.Field("IsRoundOver", m_IsRoundOver);
+    f.Field("HoldToCrouch", m_HoldToCrouch);
+    EDifficulty difficulty = m_Difficulty ? m_Difficulty->Type : EDifficulty::DEBUG;
+    f.Field("Difficulty", difficulty);
     int pending = static_cast<int>(m_Messages.size());
     f.Field("PendingMessages", pending);
     float due = static_cast<float>(m_MesageTime);

@@ -41,6 +41,13 @@ public:
     void SetLookInversion(bool horizontal, bool vertical);
     void SetSensitivityBoost(const engine::Vec2& boost);
     void SetSensitivityBoostAfter(const engine::Vec2& boostAfter);
+    void SetCameraShake(bool isOn);
+    // Degrees; 0 gives the player camera back its own.
+    void SetFieldOfView(float degrees);
+    void SetHoldToCrouch(bool isOn);
+    bool HoldToCrouch() const { return m_HoldToCrouch; }
+    void SetBrightness(float brightness);
+    void SetSubtitles(bool isOn);
     void ResetOptionsToDefault();
     void StoreAttempt();
 
@@ -95,6 +102,7 @@ private:
 
     engine::Ref<GameScene> m_Scene;
     engine::Ref<Player> m_Player;
+    bool m_HoldToCrouch = false;
     const ::GameSettings* m_GameSettings = nullptr;
     const DificultySettings* m_Difficulty = nullptr;
     engine::Ref<SpawnManager> m_SpawnManager;

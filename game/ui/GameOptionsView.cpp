@@ -33,15 +33,19 @@ void GameOptionsView::OnInitialize() {
     }
     if (auto* t = m_ToggleExtraLocks.Get())
         t->onValueChanged.Add<&GameOptionsView::OnExtraLocksChanged>(this);
+    m_Extras.Find(*this);
+    m_Extras.Listen<&GameOptionsView::OnExtraToggled, &GameOptionsView::OnExtraMoved>(this, true);
 }
 
 void GameOptionsView::OnDeinitialize() {
     if (auto* d = m_Dropdown.Get()) d->onValueChanged.Remove<&GameOptionsView::OnDropdownChanged>(this);
     if (auto* t = m_ToggleExtraLocks.Get())
         t->onValueChanged.Remove<&GameOptionsView::OnExtraLocksChanged>(this);
+    m_Extras.Listen<&GameOptionsView::OnExtraToggled, &GameOptionsView::OnExtraMoved>(this, false);
 }
 
 void GameOptionsView::OnOpen() {
+    m_Extras.Show(world(), m_DefaultFieldOfView);
     const EGameMode mode = UserSettings::GetGameMode(world());
     // Reopening in the same mode keeps what the user chose.
     if (m_IsInitialized && m_LastGameMode == mode) return;
@@ -67,6 +71,11 @@ void GameOptionsView::SelectDifficulty(int index) {
 
 void GameOptionsView::OnExtraLocksChanged(bool value) {
     UserSettings::SetExtraLocks(world(), value);
+}
+
+void GameOptionsView::Reflect(engine::Fields& f) {
+    View::Reflect(f);
+    f.Field("DefaultFieldOfView", m_DefaultFieldOfView);
 }
 
 void GameOptionsView::State(engine::Fields& f) {
