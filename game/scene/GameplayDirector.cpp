@@ -262,7 +262,12 @@ void GameplayDirector::OnUpdate() {
 }
 
 void GameplayDirector::ShowAdvertisement(const char* reason) {
-    if (PublisherServices* p = world().FindObjectOfType<PublisherServices>()) p->ShowAdvertisement(reason);
+    // Looked up once: a search walks every object into a new list, and a pause must not allocate.
+    if (!m_PublisherServicesSought || (m_PublisherServices.Id() && !m_PublisherServices)) {
+        m_PublisherServices = world().FindObjectOfType<PublisherServices>();
+        m_PublisherServicesSought = true;
+    }
+    if (PublisherServices* p = m_PublisherServices.Get()) p->ShowAdvertisement(reason);
 }
 
 void GameplayDirector::OnPlayerDied(engine::Object*, const MessagePayload&) {

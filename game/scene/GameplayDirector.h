@@ -19,6 +19,7 @@ class InputController;
 class InteractiveObject;
 class NPC;
 class Player;
+class PublisherServices;
 class ScaryObjectManager;
 class SpawnManager;
 class TrapsManager;
@@ -103,6 +104,8 @@ private:
     engine::Ref<GameScene> m_Scene;
     engine::Ref<Player> m_Player;
     bool m_HoldToCrouch = false;
+    engine::Ref<PublisherServices> m_PublisherServices;
+    bool m_PublisherServicesSought = false;
     const ::GameSettings* m_GameSettings = nullptr;
     const DificultySettings* m_Difficulty = nullptr;
     engine::Ref<SpawnManager> m_SpawnManager;
