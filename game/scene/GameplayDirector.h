@@ -29,7 +29,8 @@ class GameplayDirector : public BaseBehaviour, public ISceneObject {
 public:
     GameplayDirector();
 
-    // ISceneObject
+    // ISceneObject; the engine's own Start stays in view beside it.
+    using BaseBehaviour::Start;
     void Initialize(IScene* scene) override;
     void Start(IScene* scene) override;
     bool IsReadyForActivation() const override;
