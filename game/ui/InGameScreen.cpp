@@ -38,6 +38,8 @@ InGameScreen::InGameScreen() {
 
 void InGameScreen::Initialize(Frontend* frontend) {
     m_Frontend = frontend;
+    // Room for every HUD piece at once, so hiding them all at a catch does not allocate.
+    if (frontend) m_ItemsToHide.reserve(frontend->Behaviours().size());
     m_HUDHideControl = FindControl<HUDHideControl>(*this);
     m_HUDTrapEscapeControl = FindControl<HUDTrapEscapeControl>(*this);
     m_HUDMessageControl = FindControl<HUDMessageControl>(*this);
