@@ -129,6 +129,18 @@ TEST(OptionExtras, HoldToCrouchCrouchesWhileTheButtonIsHeld) {
             crouch->Button()->Press();
             r.Frames(1);
             EXPECT_FALSE(p->IsCrouching) << "a tap does not toggle";
+            // Let go under a low ceiling: down until there is room, then up by itself.
+            const engine::Vec3 open = p->Position();
+            hold(true);
+            r.Frames(2);
+            p->SetPosition({-6, 0.05f, 0});
+            r.Step(0.3f);
+            hold(false);
+            r.Step(0.5f);
+            EXPECT_TRUE(p->IsCrouching) << "no room to stand";
+            p->SetPosition(open);
+            r.Step(0.5f);
+            EXPECT_FALSE(p->IsCrouching) << "room again: up";
         }
 
         r.director()->SetHoldToCrouch(false);
