@@ -84,4 +84,5 @@ void GameOptionsView::State(engine::Fields& f) {
     int mode = static_cast<int>(m_LastGameMode);
     f.Field("DropdownValue", index);
     f.Field("m_LastGameMode", mode);
+    m_Extras.State(f);
 }

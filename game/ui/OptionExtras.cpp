@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/data/Fields.h"
 #include "game/core/Extensions.h"
 #include "game/core/settings/UserSettings.h"
 #include "game/scene/GameplayDirector.h"
@@ -106,4 +107,15 @@ void OptionExtras::Apply(GameplayDirector& director) {
     }
     if (v.brightness != m_Shown.brightness) director.SetBrightness(v.brightness);
     m_Shown = v;
+}
+
+void OptionExtras::State(engine::Fields& f) const {
+    Values v = Chosen();
+    f.Field("InvertLookHorizontal", v.invertHorizontal);
+    f.Field("InvertLookVertical", v.invertVertical);
+    f.Field("CameraShake", v.cameraShake);
+    f.Field("HoldToCrouch", v.holdToCrouch);
+    f.Field("Subtitles", v.subtitles);
+    f.Field("FieldOfView", v.fieldOfView);
+    f.Field("Brightness", v.brightness);
 }

@@ -9,6 +9,7 @@
 
 namespace engine {
 class Component;
+class Fields;
 class World;
 } // namespace engine
 
@@ -44,6 +45,9 @@ public:
     void Store(engine::World& world);
     // Applies and stores what changed since Show through the round's director.
     void Apply(GameplayDirector& director);
+
+    // What the controls hold now, for the console's dump of the menu.
+    void State(engine::Fields& f) const;
 
     // Calls the member on every change of any extra control.
     template <auto OnToggle, auto OnSlider, class T>

@@ -125,6 +125,11 @@ void BasePauseView::OnClose() {
     if (auto* s = m_MusicVolume.Get()) d->SetMusicVolume(s->value);
 }
 
+void BasePauseView::State(engine::Fields& f) {
+    View::State(f);
+    m_Extras.State(f);
+}
+
 void BasePauseView::FocusMusic() {
     if (!IsGamepad()) return;
     if (auto* s = m_MusicVolume.Get()) world().ui().SetSelected(&s->gameObject());

@@ -18,6 +18,7 @@ public:
     engine::ui::Slider* VerticalLook() const { return m_VerticalLookSensitivity.Get(); }
     engine::ui::Slider* MusicVolume() const { return m_MusicVolume.Get(); }
     const OptionExtras& Extras() const { return m_Extras; }
+    void State(engine::Fields& f) override;
 
 protected:
     // The names of the look sliders differ between the menus.
