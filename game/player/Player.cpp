@@ -52,7 +52,8 @@ float Player::FieldOfView() const {
 void Player::SetFieldOfView(float degrees) {
     engine::Transform* camera = Camera();
     auto* eye = camera ? camera->gameObject().GetComponent<engine::render::Camera>() : nullptr;
-    if (eye) eye->fieldOfView = degrees > 0 ? degrees : m_LevelFieldOfView;
+    // A hand-edited store cannot turn the camera inside out.
+    if (eye) eye->fieldOfView = degrees > 0 ? std::clamp(degrees, 1.f, 179.f) : m_LevelFieldOfView;
 }
 
 engine::Transform* Player::ItemHolder() const {
