@@ -29,10 +29,7 @@ void OptionExtras::Find(const engine::Component& menu) {
     subtitles = Named<engine::ui::Toggle>(menu, "ToggleSubtitles");
     fieldOfView = Named<engine::ui::Slider>(menu, "SliderFieldOfView");
     brightness = Named<engine::ui::Slider>(menu, "SliderBrightness");
-    if (auto* s = fieldOfView.Get()) {
-        s->wholeNumbers = false;
-        s->SetRange(kMinFieldOfView, kMaxFieldOfView);
-    }
+    if (auto* s = fieldOfView.Get()) s->SetRange(kMinFieldOfView, kMaxFieldOfView);
     if (auto* s = brightness.Get()) s->SetRange(kMinBrightness, kMaxBrightness);
 }
 
