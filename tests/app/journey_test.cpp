@@ -197,7 +197,7 @@ TEST(Journey, TheHouseIsWonOnPracticeByInputAlone) {
 }
 
 TEST(Journey, TheHouseIsLostOnNormalWhenThePlayerIsCaughtFiveTimes) {
-    const std::string trace = HouseJourney("house_lose.json", 19000);
+    const std::string trace = HouseJourney("house_lose.json", 22000);
     EXPECT_EQ(Count(trace, R"("id":"player.died")"), 5);
     EXPECT_NE(trace.find(R"("event":"opened","view":"GameFailedView")"), std::string::npos);
     EXPECT_EQ(trace.find("GameFinishedView"), std::string::npos);

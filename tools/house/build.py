@@ -568,6 +568,49 @@ def scares(level):
     return out
 
 
+def scripted(level):
+    """The scripted scenes: each scare with its characters' spawn points and the spots they use."""
+    out, types = [], []
+    for sc in getattr(plan, "SCRIPTED", []):
+        name, room = sc["name"], sc["room"]
+        key = name.lower()
+        children, points = [], []
+        origin = level.at(room, *sc["at"])
+
+        def local(x, z):  # the scene's markers are placed under the scare
+            p = level.at(room, x, z)
+            return vec(p[0] - origin[0], p[1] - origin[1], p[2] - origin[2])
+
+        for spot, (x, z) in sorted(sc["spots"].items()):
+            children.append({"name": "Spot_" + spot, "id": key + "_" + spot, "transform": {"position": local(x, z)}})
+
+        def refer(command):
+            c = dict(command)
+            if isinstance(c.get("Destination"), str) and c["Destination"].startswith("@"):
+                c["Destination"] = "@" + key + "_" + c["Destination"][1:]
+            return c
+
+        for i, (prefab, x, z, yaw, commands) in enumerate(sc["characters"]):
+            point = "%s/Point_%d_%s" % (name, i, prefab)
+            children.append({"name": "Point_%d_%s" % (i, prefab),
+                             "transform": {"position": local(x, z), "rotation": {"euler": [0, yaw, 0]}},
+                             "components": [{"type": "NPCSpawnPoint", "NPCType": prefab,
+                                             "Commands": {"Data": [refer(c) for c in commands]}}]})
+            points.append("scene/GameplayDirector/Scenes/" + point)
+            if prefab not in types:
+                types.append(prefab)
+        lo, hi = sc["range"]
+        out.append({"name": name, "id": key, "transform": {"position": vec(*origin)},
+                    "components": [{"type": "AIScriptScaryObject", "ActivationType": sc["class"],
+                                    "Activations": {"Min": 1, "Max": 1}, "Range": {"Min": lo, "Max": hi},
+                                    "ActivationSound": sc["sound"], "Spawnpoints": points}],
+                    "children": children})
+    # One template of each kind of character the scenes bring in, kept inactive by its prefab.
+    templates = [{"prefab": t, "name": t, "id": "npc_" + t.lower(), "transform": {"position": [r3(i), -20, 0]}}
+                 for i, t in enumerate(types)]
+    return out, templates
+
+
 def exit_object(level):
     e = plan.EXIT
     x, y, z = level.at(e["room"], e["x"], e["z"])
@@ -636,15 +679,20 @@ def build_director(level, director):
         if c["type"] == "VRN_Footsteps":
             c["GroundTypes"] = FOOTSTEPS
     enemy, butcher = enemies(level, old)
+    scenes, templates = scripted(level)
     spawn = {"name": "SpawnManager", "components": [{"type": "SpawnManager", "Player": "@player",
                                                       "EnemyZombie": "@enemy", "EnemyButcher": "@butcher"}]}
+    if templates:
+        spawn["components"][0]["NPCTemplates"] = ["@" + t["id"] for t in templates]
     geo = {"name": "Level", "components": [{"type": "NavSurface", "bakedFile": NAV_FILE}],
            "children": geometry(level) + lights(level)}
     world = [{"name": "Doors", "children": door_objects(level) + [exit_object(level)]},
              {"name": "Furniture", "children": furniture(level)},
              {"name": "Items", "children": items(level)},
              {"name": "Zones", "children": zones(level)},
-             {"name": "Scares", "children": scares(level)}]
+             {"name": "Scares", "children": scares(level)},
+             {"name": "Scenes", "children": scenes},
+             {"name": "Characters", "children": templates}]
     director["children"] = ([spawn, old["AudioManager"], traps(), old["ScaryObjectManager"], old["EffectManager"],
                              old["TutorialManager"], spawn_points(level), geo] + world +
                             [player, enemy, old["EnemyTarget"], butcher, old["ButcherTarget"], patrol(level),

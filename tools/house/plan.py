@@ -182,3 +182,42 @@ SCARES = [
     ("CellDoor_Crypt", "Interaction", "Rare", "Crypt", 1.5, 4,
      {"door": "Door_Crypt_Cells", "open": "Open", "range": (0, 3), "enemy": {"IsDifferentFloor": True}}),
 ]
+
+# Scripted scenes: a scare that brings in characters, each acting out its commands.
+#   at: where the scare stands (room coordinates), range: how near the player must come
+#   spots: named points the commands walk to (room coordinates); commands name them "@spot"
+#   characters: (prefab, x, z, facing in degrees, commands)
+SCRIPTED = [
+    {"name": "ButcherScene_Dining", "room": "Dining", "at": (4, 1.8), "range": (0, 3), "class": "Normal",
+     "sound": "Audio/sting_swell",
+     "spots": {"victim": (4, 6.6), "butcher": (4, 5.7), "drag": (1.5, 7.0)},
+     "characters": [
+         ("NPCButcher", 1.0, 4.5, 90, [
+             {"Type": "WalkTo", "Destination": "@butcher", "Duration": -1},
+             {"Type": "RotateTo", "Destination": "@victim", "Speed": 8, "Duration": -1},
+             {"Type": "Attack", "Attack": 1, "Duration": 1.5, "Sound": "Audio/chainsaw_rev", "Is3DSound": True},
+             {"Type": "DragNPC", "DragPoint": "Chest", "Duration": 0.2},
+             {"Type": "RunTo", "Destination": "@drag", "Speed": 2, "Duration": -1},
+             {"Type": "Wait", "Duration": 1, "IsOutOfFOV": True, "Distance": 4},
+             {"Type": "Despawn"}]),
+         ("NPCFemale", 4, 6.6, 180, [
+             {"Type": "Idle", "Duration": 1},
+             {"Type": "Fear", "Duration": 5.6, "Sound": "Audio/scare_whisper"},
+             {"Type": "Dead", "UseRagdoll": True, "RemoveBodyparts": True, "Duration": 0.5},
+             {"Type": "Wait", "Duration": 1, "IsOutOfFOV": True, "Distance": 4},
+             {"Type": "Despawn"}])]},
+    {"name": "PrisonerScene_Attic", "room": "Attic", "at": (4, 3.5), "range": (0, 2.5), "class": "Rare",
+     "sound": "Audio/npc_moan",
+     "spots": {"corner": (1.5, 6.5), "window": (6.5, 1.5)},
+     "characters": [
+         ("NPCPrisoner", 6.5, 6.5, 270, [
+             {"Type": "Fear", "Duration": 3, "Sound": "Audio/npc_moan"},
+             {"Type": "RunTo", "Destination": "@corner", "Speed": 3, "Duration": -1},
+             {"Type": "Wait", "Duration": 1, "IsOutOfFOV": True, "Distance": 3},
+             {"Type": "Despawn"}]),
+         ("NPCMaleFat", 1.5, 1.5, 90, [
+             {"Type": "WalkTo", "Destination": "@window", "Duration": -1},
+             {"Type": "Idle", "Duration": 2},
+             {"Type": "Wait", "Duration": 1, "IsOutOfFOV": True, "Distance": 3},
+             {"Type": "Despawn"}])]},
+]
