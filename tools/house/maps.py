@@ -39,7 +39,7 @@ COLORS = {
     "bottle": (80, 200, 110), "hanging": (250, 220, 90), "lamp": (255, 240, 150), "spawn_player": (60, 220, 90),
     "spawn_enemy": (230, 50, 60), "patrol": (190, 90, 230), "item": (245, 245, 245), "reserved": (255, 170, 40),
     "kill": (230, 40, 40), "hint": (60, 210, 220), "dungeon": (200, 200, 200), "exit": (40, 230, 90),
-    "text": (240, 240, 240), "scare": (255, 80, 200),
+    "text": (240, 240, 240), "scare": (255, 80, 200), "character": (120, 230, 230),
 }
 TITLES = {"ground": "GROUND FLOOR", "upper": "UPPER FLOOR", "dungeon": "DUNGEON"}
 
@@ -114,7 +114,7 @@ LEGEND = [
     ("item", "common item point"), ("locked", "locked door"), ("padlock", "optional lock"),
     ("cracks", "cracking floor"), ("lamp", "lamp (ring: flickers)"), ("bottle", "noise maker"),
     ("kill", "kill zone"), ("hint", "hint zone"), ("dungeon", "dungeon zone"), ("exit", "way out"),
-    ("scare", "scare"),
+    ("scare", "scare"), ("character", "character of a scripted scene"),
 ]
 
 
@@ -266,6 +266,11 @@ def draw(level, plan, footprints, hiding, facing):
                     for t in (-1, 0, 1):
                         c.put(int(px + k), int(pz + k + t), COLORS["scare"])
                         c.put(int(px + k), int(pz - k + t), COLORS["scare"])
+        for sc in getattr(plan, "SCRIPTED", []):
+            if level.rooms[sc["room"]]["floor"] == floor:
+                for prefab, x, z, yaw, commands in sc["characters"]:
+                    px, pz = P(*room_at(sc["room"], x, z))
+                    c.disc(px, pz, 6, COLORS["character"], ring=True)
         for spawns, color in ((plan.PLAYER_SPAWNS, "spawn_player"), (plan.ENEMY_SPAWNS, "spawn_enemy")):
             for room, x, z in spawns:
                 if level.rooms[room]["floor"] == floor:
