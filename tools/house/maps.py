@@ -114,7 +114,7 @@ LEGEND = [
     ("item", "common item point"), ("locked", "locked door"), ("padlock", "optional lock"),
     ("cracks", "cracking floor"), ("lamp", "lamp (ring: flickers)"), ("bottle", "noise maker"),
     ("kill", "kill zone"), ("hint", "hint zone"), ("dungeon", "dungeon zone"), ("exit", "way out"),
-    ("scare", "scare"), ("character", "character of a scripted scene"),
+    ("scare", "scare"), ("character", "scripted character"),
 ]
 
 
