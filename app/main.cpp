@@ -25,5 +25,6 @@ int main(int argc, char** argv) {
     case ParseOutcome::Run:
         break;
     }
+    if (options.command == "autoplay") return RunAutoplay(options);
     return options.command == "sim" ? RunSim(options) : RunPlay(options);
 }
