@@ -546,17 +546,23 @@ void Bot::Approach(float stopDistance) {
         if (!m_Route.Plan(m_World, at, m_Goal.point)) m_Route.Clear();
     }
     Vec3 toward = m_Route.empty() ? m_Goal.point : m_Route.Steer(at);
-    // Held in place by something: a step aside, then the route again.
-    if (glm::distance(at, m_LastPosition) > 0.05f) {
+    // Held in place by something (a door leaf, a corner): off to a free point nearby for a
+    // moment, a different way each time, then the route again.
+    if (glm::distance(at, m_LastPosition) > 0.3f) {
         m_LastPosition = at;
         m_StillSince = m_Frame;
-    } else if (m_Frame - m_StillSince > 40) {
-        const float side = (NextRandom() & 1) ? 1.f : -1.f;
-        const Vec3 r = m_Player->transform().right();
-        toward = at + r * side * 2.f;
-        m_StillSince = m_Frame - 20;
-        m_NextPlan = m_Frame + 15;
+    } else if (m_Frame - m_StillSince > 50 && m_Frame >= m_UnstickUntil) {
+        const float angle = static_cast<float>(NextRandom() % 8) * 0.785398f;
+        engine::nav::NavHit hit;
+        const Vec3 away = at + Vec3(std::sin(angle), 0, std::cos(angle)) * 2.5f;
+        m_UnstickPoint = engine::nav::SamplePosition(m_World, away, 2.f, engine::nav::kAllAreas, hit)
+                             ? hit.position
+                             : away;
+        m_UnstickUntil = m_Frame + 40;
+        m_StillSince = m_Frame;
+        m_NextPlan = m_UnstickUntil;
     }
+    if (m_Frame < m_UnstickUntil) toward = m_UnstickPoint;
     Walk(toward, stopDistance + 0.5f);
     if (GroundDistance(at, m_Goal.point) > kReach + 0.6f)
         LookAt(Vec3(toward.x, m_Camera ? m_Camera->position().y : at.y + 1.6f, toward.z));

@@ -141,6 +141,8 @@ private:
     int m_Presses = 0;
     engine::Vec3 m_LastPosition{0};
     long m_StillSince = 0;
+    long m_UnstickUntil = 0;
+    engine::Vec3 m_UnstickPoint{0};
     long m_SafeSince = 0;
     bool m_HoldingEscape = false;
     bool m_Moving = false;

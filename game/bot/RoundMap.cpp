@@ -217,12 +217,19 @@ void RoundMap::PixelOf(const Vec3& at, int& x, int& y) const {
     y = kMargin + 24 + static_cast<int>(std::lround((m_MaxZ - at.z) * m_Scale));
 }
 
+namespace {
+// Farther than this between two samples is a respawn or a teleport, not a walk.
+constexpr float kJump = 3.f;
+} // namespace
+
 void RoundMap::AddPlayer(const Vec3& at) {
+    if (!m_Player.empty() && glm::distance(m_Player.back().at, at) > kJump) m_PlayerBreak = true;
     m_Player.push_back({at, AIStateType::None, m_PlayerBreak});
     m_PlayerBreak = false;
 }
 
 void RoundMap::AddEnemy(const Vec3& at, AIStateType state) {
+    if (!m_Enemy.empty() && glm::distance(m_Enemy.back().at, at) > kJump) m_EnemyBreak = true;
     m_Enemy.push_back({at, state, m_EnemyBreak});
     m_EnemyBreak = false;
 }
