@@ -7,6 +7,18 @@ namespace {
 
 using engine::Vec3;
 
+// Samples every half metre, as a round's are.
+void Walk(RoundMap& map, Vec3 from, Vec3 to, AIStateType enemy = AIStateType::None) {
+    const int steps = static_cast<int>(glm::distance(from, to) / 0.5f);
+    for (int i = 0; i <= steps; ++i) {
+        const Vec3 at = from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps));
+        if (enemy == AIStateType::None)
+            map.AddPlayer(at);
+        else
+            map.AddEnemy(at, enemy);
+    }
+}
+
 RoundMap TwoRooms() {
     RoundMap map;
     // A 10 m by 10 m floor with a wall across it, and an upper floor over its east half.
@@ -22,15 +34,14 @@ TEST(RoundMap, DrawsPathsAndMarksWhereTheyHappenedOnTheirFloor) {
     EXPECT_EQ(map.FloorOf(Vec3(2, 0, 2)), 0);
     EXPECT_EQ(map.FloorOf(Vec3(7, 3, 2)), 1);
 
-    map.AddPlayer(Vec3(1, 0, 1));
-    map.AddPlayer(Vec3(1, 0, 9));
-    map.AddEnemy(Vec3(8, 0, 2), AIStateType::Patrol);
-    map.AddEnemy(Vec3(8, 0, 8), AIStateType::Pursuit);
+    Walk(map, Vec3(1, 0, 1), Vec3(1, 0, 9));
+    map.AddPlayer(Vec3(9, 0, 9)); // a respawn across the room is no walk
+    Walk(map, Vec3(8, 0, 2), Vec3(8, 0, 4), AIStateType::Patrol);
+    Walk(map, Vec3(8, 0, 4), Vec3(8, 0, 8), AIStateType::Pursuit);
     map.AddMark(RoundMap::Mark::Death, Vec3(3, 0, 8));
     map.AddMark(RoundMap::Mark::Final, Vec3(6, 0, 1));
-    map.BreakPaths(); // upstairs, after a respawn
-    map.AddPlayer(Vec3(7, 3, 5));
-    map.AddPlayer(Vec3(9, 3, 5));
+    map.BreakPaths(); // upstairs
+    Walk(map, Vec3(7, 3, 5), Vec3(9, 3, 5));
 
     const RoundMap::Picture ground = map.Draw(0);
     EXPECT_EQ(ground.rgb.size(), static_cast<size_t>(ground.width * ground.height * 3));
@@ -47,6 +58,7 @@ TEST(RoundMap, DrawsPathsAndMarksWhereTheyHappenedOnTheirFloor) {
         {Vec3(3, 0, 8), RoundMap::MarkColour(RoundMap::Mark::Death), "the death"},
         {Vec3(6, 0, 1), RoundMap::MarkColour(RoundMap::Mark::Final), "the final object"},
         {Vec3(2, 0, 5), RoundMap::Rgb{210, 210, 215}, "the wall"},
+        {Vec3(5, 0, 9), RoundMap::Rgb{92, 92, 100}, "the floor, where no line joins the respawn"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
