@@ -84,10 +84,11 @@ TEST(Autoplay, ARoundReplaysByteForByteFromTheRecordedInput) {
     for (const char* controller : {"touch", "gamepad"}) {
         SCOPED_TRACE(controller);
         TempDir dir;
-        const Result played =
-            Horror(std::string("autoplay --scene BotRound --seed 7 --difficulty normal --controller ") +
-                   controller + " --trace " + dir.path.string());
+        const Result played = Horror(
+            std::string("autoplay --scene BotRound --seed 6 --rounds 2 --difficulty normal --controller ") +
+            controller + " --trace " + dir.path.string());
         ASSERT_EQ(played.code, 0) << played.out << played.err;
+        // The second round of the run: nothing the first left behind in the process changes it.
         EXPECT_NE(played.out.find("seed 7  result success  attempts 1"), std::string::npos) << played.out;
         const std::string stem = std::string("normal-normal-") + controller + "-7";
         std::string replay = Read(dir.path / (stem + ".replay"));
