@@ -3,10 +3,12 @@
 in-game screen and the round views of the game level, and a navigation mesh over the floors and
 walls, so a round there can be played through the interface alone.
 
-    python3 tools/bot/levels.py      # rewrites content/Scenes/BotRound.json and BotHunt.json
+    python3 tools/bot/levels.py          # rewrites content/Scenes/BotRound.json and BotHunt.json
+    python3 tools/bot/levels.py --check  # exits 1 when they are behind the levels they come from
 """
 import json
 import pathlib
+import sys
 
 CONTENT = pathlib.Path(__file__).resolve().parents[2] / "content"
 
@@ -67,10 +69,20 @@ def bot_hunt():
     return scene
 
 
-def write(name, scene):
-    (CONTENT / "Scenes" / f"{name}.json").write_text(json.dumps(scene, indent=1) + "\n")
+def text(scene):
+    return json.dumps(scene, indent=1) + "\n"
 
 
 if __name__ == "__main__":
-    write("BotRound", bot_round())
-    write("BotHunt", bot_hunt())
+    levels = {"BotRound": bot_round(), "BotHunt": bot_hunt()}
+    stale = []
+    for name, scene in levels.items():
+        path = CONTENT / "Scenes" / f"{name}.json"
+        if "--check" not in sys.argv:
+            path.write_text(text(scene))
+        elif not path.exists() or path.read_text() != text(scene):
+            stale.append(name)
+    if stale:
+        print("behind the levels they are made from: " + ", ".join(stale) +
+              "; run python3 tools/bot/levels.py", file=sys.stderr)
+        sys.exit(1)
