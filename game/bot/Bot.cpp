@@ -43,6 +43,8 @@ constexpr long kThinkEvery = 5;  // frames between two decisions
 constexpr long kPlanEvery = 25;  // frames between two route plans to the same goal
 constexpr long kPressEvery = 20; // frames between two presses of the same control
 constexpr float kReach = 1.3f;   // metres from an object at which it is used
+constexpr float kDoorReach = 1.75f;
+constexpr long kDoorSwingFrames = 50;
 constexpr float kThreatNear = 4.5f, kThreatSeen = 8.f, kSafeAway = 10.f;
 constexpr long kSafeFrames = 150; // the enemy away this long before the bot leaves its hiding place
 constexpr long kGiveUpFrames = 500;
@@ -502,6 +504,11 @@ bool Bot::ChooseExplore(Goal& goal) {
 
 void Bot::Act() {
     Player* player = m_Player.Get();
+    // A door just pushed open swings through where the bot would walk.
+    if (m_Frame < m_StandUntil && !player->IsInsideTrap) {
+        StopMoving();
+        return;
+    }
     switch (m_Goal.activity) {
     case Activity::Escaping:
         StopMoving();
@@ -523,14 +530,20 @@ void Bot::Act() {
         Approach(0.6f);
         if (GroundDistance(player->Position(), m_Goal.point) < 1.2f) PressHide();
         break;
-    default:
-        Approach(kReach);
-        if (GroundDistance(player->Position(), m_Goal.point) < kReach + 0.6f) {
+    default: {
+        // A door is opened from beyond the sweep of its leaf, which would push the bot aside.
+        const float reach = m_Goal.activity == Activity::Opening ? kDoorReach : kReach;
+        Approach(reach);
+        if (GroundDistance(player->Position(), m_Goal.point) < reach + 0.6f) {
             LookAt(m_Goal.aim);
             auto* target = dynamic_cast<InteractiveObject*>(m_Goal.target.Get());
-            if (target && m_Sensor && m_Sensor->ActiveInteraction() == target) Interact(target);
+            if (target && m_Sensor && m_Sensor->ActiveInteraction() == target) {
+                Interact(target);
+                if (m_Goal.activity == Activity::Opening) m_StandUntil = m_Frame + kDoorSwingFrames;
+            }
         }
         break;
+    }
     }
     // Too long at one goal: try another for a while.
     if (m_Frame - m_GoalSince > kGiveUpFrames && m_Goal.target) {
@@ -544,6 +557,9 @@ void Bot::Approach(float stopDistance) {
     const Vec3 at = m_Player->Position();
     if (GroundDistance(at, m_Goal.point) < stopDistance) {
         StopMoving();
+        // Standing on purpose is not being held in place.
+        m_LastPosition = at;
+        m_StillSince = m_Frame;
         return;
     }
     if (m_Frame >= m_NextPlan || m_Route.empty()) {
@@ -598,6 +614,7 @@ void Bot::Walk(const Vec3& toward, float slowWithin) {
 }
 
 void Bot::StopMoving() {
+    m_StillSince = m_Frame;
     if (!m_Moving) return;
     m_Moving = false;
     if (m_Plan.gamepad) {

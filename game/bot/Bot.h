@@ -142,6 +142,7 @@ private:
     engine::Vec3 m_LastPosition{0};
     long m_StillSince = 0;
     long m_UnstickUntil = 0;
+    long m_StandUntil = 0;
     engine::Vec3 m_UnstickPoint{0};
     long m_SafeSince = 0;
     bool m_HoldingEscape = false;
