@@ -45,7 +45,7 @@ constexpr long kPressEvery = 20; // frames between two presses of the same contr
 constexpr float kReach = 1.3f;   // metres from an object at which it is used
 constexpr float kDoorReach = 1.75f;
 constexpr long kDoorSwingFrames = 50;
-constexpr float kThreatNear = 4.5f, kThreatSeen = 8.f, kSafeAway = 10.f;
+constexpr float kThreatNear = 4.5f, kThreatSeen = 8.f;
 constexpr long kSafeFrames = 150; // the enemy away this long before the bot leaves its hiding place
 constexpr long kGiveUpFrames = 500;
 
