@@ -26,5 +26,6 @@ int main(int argc, char** argv) {
         break;
     }
     if (options.command == "bake-nav") return RunBakeNav(options);
+    if (options.command == "autoplay") return RunAutoplay(options);
     return options.command == "sim" ? RunSim(options) : RunPlay(options);
 }

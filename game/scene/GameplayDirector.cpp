@@ -430,6 +430,10 @@ bool GameplayDirector::IsTutorial() const {
     return t && !t->IsTutorialFinished();
 }
 
+InteractiveObject* GameplayDirector::FinalObject() const {
+    return m_FinalObject.Get();
+}
+
 EGameMode GameplayDirector::GameMode() const {
     const EGameMode mode = UserSettings::GetGameMode(world());
     return mode != EGameMode::NotSet ? mode : m_GameMode;
