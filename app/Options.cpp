@@ -18,7 +18,8 @@ const char* Usage() {
            "  horror sim --scene NAME [--seed N] [--dt SECONDS] (--frames N | --seconds S)\n"
            "             [--input SCRIPT.json] [--trace FILE|-] [--prefs FILE] [--language CODE]\n"
            "             [--controller touch|gamepad] [--content DIR] [--set KEY=VALUE ...]\n"
-           "             [--hash-every N]\n";
+           "             [--hash-every N]\n"
+           "  horror check-level SCENE [--content DIR]\n";
 }
 
 long FrameCount(const Options& o) {
@@ -132,6 +133,9 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
     play->add_flag("--fullscreen", o.fullscreen);
     play->add_option("--screenshot", o.screenshot);
     play->add_flag("--overlay", o.overlay);
+    CLI::App* check = app.add_subcommand("check-level", "reports what is wrong with a level, one line each");
+    check->add_option("scene", o.scene)->required();
+    check->add_option("--content", o.contentDir);
     auto bad = [&](std::string message) {
         error = std::move(message);
         return ParseOutcome::Error;
@@ -142,9 +146,13 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
     } catch (const CLI::CallForHelp&) {
         return ParseOutcome::Help;
     } catch (const CLI::ParseError& e) {
-        if (!sim->parsed() && !play->parsed() && argv[1][0] != '-')
+        if (!sim->parsed() && !play->parsed() && !check->parsed() && argv[1][0] != '-')
             return bad("unknown command '" + std::string(argv[1]) + "'");
         return bad(e.what());
+    }
+    if (check->parsed()) {
+        o.command = check->get_name();
+        return ParseOutcome::Run;
     }
     CLI::App* cmd = sim->parsed() ? sim : play;
     o.command = cmd->get_name();

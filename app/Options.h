@@ -7,7 +7,7 @@
 #include <vector>
 
 struct Options {
-    std::string command; // "sim" or "play"
+    std::string command; // "sim", "play" or "check-level"
     std::string scene;
     uint64_t seed = 1;
     double dt = 0.02; // seconds of real time per frame

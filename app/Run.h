@@ -5,6 +5,7 @@
 enum ExitCode {
     kExitDone = 0,
     kExitTraceLost = 1,
+    kExitLevelFaults = 1, // check-level found something wrong
     kExitBadCommandLine = 2,
     kExitBadContent = 3,
     kExitNoDisplay = 4, // play found no display to open its window on
@@ -13,6 +14,8 @@ enum ExitCode {
 
 // Runs the game headless, traced; returns the exit code.
 int RunSim(const Options& options);
+// Checks a level headless and prints its faults, one line each; 0 when there are none.
+int RunCheckLevel(const Options& options);
 // Opens the game in a window; with --screenshot renders fixed frames and writes the last one.
 int RunPlay(const Options& options);
 

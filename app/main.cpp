@@ -1,4 +1,5 @@
-// The horror program: play opens the game, sim runs it headless and traced.
+// The horror program: play opens the game, sim runs it headless and traced, check-level checks a
+// level.
 #include <cstdio>
 
 #include "Options.h"
@@ -25,5 +26,6 @@ int main(int argc, char** argv) {
     case ParseOutcome::Run:
         break;
     }
+    if (options.command == "check-level") return RunCheckLevel(options);
     return options.command == "sim" ? RunSim(options) : RunPlay(options);
 }

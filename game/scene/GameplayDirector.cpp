@@ -405,6 +405,10 @@ const std::vector<engine::Ref<NPC>>& GameplayDirector::NPCs() const {
     return spawn ? spawn->NPCs() : kNoNPCs;
 }
 
+InteractiveObject* GameplayDirector::FinalObject() const {
+    return m_FinalObject.Get();
+}
+
 GameScene* GameplayDirector::Scene() const {
     return m_Scene.Get();
 }

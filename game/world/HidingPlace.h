@@ -23,6 +23,7 @@ public:
     bool CanLeave() const { return true; }
 
     engine::Transform* CameraHolder() const override;
+    bool HasCameraHolder() const;
     void Use() override;
     void Leave() override;
 
