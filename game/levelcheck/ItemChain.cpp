@@ -14,6 +14,12 @@ namespace levelcheck {
 
 namespace {
 
+// Where an item may lie, and the node that holds it there.
+struct Spot {
+    engine::GameObject* node;
+    engine::Vec3 point;
+};
+
 // A door with links, and what the player reaches while it stays shut.
 struct Lock {
     OpenableInteractiveObject* door;
@@ -67,7 +73,8 @@ public:
     }
 
     // Where the item can lie: the spawn points it may be given, or where the level put it.
-    void PlaceItem(CollectableInteractiveObject& item) {
+    std::vector<Spot> SpotsOf(CollectableInteractiveObject& item) const {
+        std::vector<Spot> spots;
         if (item.UseSpawnSystem()) {
             std::vector<ItemSpawnPoint*> reserved, common;
             for (ItemSpawnPoint* p : itemPoints) {
@@ -78,14 +85,19 @@ public:
                          std::find(allowed.begin(), allowed.end(), item.ItemID()) != allowed.end())
                     reserved.push_back(p);
             }
-            const std::vector<ItemSpawnPoint*>& points = reserved.empty() ? common : reserved;
-            for (ItemSpawnPoint* p : points) {
+            for (ItemSpawnPoint* p : reserved.empty() ? common : reserved) {
                 engine::Transform* parent = p->ParentOverride();
-                Place(parent ? parent->gameObject() : p->gameObject(), p->transform().position(), nullptr);
+                spots.push_back(
+                    {parent ? &parent->gameObject() : &p->gameObject(), p->transform().position()});
             }
-            if (!points.empty()) return;
         }
-        Place(item.gameObject(), item.transform().position(), &item);
+        if (spots.empty()) spots.push_back({&item.gameObject(), item.transform().position()});
+        return spots;
+    }
+
+    void PlaceItem(CollectableInteractiveObject& item) {
+        for (const Spot& spot : SpotsOf(item))
+            Place(*spot.node, spot.point, spot.node == &item.gameObject() ? &item : nullptr);
     }
 
     // The containers holding a place and the doors the player must open to get there.
@@ -131,6 +143,23 @@ void CheckItemChain(LevelScan& scan) {
             scan.Report(o->gameObject(),
                         "needs item " + Quoted(id) +
                             ", which no item of the level carries, on the way to the final object");
+    }
+    // A key that may lie where only its own door leads: the player may never get it.
+    for (const Lock& lock : chain.locks) {
+        const std::string& id = lock.door->ActivationItemID();
+        if (id.empty()) continue;
+        for (CollectableInteractiveObject* item : chain.items) {
+            if (item->ItemID() != id) continue;
+            for (const Spot& spot : chain.SpotsOf(*item))
+                if (scan.Reached(spot.point, kReachWithin) &&
+                    !scan.Reached(lock.shut, spot.point, kReachWithin)) {
+                    scan.Report(item->gameObject(),
+                                "item " + Quoted(id) + " can lie behind " +
+                                    lock.door->gameObject().GetPath() +
+                                    ", the door it opens, so the player may never get it");
+                    break;
+                }
+        }
     }
     for (CollectableInteractiveObject* item : chain.items) {
         const std::string& id = item->ItemID();

@@ -111,7 +111,7 @@ TEST(LevelCheck, TheBrokenLevelReportsEachFaultAtItsObject) {
 
 TEST(LevelCheck, TheChainFollowsContainersLocksAndBlockersToTheItemsItNeeds) {
     // The exit needs a key kept in the cupboard, and a padlock blocks it: the cupboard key leads to
-    // the exit now, the padlock's key is missing, and a study door without its key stops the way.
+    // the exit now, the padlock's key is missing, and the study key lies behind the study door.
     const BrokenContent content([](json& level) {
         json& exit = Child(level, "Exit");
         exit["components"][0]["ActivationItemID"] = "key_exit";
@@ -127,8 +127,7 @@ TEST(LevelCheck, TheChainFollowsContainersLocksAndBlockersToTheItemsItNeeds) {
                           {{{"type", "InteractiveObject"},
                             {"ActivationItemID", "key_padlock"},
                             {"FinishAfterActivation", true}}}}});
-        for (size_t i = 0; i < items.size(); ++i)
-            if (items[i]["name"] == "StudyKey") items.erase(i--);
+        Child(level, "StudyKey")["transform"]["position"] = {15, 0.1, 5};
     });
     const Result r = content.Check();
     EXPECT_EQ(r.code, 1) << r.err;
@@ -136,13 +135,11 @@ TEST(LevelCheck, TheChainFollowsContainersLocksAndBlockersToTheItemsItNeeds) {
     for (const std::string& line : r.lines)
         if (line.find("item") != std::string::npos) chain.push_back(line);
     ASSERT_EQ(chain.size(), 2u) << ::testing::PrintToString(r.lines);
-    // In the order the chain finds them: the exit's blocker, then the door on the way to it.
     EXPECT_EQ(chain[0], kDirector +
                             "Padlock: needs item 'key_padlock', which no item of the level carries, on the "
                             "way to the final object");
-    EXPECT_EQ(chain[1], kDirector +
-                            "StudyDoor: needs item 'key_study', which no item of the level carries, on the "
-                            "way to the final object");
+    EXPECT_EQ(chain[1], kDirector + "StudyKey: item 'key_study' can lie behind " + kDirector +
+                            "StudyDoor, the door it opens, so the player may never get it");
 }
 
 TEST(LevelCheck, TheGamesLevelsReportWhatTheyHold) {
