@@ -105,9 +105,10 @@ public:
         for (engine::Transform* t = &node.transform(); t; t = t->parent())
             for (InteractiveObject* o : objects)
                 if (&o->gameObject() == &t->gameObject() && o != self) Need(o);
-        if (!scan.Reached(point, kReachWithin)) return; // unreachable places are said elsewhere
+        const engine::Vec3 feet = FeetFor(point);
+        if (!scan.Reached(feet, kReachWithin)) return; // unreachable places are said elsewhere
         for (const Lock& lock : locks)
-            if (!scan.Reached(lock.shut, point, kReachWithin)) Need(lock.door);
+            if (!scan.Reached(lock.shut, feet, kReachWithin)) Need(lock.door);
     }
 
     LevelScan& scan;
@@ -151,8 +152,8 @@ void CheckItemChain(LevelScan& scan) {
         for (CollectableInteractiveObject* item : chain.items) {
             if (item->ItemID() != id) continue;
             for (const Spot& spot : chain.SpotsOf(*item))
-                if (scan.Reached(spot.point, kReachWithin) &&
-                    !scan.Reached(lock.shut, spot.point, kReachWithin)) {
+                if (scan.Reached(FeetFor(spot.point), kReachWithin) &&
+                    !scan.Reached(lock.shut, FeetFor(spot.point), kReachWithin)) {
                     scan.Report(item->gameObject(),
                                 "item " + Quoted(id) + " can lie behind " +
                                     lock.door->gameObject().GetPath() +

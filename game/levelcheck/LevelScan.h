@@ -13,8 +13,15 @@ namespace levelcheck {
 
 // How far from a marker the mesh may lie: characters stand on it, items are taken from it.
 inline constexpr float kStandWithin = 1.f;  // metres
-inline constexpr float kReachWithin = 2.f;  // metres: the player's interaction reach
+inline constexpr float kReachWithin = 2.f;  // metres: the player's interaction reach, from the eyes
+inline constexpr float kEyeHeight = 1.6f;   // metres above the floor
 inline constexpr float kSmallestRoom = 4.f; // m²: less walkable floor is furniture, not a room
+
+// Where a player's feet are when the eyes are at point: a thing is taken or used from the mesh
+// within kReachWithin of here.
+inline engine::Vec3 FeetFor(const engine::Vec3& point) {
+    return point - engine::Vec3(0, kEyeHeight, 0);
+}
 
 class LevelScan {
 public:

@@ -25,8 +25,15 @@ const char* KindOf(const SpawnPoint& p) {
     return "spawn point";
 }
 
+// Characters stand on their points; items are taken from theirs.
+bool IsItemPoint(const SpawnPoint& p) {
+    return dynamic_cast<const ItemSpawnPoint*>(&p) != nullptr;
+}
+engine::Vec3 PointOf(const SpawnPoint& p) {
+    return IsItemPoint(p) ? FeetFor(p.transform().position()) : p.transform().position();
+}
 float WithinFor(const SpawnPoint& p) {
-    return dynamic_cast<const ItemSpawnPoint*>(&p) ? kReachWithin : kStandWithin;
+    return IsItemPoint(p) ? kReachWithin : kStandWithin;
 }
 
 std::string Where(const engine::Vec3& p) {
@@ -69,7 +76,7 @@ void CheckDoors(LevelScan& scan) {
 void CheckSpawnPoints(LevelScan& scan) {
     if (!scan.HasMesh()) return;
     for (SpawnPoint* p : scan.All<SpawnPoint>())
-        if (!scan.OnMesh(p->transform().position(), WithinFor(*p)))
+        if (!scan.OnMesh(PointOf(*p), WithinFor(*p)))
             scan.Report(p->gameObject(), std::string(KindOf(*p)) + " off the navigation mesh");
 }
 
@@ -118,10 +125,11 @@ void CheckReachable(LevelScan& scan) {
         return;
     }
     for (SpawnPoint* p : scan.All<SpawnPoint>())
-        if (scan.OnMesh(p->transform().position(), WithinFor(*p))) // off the mesh: said already
-            Expect(scan, p->gameObject(), p->transform().position(), WithinFor(*p), KindOf(*p));
+        if (scan.OnMesh(PointOf(*p), WithinFor(*p))) // off the mesh: said already
+            Expect(scan, p->gameObject(), PointOf(*p), WithinFor(*p), KindOf(*p));
     for (Trigger* t : scan.All<Trigger>())
-        Expect(scan, t->gameObject(), t->transform().position(), kReachWithin, "trigger zone");
+        Expect(scan, t->gameObject(), t->transform().position(), kReachWithin,
+               dynamic_cast<HintZone*>(t) ? "hint zone" : "trigger zone");
     for (KillZone* z : scan.All<KillZone>())
         Expect(scan, z->gameObject(), z->transform().position(), kReachWithin, "kill zone");
     for (DungeonAnimatedZone* z : scan.All<DungeonAnimatedZone>())
@@ -130,10 +138,11 @@ void CheckReachable(LevelScan& scan) {
         Expect(scan, h->gameObject(), h->transform().position(), kReachWithin, "hiding place");
     for (CollectableInteractiveObject* item : scan.All<CollectableInteractiveObject>())
         if (!item->UseSpawnSystem()) // spawned items are checked at their spawn points
-            Expect(scan, item->gameObject(), item->transform().position(), kReachWithin, "item");
+            Expect(scan, item->gameObject(), FeetFor(item->transform().position()), kReachWithin, "item");
     if (GameplayDirector* director = scan.world.FindObjectOfType<GameplayDirector>(true))
         if (InteractiveObject* goal = director->FinalObject())
-            Expect(scan, goal->gameObject(), goal->transform().position(), kReachWithin, "final object");
+            Expect(scan, goal->gameObject(), FeetFor(goal->transform().position()), kReachWithin,
+                   "final object");
 
     // Rooms: walkable floor the start's reach leaves out, named by the floor under it.
     std::vector<engine::nav::Island> islands;
