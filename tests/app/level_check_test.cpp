@@ -142,6 +142,17 @@ TEST(LevelCheck, TheChainFollowsContainersLocksAndBlockersToTheItemsItNeeds) {
                             "StudyDoor, the door it opens, so the player may never get it");
 }
 
+TEST(LevelCheck, ADoorWhoseLinkMissesTheMeshIsReportedWithTheLink) {
+    const BrokenContent content([](json& level) {
+        Child(level, "CellarDoor")["components"].push_back(
+            {{"type", "NavLink"}, {"start", {-1.2, 0, 0}}, {"end", {1.2, 0, 20}}});
+    });
+    const Result r = content.Check();
+    ASSERT_FALSE(r.lines.empty()) << r.err;
+    EXPECT_EQ(r.lines[0], kDirector + "CellarDoor: door whose navigation link " + kDirector +
+                              "CellarDoor has an end off the mesh, so the enemy never crosses it");
+}
+
 TEST(LevelCheck, TheGamesLevelsReportWhatTheyHold) {
     // The house is clean; the enemy level keeps an island out of reach on purpose; the round level
     // has no navigation mesh, so its kitchen door is on no link and its key is on no way.
