@@ -20,6 +20,7 @@
 #include "game/ui/RoundViews.h"
 #include "game/world/IPlayerItem.h"
 #include "game/world/InteractiveObject.h"
+#include "game/world/ScaryObject.h"
 
 namespace {
 constexpr double kNoMessageDue = -3.4028235e38;
@@ -34,6 +35,7 @@ T* FirstActive(const engine::Component& root) {
 GameplayDirector::GameplayDirector() {
     m_GameplayObjects.reserve(128);
     m_InteractiveObjects.reserve(64);
+    m_ScaryObjects.reserve(16);
 }
 
 void GameplayDirector::Reflect(engine::Fields& f) {
@@ -144,11 +146,13 @@ bool GameplayDirector::InitializeRound() {
     GetComponentsInChildren<IGameplayObject>(objects, true);
     m_GameplayObjects.clear();
     m_InteractiveObjects.clear();
+    m_ScaryObjects.clear();
     for (IGameplayObject* o : objects) {
         m_GameplayObjects.emplace_back(o);
         o->Initialize(this);
         if (auto* interactive = dynamic_cast<InteractiveObject*>(o))
             m_InteractiveObjects.emplace_back(interactive);
+        if (auto* scare = dynamic_cast<ScaryObject*>(o)) m_ScaryObjects.emplace_back(scare);
     }
 
     m_Messages.insert(m_Messages.end(), m_GameSettings->Messages.begin(), m_GameSettings->Messages.end());
@@ -447,6 +451,8 @@ void GameplayDirector::State(engine::Fields& f) {
     f.Field("IsGameRunning", IsGameRunning);
     f.Field("IsExtraLocks", IsExtraLocks);
     f.Field("IsRoundOver", m_IsRoundOver);
+    int scares = static_cast<int>(m_ScaryObjects.size());
+    f.Field("ScaryObjects", scares);
     int pending = static_cast<int>(m_Messages.size());
     f.Field("PendingMessages", pending);
     float due = static_cast<float>(m_MesageTime);

@@ -19,6 +19,7 @@ class InputController;
 class InteractiveObject;
 class NPC;
 class Player;
+class ScaryObject;
 class ScaryObjectManager;
 class SpawnManager;
 class TrapsManager;
@@ -66,6 +67,7 @@ public:
     const std::vector<engine::Ref<InteractiveObject>>& InteractiveObjects() const {
         return m_InteractiveObjects;
     }
+    const std::vector<engine::Ref<ScaryObject>>& ScaryObjects() const { return m_ScaryObjects; }
     const std::vector<engine::Ref<IGameplayObject>>& GameplayObjects() const { return m_GameplayObjects; }
     const std::vector<engine::Ref<NPC>>& NPCs() const;
     const std::vector<MessageSettings>& PendingMessages() const { return m_Messages; }
@@ -113,6 +115,7 @@ private:
     MessageSettings m_LastMessage; // the payload of the last "game.message"
     std::vector<engine::Ref<IGameplayObject>> m_GameplayObjects;
     std::vector<engine::Ref<InteractiveObject>> m_InteractiveObjects;
+    std::vector<engine::Ref<ScaryObject>> m_ScaryObjects;
     double m_MesageTime = 0;
     bool m_IsWaitingForTutorial = false;
     bool m_IsRoundOver = false; // won, or lost for good

@@ -1,10 +1,9 @@
 #pragma once
-// Managers the director needs in every level whose own work (scripted scares, the tutorial's
-// steps) comes with those parts; until then they hold nothing to run. Traps live with the world.
+// Managers the director needs in every level whose own work (the tutorial's steps) comes with
+// its part; until then it holds nothing to run. Traps live with the world, scares on their own.
 #include "game/scene/GameplayManager.h"
+#include "game/scene/ScaryObjectManager.h"
 #include "game/world/Traps.h"
-
-class ScaryObjectManager : public GameplayManager {};
 
 class TutorialManager : public GameplayManager {
 public:

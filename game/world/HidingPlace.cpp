@@ -4,10 +4,12 @@
 #include "game/core/bus/Messages.h"
 #include "game/player/Player.h"
 #include "game/scene/GameplayDirector.h"
+#include "game/world/ScaryObject.h"
 
 void HidingPlace::Reflect(engine::Fields& f) {
     BaseBehaviour::Reflect(f);
     f.Field("CameraHolder", m_CameraHolder);
+    f.Field("ScaryObject", m_ScaryObject);
 }
 
 void HidingPlace::State(engine::Fields& f) {
@@ -16,6 +18,17 @@ void HidingPlace::State(engine::Fields& f) {
     f.Field("PlayerInArea", inArea);
     int points = static_cast<int>(m_AIWaypoints.size());
     f.Field("AIWaypoints", points);
+    bool canLeave = CanLeave();
+    f.Field("CanLeave", canLeave);
+}
+
+ScaryObject* HidingPlace::GetScaryObject() const {
+    return m_ScaryObject.Get();
+}
+
+bool HidingPlace::CanLeave() const {
+    ScaryObject* scare = m_ScaryObject.Get();
+    return !scare || !scare->IsRunning();
 }
 
 Player* HidingPlace::GetPlayer() const {
@@ -43,6 +56,8 @@ void HidingPlace::Initialize(GameplayDirector* director) {
 }
 
 void HidingPlace::Use() {
+    if (ScaryObject* scare = m_ScaryObject.Get(); scare && scare->GetIsActivationReady())
+        scare->Activate(nullptr);
     if (Messages* bus = Messages::In(world())) bus->Send(MessageID::HidingPlace::Enter, this);
 }
 

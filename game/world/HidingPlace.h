@@ -11,6 +11,7 @@ namespace engine::physics {
 class Collider;
 }
 class Player;
+class ScaryObject;
 
 // A search point around a hiding place.
 class AIWaypoint : public BaseBehaviour {};
@@ -19,8 +20,9 @@ class HidingPlace : public BaseBehaviour, public IGameplayObject, public IHiding
 public:
     Player* GetPlayer() const;
     const std::vector<AIWaypoint*>& AIWaypoints() const { return m_AIWaypoints; }
-    // No scare here holds the player in, so leaving is always allowed.
-    bool CanLeave() const { return true; }
+    // A scare fired here holds the player in while it runs.
+    bool CanLeave() const;
+    ScaryObject* GetScaryObject() const;
 
     engine::Transform* CameraHolder() const override;
     bool HasCameraHolder() const;
@@ -43,6 +45,7 @@ private:
     engine::Ref<Player> m_Player;
     std::vector<AIWaypoint*> m_AIWaypoints;
     engine::Ref<engine::GameObject> m_CameraHolder;
+    engine::Ref<ScaryObject> m_ScaryObject;
     engine::Ref<GameplayDirector> m_Director;
     engine::Quat m_CameraHolderRotation{1, 0, 0, 0};
     bool m_IsInitialized = false;

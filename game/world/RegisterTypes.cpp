@@ -6,6 +6,7 @@
 #include "game/world/HidingPlace.h"
 #include "game/world/InteractiveObject.h"
 #include "game/world/NoiseMakingItems.h"
+#include "game/world/ScaryObjectKinds.h"
 #include "game/world/Traps.h"
 #include "game/world/Zones.h"
 
@@ -25,6 +26,9 @@ void RegisterGameWorldTypes(engine::ComponentRegistry& registry) {
     registry.Add<Trap>("Trap");
     registry.Add<NoiseMakingItem>("NoiseMakingItem");
     registry.Add<HangingNoiseMakingItem>("HangingNoiseMakingItem");
+    registry.Add<SoundScaryObject>("SoundScaryObject");
+    registry.Add<PhysicalScaryObject>("PhysicalScaryObject");
+    registry.Add<InteractionScaryObject>("InteractionScaryObject");
     registry.Add<Trigger>("Trigger");
     registry.Add<HintZone>("HintZone");
     registry.Add<KillZone>("KillZone");
