@@ -1,8 +1,14 @@
 #include "game/levelcheck/LevelCheck.h"
 
+#include <algorithm>
+#include <optional>
+
+#include "game/levelcheck/FieldPeek.h"
 #include "game/levelcheck/LevelScan.h"
+#include "game/scene/SpawnManager.h"
 #include "game/scene/SpawnPoints.h"
 #include "game/world/HidingPlace.h"
+#include "game/world/ScaryObject.h"
 
 namespace levelcheck {
 
@@ -70,7 +76,40 @@ void CheckHidingPlaces(LevelScan& scan) {
     }
 }
 
-void CheckScares(LevelScan&) {}
+void CheckScares(LevelScan& scan) {
+    // The character types the spawn manager brings in; unknown when it lists no templates.
+    std::optional<std::vector<int>> types;
+    if (SpawnManager* spawns = scan.world.FindObjectOfType<SpawnManager>(true))
+        if (const auto templates = PeekReferences(*spawns, "NPCTemplates")) {
+            types.emplace();
+            for (const engine::ObjectId id : *templates)
+                if (auto* npc = dynamic_cast<engine::Component*>(engine::Object::Resolve(id)))
+                    if (const auto type = PeekInt(*npc, "NPCType")) types->push_back(*type);
+        }
+    for (ScaryObject* scare : scan.All<ScaryObject>()) {
+        // Scripted scares are the kind that lists the spawn points of their characters.
+        const auto points = PeekReferences(*scare, "Spawnpoints");
+        if (!points) continue;
+        if (points->empty()) {
+            scan.Report(scare->gameObject(), "scripted scare without spawn points: it brings in nobody");
+            continue;
+        }
+        for (size_t i = 0; i < points->size(); ++i) {
+            auto* point = dynamic_cast<NPCSpawnPoint*>(engine::Object::Resolve((*points)[i]));
+            if (!point) {
+                scan.Report(scare->gameObject(),
+                            "scripted scare whose spawn point " + std::to_string(i + 1) + " is missing");
+                continue;
+            }
+            const int type = static_cast<int>(point->Type());
+            if (types && std::find(types->begin(), types->end(), type) == types->end())
+                scan.Report(point->gameObject(), "spawn point of the scripted scare " +
+                                                     scare->gameObject().GetPath() + " asks for " +
+                                                     std::string(engine::EnumName(point->Type())) +
+                                                     ", of whom the spawn manager has no template");
+        }
+    }
+}
 
 } // namespace levelcheck
 
