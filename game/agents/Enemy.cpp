@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "game/agents/AIUtils.h"
 #include "game/agents/VRN_AIZombieStateMachine.h"
+#include "game/agents/Weapon.h"
 #include "game/core/bus/Messages.h"
 #include "game/scene/SpawnPoints.h"
 #include "game/world/AnimatedInteractiveObjects.h"
@@ -44,8 +45,17 @@ engine::Transform* Enemy::LookAt() const {
     return &transform();
 }
 
+Weapon* Enemy::GetWeapon() const {
+    return m_Weapon.Get();
+}
+
 void Enemy::OnInitialized() {
     m_AIStateMachine = GetComponent<VRN_AIZombieStateMachine>();
+    for (IAgentComponent* c : Components())
+        if (auto* weapon = dynamic_cast<Weapon*>(c)) {
+            m_Weapon = weapon;
+            break;
+        }
     if (engine::nav::NavAgent* nav = Navigation()) nav->SetAutoTraverseOffMeshLink(false);
     if (Messages* bus = Messages::In(world()); bus && !m_Subscribed) {
         bus->Subscribe(MessageID::Noise::Appeared, this, MessageCallback::Of<&Enemy::OnNoiseAppeared>(this));
@@ -149,7 +159,9 @@ void Enemy::OnNoiseAppeared(engine::Object* sender, const MessagePayload&) {
                        static_cast<float>(world().time().time));
 }
 
-void Enemy::OnAttack() {}
+void Enemy::OnAttack() {
+    if (Weapon* weapon = m_Weapon.Get()) weapon->OnAttack();
+}
 
 void Enemy::OnTaunt(int) {
     Attack();

@@ -8,6 +8,7 @@
 #include "game/core/bus/MessagePayload.h"
 
 class VRN_AIZombieStateMachine;
+class Weapon;
 class OpenableInteractiveObject;
 
 class Enemy : public Agent {
@@ -18,6 +19,8 @@ public:
     engine::Transform* LookAt() const;
     int RespawnCount() const { return m_RespawnCount; }
     VRN_AIZombieStateMachine* StateMachine() const;
+    // The first of its components that is a weapon; may be none.
+    Weapon* GetWeapon() const;
 
     void Stop();
     void Resume();
@@ -50,6 +53,7 @@ private:
 
     engine::Ref<engine::GameObject> m_LookAt;
     engine::Ref<VRN_AIZombieStateMachine> m_AIStateMachine;
+    engine::Ref<Weapon> m_Weapon;
     engine::RoutineHandle m_OffMeshLinkRoutine;
     bool m_Subscribed = false;
     // Without a machine the body keeps a plain health of its own.

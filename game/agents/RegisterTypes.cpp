@@ -3,11 +3,13 @@
 #include "engine/data/ComponentRegistry.h"
 #include "game/agents/AIStateMachineLinks.h"
 #include "game/agents/Bodypart.h"
+#include "game/agents/ComponentAISounds.h"
 #include "game/agents/Enemy.h"
 #include "game/agents/HuntStates.h"
 #include "game/agents/NPC.h"
 #include "game/agents/Ragdoll.h"
 #include "game/agents/VRN_AIZombieStateMachine.h"
+#include "game/agents/Weapon.h"
 #include "game/agents/ZombieStates.h"
 
 namespace game {
@@ -38,6 +40,9 @@ void RegisterGameAgentTypes(engine::ComponentRegistry& registry) {
     registry.Add<VRN_AIZombieState_Attack>("VRN_AIZombieState_Attack");
     registry.Add<VRN_AIZombieState_TargetLost>("VRN_AIZombieState_TargetLost");
     registry.Add<AIState_Taunt>("AIState_Taunt");
+    registry.Add<Weapon>("Weapon");
+    registry.Add<Chainsaw>("Chainsaw");
+    registry.Add<ComponentAISounds>("ComponentAISounds");
 }
 
 } // namespace game

@@ -9,6 +9,7 @@
 #include "game/core/bus/Messages.h"
 #include "game/core/settings/UserSettings.h"
 #include "game/player/InputController.h"
+#include "game/player/PlayerAnimationComponent.h"
 #include "game/player/VRN_PlayerHealth.h"
 #include "game/player/VRN_WeaponsManager.h"
 #include "game/scene/AudioManager.h"
@@ -62,11 +63,16 @@ InputController* Player::Input() const {
     return d ? d->GetInputController() : nullptr;
 }
 
+PlayerAnimationComponent* Player::AnimationComponent() const {
+    return m_AnimationComponent.Get();
+}
+
 void Player::OnInitialized() {
     Agent::OnInitialized();
     m_PlayerHealth = GetComponent<VRN_PlayerHealth>();
     m_WeaponManager = GetComponentInChildren<VRN_WeaponsManager>(true);
     m_Body = GetComponent<engine::physics::CharacterBody>();
+    m_AnimationComponent = GetComponentInChildren<PlayerAnimationComponent>(true);
     if (engine::Transform* camera = Camera()) {
         m_CameraHolder = camera->parent();
         m_CameraAnimation = camera->gameObject().GetComponent<engine::anim::Animator>();
@@ -159,9 +165,18 @@ void Player::UseHidingPlace(IHidingPlace* hidingPlace) {
     m_HidingPlace = dynamic_cast<engine::Object*>(hidingPlace);
     hidingPlace->Use();
     SetCameraParent(hidingPlace->CameraHolder());
+    PlayerAnimationComponent* animation = m_AnimationComponent.Get();
+    if (animation) animation->IsStopped = true;
     DisableMovement(true);
-    if (engine::GameObject* model = m_FPVModel.Get()) model->SetActive(false);
+    ShowBodies(false);
     IsHidden = true;
+}
+
+void Player::ShowBodies(bool show) {
+    if (engine::GameObject* model = m_FPVModel.Get()) model->SetActive(show);
+    const PlayerAnimationComponent* animation = m_AnimationComponent.Get();
+    if (animation && animation->IsEnabledThirdPerson())
+        if (engine::GameObject* model = m_3PVModel.Get()) model->SetActive(show);
 }
 
 void Player::LeaveHidingPlace(IHidingPlace* hidingPlace) {
@@ -169,7 +184,8 @@ void Player::LeaveHidingPlace(IHidingPlace* hidingPlace) {
     hidingPlace->Leave();
     m_HidingPlace = nullptr;
     ReturnCamera();
-    if (engine::GameObject* model = m_FPVModel.Get()) model->SetActive(true);
+    if (PlayerAnimationComponent* animation = m_AnimationComponent.Get()) animation->IsStopped = false;
+    ShowBodies(true);
     EnableMovement();
     ResetCameraAngle();
     IsHidden = false;

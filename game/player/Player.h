@@ -16,6 +16,8 @@ class InputController;
 class VRN_PlayerHealth;
 class VRN_WeaponsManager;
 
+class PlayerAnimationComponent;
+
 class Player : public Agent, public IAttractivePoint, public engine::touch::MoveReceiver {
 public:
     static constexpr float CROUCH_TEST_INTERVAL = 0.25f; // seconds between head-room tests
@@ -51,6 +53,7 @@ public:
     engine::physics::CharacterBody* Body() const { return m_Body.Get(); }
     engine::Transform* Camera() const;
     engine::anim::Animator* CameraAnimation() const { return m_CameraAnimation.Get(); }
+    PlayerAnimationComponent* AnimationComponent() const;
     engine::Transform* ItemHolder() const;
     IPlayerItem* HoldingItem() const;
     // Where the enemy aims its sight tests.
@@ -89,6 +92,7 @@ private:
     // The camera at the holder's origin, turned as it is, and the holder turned by the look.
     void SetCameraParent(engine::Transform* holder);
     void ReturnCamera();
+    void ShowBodies(bool show);
 
     engine::Ref<engine::GameObject> m_FPVModel;
     engine::Ref<engine::GameObject> m_3PVModel;
@@ -109,6 +113,7 @@ private:
     engine::Ref<VRN_WeaponsManager> m_WeaponManager;
     engine::Ref<engine::physics::CharacterBody> m_Body;
     engine::Ref<engine::anim::Animator> m_CameraAnimation;
+    engine::Ref<PlayerAnimationComponent> m_AnimationComponent;
     engine::Ref<engine::Object> m_HoldingItem; // the IPlayerItem's component
     engine::Ref<engine::Object> m_HidingPlace; // the IHidingPlace's component
     engine::Vec3 m_PendingMove{0};

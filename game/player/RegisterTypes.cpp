@@ -4,9 +4,11 @@
 #include "game/player/InteractiveObjectSensor.h"
 #include "game/player/JoystickSuportedItem.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerAnimationComponent.h"
 #include "game/player/RigidbodyDragger.h"
 #include "game/player/VRN_DeadInstance.h"
 #include "game/player/VRN_Footsteps.h"
+#include "game/player/VRN_Leaning.h"
 #include "game/player/VRN_PlayerHealth.h"
 #include "game/player/VRN_WeaponsManager.h"
 
@@ -23,6 +25,8 @@ void RegisterGamePlayerTypes(engine::ComponentRegistry& registry) {
     registry.Add<VRN_Footsteps>("VRN_Footsteps");
     registry.Add<InteractiveObjectSensor>("InteractiveObjectSensor");
     registry.Add<RigidbodyDragger>("RigidbodyDragger");
+    registry.Add<PlayerAnimationComponent>("PlayerAnimationComponent");
+    registry.Add<VRN_Leaning>("VRN_Leaning");
 }
 
 } // namespace game

@@ -8,6 +8,7 @@
 #include "game/world/NoiseMakingItems.h"
 #include "game/world/ScaryObjectKinds.h"
 #include "game/world/Traps.h"
+#include "game/world/TutorialTriggers.h"
 #include "game/world/Zones.h"
 
 namespace game {
@@ -31,6 +32,8 @@ void RegisterGameWorldTypes(engine::ComponentRegistry& registry) {
     registry.Add<InteractionScaryObject>("InteractionScaryObject");
     registry.Add<Trigger>("Trigger");
     registry.Add<HintZone>("HintZone");
+    registry.Add<TutorialTrigger>("TutorialTrigger");
+    registry.Add<ExitTutorialTrigger>("ExitTutorialTrigger");
     registry.Add<KillZone>("KillZone");
     registry.Add<HangingBody>("HangingBody");
     registry.Add<DungeonAnimatedZone>("DungeonAnimatedZone");
