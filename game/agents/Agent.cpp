@@ -27,7 +27,8 @@ void Agent::Initialize(GameplayDirector* director) {
     m_Audio = GetComponent<engine::audio::AudioSource>();
     m_Animation = GetComponent<engine::anim::Animator>();
     m_Navigation = GetComponent<engine::nav::NavAgent>();
-    m_Ragdoll = GetComponentInChildren<Ragdoll>(false);
+    // A pooled copy is initialized while still switched off, so inactive parts count.
+    m_Ragdoll = GetComponentInChildren<Ragdoll>(true);
     m_Components.clear();
     GetComponentsInChildren<IAgentComponent>(m_Components, true);
     for (IAgentComponent* c : m_Components)

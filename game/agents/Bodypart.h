@@ -5,10 +5,9 @@
 
 #include "engine/physics/Joints.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/agents/Agent.h"
 #include "game/core/BaseBehaviour.h"
 #include "game/scene/GameplayEffect.h"
-
-class Agent;
 
 class Bodypart : public BaseBehaviour {
 public:

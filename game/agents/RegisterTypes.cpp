@@ -7,10 +7,12 @@
 #include "game/agents/Enemy.h"
 #include "game/agents/HuntStates.h"
 #include "game/agents/NPC.h"
+#include "game/agents/NPCChainSaw.h"
 #include "game/agents/Ragdoll.h"
 #include "game/agents/VRN_AIZombieStateMachine.h"
 #include "game/agents/Weapon.h"
 #include "game/agents/ZombieStates.h"
+#include "game/agents/script/AIScriptCommandManager.h"
 
 namespace game {
 
@@ -26,6 +28,8 @@ void RegisterGameAgentTypes(engine::ComponentRegistry& registry) {
     registry.Add<DragPoint>("DragPoint");
     registry.Add<Enemy>("Enemy");
     registry.Add<NPC>("NPC");
+    registry.Add<NPCChainSaw>("NPCChainSaw");
+    registry.Add<AIScriptCommandManager>("AIScriptCommandManager");
     registry.Add<AIInteractiveObjectActivator>("AIInteractiveObjectActivator");
     registry.Add<VRN_AIZombieStateMachine>("VRN_AIZombieStateMachine");
     registry.Add<VRN_AISensor>("VRN_AISensor");

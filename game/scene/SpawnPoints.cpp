@@ -3,6 +3,7 @@
 void NPCSpawnPoint::Reflect(engine::Fields& f) {
     AgentSpawnPoint::Reflect(f);
     f.Field("NPCType", m_NPCType);
+    f.Field("Commands", m_Commands);
 }
 
 engine::Transform* ItemSpawnPoint::ParentOverride() const {

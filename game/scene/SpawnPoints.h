@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "game/agents/script/AIScriptCommandData.h"
 #include "game/core/BaseBehaviour.h"
 #include "game/core/Enums.h"
 
@@ -18,10 +19,15 @@ class EnemySpawnPoint : public AgentSpawnPoint {};
 class NPCSpawnPoint : public AgentSpawnPoint {
 public:
     ENPCType Type() const { return m_NPCType; }
+    void SetType(ENPCType type) { m_NPCType = type; }
+    // The script a character spawned here acts out.
+    const AIScriptDataList& Commands() const { return m_Commands; }
+    AIScriptDataList& Commands() { return m_Commands; }
     void Reflect(engine::Fields& f) override;
 
 private:
     ENPCType m_NPCType = ENPCType::NPCPrisoner;
+    AIScriptDataList m_Commands;
 };
 
 class ItemSpawnPoint : public SpawnPoint {

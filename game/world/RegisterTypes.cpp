@@ -6,6 +6,7 @@
 #include "game/world/HidingPlace.h"
 #include "game/world/InteractiveObject.h"
 #include "game/world/NoiseMakingItems.h"
+#include "game/world/AIScriptScaryObject.h"
 #include "game/world/ScaryObjectKinds.h"
 #include "game/world/Traps.h"
 #include "game/world/TutorialTriggers.h"
@@ -30,6 +31,7 @@ void RegisterGameWorldTypes(engine::ComponentRegistry& registry) {
     registry.Add<SoundScaryObject>("SoundScaryObject");
     registry.Add<PhysicalScaryObject>("PhysicalScaryObject");
     registry.Add<InteractionScaryObject>("InteractionScaryObject");
+    registry.Add<AIScriptScaryObject>("AIScriptScaryObject");
     registry.Add<Trigger>("Trigger");
     registry.Add<HintZone>("HintZone");
     registry.Add<TutorialTrigger>("TutorialTrigger");

@@ -1,0 +1,52 @@
+#include "game/agents/script/SceneCommands.h"
+
+#include "game/agents/NPC.h"
+#include "game/scene/GameplayDirector.h"
+#include "game/scene/GameplayEffect.h"
+#include "game/scene/SpawnManager.h"
+#include "game/scene/SpawnPoints.h"
+#include "game/world/AnimatedInteractiveObjects.h"
+
+namespace {
+SpawnManager* SpawnManagerOf(const Agent* agent) {
+    const GameplayDirector* d = agent ? agent->GetGameplayDirector() : nullptr;
+    return d ? d->GetSpawnManager() : nullptr;
+}
+} // namespace
+
+void AIScriptCommandDespawn::OnDeactivate() {
+    if (SpawnManager* spawn = SpawnManagerOf(Owner)) spawn->DespawnNPC(OwnerNPC());
+}
+
+void AIScriptCommandSpawnNPC::OnActivate() {
+    if (SpawnManager* spawn = SpawnManagerOf(Owner)) spawn->SpawnNPC(Data->SpawnPoint.Get());
+}
+
+void AIScriptCommandInteract::OnActivate() {
+    InteractiveObject* object = Data->Interaction.Get();
+    if (!object) return;
+    if (auto* openable = dynamic_cast<OpenableInteractiveObject*>(object)) {
+        if (openable->IsOpen() == Data->IsOpen) return;
+        if (Data->IsOpen)
+            openable->ForceOpen();
+        else
+            openable->ForceClose();
+        return;
+    }
+    object->Interact_Internal(Owner);
+}
+
+void AIScriptCommandDragNPC::OnActivate() {
+    if (NPC* npc = OwnerNPC()) npc->StartDragClosestNPC(Data->DragPoint);
+}
+
+void AIScriptCommandActivateObject::OnActivate() {
+    engine::GameObject* go = Data->SceneObject.Get();
+    if (!go) return;
+    go->SetActive(true);
+    if (GameplayEffect* effect = go->GetComponent<GameplayEffect>()) effect->Activate();
+}
+
+void AIScriptCommandDeactivateObject::OnActivate() {
+    if (engine::GameObject* go = Data->SceneObject.Get()) go->SetActive(false);
+}
