@@ -4,6 +4,7 @@
 
 #include "engine/core/World.h"
 #include "game/levelcheck/LevelCheck.h"
+#include "game/scene/SpawnManager.h"
 #include "game/scene/SpawnPoints.h"
 #include "game/world/ScaryObject.h"
 
@@ -41,4 +42,17 @@ TEST(LevelCheckScares, AScareWithoutSpawnPointsOrWithAMissingOneIsReported) {
     EXPECT_EQ(scares,
               (std::vector<std::string>{"Nobody: scripted scare without spawn points: it brings in nobody",
                                         "Broken: scripted scare whose spawn point 2 is missing"}));
+}
+
+TEST(LevelCheckScares, ASpawnPointAskingForACharacterWithoutATemplateIsReported) {
+    engine::World world({.contentDir = HORROR_CONTENT_DIR});
+    world.CreateObject("SpawnManager")->AddComponent<SpawnManager>();
+    auto* point = world.CreateObject("NPCSpawn")->AddComponent<NPCSpawnPoint>();
+    world.CreateObject("Scare")->AddComponent<CharacterScare>()->points = {point};
+    std::vector<LevelFault> faults;
+    CheckLevel(world, faults);
+    ASSERT_FALSE(faults.empty());
+    EXPECT_EQ(faults.back().path, "NPCSpawn");
+    EXPECT_EQ(faults.back().what, "spawn point of the scripted scare Scare asks for NPCPrisoner, of whom the "
+                                  "spawn manager has no template");
 }
