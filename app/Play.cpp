@@ -144,8 +144,7 @@ int RunPlay(const Options& options) {
         if (seconds >= 0 && Seconds(loopStart, Clock::now()) >= seconds) break;
         // The player's settings change only from menus; a look twice a second is plenty.
         if (done % 30 == 0) {
-            world.render().settings().brightness =
-                std::clamp(world.prefs().GetFloat("Brightness", 1), 0.1f, 4.f);
+            world.render().settings().brightness = std::clamp(UserSettings::GetBrightness(world), 0.1f, 4.f);
             world.audio().SetMusicVolume(UserSettings::GetMusicVolume(world));
         }
         const auto now = Clock::now();

@@ -86,6 +86,7 @@ void AudioSource::StartMain(double delay) {
     m_Main.position = -delay;
     m_Main.startFrame = world().time().frameCount;
     m_Main.active = true;
+    system.ReportStart(*m_Main.clip, delay);
 }
 
 void AudioSource::PlayOneShot(const AssetRef<AudioClip>& clip, float volumeScale) {
@@ -107,6 +108,7 @@ void AudioSource::PlayOneShot(const AssetRef<AudioClip>& clip, float volumeScale
     slot->volumeScale = std::max(volumeScale, 0.f);
     slot->startFrame = world().time().frameCount;
     slot->active = true;
+    system.ReportStart(*slot->clip, 0);
 }
 
 void AudioSource::Stop() {
@@ -347,6 +349,23 @@ void AudioSystem::PlayClipAtPoint(const AssetRef<AudioClip>& clip, const Vec3& p
     slot->voice.active = true;
     slot->position = position;
     slot->volume = std::clamp(volume, 0.f, 1.f);
+    ReportStart(*slot->voice.clip, 0);
+}
+
+void AudioSystem::AddClipStartListener(ClipStartListener* listener) {
+    if (listener && std::find(m_ClipStartListeners.begin(), m_ClipStartListeners.end(), listener) ==
+                        m_ClipStartListeners.end())
+        m_ClipStartListeners.push_back(listener);
+}
+
+void AudioSystem::RemoveClipStartListener(ClipStartListener* listener) {
+    std::erase(m_ClipStartListeners, listener);
+}
+
+void AudioSystem::ReportStart(const AudioClip& clip, double delay) {
+    // By index: a listener may add or remove listeners while it is told.
+    for (size_t i = 0; i < m_ClipStartListeners.size(); ++i)
+        m_ClipStartListeners[i]->OnClipStarted(clip, static_cast<float>(delay));
 }
 
 int AudioSystem::pointVoices() const {

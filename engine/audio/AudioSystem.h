@@ -18,6 +18,14 @@ class AudioDevice;
 
 enum class AudioBackend { Silent, Mixer };
 
+// Told of every clip a source or a point starts, as it starts: the clip is the shared asset, so a
+// listener tells clips apart by address, and delay is the game time it waits before it sounds.
+class ClipStartListener {
+public:
+    virtual ~ClipStartListener() = default;
+    virtual void OnClipStarted(const AudioClip& clip, float delay) = 0;
+};
+
 class AudioSystem {
 public:
     static constexpr int kMaxPointVoices = 16;
@@ -53,6 +61,10 @@ public:
     // Clips played at points that still sound.
     int pointVoices() const;
 
+    // Listeners are not owned; each removes itself before it goes.
+    void AddClipStartListener(ClipStartListener* listener);
+    void RemoveClipStartListener(ClipStartListener* listener);
+
     // The distance-and-blend factor of a sound at position, as heard from the listener now.
     float SpatialGain(const Vec3& position, float spatialBlend, AudioRolloff rolloff, float minDistance,
                       float maxDistance) const;
@@ -80,6 +92,7 @@ private:
     void Add(AudioListener& listener);
     void Remove(AudioListener& listener);
     void StopVoice(AudioVoice& voice);
+    void ReportStart(const AudioClip& clip, double delay);
     void StepVoice(AudioVoice& voice, const Mix& mix);
     void ListenerPose(Vec3& position, Vec3& right) const;
     static float Pan(const Vec3& position, float spatialBlend, const Vec3& listenerPos,
@@ -94,6 +107,7 @@ private:
     float m_MusicVolume = 1;
     std::vector<AudioSource*> m_Sources;
     std::vector<AudioListener*> m_Listeners;
+    std::vector<ClipStartListener*> m_ClipStartListeners;
     std::array<PointVoice, kMaxPointVoices> m_PointVoices;
 };
 

@@ -120,14 +120,16 @@ void UiSystem::Deliver(const input::UiAction& a) {
     else
         ClearPointer();
     // A release ends the press even where it finds nothing to reach.
-    if (a.kind == input::UiAction::Kind::PointerUp) m_PressedBy = {};
+    const bool release = a.kind == input::UiAction::Kind::PointerUp;
     GameObject* go = FindByPath(m_World, a.path, m_Roots);
     const char* action = ActionName(a.kind);
     if (!go) {
+        if (release) ReleasePress();
         TraceEvent("missing", action, a.path);
         return;
     }
     if (!go->activeInHierarchy()) {
+        if (release) ReleasePress();
         TraceEvent("ignored", action, a.path, "inactive");
         return;
     }
@@ -136,6 +138,7 @@ void UiSystem::Deliver(const input::UiAction& a) {
         return;
     }
     if (!GroupStateOf(*go).blocksPointer) {
+        if (release) ReleasePress();
         TraceEvent("ignored", action, a.path, "not blocking pointers");
         return;
     }
@@ -189,10 +192,20 @@ void UiSystem::PointerDown(GameObject& go) {
 }
 
 void UiSystem::PointerUp(GameObject& go) {
+    PointerHandler* pressed = dynamic_cast<PointerHandler*>(Object::Resolve(m_PressedBy));
     m_PressedBy = {};
-    if (!PassesOpenList(go, PointerStep::Up)) return;
-    if (PointerHandler* h = HandlerFor(go, [](PointerHandler& p) { return p.TakesPointerUp(); }))
-        h->OnPointerUp();
+    PointerHandler* h = PassesOpenList(go, PointerStep::Up)
+                            ? HandlerFor(go, [](PointerHandler& p) { return p.TakesPointerUp(); })
+                            : nullptr;
+    if (h) h->OnPointerUp();
+    // The control pressed hears of the release wherever it happens, or it would stay held.
+    if (pressed && pressed != h) pressed->OnPointerUp();
+}
+
+void UiSystem::ReleasePress() {
+    auto* pressed = dynamic_cast<PointerHandler*>(Object::Resolve(m_PressedBy));
+    m_PressedBy = {};
+    if (pressed) pressed->OnPointerUp();
 }
 
 void UiSystem::Drag(Vec2 pixels) {

@@ -83,6 +83,8 @@ private:
     enum class PointerStep : uint8_t { Down, Up, Click };
     // False when an open drop-down list takes the event instead (a press outside closes it).
     bool PassesOpenList(GameObject& go, PointerStep step);
+    // Tells the control pressed, if any, that the pointer went up somewhere it cannot reach.
+    void ReleasePress();
     void TraceEvent(std::string_view event, std::string_view action, std::string_view path,
                     std::string_view reason = {});
 

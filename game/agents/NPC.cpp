@@ -30,7 +30,8 @@ void NPC::State(engine::Fields& f) {
 
 float NPC::Speed() const {
     const engine::nav::NavAgent* nav = Navigation();
-    if (!nav || nav->isStopped()) return 0;
+    // A character standing without a route makes no steps, stopped or not.
+    if (!nav || nav->isStopped() || (!nav->hasPath() && !nav->pathPending())) return 0;
     return nav->speed();
 }
 

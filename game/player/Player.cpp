@@ -49,6 +49,13 @@ float Player::FieldOfView() const {
     return eye ? eye->fieldOfView : 60.f;
 }
 
+void Player::SetFieldOfView(float degrees) {
+    engine::Transform* camera = Camera();
+    auto* eye = camera ? camera->gameObject().GetComponent<engine::render::Camera>() : nullptr;
+    // A hand-edited store cannot turn the camera inside out.
+    if (eye) eye->fieldOfView = degrees > 0 ? std::clamp(degrees, 1.f, 179.f) : m_LevelFieldOfView;
+}
+
 engine::Transform* Player::ItemHolder() const {
     engine::GameObject* go = m_ItemHolder.Get();
     return go ? &go->transform() : nullptr;
@@ -78,6 +85,8 @@ void Player::OnInitialized() {
         m_CameraAnimation = camera->gameObject().GetComponent<engine::anim::Animator>();
     }
     if (engine::anim::Animator* a = m_CameraAnimation.Get()) m_ShakeParam = a->ParameterId("shake");
+    m_LevelFieldOfView = FieldOfView();
+    if (const float stored = UserSettings::GetFieldOfView(world()); stored > 0) SetFieldOfView(stored);
     if (const GameplayDirector* d = GetGameplayDirector(); d && d->GameSettings())
         m_Settings = &d->GameSettings()->Player;
     const int layer = world().layers().NameToLayer("Default");

@@ -60,6 +60,10 @@ public:
     engine::Vec3 TargetPosition() const;
     // Vertical degrees of the first-person camera (60 without one); glints test against half of it.
     float FieldOfView() const;
+    // The camera's own field of view, from the level.
+    float LevelFieldOfView() const { return m_LevelFieldOfView; }
+    // Degrees; 0 or less gives the camera back its own.
+    void SetFieldOfView(float degrees);
 
     bool IsCrouching = false;
     bool CanStand = false;
@@ -104,6 +108,7 @@ private:
     float m_CrouchModelOffset = 0.45f;
     double m_NextCrouchTestTime = 0;
     engine::Ref<engine::Transform> m_CameraHolder;
+    float m_LevelFieldOfView = 60;
     engine::RoutineHandle m_BreathingRoutine;
     engine::RoutineHandle m_CameraShakeRoutine;
     engine::RoutineHandle m_ForceLookRoutine;

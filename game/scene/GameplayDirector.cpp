@@ -1,8 +1,10 @@
 #include "game/scene/GameplayDirector.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/render/RenderWorld.h"
 #include "game/agents/Enemy.h"
 #include "game/core/bus/Messages.h"
 #include "game/core/settings/SettingsManager.h"
@@ -140,6 +142,7 @@ bool GameplayDirector::InitializeRound() {
     }
 
     InitializeLookSettings();
+    m_HoldToCrouch = UserSettings::GetHoldToCrouch(world());
     SetMusicVolume(UserSettings::GetMusicVolume(world()));
 
     std::vector<IGameplayObject*> objects;
@@ -263,7 +266,12 @@ void GameplayDirector::OnUpdate() {
 }
 
 void GameplayDirector::ShowAdvertisement(const char* reason) {
-    if (PublisherServices* p = world().FindObjectOfType<PublisherServices>()) p->ShowAdvertisement(reason);
+    // Looked up once: a search walks every object into a new list, and a pause must not allocate.
+    if (!m_PublisherServicesSought || (m_PublisherServices.Id() && !m_PublisherServices)) {
+        m_PublisherServices = world().FindObjectOfType<PublisherServices>();
+        m_PublisherServicesSought = true;
+    }
+    if (PublisherServices* p = m_PublisherServices.Get()) p->ShowAdvertisement(reason);
 }
 
 void GameplayDirector::OnPlayerDied(engine::Object*, const MessagePayload&) {
@@ -367,11 +375,39 @@ void GameplayDirector::SetSensitivityBoostAfter(const engine::Vec2& boostAfter) 
     if (InputController* input = GetInputController()) input->SetSensitivityBoostAfter(boostAfter);
 }
 
+void GameplayDirector::SetCameraShake(bool isOn) {
+    UserSettings::SetCameraShake(world(), isOn);
+}
+
+void GameplayDirector::SetFieldOfView(float degrees) {
+    UserSettings::SetFieldOfView(world(), degrees);
+    if (Player* p = GetPlayer()) p->SetFieldOfView(degrees);
+}
+
+void GameplayDirector::SetHoldToCrouch(bool isOn) {
+    UserSettings::SetHoldToCrouch(world(), isOn);
+    m_HoldToCrouch = isOn;
+}
+
+void GameplayDirector::SetBrightness(float brightness) {
+    UserSettings::SetBrightness(world(), brightness);
+    world().render().settings().brightness = std::clamp(brightness, 0.1f, 4.f);
+}
+
+void GameplayDirector::SetSubtitles(bool isOn) {
+    UserSettings::SetSubtitles(world(), isOn);
+}
+
 void GameplayDirector::ResetOptionsToDefault() {
     const ::GameSettings& s =
         m_GameSettings ? *m_GameSettings : SettingsManager::Instance(world()).GameSettings();
     SetLookSensitivity(s.GetSensitivity().Default);
     SetLookInversion(false, false);
+    SetCameraShake(true);
+    SetFieldOfView(0);
+    SetHoldToCrouch(false);
+    SetBrightness(1);
+    SetSubtitles(false);
     SetMusicVolume(0.5f);
     const GamepadSettings& pad = s.Player.GamepadSettings;
     SetSensitivityBoost(
@@ -451,6 +487,9 @@ void GameplayDirector::State(engine::Fields& f) {
     f.Field("IsGameRunning", IsGameRunning);
     f.Field("IsExtraLocks", IsExtraLocks);
     f.Field("IsRoundOver", m_IsRoundOver);
+    f.Field("HoldToCrouch", m_HoldToCrouch);
+    EDifficulty difficulty = m_Difficulty ? m_Difficulty->Type : EDifficulty::DEBUG;
+    f.Field("Difficulty", difficulty);
     int scares = static_cast<int>(m_ScaryObjects.size());
     f.Field("ScaryObjects", scares);
     int pending = static_cast<int>(m_Messages.size());

@@ -19,6 +19,7 @@ class InputController;
 class InteractiveObject;
 class NPC;
 class Player;
+class PublisherServices;
 class ScaryObject;
 class ScaryObjectManager;
 class SpawnManager;
@@ -29,7 +30,8 @@ class GameplayDirector : public BaseBehaviour, public ISceneObject {
 public:
     GameplayDirector();
 
-    // ISceneObject
+    // ISceneObject; the engine's own Start stays in view beside it.
+    using BaseBehaviour::Start;
     void Initialize(IScene* scene) override;
     void Start(IScene* scene) override;
     bool IsReadyForActivation() const override;
@@ -42,6 +44,13 @@ public:
     void SetLookInversion(bool horizontal, bool vertical);
     void SetSensitivityBoost(const engine::Vec2& boost);
     void SetSensitivityBoostAfter(const engine::Vec2& boostAfter);
+    void SetCameraShake(bool isOn);
+    // Degrees; 0 gives the player camera back its own.
+    void SetFieldOfView(float degrees);
+    void SetHoldToCrouch(bool isOn);
+    bool HoldToCrouch() const { return m_HoldToCrouch; }
+    void SetBrightness(float brightness);
+    void SetSubtitles(bool isOn);
     void ResetOptionsToDefault();
     void StoreAttempt();
 
@@ -99,6 +108,9 @@ private:
 
     engine::Ref<GameScene> m_Scene;
     engine::Ref<Player> m_Player;
+    bool m_HoldToCrouch = false;
+    engine::Ref<PublisherServices> m_PublisherServices;
+    bool m_PublisherServicesSought = false;
     const ::GameSettings* m_GameSettings = nullptr;
     const DificultySettings* m_Difficulty = nullptr;
     engine::Ref<SpawnManager> m_SpawnManager;

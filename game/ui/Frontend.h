@@ -19,7 +19,8 @@ class Frontend : public BaseBehaviour, public ISceneObject {
 public:
     Frontend();
 
-    // ISceneObject
+    // ISceneObject; the engine's own Start stays in view beside it.
+    using BaseBehaviour::Start;
     void Initialize(IScene* scene) override;
     void Start(IScene*) override {}
     bool IsReadyForActivation() const override;

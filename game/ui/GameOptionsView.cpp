@@ -33,15 +33,19 @@ void GameOptionsView::OnInitialize() {
     }
     if (auto* t = m_ToggleExtraLocks.Get())
         t->onValueChanged.Add<&GameOptionsView::OnExtraLocksChanged>(this);
+    m_Extras.Find(*this);
+    m_Extras.Listen<&GameOptionsView::OnExtraToggled, &GameOptionsView::OnExtraMoved>(this, true);
 }
 
 void GameOptionsView::OnDeinitialize() {
     if (auto* d = m_Dropdown.Get()) d->onValueChanged.Remove<&GameOptionsView::OnDropdownChanged>(this);
     if (auto* t = m_ToggleExtraLocks.Get())
         t->onValueChanged.Remove<&GameOptionsView::OnExtraLocksChanged>(this);
+    m_Extras.Listen<&GameOptionsView::OnExtraToggled, &GameOptionsView::OnExtraMoved>(this, false);
 }
 
 void GameOptionsView::OnOpen() {
+    m_Extras.Show(world(), m_DefaultFieldOfView);
     const EGameMode mode = UserSettings::GetGameMode(world());
     // Reopening in the same mode keeps what the user chose.
     if (m_IsInitialized && m_LastGameMode == mode) return;
@@ -69,10 +73,16 @@ void GameOptionsView::OnExtraLocksChanged(bool value) {
     UserSettings::SetExtraLocks(world(), value);
 }
 
+void GameOptionsView::Reflect(engine::Fields& f) {
+    View::Reflect(f);
+    f.Field("DefaultFieldOfView", m_DefaultFieldOfView);
+}
+
 void GameOptionsView::State(engine::Fields& f) {
     View::State(f);
     int index = m_Dropdown ? m_Dropdown->value : -1;
     int mode = static_cast<int>(m_LastGameMode);
     f.Field("DropdownValue", index);
     f.Field("m_LastGameMode", mode);
+    m_Extras.State(f);
 }

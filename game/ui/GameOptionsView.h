@@ -1,6 +1,7 @@
 #pragma once
 // The start scene's options dialog: the difficulty as a drop-down list with its description,
-// and the extra-locks switch, written straight to the user settings.
+// the extra-locks switch and the desktop and accessibility extras, written straight to the user
+// settings.
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/core/Enums.h"
 #include "game/core/settings/GameSettings.h"
+#include "game/ui/OptionExtras.h"
 #include "game/ui/View.h"
 
 class GameOptionsView final : public View {
@@ -20,7 +22,9 @@ public:
     engine::ui::Dropdown* Dropdown() const { return m_Dropdown.Get(); }
     engine::ui::Toggle* ExtraLocks() const { return m_ToggleExtraLocks.Get(); }
     engine::ui::Text* Description() const { return m_Description.Get(); }
+    const OptionExtras& Extras() const { return m_Extras; }
 
+    void Reflect(engine::Fields& f) override;
     void State(engine::Fields& f) override;
 
 protected:
@@ -31,6 +35,8 @@ protected:
 private:
     void OnDropdownChanged(int index);
     void OnExtraLocksChanged(bool value);
+    void OnExtraToggled(bool) { m_Extras.Store(world()); }
+    void OnExtraMoved(float) { m_Extras.Store(world()); }
     void SelectDifficulty(int index);
 
     engine::Ref<engine::ui::Dropdown> m_Dropdown;
@@ -39,4 +45,7 @@ private:
     std::vector<DificultySettings> m_Difficulties;
     bool m_IsInitialized = false;
     EGameMode m_LastGameMode = EGameMode::NotSet;
+    OptionExtras m_Extras;
+    // What the field-of-view slider shows while none is stored: the game camera's own.
+    float m_DefaultFieldOfView = OptionExtras::kDefaultFieldOfView;
 };

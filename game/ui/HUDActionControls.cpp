@@ -2,6 +2,7 @@
 
 #include "game/core/bus/Messages.h"
 #include "game/player/Player.h"
+#include "game/scene/GameplayDirector.h"
 #include "game/ui/UiElements.h"
 
 namespace {
@@ -36,7 +37,9 @@ void HUDCrouchControl::OnHide() {
     HideHint();
 }
 
+// Held crouching follows the button's press in the in-game screen; a click would undo it.
 void HUDCrouchControl::OnButtonClicked() {
+    if (const GameplayDirector* d = Director(); d && d->HoldToCrouch()) return;
     if (Player* p = m_Player.Get()) p->Crouch(false);
 }
 

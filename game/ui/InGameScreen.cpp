@@ -38,6 +38,8 @@ InGameScreen::InGameScreen() {
 
 void InGameScreen::Initialize(Frontend* frontend) {
     m_Frontend = frontend;
+    // Room for every HUD piece at once, so hiding them all at a catch does not allocate.
+    if (frontend) m_ItemsToHide.reserve(frontend->Behaviours().size());
     m_HUDHideControl = FindControl<HUDHideControl>(*this);
     m_HUDTrapEscapeControl = FindControl<HUDTrapEscapeControl>(*this);
     m_HUDMessageControl = FindControl<HUDMessageControl>(*this);
@@ -162,9 +164,13 @@ void InGameScreen::UpdateCrouchState() {
     Player* p = d->GetPlayer();
     HUDCrouchControl* crouch = m_HUDCrouchControl.Get();
     if (!p || p->IsHidden || p->IsParalyzed || !crouch) return;
-    bool visible = p->IsCrouching ? p->CanStand : true;
+    // A held button keeps its control: hiding it would let go of the press.
+    const bool held = d->HoldToCrouch() && FollowCrouchHold(*p, *crouch);
+    bool visible = held || (p->IsCrouching ? p->CanStand : true);
     if (IsGamepad()) {
-        if (world().input().GetButtonDown(m_CrouchButton) && world().time().timeScale > 0) p->Crouch(false);
+        if (!d->HoldToCrouch() && world().input().GetButtonDown(m_CrouchButton) &&
+            world().time().timeScale > 0)
+            p->Crouch(false);
         visible = visible && m_HintRequest == kHintCrouch;
         if (visible)
             crouch->Show();
@@ -177,6 +183,15 @@ void InGameScreen::UpdateCrouchState() {
         crouch->Show();
     else
         crouch->Hide();
+}
+
+// The player crouches while the button is held and stands once it is let go and there is room.
+bool InGameScreen::FollowCrouchHold(Player& player, const HUDCrouchControl& control) {
+    const engine::ui::Button* button = control.Button();
+    const bool held = IsGamepad() ? world().input().GetButton(m_CrouchButton)
+                                  : button && button->isActiveAndEnabled() && button->isPressed();
+    if (world().time().timeScale > 0 && held != player.IsCrouching) player.Crouch(false);
+    return held;
 }
 
 void InGameScreen::OnPlayerSpawned(engine::Object*, const MessagePayload& payload) {

@@ -43,6 +43,8 @@ private:
     void ShowHiddenControls();
     void UpdateOptionsButton();
     void UpdateCrouchState();
+    // Whether the crouch button is held.
+    bool FollowCrouchHold(Player& player, const HUDCrouchControl& control);
     bool IsGamepad() const;
 
     void OnPlayerSpawned(engine::Object* sender, const MessagePayload& payload);

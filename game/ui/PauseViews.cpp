@@ -6,6 +6,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/core/settings/SettingsManager.h"
 #include "game/core/settings/UserSettings.h"
+#include "game/player/Player.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/GameplayDirector.h"
 #include "game/ui/Frontend.h"
@@ -44,12 +45,7 @@ void BasePauseView::FindElements(const char* horizontal, const char* vertical, b
         m_SensitivityBoostAfter = ComponentLookupExtensions::FindNamedInChildren<engine::ui::Slider>(
             this, "SensitivityBoostAfter", true);
     }
-    m_InvertLookHorizontal = ComponentLookupExtensions::FindNamedInChildren<engine::ui::Toggle>(
-        this, "ToggleInvertLookHorizontal", true);
-    m_InvertLookVertical = ComponentLookupExtensions::FindNamedInChildren<engine::ui::Toggle>(
-        this, "ToggleInvertLookVertical", true);
-    m_CameraShake =
-        ComponentLookupExtensions::FindNamedInChildren<engine::ui::Toggle>(this, "ToggleCameraShake", true);
+    m_Extras.Find(*this);
     m_MaxLookSensitivity =
         SettingsManager::Instance(world()).GameSettings().Player.TouchpadLookSensitivity.Max;
     m_CancelButton = world().input().FindButton("Cancel");
@@ -85,11 +81,9 @@ void BasePauseView::ShowValues() {
     const engine::Vec2 look = Divide(UserSettings::GetLookSensitivity(world()), m_MaxLookSensitivity);
     SetSlider(m_HorizontalLookSensitivity.Get(), look.x);
     SetSlider(m_VerticalLookSensitivity.Get(), look.y);
-    if (auto* t = m_InvertLookHorizontal.Get())
-        t->SetIsOnWithoutNotify(UserSettings::GetInvertLook(world(), false));
-    if (auto* t = m_InvertLookVertical.Get())
-        t->SetIsOnWithoutNotify(UserSettings::GetInvertLook(world(), true));
-    if (auto* t = m_CameraShake.Get()) t->SetIsOnWithoutNotify(UserSettings::GetCameraShake(world()));
+    const GameplayDirector* d = Director();
+    const Player* player = d ? d->GetPlayer() : nullptr;
+    m_Extras.Show(world(), player ? player->LevelFieldOfView() : OptionExtras::kDefaultFieldOfView);
 }
 
 void BasePauseView::ShowAssistantValues() {
@@ -127,13 +121,13 @@ void BasePauseView::OnClose() {
     if (!d) return;
     d->Pause(false);
     d->SetLookSensitivity(look);
-    if (m_InvertLookHorizontal || m_InvertLookVertical)
-        d->SetLookInversion(m_InvertLookHorizontal ? m_InvertLookHorizontal->isOn
-                                                   : UserSettings::GetInvertLook(world(), false),
-                            m_InvertLookVertical ? m_InvertLookVertical->isOn
-                                                 : UserSettings::GetInvertLook(world(), true));
+    m_Extras.Apply(*d);
     if (auto* s = m_MusicVolume.Get()) d->SetMusicVolume(s->value);
-    if (auto* t = m_CameraShake.Get()) UserSettings::SetCameraShake(world(), t->isOn);
+}
+
+void BasePauseView::State(engine::Fields& f) {
+    View::State(f);
+    m_Extras.State(f);
 }
 
 void BasePauseView::FocusMusic() {

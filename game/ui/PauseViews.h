@@ -6,7 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
-#include "engine/ui/Toggle.h"
+#include "game/ui/OptionExtras.h"
 #include "game/ui/View.h"
 
 class GameplayDirector;
@@ -17,6 +17,8 @@ public:
     engine::ui::Slider* HorizontalLook() const { return m_HorizontalLookSensitivity.Get(); }
     engine::ui::Slider* VerticalLook() const { return m_VerticalLookSensitivity.Get(); }
     engine::ui::Slider* MusicVolume() const { return m_MusicVolume.Get(); }
+    const OptionExtras& Extras() const { return m_Extras; }
+    void State(engine::Fields& f) override;
 
 protected:
     // The names of the look sliders differ between the menus.
@@ -42,10 +44,7 @@ protected:
     engine::Ref<engine::ui::Slider> m_SensitivityBoost;
     engine::Ref<engine::ui::Slider> m_SensitivityBoostAfter;
     engine::Ref<engine::ui::Slider> m_MusicVolume;
-    // Optional in a layout: turning each look axis the other way.
-    engine::Ref<engine::ui::Toggle> m_InvertLookHorizontal;
-    engine::Ref<engine::ui::Toggle> m_InvertLookVertical;
-    engine::Ref<engine::ui::Toggle> m_CameraShake;
+    OptionExtras m_Extras;
     engine::Ref<engine::ui::Button> m_ButtonExitToMenu;
     engine::Ref<engine::ui::Button> m_ButtonResume;
     engine::Ref<engine::ui::Button> m_ButtonResetToDefault;

@@ -1,6 +1,7 @@
 #include "game/RegisterTypes.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/ui/DataCall.h"
+#include "game/ui/Captions.h"
 #include "game/ui/ConsoleViews.h"
 #include "game/ui/FadingView.h"
 #include "game/ui/Frontend.h"
@@ -42,6 +43,7 @@ void RegisterGameUiTypes(engine::ComponentRegistry& registry) {
     registry.Add<HUDCrosshairControl>("HUDCrosshairControl");
     registry.Add<HUDHideControl>("HUDHideControl");
     registry.Add<HUDTrapEscapeControl>("HUDTrapEscapeControl");
+    registry.Add<Captions>("Captions");
     registry.Add<GameOptionsView>("GameOptionsView");
     registry.Add<RateUsView>("RateUsView");
     registry.Add<StartScreen>("StartScreen");

@@ -122,8 +122,8 @@ TEST(Sim, SetWritesAKnownKeyWithItsOwnType) {
               0);
     const auto doc = nlohmann::json::parse(ReadAll(prefs));
     EXPECT_EQ(doc["floats"]["MusicVolume"], 1.0); // the game reads it as a float
-    EXPECT_EQ(doc["ints"]["Attempts"], 5); // the round that starts counts one more
-    EXPECT_EQ(doc["ints"]["Custom"], 7); // unknown keys guess from the text
+    EXPECT_EQ(doc["ints"]["Attempts"], 5);        // the round that starts counts one more
+    EXPECT_EQ(doc["ints"]["Custom"], 7);          // unknown keys guess from the text
     EXPECT_EQ(doc["floats"]["Ratio"], 0.5);
     EXPECT_EQ(doc["strings"]["Name"], "ab");
 }
@@ -169,8 +169,9 @@ TEST(Sim, BadContentEndsTheTraceWithTheErrorAndTheTraceStaysJson) {
     for (const char* sub : {"Scenes", "Prefabs", "Audio", "Animation", "Project"})
         fs::create_directory_symlink(fs::path(HORROR_CONTENT_DIR) / sub, dir.path / sub);
     fs::create_directories(dir.path / "Resources" / "Settings");
-    fs::create_directory_symlink(fs::path(HORROR_CONTENT_DIR) / "Resources" / "Texts",
-                                 dir.path / "Resources" / "Texts");
+    for (const char* sub : {"Texts", "Captions"})
+        fs::create_directory_symlink(fs::path(HORROR_CONTENT_DIR) / "Resources" / sub,
+                                     dir.path / "Resources" / sub);
     std::ofstream(dir.path / "Resources" / "Settings" / "GameSettings.json")
         << "{\"Dificulties\": \"\xff\xfe\"}";
 

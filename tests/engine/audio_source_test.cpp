@@ -277,3 +277,32 @@ TEST_F(AudioSourceTest, MusicIsScaledByTheMusicVolumeAndNothingElseIs) {
 }
 
 } // namespace
+
+// Whatever starts a clip, a listener hears of it once, with its delay; silent starts say nothing.
+TEST_F(AudioSourceTest, EveryClipStartIsReportedWithItsDelay) {
+    struct Heard final : ClipStartListener {
+        std::vector<std::pair<const AudioClip*, float>> starts;
+        void OnClipStarted(const AudioClip& clip, float delay) override { starts.push_back({&clip, delay}); }
+    } heard;
+    world.audio().AddClipStartListener(&heard);
+    world.audio().AddClipStartListener(&heard); // once only
+    AudioSource& s = Source();
+    const AssetRef<AudioClip> main = ClipOf(0.5f), shot = ClipOf(0.3f), point = ClipOf(0.2f);
+    s.SetClip(main);
+    s.Play();
+    s.PlayDelayed(0.25f);
+    s.PlayOneShot(shot);
+    world.audio().PlayClipAtPoint(point, Vec3(1, 0, 0));
+    s.PlayOneShot({});
+    s.gameObject().SetActive(false);
+    s.Play();
+    using Start = std::pair<const AudioClip*, float>;
+    EXPECT_EQ(
+        heard.starts,
+        (std::vector<Start>{{main.Get(), 0.f}, {main.Get(), 0.25f}, {shot.Get(), 0.f}, {point.Get(), 0.f}}));
+
+    world.audio().RemoveClipStartListener(&heard);
+    s.gameObject().SetActive(true);
+    s.Play();
+    EXPECT_EQ(heard.starts.size(), 4u);
+}

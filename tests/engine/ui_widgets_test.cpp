@@ -434,6 +434,34 @@ TEST(UiScript, ClicksAndPressesReachWidgetsByPathAndAMissingPathChangesNothing) 
         EXPECT_NE(t.find(line), std::string::npos) << line << "\n" << t;
 }
 
+// A finger that slides off a held control and lets go elsewhere still lets go of it, once.
+TEST(UiScript, TheControlPressedHearsTheReleaseWhereverItHappens) {
+    for (const char* releasedOn : {"Canvas/Quit", "Canvas/Nowhere", "Canvas/Play"}) {
+        SCOPED_TRACE(releasedOn);
+        UiWorld w;
+        struct Held final : Behaviour, PointerHandler {
+            int downs = 0, ups = 0;
+            void OnPointerDown() override { ++downs; }
+            void OnPointerUp() override { ++ups; }
+        };
+        Held* held = w.Place("Play", {640, 360})->AddComponent<Held>();
+        int quitClicks = 0;
+        Button* quit = w.AddButton("Quit", {640, 200}, &quitClicks);
+        std::string error;
+        ASSERT_TRUE(input::LoadScriptText(w.world,
+                                          std::string(R"([{"frame": 1, "pointerDown": "Canvas/Play"},
+                                          {"frame": 2, "pointerUp": ")") +
+                                              releasedOn + R"("}])",
+                                          "slide.json", error))
+            << error;
+        w.Frames(3);
+        EXPECT_EQ(held->downs, 1);
+        EXPECT_EQ(held->ups, 1);
+        EXPECT_FALSE(quit->isPressed());
+        EXPECT_EQ(quitClicks, 0);
+    }
+}
+
 TEST(UiScene, WidgetsLoadFromSceneFilesAndShowTheirStateInTheirFields) {
     Lists l;
     auto* d = l.d;

@@ -20,6 +20,10 @@ const std::string kMusicVolume = "MusicVolume";
 const std::string kInvertLookHorizontal = "InvertLookHorizontal";
 const std::string kInvertLookVertical = "InvertLookVertical";
 const std::string kCameraShake = "CameraShake";
+const std::string kFieldOfView = "FieldOfView";
+const std::string kHoldToCrouch = "HoldToCrouch";
+const std::string kBrightness = "Brightness";
+const std::string kSubtitles = "Subtitles";
 const std::string kAttempts = "Attempts";
 const std::string kRateUs = "RateUs";
 const std::string kRateUsState = "RateUsState";
@@ -68,6 +72,10 @@ std::optional<engine::prefs::ValueType> UserSettings::StoredType(std::string_vie
         {&kInvertLookHorizontal, ValueType::Int},
         {&kInvertLookVertical, ValueType::Int},
         {&kCameraShake, ValueType::Int},
+        {&kFieldOfView, ValueType::Float},
+        {&kHoldToCrouch, ValueType::Int},
+        {&kBrightness, ValueType::Float},
+        {&kSubtitles, ValueType::Int},
     };
     for (const auto& [name, type] : keys)
         if (*name == key) return type;
@@ -201,4 +209,36 @@ bool UserSettings::GetCameraShake(engine::World& world) {
 
 void UserSettings::SetCameraShake(engine::World& world, bool isOn) {
     WriteInt(world, kCameraShake, isOn ? 1 : 0);
+}
+
+float UserSettings::GetFieldOfView(engine::World& world) {
+    return ReadFloat(world, kFieldOfView, 0);
+}
+
+void UserSettings::SetFieldOfView(engine::World& world, float degrees) {
+    WriteFloat(world, kFieldOfView, degrees);
+}
+
+bool UserSettings::GetHoldToCrouch(engine::World& world) {
+    return ReadInt(world, kHoldToCrouch, 0) != 0;
+}
+
+void UserSettings::SetHoldToCrouch(engine::World& world, bool isOn) {
+    WriteInt(world, kHoldToCrouch, isOn ? 1 : 0);
+}
+
+float UserSettings::GetBrightness(engine::World& world) {
+    return ReadFloat(world, kBrightness, 1);
+}
+
+void UserSettings::SetBrightness(engine::World& world, float brightness) {
+    WriteFloat(world, kBrightness, brightness);
+}
+
+bool UserSettings::GetSubtitles(engine::World& world) {
+    return ReadInt(world, kSubtitles, 0) != 0;
+}
+
+void UserSettings::SetSubtitles(engine::World& world, bool isOn) {
+    WriteInt(world, kSubtitles, isOn ? 1 : 0);
 }

@@ -43,7 +43,6 @@ public:
     static engine::Vec2 GetSensitivityBoostAfter(engine::World& world);
     static void SetSensitivityBoostAfter(engine::World& world, const engine::Vec2& delay);
 
-    // [0, 1]
     // Off by default: a look axis turns the other way when on.
     static bool GetInvertLook(engine::World& world, bool vertical);
     static void SetInvertLook(engine::World& world, bool vertical, bool isOn);
@@ -52,6 +51,23 @@ public:
     static bool GetCameraShake(engine::World& world);
     static void SetCameraShake(engine::World& world, bool isOn);
 
+    // The player camera's vertical field of view in degrees; 0 (the default) keeps the camera's own.
+    static float GetFieldOfView(engine::World& world);
+    static void SetFieldOfView(engine::World& world, float degrees);
+
+    // Off by default: the crouch button then toggles; on, the player crouches while it is held.
+    static bool GetHoldToCrouch(engine::World& world);
+    static void SetHoldToCrouch(engine::World& world, bool isOn);
+
+    // Multiplies the picture before gamma; 1 by default leaves it as it is.
+    static float GetBrightness(engine::World& world);
+    static void SetBrightness(engine::World& world, float brightness);
+
+    // Off by default: captions for the scripted sounds and voices.
+    static bool GetSubtitles(engine::World& world);
+    static void SetSubtitles(engine::World& world, bool isOn);
+
+    // [0, 1]
     static float GetMusicVolume(engine::World& world);
     static void SetMusicVolume(engine::World& world, float volume);
 

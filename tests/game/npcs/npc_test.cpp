@@ -4,6 +4,7 @@
 
 #include "ScriptWorld.h"
 #include "engine/physics/Joints.h"
+#include "game/agents/ComponentAISounds.h"
 #include "game/agents/NPCChainSaw.h"
 
 using namespace npc_test;
@@ -96,4 +97,20 @@ TEST(NPCs, TheSawRestartsFinishedEffectsWhileItTouchesABodyAndLeavesCutOnesOff) 
     EXPECT_FALSE(saw->IsEffectRunning());
     w.Step(1);
     EXPECT_FALSE(on(0) || on(1));
+}
+
+TEST(NPCs, StepsSoundOnlyWhileTheCharacterWalksARoute) {
+    const auto steps = [](json script) {
+        ScriptWorld w({.scene = [&](json& s) {
+            ScriptWorld::NoScare(s);
+            ScriptWorld::AddMark(s, "Near", {16, 0, 3});
+            ScriptWorld::AddProbe(s, "NPCPrisoner", {14, 0, 5}, script);
+        }});
+        w.UntilRunning();
+        NPC* npc = w.SpawnProbe();
+        w.Step(1.5f);
+        return npc->GetComponentInChildren<ComponentAISounds>()->StepsPlayed();
+    };
+    EXPECT_EQ(steps(json::array({{{"Type", "Idle"}, {"Duration", -1}}})), 0) << "standing idle";
+    EXPECT_GT(steps(json::array({{{"Type", "WalkTo"}, {"Destination", "@Near"}, {"Duration", -1}}})), 0);
 }

@@ -139,6 +139,7 @@ TEST(ScriptCommands, CommandsActOnTheCharacterAndTheLevel) {
         w.UntilRunning();
         NPC* npc = w.SpawnProbe();
         EXPECT_TRUE(npc->Animation()->GetBool("Walk"));
+        w.Frames(1); // the route is planned in the navigation update
         EXPECT_FLOAT_EQ(npc->Speed(), 1.5f) << "the default walking speed";
         ASSERT_TRUE(w.StepUntil(
             5, [&] { return npc->ScriptManager()->CurrentCommand()->Type() == ECommandType::Idle; }));

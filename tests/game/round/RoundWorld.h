@@ -89,6 +89,7 @@ public:
         for (const auto& e : fs::directory_iterator(real / "Animation"))
             fs::create_symlink(e.path(), dir / "Animation" / e.path().filename());
         fs::create_directory_symlink(real / "Resources/Texts", dir / "Resources/Texts");
+        fs::create_directory_symlink(real / "Resources/Captions", dir / "Resources/Captions");
         json settings = json::parse(std::ifstream(real / "Resources/Settings/GameSettings.json"));
         if (o.settings) o.settings(settings);
         std::ofstream(dir / "Resources/Settings/GameSettings.json") << settings.dump(1);

@@ -90,6 +90,8 @@ inline json InGameScreenNode(const std::string& leave = "") {
                     json::array({ButtonNode("HideButton"), Hint(403, 404)}))),
         Node("TrapEscape", json::array({Comp("RectTransform"), Comp("HUDTrapEscapeControl")}),
              Append(Images({"Progress"}), json::array({Hint(410, 0)}))),
+        Node("Captions", json::array({Comp("Captions")}),
+             json::array({Node("TextCaption", json::array({Comp("Text")}))})),
     });
     return Node("InGameScreen", json::array({Comp("InGameScreen")}), controls);
 }
@@ -99,7 +101,9 @@ inline json PauseNode(const char* type, const char* lookSuffix, bool assistant) 
                                  SliderNode(std::string("VerticalLookSensitivity") + lookSuffix),
                                  SliderNode("MusicVolumeSlider"), ButtonNode("ButtonResume"),
                                  ButtonNode("ButtonMainMenu"), ToggleNode("ToggleInvertLookHorizontal"),
-                                 ToggleNode("ToggleInvertLookVertical"), ToggleNode("ToggleCameraShake")});
+                                 ToggleNode("ToggleInvertLookVertical"), ToggleNode("ToggleCameraShake"),
+                                 ToggleNode("ToggleHoldToCrouch"), ToggleNode("ToggleSubtitles"),
+                                 SliderNode("SliderFieldOfView"), SliderNode("SliderBrightness")});
     if (assistant) {
         children.push_back(SliderNode("SensitivityBoost"));
         children.push_back(SliderNode("SensitivityBoostAfter"));

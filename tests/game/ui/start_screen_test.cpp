@@ -4,8 +4,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
+#include "engine/prefs/Preferences.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "game/core/settings/SettingsManager.h"
 #include "game/core/settings/UserSettings.h"
@@ -44,6 +46,11 @@ struct StartWorld {
         Child(optionsObject, "Dropdown")->AddComponent<engine::ui::Dropdown>();
         Child(optionsObject, "TextDescription")->AddComponent<engine::ui::Text>();
         Child(optionsObject, "ToggleExtraLocks")->AddComponent<engine::ui::Toggle>();
+        for (const char* name : {"ToggleInvertLookHorizontal", "ToggleInvertLookVertical",
+                                 "ToggleCameraShake", "ToggleHoldToCrouch", "ToggleSubtitles"})
+            Child(optionsObject, name)->AddComponent<engine::ui::Toggle>();
+        for (const char* name : {"SliderFieldOfView", "SliderBrightness"})
+            Child(optionsObject, name)->AddComponent<engine::ui::Slider>();
         frontend->Initialize(nullptr);
     }
     const RateUsSettings& RateUs() { return SettingsManager::Instance(world).GameSettings().RateUs; }
@@ -130,6 +137,35 @@ TEST(StartScreen, TheModeOpensTheOptionsWithItsDefaultAndReopeningKeepsTheChoice
     EXPECT_EQ(UserSettings::GetDifficulty(w.world), difficulties[2].Type);
     w.options->Dropdown()->onValueChanged.Invoke(-1); // no entry chosen: ignored
     EXPECT_EQ(UserSettings::GetDifficulty(w.world), difficulties[2].Type);
+}
+
+// The extras of the options dialog are stored as they change; left alone, nothing is written.
+TEST(StartScreen, TheOptionsDialogStoresEachExtraAsItChanges) {
+    StartWorld w;
+    w.Build();
+    w.screen->StartNormalMode();
+    const OptionExtras& x = w.options->Extras();
+    ASSERT_TRUE(x.fieldOfView && x.brightness && x.subtitles && x.holdToCrouch && x.cameraShake);
+    EXPECT_FLOAT_EQ(x.fieldOfView->value, OptionExtras::kDefaultFieldOfView);
+    EXPECT_TRUE(x.cameraShake->isOn);
+    w.screen->Back();
+    for (const char* key : {"FieldOfView", "Brightness", "Subtitles", "HoldToCrouch", "CameraShake"})
+        EXPECT_FALSE(w.world.prefs().HasKey(key)) << key;
+
+    w.screen->StartDarkMode();
+    x.subtitles->SetIsOn(true);
+    EXPECT_TRUE(UserSettings::GetSubtitles(w.world)) << "at once, with no round to apply it to";
+    x.fieldOfView->SetValue(75);
+    x.brightness->SetValue(0.8f);
+    x.invertLookHorizontal->SetIsOn(true);
+    EXPECT_FLOAT_EQ(UserSettings::GetFieldOfView(w.world), 75.f);
+    EXPECT_FLOAT_EQ(UserSettings::GetBrightness(w.world), 0.8f);
+    EXPECT_TRUE(UserSettings::GetInvertLook(w.world, false));
+    EXPECT_FALSE(w.world.prefs().HasKey("HoldToCrouch"));
+    w.screen->Back();
+    w.screen->StartDarkMode();
+    EXPECT_FLOAT_EQ(x.fieldOfView->value, 75.f) << "reopened: the stored values";
+    EXPECT_TRUE(x.subtitles->isOn);
 }
 
 TEST(StartScreen, EachSentenceOfADescriptionBecomesAParagraph) {
