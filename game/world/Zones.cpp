@@ -123,7 +123,7 @@ Enemy* KillZone::EnemyInside() const {
 void KillZone::OnInitialized() {
     if (Messages* bus = Messages::In(world()); bus && !m_Subscribed) {
         bus->Subscribe(MessageID::InteractiveObject::Activated, this,
-                       MessageCallback::Of<&KillZone::OnActivated>(this));
+                       MessageCallback::Of<&KillZone::OnLeverActivated>(this));
         m_Subscribed = true;
     }
 }
@@ -131,7 +131,7 @@ void KillZone::OnInitialized() {
 void KillZone::OnDestroy() {
     if (Messages* bus = Messages::In(world()); bus && m_Subscribed)
         bus->Unsubscribe(MessageID::InteractiveObject::Activated, this,
-                         MessageCallback::Of<&KillZone::OnActivated>(this));
+                         MessageCallback::Of<&KillZone::OnLeverActivated>(this));
     m_Subscribed = false;
 }
 
@@ -146,7 +146,7 @@ void KillZone::OnTriggerExit(engine::physics::Collider& other) {
         m_EnemyInside = nullptr;
 }
 
-void KillZone::OnActivated(engine::Object* sender, const MessagePayload&) {
+void KillZone::OnLeverActivated(engine::Object* sender, const MessagePayload&) {
     InteractiveObject* activator = m_Activator.Get();
     if (!activator || sender != activator) return;
     // A lever or hatch strikes as it closes.

@@ -101,7 +101,7 @@ protected:
     void OnTriggerExit(engine::physics::Collider& other) override;
 
 private:
-    void OnActivated(engine::Object* sender, const MessagePayload& payload);
+    void OnLeverActivated(engine::Object* sender, const MessagePayload& payload);
     engine::Ref<InteractiveObject> m_Activator;
     engine::Ref<Enemy> m_EnemyInside;
     bool m_Subscribed = false;
