@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <tuple>
 
 #include <CLI/CLI.hpp>
 
@@ -18,7 +19,10 @@ const char* Usage() {
            "  horror sim --scene NAME [--seed N] [--dt SECONDS] (--frames N | --seconds S)\n"
            "             [--input SCRIPT.json] [--trace FILE|-] [--prefs FILE] [--language CODE]\n"
            "             [--controller touch|gamepad] [--content DIR] [--set KEY=VALUE ...]\n"
-           "             [--hash-every N]\n"
+           "             [--hash-every N] [--level NAME] [--map DIR]\n"
+           "  horror autoplay [--scene NAME] [--seed N] [--mode normal|dark]\n"
+           "             [--difficulty practice|easy|normal|hard] [--rounds N] [--controller touch|gamepad]\n"
+           "             [--trace DIR] [--map DIR] [--jobs J] [--content DIR] [--dt SECONDS]\n"
            "  horror check-level SCENE [--content DIR]\n";
 }
 
@@ -35,7 +39,7 @@ namespace {
 // The command line as written; numbers are checked after the library has sorted the words,
 // because its own conversion reads a leading 0 as octal and saturates at the type's limit.
 struct Raw {
-    std::string seed, dt, frames, seconds, size, hashEvery;
+    std::string seed, dt, frames, seconds, size, hashEvery, rounds, jobs;
     std::vector<std::string> sets;
 };
 
@@ -62,14 +66,20 @@ bool Fail(std::string& error, std::string message) {
     return false;
 }
 
+// Whether an option the command may not have was given.
+bool Given(const CLI::App& cmd, const std::string& name) {
+    const CLI::Option* option = cmd.get_option_no_throw(name);
+    return option && option->count() > 0;
+}
+
 bool Check(const CLI::App& cmd, const Raw& raw, Options& o, std::string& error) {
-    if (cmd.count("--seed")) {
+    if (Given(cmd, "--seed")) {
         // Every 64-bit seed is a seed; only what does not fit is refused.
         if (!ParseUnsigned(raw.seed, o.seed))
             return Fail(error,
                         "--seed needs a whole number from 0 to 18446744073709551615, not '" + raw.seed + "'");
     }
-    if (cmd.count("--dt")) {
+    if (Given(cmd, "--dt")) {
         const double most = engine::Time::kMaxFrameTime;
         // The engine cuts a longer frame to its cap, which would run less time than asked.
         if (!ParseReal(raw.dt, o.dt) || o.dt < kMinFrameTime ||
@@ -79,21 +89,21 @@ bool Check(const CLI::App& cmd, const Raw& raw, Options& o, std::string& error) 
             return Fail(error, std::string(limits) + ", not '" + raw.dt + "'");
         }
     }
-    if (cmd.count("--frames")) {
+    if (Given(cmd, "--frames")) {
         uint64_t n = 0;
         if (!ParseUnsigned(raw.frames, n) || n > static_cast<uint64_t>(kMaxFrames))
             return Fail(error, "--frames needs a whole number from 0 to " + std::to_string(kMaxFrames) +
                                    ", not '" + raw.frames + "'");
         o.frames = static_cast<long>(n);
     }
-    if (cmd.count("--hash-every")) {
+    if (Given(cmd, "--hash-every")) {
         uint64_t n = 0;
         if (!ParseUnsigned(raw.hashEvery, n) || n < 1 || n > static_cast<uint64_t>(kMaxFrames))
             return Fail(error, "--hash-every needs a whole number from 1 to " + std::to_string(kMaxFrames) +
                                    ", not '" + raw.hashEvery + "'");
         o.hashEvery = static_cast<long>(n);
     }
-    if (cmd.count("--seconds")) {
+    if (Given(cmd, "--seconds")) {
         double s = 0;
         if (!ParseReal(raw.seconds, s) || s < 0)
             return Fail(error, "--seconds needs a number of seconds >= 0, not '" + raw.seconds + "'");
@@ -109,7 +119,7 @@ bool Check(const CLI::App& cmd, const Raw& raw, Options& o, std::string& error) 
     }
     if (!o.language.empty() && (o.language.size() < 2 || o.language.size() > 3))
         return Fail(error, "--language needs a language code such as 'de', not '" + o.language + "'");
-    if (cmd.count("--controller") && o.controller != "touch" && o.controller != "gamepad")
+    if (Given(cmd, "--controller") && o.controller != "touch" && o.controller != "gamepad")
         return Fail(error, "--controller is touch or gamepad, not '" + o.controller + "'");
     for (const std::string& v : raw.sets) {
         const size_t eq = v.find('=');
@@ -127,8 +137,22 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
     Raw raw;
     CLI::App* sim = app.add_subcommand("sim", "runs the game headless and traced");
     CLI::App* play = app.add_subcommand("play", "plays the game");
+    CLI::App* autoplay = app.add_subcommand("autoplay", "a bot plays whole rounds headless");
     AddOptions(*sim, o, raw);
     AddOptions(*play, o, raw);
+    sim->add_option("--level", o.level);
+    sim->add_option("--map", o.mapDir);
+    autoplay->add_option("--scene", o.level);
+    autoplay->add_option("--seed", raw.seed);
+    autoplay->add_option("--dt", raw.dt);
+    autoplay->add_option("--mode", o.mode);
+    autoplay->add_option("--difficulty", o.difficulty);
+    autoplay->add_option("--rounds", raw.rounds);
+    autoplay->add_option("--controller", o.controller);
+    autoplay->add_option("--trace", o.traceFile);
+    autoplay->add_option("--map", o.mapDir);
+    autoplay->add_option("--jobs", raw.jobs);
+    autoplay->add_option("--content", o.contentDir);
     play->add_option("--size", raw.size);
     play->add_flag("--fullscreen", o.fullscreen);
     play->add_option("--screenshot", o.screenshot);
@@ -146,7 +170,7 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
     } catch (const CLI::CallForHelp&) {
         return ParseOutcome::Help;
     } catch (const CLI::ParseError& e) {
-        if (!sim->parsed() && !play->parsed() && !check->parsed() && argv[1][0] != '-')
+        if (!sim->parsed() && !play->parsed() && !autoplay->parsed() && !check->parsed() && argv[1][0] != '-')
             return bad("unknown command '" + std::string(argv[1]) + "'");
         return bad(e.what());
     }
@@ -154,9 +178,27 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
         o.command = check->get_name();
         return ParseOutcome::Run;
     }
-    CLI::App* cmd = sim->parsed() ? sim : play;
+    CLI::App* cmd = sim->parsed() ? sim : autoplay->parsed() ? autoplay : play;
     o.command = cmd->get_name();
     if (!Check(*cmd, raw, o, error)) return ParseOutcome::Error;
+    if (o.command == "autoplay") {
+        if (o.level.empty()) o.level = "House";
+        if (o.controller.empty()) o.controller = "touch";
+        if (o.mode != "normal" && o.mode != "dark")
+            return bad("--mode is normal or dark, not '" + o.mode + "'");
+        if (o.difficulty != "practice" && o.difficulty != "easy" && o.difficulty != "normal" &&
+            o.difficulty != "hard")
+            return bad("--difficulty is practice, easy, normal or hard, not '" + o.difficulty + "'");
+        for (auto [name, text, most, out] : {std::tuple{"--rounds", &raw.rounds, 1000000L, &o.rounds},
+                                             std::tuple{"--jobs", &raw.jobs, 256L, &o.jobs}}) {
+            if (!Given(*cmd, name)) continue;
+            uint64_t n = 0;
+            if (!ParseUnsigned(*text, n) || n < 1 || n > static_cast<uint64_t>(most))
+                return bad(std::string(name) + " needs a whole number from 1 to " + std::to_string(most) +
+                           ", not '" + *text + "'");
+            *out = static_cast<long>(n);
+        }
+    }
     if (o.command == "play") {
         if (play->count("--size")) {
             uint64_t w = 0, h = 0;

@@ -7,7 +7,7 @@
 #include <vector>
 
 struct Options {
-    std::string command; // "sim", "play" or "check-level"
+    std::string command; // "sim", "play", "autoplay" or "check-level"
     std::string scene;
     uint64_t seed = 1;
     double dt = 0.02; // seconds of real time per frame
@@ -21,6 +21,13 @@ struct Options {
     std::string contentDir;
     std::vector<std::pair<std::string, std::string>> sets;
     long hashEvery = 0; // frames between two state hashes in the trace; 0 for none
+    std::string level;  // sim: the level the start screens play instead of theirs; autoplay: --scene
+    std::string mapDir; // a round map per floor per round is written here
+    // autoplay only
+    std::string mode = "normal";     // normal or dark
+    std::string difficulty = "easy"; // practice, easy, normal or hard
+    long rounds = 1;
+    long jobs = 1;
     // play only
     int width = 1280, height = 720; // the window, pixels
     bool fullscreen = false;

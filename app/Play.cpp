@@ -28,7 +28,8 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
 
-// The scene a controller family starts in, from content/Project/startScenes.json.
+} // namespace
+
 bool StartScene(const std::filesystem::path& content, const std::string& controller, std::string& scene,
                 std::string& error) {
     const auto file = content / "Project" / "startScenes.json";
@@ -50,8 +51,6 @@ bool StartScene(const std::filesystem::path& content, const std::string& control
         return false;
     }
 }
-
-} // namespace
 
 int RunPlay(const Options& options) {
     const auto started = Clock::now();

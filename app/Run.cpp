@@ -14,9 +14,12 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/render/ImageFile.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/trace/Trace.h"
+#include "game/bot/RoundMap.h"
+#include "game/bot/RoundWatch.h"
 #include "game/core/settings/UserSettings.h"
 
 namespace {
@@ -88,13 +91,7 @@ public:
     }
 
     void End(engine::World* world) {
-        if (!m_Trace) return;
-        char body[160];
-        const engine::Scene* active = world ? world->scenes().activeScene() : nullptr;
-        std::snprintf(body, sizeof body,
-                      "\"frames\":%ld,\"sceneTime\":%.3f,\"scene\":", world ? world->time().frameCount : 0L,
-                      world ? world->time().sceneTime : 0.0);
-        m_Trace->End(std::string(body) + engine::Trace::Quote(active ? active->name() : ""));
+        if (m_Trace) EndTrace(*m_Trace, world);
     }
 
 private:
@@ -124,6 +121,7 @@ int Run(const Options& o, const std::vector<Setting>& sets, engine::Trace* trace
         afterFrame();
         return code;
     };
+    if (!o.level.empty()) world.scenes().SetStandIn(kGameLevel, o.level);
     if (!o.language.empty()) world.platform().SetLanguage(o.language);
     if (!o.controller.empty()) world.platform().SetController(o.controller);
     // Without a given file the store lives in memory, so runs stay reproducible.
@@ -139,9 +137,12 @@ int Run(const Options& o, const std::vector<Setting>& sets, engine::Trace* trace
     if (!o.inputScript.empty() && !engine::input::LoadScript(world, o.inputScript, error)) return stop(error);
     if (!world.scenes().LoadNow(o.scene, &error)) return stop(error);
     if (!world.contentError().empty()) return stop(world.contentError());
+    std::optional<RoundWatch> watch;
+    if (!o.mapDir.empty()) watch.emplace(world, true);
     const long frames = FrameCount(o);
     for (long i = 0; i < frames && !world.quitRequested(); ++i) {
         world.Frame(static_cast<float>(o.dt));
+        if (watch) watch->AfterFrame();
         if (trace && o.hashEvery > 0 && world.time().frameCount % o.hashEvery == 0) {
             char hex[40];
             std::snprintf(hex, sizeof hex, "\"value\":\"%016llx\"",
@@ -154,6 +155,13 @@ int Run(const Options& o, const std::vector<Setting>& sets, engine::Trace* trace
     }
     report.End(&world);
     afterFrame();
+    if (watch) {
+        watch->map().SetCaption("SEED " + std::to_string(o.seed) + "  " + RoundWatch::Name(watch->outcome()));
+        if (!WriteRoundMaps(watch->map(), o.mapDir, "seed-" + std::to_string(o.seed), error)) {
+            std::fprintf(stderr, "horror: %s\n", error.c_str());
+            return kExitBadCommandLine;
+        }
+    }
     return kExitDone;
 }
 
@@ -175,6 +183,32 @@ bool Prepare(const Options& o, std::vector<Setting>& sets) {
 }
 
 } // namespace
+
+void EndTrace(engine::Trace& trace, const engine::World* world) {
+    char body[160];
+    const engine::Scene* active = world ? const_cast<engine::World*>(world)->scenes().activeScene() : nullptr;
+    std::snprintf(body, sizeof body,
+                  "\"frames\":%ld,\"sceneTime\":%.3f,\"scene\":", world ? world->time().frameCount : 0L,
+                  world ? world->time().sceneTime : 0.0);
+    trace.End(std::string(body) + engine::Trace::Quote(active ? active->name() : ""));
+}
+
+bool WriteRoundMaps(const RoundMap& map, const std::filesystem::path& dir, const std::string& stem,
+                    std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        error = dir.string() + ": " + ec.message();
+        return false;
+    }
+    for (int f = 0; f < map.floorCount(); ++f) {
+        const RoundMap::Picture p = map.Draw(f);
+        if (!engine::render::WritePng(dir / (stem + "-floor" + std::to_string(f + 1) + ".png"), p.width,
+                                      p.height, p.rgb, error))
+            return false;
+    }
+    return true;
+}
 
 int RunSim(const Options& o) {
     std::vector<Setting> sets;

@@ -1,5 +1,11 @@
 #pragma once
+#include <filesystem>
+#include <string>
+
 #include "Options.h"
+
+// The level the start screens lead to; --level and autoplay's --scene stand another in for it.
+inline constexpr const char* kGameLevel = "House";
 
 // Exit codes of the program.
 enum ExitCode {
@@ -14,6 +20,8 @@ enum ExitCode {
 
 // Runs the game headless, traced; returns the exit code.
 int RunSim(const Options& options);
+// A bot plays whole rounds headless; 0 when every round ended and none soft-locked.
+int RunAutoplay(const Options& options);
 // Checks a level headless and prints its faults, one line each; 0 when there are none.
 int RunCheckLevel(const Options& options);
 // Opens the game in a window; with --screenshot renders fixed frames and writes the last one.
@@ -27,3 +35,16 @@ class World;
 bool CheckSettings(const Options& o, std::string& error);
 // Writes the --set pairs into the world's preferences (checked already).
 void ApplySettings(engine::World& world, const Options& o);
+
+namespace engine {
+class Trace;
+}
+// The trace's last line, as sim writes it: frames, scene time and the active scene.
+void EndTrace(engine::Trace& trace, const engine::World* world);
+// The scene a controller family ("touch", "gamepad") starts in, from content/Project/startScenes.json.
+bool StartScene(const std::filesystem::path& content, const std::string& controller, std::string& scene,
+                std::string& error);
+// Writes a round's map, one picture per floor, as DIR/<stem>-floor<N>.png; false with the reason.
+class RoundMap;
+bool WriteRoundMaps(const RoundMap& map, const std::filesystem::path& dir, const std::string& stem,
+                    std::string& error);

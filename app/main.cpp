@@ -1,5 +1,5 @@
-// The horror program: play opens the game, sim runs it headless and traced, check-level checks a
-// level.
+// The horror program: play opens the game, sim runs it headless and traced, autoplay lets a bot
+// play rounds, check-level checks a level.
 #include <cstdio>
 
 #include "Options.h"
@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     case ParseOutcome::Run:
         break;
     }
+    if (options.command == "autoplay") return RunAutoplay(options);
     if (options.command == "check-level") return RunCheckLevel(options);
     return options.command == "sim" ? RunSim(options) : RunPlay(options);
 }

@@ -59,6 +59,17 @@ Scene* SceneManager::FindLoaded(std::string_view name) const {
     return nullptr;
 }
 
+void SceneManager::SetStandIn(const std::string& asked, const std::string& loaded) {
+    std::erase_if(m_StandIns, [&](const auto& p) { return p.first == asked; });
+    if (!loaded.empty()) m_StandIns.emplace_back(asked, loaded);
+}
+
+const std::string& SceneManager::StandInFor(const std::string& name) const {
+    for (const auto& [asked, loaded] : m_StandIns)
+        if (asked == name) return loaded;
+    return name;
+}
+
 bool SceneManager::LoadScene(const std::string& name) {
     std::string error;
     if (!IsValidSceneName(name, &error)) {
@@ -86,10 +97,14 @@ static bool ReadSceneFile(const std::filesystem::path& file, std::string& text, 
     return ReadWholeFile(file, text, error, "no such scene");
 }
 
+std::filesystem::path SceneManager::FileOf(const std::string& name) const {
+    return m_World.contentDir() / "Scenes" / (StandInFor(name) + ".json");
+}
+
 bool SceneManager::LoadNow(const std::string& name, std::string* errorOut) {
     std::string error;
     SceneLoad::Staged staged;
-    const std::filesystem::path file = m_World.contentDir() / "Scenes" / (name + ".json");
+    const std::filesystem::path file = FileOf(name);
     const bool ok = IsValidSceneName(name, &error) && ReadSceneFile(file, staged.text, error) &&
                     SceneBuilder::BuildSceneText(m_World, staged.text, file.string(), staged.roots, error);
     if (!ok) {
@@ -154,7 +169,7 @@ void SceneManager::ApplyPending() {
         switch (load->m_Stage) {
         case 0: { // read the file
             std::string error;
-            const auto file = m_World.contentDir() / "Scenes" / (load->m_Name + ".json");
+            const auto file = FileOf(load->m_Name);
             if (!ReadSceneFile(file, staged.text, error)) {
                 Fail(load.get(), error);
                 break;
@@ -165,7 +180,7 @@ void SceneManager::ApplyPending() {
         }
         case 1: { // build the objects, not yet placed
             std::string error;
-            const auto file = m_World.contentDir() / "Scenes" / (load->m_Name + ".json");
+            const auto file = FileOf(load->m_Name);
             if (!SceneBuilder::BuildSceneText(m_World, staged.text, file.string(), staged.roots, error)) {
                 Fail(load.get(), error);
                 break;

@@ -1,7 +1,9 @@
 #pragma once
 // Loads scenes by name from content/Scenes/, at once or in the background.
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -53,6 +55,9 @@ public:
 
     // A scene name is a plain file name: no separator, no "..".
     static bool IsValidSceneName(std::string_view name, std::string* error = nullptr);
+    // Every later load of `asked` reads the file of `loaded` instead, under the name asked for (a
+    // harness points a menu's fixed level at a test level); an empty `loaded` ends it.
+    void SetStandIn(const std::string& asked, const std::string& loaded);
     // A valid name whose file is under content/Scenes/, for data that names a scene to check
     // it when it loads.
     bool SceneExists(std::string_view name, std::string* error = nullptr) const;
@@ -65,6 +70,8 @@ public:
 
 private:
     Scene* Activate(const std::string& name, SceneLoad::Staged& staged);
+    const std::string& StandInFor(const std::string& name) const;
+    std::filesystem::path FileOf(const std::string& name) const;
     void UnloadAllExceptKept();
     void Fail(SceneLoad* load, const std::string& error, bool logIt = true);
 
@@ -76,6 +83,7 @@ private:
     std::string m_PendingLoad;
     std::vector<std::shared_ptr<SceneLoad>> m_Background;
     int m_NextHandle = 1;
+    std::vector<std::pair<std::string, std::string>> m_StandIns;
 };
 
 } // namespace engine

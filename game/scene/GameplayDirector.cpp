@@ -430,6 +430,10 @@ bool GameplayDirector::IsTutorial() const {
     return t && !t->IsTutorialFinished();
 }
 
+InteractiveObject* GameplayDirector::FinalObject() const {
+    return m_FinalObject.Get();
+}
+
 EGameMode GameplayDirector::GameMode() const {
     const EGameMode mode = UserSettings::GetGameMode(world());
     return mode != EGameMode::NotSet ? mode : m_GameMode;
@@ -443,10 +447,6 @@ EControllerType GameplayDirector::ControllerType() const {
 const std::vector<engine::Ref<NPC>>& GameplayDirector::NPCs() const {
     const SpawnManager* spawn = m_SpawnManager.Get();
     return spawn ? spawn->NPCs() : kNoNPCs;
-}
-
-InteractiveObject* GameplayDirector::FinalObject() const {
-    return m_FinalObject.Get();
 }
 
 GameScene* GameplayDirector::Scene() const {

@@ -71,7 +71,7 @@ public:
     bool WaitForTutorial() const { return false; }
     bool IsWaitingForTutorial() const { return m_IsWaitingForTutorial; }
     bool IsRoundOver() const { return m_IsRoundOver; }
-    // The object whose finishing wins the round; none in a level that can only be lost.
+    // The object whose use wins the round; the bot reads it to know where it is heading.
     InteractiveObject* FinalObject() const;
     const std::vector<engine::Ref<InteractiveObject>>& InteractiveObjects() const {
         return m_InteractiveObjects;

@@ -1,0 +1,685 @@
+#include "game/bot/Bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/touch/TouchControls.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/UiSystem.h"
+#include "game/agents/Enemy.h"
+#include "game/agents/VRN_AIStateMachine.h"
+#include "game/core/settings/SettingsManager.h"
+#include "game/player/InputController.h"
+#include "game/player/InteractiveObjectSensor.h"
+#include "game/player/Player.h"
+#include "game/scene/GameplayDirector.h"
+#include "game/scene/VRN_LoadingScreen.h"
+#include "game/ui/ConsoleViews.h"
+#include "game/ui/Frontend.h"
+#include "game/ui/GameOptionsView.h"
+#include "game/ui/HUDActionControls.h"
+#include "game/ui/HUDInteractionControl.h"
+#include "game/ui/HUDWorldControls.h"
+#include "game/ui/PauseViews.h"
+#include "game/ui/StartScreen.h"
+#include "game/ui/View.h"
+#include "game/world/AnimatedInteractiveObjects.h"
+#include "game/world/CollectableInteractiveObject.h"
+#include "game/world/HidingPlace.h"
+#include "game/world/IPlayerItem.h"
+#include "game/world/InteractiveObject.h"
+
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+constexpr long kThinkEvery = 5;  // frames between two decisions
+constexpr long kPlanEvery = 25;  // frames between two route plans to the same goal
+constexpr long kPressEvery = 20; // frames between two presses of the same control
+constexpr float kReach = 1.3f;   // metres from an object at which it is used
+constexpr float kDoorReach = 1.75f;
+constexpr long kDoorSwingFrames = 50;
+constexpr float kThreatNear = 4.5f, kThreatSeen = 8.f;
+constexpr long kSafeFrames = 150; // the enemy away this long before the bot leaves its hiding place
+constexpr long kGiveUpFrames = 500;
+
+template <class T>
+T* Opened(Frontend* f) {
+    if (!f) return nullptr;
+    for (View* v : f->Views())
+        if (auto* t = dynamic_cast<T*>(v); t && t->IsOpened()) return t;
+    return nullptr;
+}
+
+std::string PathOf(const engine::Component* c) {
+    return c ? c->gameObject().GetPath() : std::string();
+}
+
+std::string ButtonPath(const HUDButtonControl* control) {
+    return control && control->Button() ? PathOf(control->Button()) : std::string();
+}
+
+bool Active(const engine::Component* c) {
+    return c && c->gameObject().activeInHierarchy();
+}
+
+} // namespace
+
+std::string_view Bot::Name(Activity a) {
+    switch (a) {
+    case Activity::Menus:
+        return "menus";
+    case Activity::Waiting:
+        return "waiting";
+    case Activity::Escaping:
+        return "escaping";
+    case Activity::Hiding:
+        return "hiding";
+    case Activity::Hidden:
+        return "hidden";
+    case Activity::Fetching:
+        return "fetching";
+    case Activity::Opening:
+        return "opening";
+    case Activity::Finishing:
+        return "finishing";
+    case Activity::Exploring:
+        return "exploring";
+    case Activity::Idle:
+        return "idle";
+    }
+    return "idle";
+}
+
+Bot::Bot(engine::World& world, const BotPlan& plan)
+    : m_World(world), m_Plan(plan), m_Hands(world.input()), m_Random(plan.seed * 2654435761u + 1) {
+    const engine::input::Input& in = world.input();
+    m_Submit = in.FindButton("Submit");
+    m_Interact = in.FindButton("Interact");
+    m_Hide = in.FindButton("Hide");
+    m_Drop = in.FindButton("Drop");
+    m_Disarm = in.FindButton("Disarm");
+    m_NormalMode = in.FindButton("NormalMode");
+    m_DarkMode = in.FindButton("DarkMode");
+    m_MoveX = in.FindAxis("Horizontal");
+    m_MoveY = in.FindAxis("Vertical");
+    m_LookX = in.FindAxis("LookX");
+    m_LookY = in.FindAxis("LookY");
+    m_GivenUp.reserve(16);
+    m_Shapes.reserve(8);
+}
+
+uint32_t Bot::NextRandom() {
+    m_Random ^= m_Random << 13;
+    m_Random ^= m_Random >> 7;
+    m_Random ^= m_Random << 17;
+    return static_cast<uint32_t>(m_Random >> 16);
+}
+
+void Bot::Poll(engine::input::Input&, long frame, double realTime) {
+    m_Frame = frame;
+    m_Hands.BeginFrame(frame);
+    m_Looked = false;
+    // The gamepad's loading screen holds the loaded level until a button is pressed.
+    auto* loading = m_Plan.gamepad ? NintendoLoadingScreen::instance(m_World) : nullptr;
+    if (loading && Active(loading))
+        Menus(realTime);
+    else if (FindRound())
+        Round();
+    else
+        Menus(realTime);
+    // A stick left over would keep turning the view.
+    if (m_Plan.gamepad && !m_Looked) {
+        m_Hands.Axis(m_LookX, 0);
+        m_Hands.Axis(m_LookY, 0);
+        m_LastLook = Vec2(0, 0);
+    }
+}
+
+// --- menus ---
+
+bool Bot::Ready(double realTime, double wait) {
+    if (realTime < m_NextMenuAct) return false;
+    m_NextMenuAct = realTime + wait;
+    return true;
+}
+
+void Bot::Menus(double realTime) {
+    m_Activity = Activity::Menus;
+    if (m_Plan.gamepad)
+        PadMenus(realTime);
+    else
+        StartMenus(realTime);
+}
+
+void Bot::StartMenus(double realTime) {
+    Frontend* f = m_World.FindObjectOfType<Frontend>();
+    if (Opened<RateUsView>(f)) {
+        if (Ready(realTime)) m_Hands.Click("scene/Frontend/RateUsView/ButtonLater");
+        return;
+    }
+    GameOptionsView* options = Opened<GameOptionsView>(f);
+    // The options view opens over the main menu, which stays open below it.
+    if (!options && Opened<MainMenuView>(f)) {
+        if (Ready(realTime))
+            m_Hands.Click(m_Plan.mode == EGameMode::Dark ? "scene/Frontend/MainMenuView/ButtonDarkMode"
+                                                         : "scene/Frontend/MainMenuView/ButtonNormalMode");
+        return;
+    }
+    if (!options || !Ready(realTime)) return;
+    // The difficulty is chosen from the drop-down list, as a finger would.
+    const auto& levels = SettingsManager::Instance(m_World).GameSettings().Dificulties;
+    int wanted = -1;
+    for (size_t i = 0; i < levels.size(); ++i)
+        if (levels[i].Type == m_Plan.difficulty) wanted = static_cast<int>(i);
+    auto* list = options->GetComponentInChildren<engine::ui::Dropdown>(true);
+    if (list && wanted >= 0 && list->value != wanted) {
+        if (!list->isExpanded()) {
+            m_Hands.Click(PathOf(list));
+            return;
+        }
+        std::vector<engine::ui::DropdownItem*> items;
+        list->gameObject().GetComponentsInChildren<engine::ui::DropdownItem>(items);
+        for (engine::ui::DropdownItem* item : items)
+            if (item->index == wanted && Active(item)) m_Hands.Click(PathOf(item));
+        return;
+    }
+    m_Hands.Click("scene/Frontend/GameOptionsView/ButtonStart");
+}
+
+void Bot::PadMenus(double realTime) {
+    Frontend* f = m_World.FindObjectOfType<Frontend>();
+    if (Opened<NintendoMainMenuView>(f)) {
+        if (Ready(realTime)) m_Hands.Tap(m_Submit);
+        return;
+    }
+    if (Opened<NintendoModeSelectionView>(f)) {
+        if (Ready(realTime, 1.0)) m_Hands.Tap(m_Plan.mode == EGameMode::Dark ? m_DarkMode : m_NormalMode);
+        return;
+    }
+    if (Opened<NintendoDifficultyView>(f)) {
+        if (!Ready(realTime)) return;
+        static constexpr const char* kToggles[] = {"TogglePractice", "ToggleEasy", "ToggleNormal",
+                                                   "ToggleHard"};
+        const int d = std::clamp(static_cast<int>(m_Plan.difficulty), 0, 3);
+        const std::string path = std::string("scene/Frontend/NintendoDifficultyView/") + kToggles[d];
+        engine::ui::Selectable* focused = m_World.ui().selectedSelectable();
+        if (!focused || focused->gameObject().GetPath() != path)
+            m_Hands.Focus(path);
+        else
+            m_Hands.Tap(m_Submit);
+        return;
+    }
+    // The gamepad's loading screen waits for a button once the level is ready.
+    if (auto* loading = NintendoLoadingScreen::instance(m_World); loading && Active(loading))
+        if (Ready(realTime, 0.5)) m_Hands.Tap(m_Submit);
+}
+
+// --- the round ---
+
+bool Bot::FindRound() {
+    if (m_Director && Active(m_Director.Get()))
+        return m_Player.Get() != nullptr || (m_Player = m_Director->GetPlayer());
+    m_Director = m_World.FindObjectOfType<GameplayDirector>();
+    if (!m_Director) return false;
+    m_Player = m_Director->GetPlayer();
+    m_Controls = m_World.FindObjectOfType<engine::touch::TouchControls>(true);
+    m_Enemies.clear();
+    std::vector<Enemy*> enemies;
+    m_World.FindObjectsOfType(enemies, true);
+    for (Enemy* e : enemies)
+        m_Enemies.emplace_back(e);
+    std::vector<HidingPlace*> places;
+    m_World.FindObjectsOfType(places, true);
+    m_HidingPlaces.clear();
+    for (HidingPlace* h : places)
+        m_HidingPlaces.emplace_back(h);
+    // What the bot reasons about is found once: searching the scene tree every time it thinks
+    // would cost more than all its thinking.
+    std::vector<OpenableInteractiveObject*> openables;
+    m_World.FindObjectsOfType(openables, true);
+    m_Openables.clear();
+    for (OpenableInteractiveObject* o : openables)
+        m_Openables.emplace_back(o);
+    std::vector<CollectableInteractiveObject*> items;
+    m_World.FindObjectsOfType(items, true);
+    m_Items.clear();
+    for (CollectableInteractiveObject* i : items)
+        m_Items.emplace_back(i);
+    m_Frontend = m_World.FindObjectOfType<Frontend>(true);
+    m_InteractPath = ButtonPath(m_World.FindObjectOfType<HUDInteractionControl>(true));
+    m_HidePath = ButtonPath(m_World.FindObjectOfType<HUDHideControl>(true));
+    m_DropPath = ButtonPath(m_World.FindObjectOfType<HUDDropControl>(true));
+    m_EscapePath = PathOf(m_World.FindObjectOfType<HUDTrapEscapeControl>(true));
+    m_Goal = {};
+    m_Route.Clear();
+    m_GivenUp.clear();
+    m_Blocker = nullptr;
+    return m_Player.Get() != nullptr;
+}
+
+void Bot::Round() {
+    Player* player = m_Player.Get();
+    if (!m_Sensor) m_Sensor = player->GetComponent<InteractiveObjectSensor>();
+    if (!m_Camera || !m_Controls) {
+        // The look axes are found by the names the game's input controller drives.
+        if (InputController* ic = m_Director->GetInputController(); ic && m_Controls) {
+            const auto& axes = m_Controls->axes();
+            for (size_t i = 0; i < axes.size(); ++i) {
+                if (axes[i].name == ic->GetHorizontalLookAxisName()) m_TurnAxis = static_cast<int>(i);
+                if (axes[i].name == ic->GetVerticalLookAxisName()) m_PitchAxis = static_cast<int>(i);
+            }
+            if (m_PitchAxis >= 0) m_Camera = axes[static_cast<size_t>(m_PitchAxis)].target.Get();
+        }
+    }
+    Frontend* f = m_Frontend.Get();
+    if (m_Director->IsRoundOver()) {
+        m_Activity = Activity::Idle;
+        StopMoving();
+        return;
+    }
+    // A pause menu opened by mistake is closed again.
+    if (auto* pause = Opened<BasePauseView>(f)) {
+        if (m_Frame >= m_NextPress) {
+            m_Hands.Click(pause->gameObject().GetPath() + "/ButtonResume");
+            m_NextPress = m_Frame + kPressEvery;
+        }
+        return;
+    }
+    if (!m_Director->IsGameRunning || player->IsParalyzed) {
+        m_Activity = Activity::Waiting;
+        StopMoving();
+        m_Goal = {};
+        return;
+    }
+    if (m_Frame >= m_NextThink) {
+        m_NextThink = m_Frame + kThinkEvery;
+        Think();
+    }
+    Act();
+}
+
+bool Bot::ThreatClose() const {
+    const Vec3 at = m_Player->Position();
+    for (const auto& ref : m_Enemies) {
+        Enemy* e = ref.Get();
+        if (!Active(e) || e->Health() <= 0) continue;
+        const float d = glm::distance(at, e->Position());
+        auto* machine = e->GetComponent<VRN_AIStateMachine>();
+        const AIStateType state = machine ? machine->CurrentStateType() : AIStateType::None;
+        const bool hunting =
+            state == AIStateType::Pursuit || state == AIStateType::Attack || state == AIStateType::Alerted;
+        if (d < kThreatNear || (hunting && d < kThreatSeen)) return true;
+    }
+    return false;
+}
+
+bool Bot::Given(const engine::Object* target) const {
+    for (const auto& [ref, until] : m_GivenUp)
+        if (ref.Get() == target && m_Frame < until) return true;
+    return false;
+}
+
+void Bot::Think() {
+    Player* player = m_Player.Get();
+    Goal next;
+    if (player->IsInsideTrap) {
+        next.activity = Activity::Escaping;
+    } else if (player->HidingPlace()) {
+        next = m_Goal;
+        next.activity = Activity::Hidden;
+        // Out again once no enemy has been close for a while.
+        if (ThreatClose()) m_SafeSince = m_Frame;
+        if (m_Frame - m_SafeSince > kSafeFrames) PressHide();
+    } else if (!ChooseHide(next) && !ChooseChain(next) && !ChooseExplore(next)) {
+        next.activity = Activity::Idle;
+    }
+    SetGoal(next);
+}
+
+void Bot::SetGoal(const Goal& goal) {
+    if (goal.activity != m_Goal.activity || goal.target.Get() != m_Goal.target.Get()) {
+        m_Goal = goal;
+        m_GoalSince = m_Frame;
+        m_Presses = 0;
+        m_NextPlan = 0;
+        m_Route.Clear();
+        if (m_HoldingEscape && goal.activity != Activity::Escaping) {
+            if (m_Plan.gamepad)
+                m_Hands.Release(m_Disarm);
+            else
+                m_Hands.PointerUp(m_EscapePath);
+            m_HoldingEscape = false;
+        }
+    } else if (GroundDistance(goal.point, m_Goal.point) > 0.3f) {
+        // The same goal somewhere else (an item that fell).
+        m_Goal.point = goal.point;
+        m_Goal.aim = goal.aim;
+        m_NextPlan = 0;
+    }
+    m_Activity = goal.activity;
+}
+
+bool Bot::ChooseHide(Goal& goal) {
+    if (!ThreatClose()) return false;
+    const Vec3 at = m_Player->Position();
+    HidingPlace* best = nullptr;
+    float bestDistance = kThreatSeen;
+    for (const auto& ref : m_HidingPlaces) {
+        HidingPlace* h = ref.Get();
+        if (!Active(h) || Given(h)) continue;
+        const float d = GroundDistance(at, h->Position());
+        if (d < bestDistance) best = h, bestDistance = d;
+    }
+    if (!best) return false;
+    goal.activity = Activity::Hiding;
+    goal.target = best;
+    goal.point = best->Position();
+    goal.aim = best->Position() + Vec3(0, 1, 0);
+    m_SafeSince = m_Frame;
+    return true;
+}
+
+Vec3 Bot::AimPoint(const engine::Object* target) const {
+    const auto* c = dynamic_cast<const engine::Component*>(target);
+    if (!c) return Vec3(0);
+    // The middle of the first solid shape, which is what the view ray has to meet.
+    m_Shapes.clear();
+    c->gameObject().GetComponentsInChildren<engine::physics::Collider>(m_Shapes);
+    for (engine::physics::Collider* s : m_Shapes)
+        if (!s->isTrigger()) return s->transform().TransformPoint(s->center());
+    return c->transform().position();
+}
+
+bool Bot::NeedItem(InteractiveObject& lock, Goal& goal) {
+    const IPlayerItem* held = m_Player->HoldingItem();
+    if (!lock.IsActivationRequired() || (held && held->ItemID() == lock.ActivationItemID())) return false;
+    if (held) {
+        // One thing in the hand at a time: put down what this lock does not take.
+        if (m_Frame >= m_NextPress) {
+            if (m_Plan.gamepad)
+                m_Hands.Tap(m_Drop);
+            else
+                m_Hands.Click(m_DropPath);
+            m_NextPress = m_Frame + kPressEvery;
+        }
+        goal.activity = Activity::Waiting;
+        return true;
+    }
+    CollectableInteractiveObject* best = nullptr;
+    float bestDistance = 1e9f;
+    for (const auto& ref : m_Items) {
+        CollectableInteractiveObject* item = ref.Get();
+        if (!Active(item)) continue;
+        if (item->ItemID() != lock.ActivationItemID() || item->IsFinished || Given(item)) continue;
+        const float d = glm::distance(m_Player->Position(), item->Position());
+        if (d < bestDistance) best = item, bestDistance = d;
+    }
+    if (!best) return false;
+    goal.activity = Activity::Fetching;
+    goal.target = static_cast<InteractiveObject*>(best);
+    goal.point = best->Position();
+    goal.aim = AimPoint(best);
+    return true;
+}
+
+bool Bot::Unopenable(const InteractiveObject& lock) const {
+    const IPlayerItem* held = m_Player->HoldingItem();
+    return lock.IsActivationRequired() && !(held && held->ItemID() == lock.ActivationItemID());
+}
+
+InteractiveObject* Bot::DoorInTheWay() {
+    const Vec3 at = m_Player->Position();
+    const Vec3 ahead = m_Route.empty() ? m_Goal.point : m_Route.Ahead(at, 2.5f);
+    // Near the segment being walked, or the straight way on where the route falls short.
+    auto near = [&](const Vec3& p, const Vec3& to) {
+        const Vec3 seg(to.x - at.x, 0, to.z - at.z);
+        const float len2 = glm::dot(seg, seg);
+        const Vec3 rel(p.x - at.x, 0, p.z - at.z);
+        const float t = len2 > 1e-6f ? std::clamp(glm::dot(rel, seg) / len2, 0.f, 1.f) : 0.f;
+        return glm::length(rel - seg * t) < 0.9f;
+    };
+    const bool short_ = !m_Route.empty() && !m_Route.complete();
+    for (const auto& ref : m_Openables) {
+        OpenableInteractiveObject* door = ref.Get();
+        if (!Active(door)) continue;
+        if (door->IsOpen() || door->IsFinished || Given(door)) continue;
+        const Vec3 p = AimPoint(door);
+        if (GroundDistance(at, p) > 2.5f) continue;
+        if (near(p, ahead) || (short_ && near(p, m_Goal.point))) return door;
+    }
+    return nullptr;
+}
+
+bool Bot::ChooseChain(Goal& goal) {
+    InteractiveObject* final = m_Director->FinalObject();
+    if (!final || final->IsFinished) return false;
+    if (NeedItem(*final, goal)) return true;
+    if (Unopenable(*final)) return false; // its item is nowhere to be found
+    goal.activity = Activity::Finishing;
+    goal.target = final;
+    goal.point = final->Position();
+    goal.aim = AimPoint(final);
+    // A closed door on the way is opened first, with its key if it has one; it stays the way
+    // until it is open, even while the bot walks off for its key.
+    auto* blocker = dynamic_cast<OpenableInteractiveObject*>(m_Blocker.Get());
+    if (!blocker || blocker->IsOpen() || Given(blocker)) m_Blocker = DoorInTheWay();
+    if (InteractiveObject* door = m_Blocker.Get()) {
+        if (NeedItem(*door, goal)) return true;
+        // Locked, and its key is nowhere to be found: there is no way on through here.
+        if (Unopenable(*door)) return false;
+        goal.activity = Activity::Opening;
+        goal.target = door;
+        goal.point = door->Position();
+        goal.aim = AimPoint(door);
+    }
+    return true;
+}
+
+bool Bot::ChooseExplore(Goal& goal) {
+    // Closed furniture may hold what the chain needs.
+    const Vec3 at = m_Player->Position();
+    OpenableInteractiveObject* best = nullptr;
+    float bestDistance = 1e9f;
+    for (const auto& ref : m_Openables) {
+        OpenableInteractiveObject* o = ref.Get();
+        if (!Active(o)) continue;
+        if (o->IsOpen() || o->IsFinished || o->IsActivationRequired() || Given(o)) continue;
+        const float d = glm::distance(at, o->Position());
+        if (d < bestDistance) best = o, bestDistance = d;
+    }
+    if (!best) return false;
+    goal.activity = Activity::Exploring;
+    goal.target = static_cast<InteractiveObject*>(best);
+    goal.point = best->Position();
+    goal.aim = AimPoint(best);
+    return true;
+}
+
+void Bot::Act() {
+    Player* player = m_Player.Get();
+    // A door just pushed open swings through where the bot would walk.
+    if (m_Frame < m_StandUntil && !player->IsInsideTrap) {
+        StopMoving();
+        return;
+    }
+    switch (m_Goal.activity) {
+    case Activity::Escaping:
+        StopMoving();
+        if (!m_HoldingEscape) {
+            if (m_Plan.gamepad)
+                m_Hands.Press(m_Disarm);
+            else
+                m_Hands.PointerDown(m_EscapePath);
+            m_HoldingEscape = true;
+        }
+        return;
+    case Activity::Hidden:
+    case Activity::Idle:
+    case Activity::Waiting:
+    case Activity::Menus:
+        StopMoving();
+        return;
+    case Activity::Hiding:
+        Approach(0.6f);
+        if (GroundDistance(player->Position(), m_Goal.point) < 1.2f) PressHide();
+        break;
+    default: {
+        // A door is opened from beyond the sweep of its leaf, which would push the bot aside.
+        const float reach = m_Goal.activity == Activity::Opening ? kDoorReach : kReach;
+        Approach(reach);
+        if (GroundDistance(player->Position(), m_Goal.point) < reach + 0.6f) {
+            LookAt(m_Goal.aim);
+            auto* target = dynamic_cast<InteractiveObject*>(m_Goal.target.Get());
+            if (target && m_Sensor && m_Sensor->ActiveInteraction() == target) {
+                Interact(target);
+                if (m_Goal.activity == Activity::Opening) m_StandUntil = m_Frame + kDoorSwingFrames;
+            }
+        }
+        break;
+    }
+    }
+    // Too long at one goal: try another for a while.
+    if (m_Frame - m_GoalSince > kGiveUpFrames && m_Goal.target) {
+        m_GivenUp.emplace_back(m_Goal.target, m_Frame + kGiveUpFrames);
+        m_Goal = {};
+        m_NextThink = 0;
+    }
+}
+
+void Bot::Approach(float stopDistance) {
+    const Vec3 at = m_Player->Position();
+    if (GroundDistance(at, m_Goal.point) < stopDistance) {
+        StopMoving();
+        // Standing on purpose is not being held in place.
+        m_LastPosition = at;
+        m_StillSince = m_Frame;
+        return;
+    }
+    if (m_Frame >= m_NextPlan || m_Route.empty()) {
+        m_NextPlan = m_Frame + kPlanEvery;
+        if (!m_Route.Plan(m_World, at, m_Goal.point)) m_Route.Clear();
+    }
+    Vec3 toward = m_Route.empty() ? m_Goal.point : m_Route.Steer(at);
+    // Held in place by something (a door leaf, a corner): off to a free point nearby for a
+    // moment, a different way each time, then the route again.
+    if (glm::distance(at, m_LastPosition) > 0.3f) {
+        m_LastPosition = at;
+        m_StillSince = m_Frame;
+    } else if (m_Frame - m_StillSince > 50 && m_Frame >= m_UnstickUntil) {
+        const float angle = static_cast<float>(NextRandom() % 8) * 0.785398f;
+        engine::nav::NavHit hit;
+        const Vec3 away = at + Vec3(std::sin(angle), 0, std::cos(angle)) * 2.5f;
+        m_UnstickPoint = engine::nav::SamplePosition(m_World, away, 2.f, engine::nav::kAllAreas, hit)
+                             ? hit.position
+                             : away;
+        m_UnstickUntil = m_Frame + 40;
+        m_StillSince = m_Frame;
+        m_NextPlan = m_UnstickUntil;
+    }
+    if (m_Frame < m_UnstickUntil) toward = m_UnstickPoint;
+    Walk(toward, stopDistance + 0.5f);
+    if (GroundDistance(at, m_Goal.point) > kReach + 0.6f)
+        LookAt(Vec3(toward.x, m_Camera ? m_Camera->position().y : at.y + 1.6f, toward.z));
+}
+
+void Bot::Walk(const Vec3& toward, float slowWithin) {
+    const Vec3 at = m_Player->Position();
+    Vec3 d(toward.x - at.x, 0, toward.z - at.z);
+    const float length = glm::length(d);
+    // At the point already: stepping on would only turn about it.
+    if (length < 0.15f) {
+        StopMoving();
+        return;
+    }
+    d /= length;
+    const engine::Transform& t = m_Player->transform();
+    const float speed = std::clamp(GroundDistance(at, m_Goal.point) / slowWithin, 0.35f, 1.f);
+    // Steps of 1/20 keep the script short; the walk is no worse for it.
+    auto step = [](float v) { return std::round(v * 20.f) / 20.f; };
+    const Vec2 stick(step(glm::dot(d, t.right()) * speed), step(glm::dot(d, t.forward()) * speed));
+    if (m_Plan.gamepad) {
+        m_Hands.Axis(m_MoveX, stick.x);
+        m_Hands.Axis(m_MoveY, stick.y);
+    } else {
+        m_Hands.Stick(stick);
+    }
+    m_Moving = true;
+}
+
+void Bot::StopMoving() {
+    m_StillSince = m_Frame;
+    if (!m_Moving) return;
+    m_Moving = false;
+    if (m_Plan.gamepad) {
+        m_Hands.Axis(m_MoveX, 0);
+        m_Hands.Axis(m_MoveY, 0);
+    } else {
+        m_Hands.ReleaseStick();
+    }
+}
+
+void Bot::LookAt(const Vec3& point) {
+    engine::touch::TouchControls* controls = m_Controls.Get();
+    engine::Transform* camera = m_Camera.Get();
+    if (!controls || !camera || m_TurnAxis < 0 || m_PitchAxis < 0) return;
+    const Vec3 eye = camera->position();
+    const Vec3 fwd = camera->forward();
+    const float turn = TurnBetween(YawOf(m_Player->Forward()), YawOf(point - eye));
+    const float pitch = PitchTo(eye, point) - PitchTo(eye, eye + fwd);
+    const auto& axes = controls->axes();
+    const auto& h = axes[static_cast<size_t>(m_TurnAxis)];
+    const auto& v = axes[static_cast<size_t>(m_PitchAxis)];
+    // Small errors are left alone, so a held view gives no input at all.
+    const float wantX = std::abs(turn) < 0.5f ? 0.f : std::clamp(turn, -25.f, 25.f);
+    const float wantY = std::abs(pitch) < 0.5f ? 0.f : std::clamp(pitch, -15.f, 15.f);
+    if (m_Plan.gamepad) {
+        // The look assistant scales the sensitivity with the stick itself, so the turn grows
+        // with its square; the preset under it is read back from what the last push gave.
+        const float dt = std::max(m_World.time().deltaTime, 1e-3f);
+        auto stick = [&](float want, const engine::touch::TouchAxis& a, float& last) {
+            const float preset = std::abs(last) > 0.05f ? std::abs(a.sensitivity / last) : 90.f;
+            const float rate = std::max(a.speed * preset, 1.f) * dt;
+            const float sign = (want < 0 ? -1.f : 1.f) * (a.invert ? -1.f : 1.f);
+            const float value =
+                std::round(std::clamp(std::sqrt(std::abs(want) * 0.5f / rate), 0.f, 1.f) * 20.f) / 20.f;
+            last = value * sign;
+            return last;
+        };
+        m_Hands.Axis(m_LookX, stick(wantX, h, m_LastLook.x));
+        m_Hands.Axis(m_LookY, stick(wantY, v, m_LastLook.y));
+        m_Looked = true;
+    } else {
+        const float gainX = h.speed * h.sensitivity * (h.invert ? -1.f : 1.f);
+        const float gainY = v.speed * v.sensitivity * (v.invert ? -1.f : 1.f);
+        if (std::abs(gainX) < 1e-6f || std::abs(gainY) < 1e-6f) return;
+        // Sixty-fourths of a pixel: fine enough for any sensitivity, and short in the script.
+        auto pixels = [](float x) { return std::round(x * 64.f) / 64.f; };
+        m_Hands.LookPad(Vec2(pixels(wantX * 0.5f / gainX), pixels(wantY * 0.5f / gainY)));
+    }
+}
+
+void Bot::Interact(InteractiveObject*) {
+    if (m_Frame < m_NextPress) return;
+    m_NextPress = m_Frame + kPressEvery;
+    ++m_Presses;
+    if (m_Plan.gamepad)
+        m_Hands.Tap(m_Interact);
+    else
+        m_Hands.Click(m_InteractPath);
+}
+
+void Bot::PressHide() {
+    if (m_Frame < m_NextPress) return;
+    m_NextPress = m_Frame + kPressEvery;
+    if (m_Plan.gamepad)
+        m_Hands.Tap(m_Hide);
+    else
+        m_Hands.Click(m_HidePath);
+}
