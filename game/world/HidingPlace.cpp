@@ -16,6 +16,7 @@ void HidingPlace::State(engine::Fields& f) {
     BaseBehaviour::State(f);
     bool inArea = m_Player.Get() != nullptr;
     f.Field("PlayerInArea", inArea);
+    f.Field("LeftWhileHidden", m_LeftWhileHidden);
     int points = static_cast<int>(m_AIWaypoints.size());
     f.Field("AIWaypoints", points);
     bool canLeave = CanLeave();
@@ -64,16 +65,29 @@ void HidingPlace::Use() {
 void HidingPlace::Leave() {
     if (Messages* bus = Messages::In(world())) bus->Send(MessageID::HidingPlace::Leave, this);
     CameraHolder()->SetLocalRotation(m_CameraHolderRotation);
+    if (m_LeftWhileHidden) LeaveArea();
 }
 
 void HidingPlace::OnTriggerEnter(engine::physics::Collider& other) {
     if (!other.gameObject().CompareTag("Player")) return;
     m_Player = other.GetComponentInParent<Player>();
+    m_LeftWhileHidden = false;
     if (Messages* bus = Messages::In(world())) bus->Send(MessageID::HidingPlace::AreaEnter, this);
 }
 
 void HidingPlace::OnTriggerExit(engine::physics::Collider& other) {
     if (!other.gameObject().CompareTag("Player")) return;
+    // A hidden player's body may leave the volume (pushed, or its shape switched off); the way
+    // out must stay, so the leave waits until the player comes out.
+    if (Player* p = m_Player.Get(); p && p->HidingPlace() == this) {
+        m_LeftWhileHidden = true;
+        return;
+    }
+    LeaveArea();
+}
+
+void HidingPlace::LeaveArea() {
+    m_LeftWhileHidden = false;
     if (Messages* bus = Messages::In(world())) bus->Send(MessageID::HidingPlace::AreaLeave, this);
     m_Player = nullptr;
 }

@@ -41,6 +41,7 @@ public:
 private:
     void OnTriggerEnter(engine::physics::Collider& other) override;
     void OnTriggerExit(engine::physics::Collider& other) override;
+    void LeaveArea();
 
     engine::Ref<Player> m_Player;
     std::vector<AIWaypoint*> m_AIWaypoints;
@@ -49,4 +50,5 @@ private:
     engine::Ref<GameplayDirector> m_Director;
     engine::Quat m_CameraHolderRotation{1, 0, 0, 0};
     bool m_IsInitialized = false;
+    bool m_LeftWhileHidden = false; // the body left the volume while hidden here
 };

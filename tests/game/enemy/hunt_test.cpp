@@ -256,3 +256,20 @@ TEST(HidingPlaces, AreaMessagesAndTheHoldersTurnUndoneOnLeaving) {
     EXPECT_FALSE(h.w.player()->IsHidden);
     EXPECT_EQ(wardrobe->CameraHolder()->localRotation(), start);
 }
+
+TEST(HidingPlaces, ABodyPushedOutOfTheVolumeWhileHiddenKeepsTheWayOut) {
+    Hunt h;
+    HidingPlace* wardrobe = h.wardrobe();
+    h.w.PlacePlayer({15, 0.05f, 8.3f});
+    h.w.Frames(3);
+    h.w.player()->UseHidingPlace(wardrobe);
+    h.w.traceText.str({});
+    h.w.PlacePlayer({15, 0.05f, 5}); // out of the volume while hidden
+    h.w.Frames(3);
+    EXPECT_EQ(wardrobe->GetPlayer(), h.w.player()) << "the hide control can still let the player out";
+    EXPECT_EQ(h.w.traceText.str().find("hidingPlace.area.leave"), std::string::npos);
+    h.w.player()->LeaveHidingPlace(wardrobe);
+    EXPECT_FALSE(h.w.player()->IsHidden);
+    EXPECT_EQ(wardrobe->GetPlayer(), nullptr) << "outside the volume once out";
+    EXPECT_NE(h.w.traceText.str().find("hidingPlace.area.leave"), std::string::npos);
+}
