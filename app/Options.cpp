@@ -23,7 +23,8 @@ const char* Usage() {
            "  horror autoplay [--scene NAME] [--seed N] [--mode normal|dark]\n"
            "             [--difficulty practice|easy|normal|hard] [--rounds N] [--controller touch|gamepad]\n"
            "             [--trace DIR] [--map DIR] [--jobs J] [--content DIR] [--dt SECONDS]\n"
-           "  horror bake-nav --scene NAME [--content DIR]\n";
+           "  horror bake-nav --scene NAME [--content DIR]\n"
+           "  horror check-level SCENE [--content DIR]\n";
 }
 
 long FrameCount(const Options& o) {
@@ -160,6 +161,9 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
     CLI::App* bake = app.add_subcommand("bake-nav", "builds a scene's navigation mesh into its baked file");
     bake->add_option("--scene", o.scene);
     bake->add_option("--content", o.contentDir);
+    CLI::App* check = app.add_subcommand("check-level", "reports what is wrong with a level, one line each");
+    check->add_option("scene", o.scene)->required();
+    check->add_option("--content", o.contentDir);
     auto bad = [&](std::string message) {
         error = std::move(message);
         return ParseOutcome::Error;
@@ -170,13 +174,18 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
     } catch (const CLI::CallForHelp&) {
         return ParseOutcome::Help;
     } catch (const CLI::ParseError& e) {
-        if (!sim->parsed() && !play->parsed() && !autoplay->parsed() && !bake->parsed() && argv[1][0] != '-')
+        if (!sim->parsed() && !play->parsed() && !autoplay->parsed() && !bake->parsed() && !check->parsed() &&
+            argv[1][0] != '-')
             return bad("unknown command '" + std::string(argv[1]) + "'");
         return bad(e.what());
     }
     if (bake->parsed()) {
         o.command = bake->get_name();
         if (o.scene.empty()) return bad("bake-nav needs --scene NAME");
+        return ParseOutcome::Run;
+    }
+    if (check->parsed()) {
+        o.command = check->get_name();
         return ParseOutcome::Run;
     }
     CLI::App* cmd = sim->parsed() ? sim : autoplay->parsed() ? autoplay : play;

@@ -7,7 +7,7 @@
 #include <vector>
 
 struct Options {
-    std::string command; // "sim", "play", "autoplay" or "bake-nav"
+    std::string command; // "sim", "play", "autoplay", "bake-nav" or "check-level"
     std::string scene;
     uint64_t seed = 1;
     double dt = 0.02; // seconds of real time per frame

@@ -11,6 +11,7 @@ inline constexpr const char* kGameLevel = "House";
 enum ExitCode {
     kExitDone = 0,
     kExitTraceLost = 1,
+    kExitLevelFaults = 1, // check-level found something wrong
     kExitBadCommandLine = 2,
     kExitBadContent = 3,
     kExitNoDisplay = 4, // play found no display to open its window on
@@ -21,6 +22,8 @@ enum ExitCode {
 int RunSim(const Options& options);
 // A bot plays whole rounds headless; 0 when every round ended and none soft-locked.
 int RunAutoplay(const Options& options);
+// Checks a level headless and prints its faults, one line each; 0 when there are none.
+int RunCheckLevel(const Options& options);
 // Opens the game in a window; with --screenshot renders fixed frames and writes the last one.
 int RunPlay(const Options& options);
 // Loads a scene, builds its navigation mesh from its geometry and writes it to the file its

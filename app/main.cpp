@@ -1,4 +1,5 @@
-// The horror program: play opens the game, sim runs it headless and traced.
+// The horror program: play opens the game, sim runs it headless and traced, autoplay lets a bot
+// play rounds, check-level checks a level.
 #include <cstdio>
 
 #include "Options.h"
@@ -27,5 +28,6 @@ int main(int argc, char** argv) {
     }
     if (options.command == "bake-nav") return RunBakeNav(options);
     if (options.command == "autoplay") return RunAutoplay(options);
+    if (options.command == "check-level") return RunCheckLevel(options);
     return options.command == "sim" ? RunSim(options) : RunPlay(options);
 }

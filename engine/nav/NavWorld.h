@@ -70,6 +70,28 @@ struct BuildInput {
     void AddTriangles(const Mat4& toWorld, std::span<const Vec3> vertices, std::span<const int> triangles);
 };
 
+// A link of the current mesh, as agents meet it.
+struct MeshLink {
+    LinkDef def;
+    bool startOnMesh = false; // an end off the mesh leaves the link unused
+    bool endOnMesh = false;
+};
+
+// The polygons a walker gets to from one start, over shared edges and links (each link only in the
+// directions it allows). Holds for the mesh it was found on (meshVersion).
+struct Reach {
+    std::vector<uint8_t> reached; // one per polygon, in the mesh's own order
+    uint32_t meshVersion = 0;
+    bool valid = false; // the start lay on the mesh
+};
+
+// A part of the mesh outside a reach: polygons joined by shared edges or links.
+struct Island {
+    Vec3 point{0, 0, 0}; // centre of its largest polygon
+    float area = 0;      // seen from above, m²
+    int polygons = 0;
+};
+
 // Where a mesh's tiles lie: tile (x, z) starts at origin + (x, 0, z) * tileWidth.
 struct TileLayout {
     Vec3 origin{0, 0, 0};
@@ -110,7 +132,19 @@ public:
     int linkCount() const;
     const BuildSettings& settings() const { return m_Settings; }
 
+    // The current mesh's links in the mesh's order; the index is what blockedLinks below goes by.
+    void GetLinks(std::vector<MeshLink>& out);
+
     bool SamplePosition(const Vec3& point, float maxDistance, int areaMask, NavHit& hit);
+    // Everything walkable from the mesh point nearest to from (within maxDistance metres), on areas in
+    // areaMask; links whose entry in blockedLinks is nonzero are not crossed (a locked door). False
+    // (reach.valid false) when from is off the mesh.
+    bool FindReach(const Vec3& from, float maxDistance, int areaMask, std::span<const uint8_t> blockedLinks,
+                   Reach& reach);
+    // The mesh point nearest to point within maxDistance lies in reach.
+    bool InReach(const Reach& reach, const Vec3& point, float maxDistance, int areaMask);
+    // The parts of the mesh outside reach on areas in areaMask, largest first.
+    void UnreachedIslands(const Reach& reach, int areaMask, std::vector<Island>& out);
     bool CalculatePath(const Vec3& from, const Vec3& to, int areaMask, Path& path);
 
     // For debug views: the mesh's polygon edges, and each agent's path ahead (its position,

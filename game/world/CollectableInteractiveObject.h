@@ -26,6 +26,7 @@ public:
     void Shine(bool isShining) { EnableShining(isShining, true); }
     void SetIsKinematic(bool isKinematic);
     bool IsFalling() const { return m_IsFalling; }
+    float AttractAIOnDropChance() const { return m_AttractAIOnDropChance; }
     AnimatedShiningObject* ShiningItem() const;
     engine::physics::Rigidbody* Body() const { return m_Rigidbody.Get(); }
 

@@ -44,6 +44,10 @@ engine::Transform* HidingPlace::CameraHolder() const {
     return h ? &h->transform() : &transform();
 }
 
+bool HidingPlace::HasCameraHolder() const {
+    return m_CameraHolder.Get() != nullptr;
+}
+
 void HidingPlace::Initialize(GameplayDirector* director) {
     m_Director = director;
     m_AIWaypoints.clear();

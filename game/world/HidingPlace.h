@@ -25,6 +25,7 @@ public:
     ScaryObject* GetScaryObject() const;
 
     engine::Transform* CameraHolder() const override;
+    bool HasCameraHolder() const;
     void Use() override;
     void Leave() override;
 

@@ -47,6 +47,10 @@ public:
     bool IsUnlocked() const { return m_IsUnlocked; }
     bool IsRemotelyControlled() const { return m_IsRemotelyControledItem; }
     const std::string& ActivationItemID() const { return m_ActivationItemID; }
+    const std::vector<engine::Ref<InteractiveObject>>& Blockers() const { return m_Blockers; }
+    const std::vector<engine::Ref<InteractiveObject>>& RemotelyControlledItems() const {
+        return m_RemotelyControlledItems;
+    }
     std::string ItemName() const { return Text(m_ItemNameTextID); }
     std::string ActivationText() const { return Text(m_ActivationTextTextID); }
     std::string ActivationHint() const { return Text(m_ActivationHintTextID); }

@@ -114,6 +114,49 @@ TEST_F(NavMesh, PathStatusAcrossLinksIslandsAndOffTheMesh) {
     EXPECT_GT(back.corners[back.cornerCount - 1].x, 20.f);
 }
 
+TEST_F(NavMesh, ReachFollowsLinksOneWayStopsAtBlockedLinksAndLeavesTheIslandOut) {
+    std::vector<MeshLink> links;
+    world.nav().GetLinks(links);
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[0].def.object.Get(), level.door1);
+    EXPECT_TRUE(links[0].startOnMesh && links[0].endOnMesh);
+    std::vector<uint8_t> firstDoorLocked = {1, 0};
+    struct Case {
+        const char* what;
+        Vec3 from;
+        std::vector<uint8_t> blocked;
+        bool room1, room2, room3, island;
+    };
+    const Case cases[] = {
+        {"from room 1", {2, 0, 2}, {}, true, true, true, false},
+        {"from room 3, against the one-way door", {28, 0, 8}, {}, false, false, true, false},
+        {"from room 1, the first door locked", {2, 0, 2}, firstDoorLocked, true, false, false, false},
+        {"from the island", {45, 0, 5}, {}, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        Reach reach;
+        ASSERT_TRUE(world.nav().FindReach(c.from, 1.f, kAllAreas, c.blocked, reach)) << c.what;
+        EXPECT_EQ(world.nav().InReach(reach, {2, 0, 8}, 1.f, kAllAreas), c.room1) << c.what;
+        EXPECT_EQ(world.nav().InReach(reach, {15, 0, 5}, 1.f, kAllAreas), c.room2) << c.what;
+        EXPECT_EQ(world.nav().InReach(reach, {28, 0, 2}, 1.f, kAllAreas), c.room3) << c.what;
+        EXPECT_EQ(world.nav().InReach(reach, {45, 0, 5}, 1.f, kAllAreas), c.island) << c.what;
+    }
+    Reach reach;
+    EXPECT_FALSE(world.nav().FindReach({2, 5, 2}, 1.f, kAllAreas, {}, reach));
+    EXPECT_FALSE(world.nav().InReach(reach, {2, 0, 2}, 1.f, kAllAreas));
+    // From room 1 only the island is left over: one part, its walkable inside of about 5 x 5 m.
+    ASSERT_TRUE(world.nav().FindReach({2, 0, 2}, 1.f, kAllAreas, {}, reach));
+    std::vector<Island> islands;
+    world.nav().UnreachedIslands(reach, kAllAreas, islands);
+    ASSERT_EQ(islands.size(), 1u);
+    EXPECT_NEAR(islands[0].point.x, 45, 3);
+    EXPECT_NEAR(islands[0].area, 27, 5);
+    // A new mesh makes an old reach say nothing.
+    std::string error;
+    ASSERT_TRUE(world.nav().Build(BuildSettings{}, error)) << error;
+    EXPECT_FALSE(world.nav().InReach(reach, {2, 0, 2}, 1.f, kAllAreas));
+}
+
 TEST_F(NavMesh, LinksAreMaskedByTheirArea) {
     auto* link = level.door1->GetComponent<NavLink>();
     link->area = 3;

@@ -1,0 +1,20 @@
+#pragma once
+// Checks a loaded level for what would spoil a round: doors the enemy cannot cross, markers off the
+// navigation mesh, patrols that break, items that lead nowhere, hiding places the enemy cannot
+// search, and places the player cannot get to.
+#include <string>
+#include <vector>
+
+namespace engine {
+class World;
+}
+
+// One thing wrong with the level, at one object.
+struct LevelFault {
+    std::string path; // the object's path in the scene
+    std::string what;
+};
+
+// Checks every loaded scene of the world; its navigation mesh must be in place already (the
+// scene's first frame puts it there). Faults come kind by kind, each kind in hierarchy order.
+void CheckLevel(engine::World& world, std::vector<LevelFault>& out);
