@@ -245,8 +245,11 @@ bool Bot::FindRound() {
     std::vector<OpenableInteractiveObject*> openables;
     m_World.FindObjectsOfType(openables, true);
     m_Openables.clear();
-    for (OpenableInteractiveObject* o : openables)
+    m_Doors.clear();
+    for (OpenableInteractiveObject* o : openables) {
         m_Openables.emplace_back(o);
+        if (o->IsUsableByAI()) m_Doors.emplace_back(o);
+    }
     std::vector<CollectableInteractiveObject*> items;
     m_World.FindObjectsOfType(items, true);
     m_Items.clear();
@@ -260,7 +263,6 @@ bool Bot::FindRound() {
     m_Goal = {};
     m_Route.Clear();
     m_GivenUp.clear();
-    m_Blocker = nullptr;
     return m_Player.Get() != nullptr;
 }
 
@@ -397,89 +399,95 @@ Vec3 Bot::AimPoint(const engine::Object* target) const {
     return c->transform().position();
 }
 
-bool Bot::NeedItem(InteractiveObject& lock, Goal& goal) {
-    const IPlayerItem* held = m_Player->HoldingItem();
-    if (!lock.IsActivationRequired() || (held && held->ItemID() == lock.ActivationItemID())) return false;
-    if (held) {
-        // One thing in the hand at a time: put down what this lock does not take.
-        if (m_Frame >= m_NextPress) {
-            if (m_Plan.gamepad)
-                m_Hands.Tap(m_Drop);
-            else
-                m_Hands.Click(m_DropPath);
-            m_NextPress = m_Frame + kPressEvery;
-        }
-        goal.activity = Activity::Waiting;
-        return true;
-    }
+CollectableInteractiveObject* Bot::NearestItem(const std::string& id) const {
     CollectableInteractiveObject* best = nullptr;
     float bestDistance = 1e9f;
     for (const auto& ref : m_Items) {
         CollectableInteractiveObject* item = ref.Get();
         if (!Active(item)) continue;
-        if (item->ItemID() != lock.ActivationItemID() || item->IsFinished || Given(item)) continue;
+        if (item->ItemID() != id || item->IsFinished || Given(item)) continue;
         const float d = glm::distance(m_Player->Position(), item->Position());
         if (d < bestDistance) best = item, bestDistance = d;
     }
-    if (!best) return false;
-    goal.activity = Activity::Fetching;
-    goal.target = static_cast<InteractiveObject*>(best);
-    goal.point = best->Position();
-    goal.aim = AimPoint(best);
-    return true;
+    return best;
 }
 
-bool Bot::Unopenable(const InteractiveObject& lock) const {
-    const IPlayerItem* held = m_Player->HoldingItem();
-    return lock.IsActivationRequired() && !(held && held->ItemID() == lock.ActivationItemID());
+void Bot::DropHeld() {
+    if (m_Frame < m_NextPress) return;
+    if (m_Plan.gamepad)
+        m_Hands.Tap(m_Drop);
+    else
+        m_Hands.Click(m_DropPath);
+    m_NextPress = m_Frame + kPressEvery;
 }
 
-InteractiveObject* Bot::DoorInTheWay() {
+OpenableInteractiveObject* Bot::DoorOnTheWay(const Vec3& point, const InteractiveObject* except) {
     const Vec3 at = m_Player->Position();
-    const Vec3 ahead = m_Route.empty() ? m_Goal.point : m_Route.Ahead(at, 2.5f);
-    // Near the segment being walked, or the straight way on where the route falls short.
-    auto near = [&](const Vec3& p, const Vec3& to) {
-        const Vec3 seg(to.x - at.x, 0, to.z - at.z);
-        const float len2 = glm::dot(seg, seg);
-        const Vec3 rel(p.x - at.x, 0, p.z - at.z);
-        const float t = len2 > 1e-6f ? std::clamp(glm::dot(rel, seg) / len2, 0.f, 1.f) : 0.f;
-        return glm::length(rel - seg * t) < 0.9f;
+    if (!m_Probe.Plan(m_World, at, point)) return nullptr;
+    // A leg of the walk that crosses a doorway on its floor; a door's doorway runs along its
+    // local z, 0.8 m either side of it.
+    auto crosses = [](const OpenableInteractiveObject& door, const Vec3& from, const Vec3& to) {
+        const engine::Transform& t = door.transform();
+        const Vec3 c = t.position();
+        if (c.y < std::min(from.y, to.y) - 1.5f || c.y > std::max(from.y, to.y) + 1.5f) return false;
+        const Vec3 half = t.forward() * 0.8f;
+        auto side = [](const Vec3& a, const Vec3& b, const Vec3& p) {
+            return (b.x - a.x) * (p.z - a.z) - (b.z - a.z) * (p.x - a.x);
+        };
+        const Vec3 d0 = c - half, d1 = c + half;
+        return side(from, to, d0) * side(from, to, d1) <= 0 && side(d0, d1, from) * side(d0, d1, to) <= 0;
     };
-    const bool short_ = !m_Route.empty() && !m_Route.complete();
-    for (const auto& ref : m_Openables) {
-        OpenableInteractiveObject* door = ref.Get();
-        if (!Active(door)) continue;
-        if (door->IsOpen() || door->IsFinished || Given(door)) continue;
-        const Vec3 p = AimPoint(door);
-        if (GroundDistance(at, p) > 2.5f) continue;
-        if (near(p, ahead) || (short_ && near(p, m_Goal.point))) return door;
+    Vec3 from = at;
+    for (int i = 0; i < m_Probe.cornerCount(); ++i) {
+        const Vec3& to = m_Probe.corner(i);
+        for (const auto& ref : m_Doors) {
+            OpenableInteractiveObject* door = ref.Get();
+            if (!Active(door) || door == except) continue;
+            if (door->IsOpen() || door->IsFinished || Given(door)) continue;
+            if (crosses(*door, from, to)) return door;
+        }
+        from = to;
     }
     return nullptr;
+}
+
+bool Bot::Pursue(InteractiveObject& target, Activity activity, Goal& goal, int depth) {
+    // Deep enough for the House's chain of keys in drawers behind locked doors.
+    if (depth > 16 || Given(&target)) return false;
+    if (InteractiveObject* blocker = target.GetFirstBlocker())
+        return Pursue(*blocker, Activity::Opening, goal, depth + 1);
+    // What a thing hangs on (a padlock on its door) is not in the way to it.
+    engine::Transform* up = target.transform().parent();
+    auto* holder = up ? up->gameObject().GetComponentInParent<OpenableInteractiveObject>() : nullptr;
+    auto* item = dynamic_cast<CollectableInteractiveObject*>(&target);
+    // An item in a closed drawer or cupboard is reached by opening it.
+    if (item && holder && !holder->IsOpen() && !holder->IsFinished)
+        return Pursue(*holder, Activity::Exploring, goal, depth + 1);
+    const Vec3 point = target.Position();
+    if (OpenableInteractiveObject* door = DoorOnTheWay(point, holder ? holder : &target))
+        if (door != &target) return Pursue(*door, Activity::Opening, goal, depth + 1);
+    const IPlayerItem* held = m_Player->HoldingItem();
+    if (target.IsActivationRequired() && !(held && held->ItemID() == target.ActivationItemID())) {
+        CollectableInteractiveObject* key = NearestItem(target.ActivationItemID());
+        return key && Pursue(*key, Activity::Fetching, goal, depth + 1);
+    }
+    if (item && held) {
+        // One thing in the hand at a time: put down what is held before taking another.
+        DropHeld();
+        goal.activity = Activity::Waiting;
+        return true;
+    }
+    goal.activity = activity;
+    goal.target = &target;
+    goal.point = point;
+    goal.aim = AimPoint(&target);
+    return true;
 }
 
 bool Bot::ChooseChain(Goal& goal) {
     InteractiveObject* final = m_Director->FinalObject();
     if (!final || final->IsFinished) return false;
-    if (NeedItem(*final, goal)) return true;
-    if (Unopenable(*final)) return false; // its item is nowhere to be found
-    goal.activity = Activity::Finishing;
-    goal.target = final;
-    goal.point = final->Position();
-    goal.aim = AimPoint(final);
-    // A closed door on the way is opened first, with its key if it has one; it stays the way
-    // until it is open, even while the bot walks off for its key.
-    auto* blocker = dynamic_cast<OpenableInteractiveObject*>(m_Blocker.Get());
-    if (!blocker || blocker->IsOpen() || Given(blocker)) m_Blocker = DoorInTheWay();
-    if (InteractiveObject* door = m_Blocker.Get()) {
-        if (NeedItem(*door, goal)) return true;
-        // Locked, and its key is nowhere to be found: there is no way on through here.
-        if (Unopenable(*door)) return false;
-        goal.activity = Activity::Opening;
-        goal.target = door;
-        goal.point = door->Position();
-        goal.aim = AimPoint(door);
-    }
-    return true;
+    return Pursue(*final, Activity::Finishing, goal, 0);
 }
 
 bool Bot::ChooseExplore(Goal& goal) {
@@ -491,7 +499,8 @@ bool Bot::ChooseExplore(Goal& goal) {
         OpenableInteractiveObject* o = ref.Get();
         if (!Active(o)) continue;
         if (o->IsOpen() || o->IsFinished || o->IsActivationRequired() || Given(o)) continue;
-        const float d = glm::distance(at, o->Position());
+        // The one already headed for is kept unless another is much nearer.
+        const float d = glm::distance(at, o->Position()) * (o == m_Goal.target.Get() ? 0.7f : 1.f);
         if (d < bestDistance) best = o, bestDistance = d;
     }
     if (!best) return false;

@@ -89,10 +89,13 @@ private:
     bool ChooseHide(Goal& goal);
     bool ChooseChain(Goal& goal);
     bool ChooseExplore(Goal& goal);
-    bool NeedItem(InteractiveObject& lock, Goal& goal);
-    InteractiveObject* DoorInTheWay();
-    // Locked, and the bot does not hold what opens it.
-    bool Unopenable(const InteractiveObject& lock) const;
+    // The next step toward using `target`: a padlock on it, the drawer it lies in, a closed door
+    // on the way to it, the item it takes, or the target itself. False when there is none.
+    bool Pursue(InteractiveObject& target, Activity activity, Goal& goal, int depth);
+    // The first closed door on the walk from the bot to `point`, other than `except`.
+    OpenableInteractiveObject* DoorOnTheWay(const engine::Vec3& point, const InteractiveObject* except);
+    CollectableInteractiveObject* NearestItem(const std::string& id) const;
+    void DropHeld();
     void SetGoal(const Goal& goal);
     void Act();
     void Approach(float stopDistance);
@@ -127,13 +130,14 @@ private:
     std::vector<engine::Ref<Enemy>> m_Enemies;
     std::vector<engine::Ref<HidingPlace>> m_HidingPlaces;
     std::vector<engine::Ref<OpenableInteractiveObject>> m_Openables;
+    std::vector<engine::Ref<OpenableInteractiveObject>> m_Doors; // the openables agents pass through
     std::vector<engine::Ref<CollectableInteractiveObject>> m_Items;
     engine::Ref<Frontend> m_Frontend;
     std::string m_InteractPath, m_HidePath, m_DropPath, m_EscapePath;
 
     Goal m_Goal;
-    engine::Ref<InteractiveObject> m_Blocker; // the closed door the way to the goal leads through
     Route m_Route;
+    Route m_Probe; // scratch: the walk to a step of the chain, to find the doors on it
     long m_NextThink = 0;
     long m_NextPlan = 0;
     long m_NextPress = 0;

@@ -23,6 +23,8 @@ public:
     engine::Vec3 Ahead(const engine::Vec3& at, float metres) const;
     // Ground distance left along the route.
     float Remaining(const engine::Vec3& at) const;
+    int cornerCount() const { return m_Path.cornerCount; }
+    const engine::Vec3& corner(int i) const { return m_Path.corners[i]; }
 
 private:
     engine::nav::Path m_Path;
