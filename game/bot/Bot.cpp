@@ -65,6 +65,11 @@ std::string ButtonPath(const HUDButtonControl* control) {
     return control && control->Button() ? PathOf(control->Button()) : std::string();
 }
 
+// Close on the ground and on the same floor: a thing right above on the next floor is not reached.
+bool Within(const Vec3& at, const Vec3& point, float metres) {
+    return GroundDistance(at, point) < metres && std::abs(point.y - at.y) < 2.5f;
+}
+
 bool Active(const engine::Component* c) {
     return c && c->gameObject().activeInHierarchy();
 }
@@ -349,6 +354,7 @@ void Bot::SetGoal(const Goal& goal) {
     if (goal.activity != m_Goal.activity || goal.target.Get() != m_Goal.target.Get()) {
         m_Goal = goal;
         m_GoalSince = m_Frame;
+        m_BestRemaining = 1e9f;
         m_Presses = 0;
         m_NextPlan = 0;
         m_Route.Clear();
@@ -424,13 +430,21 @@ void Bot::DropHeld() {
 OpenableInteractiveObject* Bot::DoorOnTheWay(const Vec3& point, const InteractiveObject* except) {
     const Vec3 at = m_Player->Position();
     if (!m_Probe.Plan(m_World, at, point)) return nullptr;
-    // A leg of the walk that crosses a doorway on its floor; a door's doorway runs along its
-    // local z, 0.8 m either side of it.
-    auto crosses = [](const OpenableInteractiveObject& door, const Vec3& from, const Vec3& to) {
-        const engine::Transform& t = door.transform();
-        const Vec3 c = t.position();
-        if (c.y < std::min(from.y, to.y) - 1.5f || c.y > std::max(from.y, to.y) + 1.5f) return false;
-        const Vec3 half = t.forward() * 0.8f;
+    // A leg of the walk that crosses the closed leaf, on its floor: the leaf spans the doorway
+    // along its longer side.
+    auto crosses = [this](const OpenableInteractiveObject& door, const Vec3& from, const Vec3& to) {
+        m_Shapes.clear();
+        door.gameObject().GetComponentsInChildren<engine::physics::Collider>(m_Shapes);
+        const engine::physics::BoxCollider* leaf = nullptr;
+        for (engine::physics::Collider* c : m_Shapes)
+            if (!c->isTrigger() && (leaf = dynamic_cast<const engine::physics::BoxCollider*>(c))) break;
+        if (!leaf) return false;
+        const engine::Transform& t = leaf->transform();
+        const Vec3 c = t.TransformPoint(leaf->center());
+        if (c.y < std::min(from.y, to.y) - 0.5f || c.y > std::max(from.y, to.y) + 2.f) return false;
+        const Vec3 size = leaf->size() * t.lossyScale();
+        const Vec3 half = size.x > size.z ? t.TransformDirection(Vec3(size.x * 0.5f, 0, 0))
+                                          : t.TransformDirection(Vec3(0, 0, size.z * 0.5f));
         auto side = [](const Vec3& a, const Vec3& b, const Vec3& p) {
             return (b.x - a.x) * (p.z - a.z) - (b.z - a.z) * (p.x - a.x);
         };
@@ -460,9 +474,6 @@ bool Bot::Pursue(InteractiveObject& target, Activity activity, Goal& goal, int d
     engine::Transform* up = target.transform().parent();
     auto* holder = up ? up->gameObject().GetComponentInParent<OpenableInteractiveObject>() : nullptr;
     auto* item = dynamic_cast<CollectableInteractiveObject*>(&target);
-    // An item in a closed drawer or cupboard is reached by opening it.
-    if (item && holder && !holder->IsOpen() && !holder->IsFinished)
-        return Pursue(*holder, Activity::Exploring, goal, depth + 1);
     const Vec3 point = target.Position();
     if (OpenableInteractiveObject* door = DoorOnTheWay(point, holder ? holder : &target))
         if (door != &target) return Pursue(*door, Activity::Opening, goal, depth + 1);
@@ -472,11 +483,14 @@ bool Bot::Pursue(InteractiveObject& target, Activity activity, Goal& goal, int d
         return key && Pursue(*key, Activity::Fetching, goal, depth + 1);
     }
     if (item && held) {
-        // One thing in the hand at a time: put down what is held before taking another.
+        // One thing in the hand at a time (a used key stays in it): put it down before taking another.
         DropHeld();
         goal.activity = Activity::Waiting;
         return true;
     }
+    // An item in a closed drawer or cupboard is reached by opening it.
+    if (item && holder && !holder->IsOpen() && !holder->IsFinished)
+        return Pursue(*holder, Activity::Exploring, goal, depth + 1);
     goal.activity = activity;
     goal.target = &target;
     goal.point = point;
@@ -537,16 +551,23 @@ void Bot::Act() {
         return;
     case Activity::Hiding:
         Approach(0.6f);
-        if (GroundDistance(player->Position(), m_Goal.point) < 1.2f) PressHide();
+        if (Within(player->Position(), m_Goal.point, 1.2f)) PressHide();
         break;
     default: {
         // A door is opened from beyond the sweep of its leaf, which would push the bot aside.
         const float reach = m_Goal.activity == Activity::Opening ? kDoorReach : kReach;
         Approach(reach);
-        if (GroundDistance(player->Position(), m_Goal.point) < reach + 0.6f) {
+        if (Within(player->Position(), m_Goal.point, reach + 0.6f)) {
             LookAt(m_Goal.aim);
             auto* target = dynamic_cast<InteractiveObject*>(m_Goal.target.Get());
-            if (target && m_Sensor && m_Sensor->ActiveInteraction() == target) {
+            InteractiveObject* shown = m_Sensor ? m_Sensor->ActiveInteraction() : nullptr;
+            // The view offers what lies in the drawer before the drawer itself: taking it is as good.
+            const bool inside =
+                shown && m_Goal.activity == Activity::Exploring &&
+                dynamic_cast<CollectableInteractiveObject*>(shown) && shown->transform().parent() &&
+                shown->transform().parent()->gameObject().GetComponentInParent<OpenableInteractiveObject>() ==
+                    target;
+            if (target && (shown == target || inside)) {
                 Interact(target);
                 if (m_Goal.activity == Activity::Opening) m_StandUntil = m_Frame + kDoorSwingFrames;
             }
@@ -564,7 +585,7 @@ void Bot::Act() {
 
 void Bot::Approach(float stopDistance) {
     const Vec3 at = m_Player->Position();
-    if (GroundDistance(at, m_Goal.point) < stopDistance) {
+    if (Within(at, m_Goal.point, stopDistance)) {
         StopMoving();
         // Standing on purpose is not being held in place.
         m_LastPosition = at;
@@ -576,6 +597,12 @@ void Bot::Approach(float stopDistance) {
         if (!m_Route.Plan(m_World, at, m_Goal.point)) m_Route.Clear();
     }
     Vec3 toward = m_Route.empty() ? m_Goal.point : m_Route.Steer(at);
+    // A long walk (upstairs, down to the dungeon) is not given up on while it gets on.
+    const float remaining = m_Route.empty() ? GroundDistance(at, m_Goal.point) : m_Route.Remaining(at);
+    if (remaining < m_BestRemaining - 0.5f) {
+        m_BestRemaining = remaining;
+        m_GoalSince = m_Frame;
+    }
     // Held in place by something (a door leaf, a corner): off to a free point nearby for a
     // moment, a different way each time, then the route again.
     if (glm::distance(at, m_LastPosition) > 0.3f) {
@@ -594,7 +621,7 @@ void Bot::Approach(float stopDistance) {
     }
     if (m_Frame < m_UnstickUntil) toward = m_UnstickPoint;
     Walk(toward, stopDistance + 0.5f);
-    if (GroundDistance(at, m_Goal.point) > kReach + 0.6f)
+    if (!Within(at, m_Goal.point, kReach + 0.6f))
         LookAt(Vec3(toward.x, m_Camera ? m_Camera->position().y : at.y + 1.6f, toward.z));
 }
 

@@ -142,6 +142,8 @@ private:
     long m_NextPlan = 0;
     long m_NextPress = 0;
     long m_GoalSince = 0;
+    float m_BestRemaining =
+        1e9f; // the nearest the walk to the goal has come; nearer resets the give-up clock
     int m_Presses = 0;
     engine::Vec3 m_LastPosition{0};
     long m_StillSince = 0;
