@@ -44,6 +44,7 @@ constexpr long kPlanEvery = 25;  // frames between two route plans to the same g
 constexpr long kPressEvery = 20; // frames between two presses of the same control
 constexpr float kReach = 1.3f;   // metres from an object at which it is used
 constexpr float kDoorReach = 1.75f;
+constexpr float kFrontStand = 0.9f; // metres in front of furniture where it is opened from
 constexpr long kDoorSwingFrames = 50;
 constexpr float kThreatNear = 4.5f, kThreatSeen = 8.f;
 constexpr long kSafeFrames = 150; // the enemy away this long before the bot leaves its hiding place
@@ -427,6 +428,15 @@ void Bot::DropHeld() {
     m_NextPress = m_Frame + kPressEvery;
 }
 
+Vec3 Bot::FrontOf(const InteractiveObject& target) const {
+    // Furniture is opened from in front, where nothing (an open door's leaf) stands between.
+    const auto* furniture = dynamic_cast<const OpenableInteractiveObject*>(&target);
+    if (!furniture || furniture->IsUsableByAI()) return target.Position();
+    Vec3 front = target.transform().TransformPoint(Vec3(0, 0, kFrontStand));
+    front.y = target.Position().y;
+    return front;
+}
+
 OpenableInteractiveObject* Bot::DoorOnTheWay(const Vec3& point, const InteractiveObject* except) {
     const Vec3 at = m_Player->Position();
     if (!m_Probe.Plan(m_World, at, point)) return nullptr;
@@ -493,7 +503,9 @@ bool Bot::Pursue(InteractiveObject& target, Activity activity, Goal& goal, int d
         return Pursue(*holder, Activity::Exploring, goal, depth + 1);
     goal.activity = activity;
     goal.target = &target;
-    goal.point = point;
+    // What lies in furniture is taken from in front of it too, clear of its open leaf.
+    goal.point = item && holder ? FrontOf(*holder) : FrontOf(target);
+    goal.front = GroundDistance(goal.point, point) > 0.1f;
     goal.aim = AimPoint(&target);
     return true;
 }
@@ -520,7 +532,8 @@ bool Bot::ChooseExplore(Goal& goal) {
     if (!best) return false;
     goal.activity = Activity::Exploring;
     goal.target = static_cast<InteractiveObject*>(best);
-    goal.point = best->Position();
+    goal.point = FrontOf(*best);
+    goal.front = !best->IsUsableByAI();
     goal.aim = AimPoint(best);
     return true;
 }
@@ -556,7 +569,8 @@ void Bot::Act() {
     default: {
         // A door is opened from beyond the sweep of its leaf, which would push the bot aside.
         const float reach = m_Goal.activity == Activity::Opening ? kDoorReach : kReach;
-        Approach(reach);
+        // Furniture is walked up to its front; the rest is stopped short of.
+        Approach(m_Goal.front ? 0.35f : reach);
         if (Within(player->Position(), m_Goal.point, reach + 0.6f)) {
             LookAt(m_Goal.aim);
             auto* target = dynamic_cast<InteractiveObject*>(m_Goal.target.Get());

@@ -74,6 +74,7 @@ private:
         engine::Ref<engine::Object> target; // an InteractiveObject or a HidingPlace
         engine::Vec3 point{0};              // where it is
         engine::Vec3 aim{0};                // what to look at there
+        bool front = false;                 // the point stands in front of furniture: walked right up to
     };
 
     void Menus(double realTime);
@@ -94,6 +95,7 @@ private:
     bool Pursue(InteractiveObject& target, Activity activity, Goal& goal, int depth);
     // The first closed door on the walk from the bot to `point`, other than `except`.
     OpenableInteractiveObject* DoorOnTheWay(const engine::Vec3& point, const InteractiveObject* except);
+    engine::Vec3 FrontOf(const InteractiveObject& target) const;
     CollectableInteractiveObject* NearestItem(const std::string& id) const;
     void DropHeld();
     void SetGoal(const Goal& goal);
