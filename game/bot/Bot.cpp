@@ -313,7 +313,7 @@ void Bot::Round() {
     Act();
 }
 
-bool Bot::ThreatClose() const {
+bool Bot::ThreatClose(Vec3* where) const {
     const Vec3 at = m_Player->Position();
     for (const auto& ref : m_Enemies) {
         Enemy* e = ref.Get();
@@ -323,7 +323,10 @@ bool Bot::ThreatClose() const {
         const AIStateType state = machine ? machine->CurrentStateType() : AIStateType::None;
         const bool hunting =
             state == AIStateType::Pursuit || state == AIStateType::Attack || state == AIStateType::Alerted;
-        if (d < kThreatNear || (hunting && d < kThreatSeen)) return true;
+        if (d < kThreatNear || (hunting && d < kThreatSeen)) {
+            if (where) *where = e->Position();
+            return true;
+        }
     }
     return false;
 }
@@ -376,14 +379,18 @@ void Bot::SetGoal(const Goal& goal) {
 }
 
 bool Bot::ChooseHide(Goal& goal) {
-    if (!ThreatClose()) return false;
+    Vec3 enemy(0);
+    if (!ThreatClose(&enemy)) return false;
     const Vec3 at = m_Player->Position();
     HidingPlace* best = nullptr;
     float bestDistance = kThreatSeen;
     for (const auto& ref : m_HidingPlaces) {
         HidingPlace* h = ref.Get();
         if (!Active(h) || Given(h)) continue;
-        const float d = GroundDistance(at, h->Position());
+        const Vec3 p = h->Position();
+        const float d = GroundDistance(at, p);
+        // Not on another floor, and not one the enemy stands nearer to than the bot.
+        if (std::abs(p.y - at.y) > 2.5f || (d > 2.f && GroundDistance(enemy, p) < d)) continue;
         if (d < bestDistance) best = h, bestDistance = d;
     }
     if (!best) return false;

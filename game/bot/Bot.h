@@ -86,7 +86,8 @@ private:
     void Round();
     bool FindRound();
     void Think();
-    bool ThreatClose() const;
+    // An enemy close or hunting near by; `where` is given its position.
+    bool ThreatClose(engine::Vec3* where = nullptr) const;
     bool ChooseHide(Goal& goal);
     bool ChooseChain(Goal& goal);
     bool ChooseExplore(Goal& goal);
