@@ -1,5 +1,6 @@
 // The bot through the program: its rounds replay byte for byte from the script it records, a
-// level that cannot be won is a soft-lock that fails the run, and the round map is written.
+// level that cannot be won is a soft-lock that fails the run, the House is won, and the round map
+// is written.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -103,6 +104,18 @@ TEST(Autoplay, ARoundReplaysByteForByteFromTheRecordedInput) {
         EXPECT_EQ(Read(again), want);
         EXPECT_NE(want.find("\"type\":\"ui\",\"event\":\"opened\",\"view\":\"GameFinishedView\""),
                   std::string::npos);
+    }
+}
+
+TEST(Autoplay, WinsTheHouseThroughItsChainOfKeysOnEitherController) {
+    // Seed 1 hangs a padlock on the cellar and the study, puts keys in closed drawers and
+    // cupboards on all three floors and the front door key in the dungeon's cells.
+    for (const char* controller : {"touch", "gamepad"}) {
+        SCOPED_TRACE(controller);
+        const Result r = Horror(
+            std::string("autoplay --scene House --difficulty practice --seed 1 --controller ") + controller);
+        EXPECT_EQ(r.code, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("seed 1  result success  attempts 1"), std::string::npos) << r.out;
     }
 }
 
