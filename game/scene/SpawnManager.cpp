@@ -172,15 +172,17 @@ void SpawnManager::SpawnItem(IPlayerItem* item) {
     const std::string& id = item->ItemID();
     if (!id.empty())
         for (const auto& ref : m_ReservedItemSpawnPoints)
-            if (ItemSpawnPoint* p = ref.Get()) {
+            if (ItemSpawnPoint* p = ref.Get(); p && p->gameObject().activeInHierarchy()) {
                 const auto& allowed = p->AllowedItems();
                 if (std::find(allowed.begin(), allowed.end(), id) != allowed.end())
                     m_AvailableItemSpawnPoints.push_back(ref);
             }
     bool isCommon = false;
     if (m_AvailableItemSpawnPoints.empty()) {
-        m_AvailableItemSpawnPoints.insert(m_AvailableItemSpawnPoints.end(), m_CommonItemSpawnPoints.begin(),
-                                          m_CommonItemSpawnPoints.end());
+        // A point inside something the game mode or difficulty switched off would hide its item.
+        for (const auto& ref : m_CommonItemSpawnPoints)
+            if (ItemSpawnPoint* p = ref.Get(); p && p->gameObject().activeInHierarchy())
+                m_AvailableItemSpawnPoints.push_back(ref);
         isCommon = true;
     }
     const int i = CollectionExtensions::GetRandomItemIndex(&m_AvailableItemSpawnPoints, Random());

@@ -119,3 +119,23 @@ TEST(SpawnManager, TheFarthestPointTeleportTakesTheLastOfEqualDistances) {
     r.spawn()->TeleportEnemyToStartingPoint();
     EXPECT_EQ(r.spawn()->GetEnemy()->Position(), engine::Vec3(9, 0, 0)) << "the first point is the start";
 }
+
+TEST(SpawnManager, NoItemGoesToAPointThatTheGameModeSwitchedOff) {
+    RoundWorld r({.scene = [](json& s) {
+        // The key's own point sits in a cupboard that only the dark mode has.
+        json point = *FindNode(s, "ItemSpawn_Key");
+        round_test::RemoveNode(s, "ItemSpawn_Key");
+        FindNode(s, "GameplayDirector")
+            ->at("children")
+            .push_back(
+                {{"name", "DarkCupboard"},
+                 {"components", json::array({{{"type", "GameModeControlledItem"}, {"GameMode", "Dark"}}})},
+                 {"children", json::array({point})}});
+    }});
+    r.Frames(3);
+    ASSERT_FALSE(r.Get<ItemSpawnPoint>("ItemSpawn_Key")->gameObject().activeInHierarchy());
+    const engine::Vec3 key = r.Get<CollectableInteractiveObject>("Key_Kitchen")->Position();
+    EXPECT_GT(glm::distance(key, r.Get<ItemSpawnPoint>("ItemSpawn_Key")->Position()), 0.5f)
+        << "the key goes to a common point instead";
+    EXPECT_TRUE(r.Get<CollectableInteractiveObject>("Key_Kitchen")->gameObject().activeInHierarchy());
+}
