@@ -49,6 +49,7 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseP
 // ---------------------------------------------------------------------------------------------
 
 PhysicsWorld::Impl::Impl(World& w) : world(w) {
+    UseBulletBlockPool();
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();

@@ -39,6 +39,9 @@ int AllocateSlot(std::vector<Slot>& slots, std::vector<int>& free) {
     return static_cast<int>(slots.size()) - 1;
 }
 
+// Routes Bullet's memory through a pool that keeps freed blocks; call before making Bullet objects.
+void UseBulletBlockPool();
+
 bool IsFinite(const Vec3& v);
 bool IsFinite(const Quat& q);
 
