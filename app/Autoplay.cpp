@@ -143,8 +143,8 @@ Result PlayRound(const Options& o, const std::string& start, long index) {
     engine::Trace trace(out);
 
     // Each round starts as a fresh process would, so its replay by sim matches byte for byte.
-    SettingsManager::ResetForTests();
-    LocalizationManager::ResetForTests();
+    SettingsManager::ForgetLoaded();
+    LocalizationManager::ForgetLoaded();
     engine::WorldDef def;
     def.contentDir = o.contentDir.empty() ? std::filesystem::path(HORROR_CONTENT_DIR)
                                           : std::filesystem::path(o.contentDir);

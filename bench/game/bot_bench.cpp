@@ -31,7 +31,7 @@ private:
 };
 
 void BM_BotRoundFrame(benchmark::State& state) {
-    SettingsManager::ResetForTests();
+    SettingsManager::ForgetLoaded();
     engine::World world({.contentDir = HORROR_CONTENT_DIR, .seed = 5});
     // The round leads back to the start screen, whose menus lead here again.
     world.scenes().SetStandIn("House", "BotHunt");
@@ -57,7 +57,7 @@ void BM_BotRoundFrame(benchmark::State& state) {
     state.counters["bot_us_per_frame"] = 1e6 * timed->seconds / static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = benchmark::Counter(
         static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
-    SettingsManager::ResetForTests();
+    SettingsManager::ForgetLoaded();
 }
 BENCHMARK(BM_BotRoundFrame)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 

@@ -27,7 +27,7 @@ struct EnemyLevel {
     bool ok = false;
 
     explicit EnemyLevel(bool withEnemy) {
-        SettingsManager::ResetForTests();
+        SettingsManager::ForgetLoaded();
         std::string error;
         if (!world.scenes().LoadNow("EnemyTest", &error)) return;
         director = world.FindObjectOfType<GameplayDirector>(true);
@@ -42,7 +42,7 @@ struct EnemyLevel {
         if (!withEnemy) enemy->SetActive(false);
         ok = director->IsGameRunning;
     }
-    ~EnemyLevel() { SettingsManager::ResetForTests(); }
+    ~EnemyLevel() { SettingsManager::ForgetLoaded(); }
 };
 
 void Report(benchmark::State& state, uint64_t before) {

@@ -40,7 +40,7 @@ GameplayDirector* LoadHouse(engine::World& world) {
 
 void BM_HouseLoadAndStart(benchmark::State& state) {
     for (auto _ : state) {
-        SettingsManager::ResetForTests();
+        SettingsManager::ForgetLoaded();
         auto world = std::make_unique<engine::World>(engine::WorldDef{.contentDir = HORROR_CONTENT_DIR});
         if (!LoadHouse(*world) || !world->contentError().empty()) {
             state.SkipWithError("the House did not start");
@@ -50,7 +50,7 @@ void BM_HouseLoadAndStart(benchmark::State& state) {
         world.reset();
         state.ResumeTiming();
     }
-    SettingsManager::ResetForTests();
+    SettingsManager::ForgetLoaded();
 }
 
 double Percentile(std::vector<double>& v, double p) {
@@ -60,7 +60,7 @@ double Percentile(std::vector<double>& v, double p) {
 }
 
 void BM_HouseRoundFramePatrolling(benchmark::State& state) {
-    SettingsManager::ResetForTests();
+    SettingsManager::ForgetLoaded();
     engine::World world({.contentDir = HORROR_CONTENT_DIR, .seed = 3});
     GameplayDirector* director = LoadHouse(world);
     for (int i = 0; director && i < 400 && !director->IsGameRunning; ++i)
@@ -95,7 +95,7 @@ void BM_HouseRoundFramePatrolling(benchmark::State& state) {
     state.counters["patrol_share"] = static_cast<double>(patrolling) / static_cast<double>(times.size());
     state.counters["median_ms"] = Percentile(times, 0.5);
     state.counters["p99_ms"] = Percentile(times, 0.99);
-    SettingsManager::ResetForTests();
+    SettingsManager::ForgetLoaded();
 }
 
 } // namespace

@@ -38,7 +38,7 @@ const char* kScene = R"({"objects": [
 ]})";
 
 void BM_InputControllerFrame(benchmark::State& state) {
-    SettingsManager::ResetForTests();
+    SettingsManager::ForgetLoaded();
     engine::World world({.contentDir = HORROR_CONTENT_DIR});
     std::vector<engine::GameObject*> roots;
     std::string error;
@@ -64,7 +64,7 @@ void BM_InputControllerFrame(benchmark::State& state) {
         world.Frame(1.f / 60);
     state.counters["allocs_per_frame"] = benchmark::Counter(
         static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
-    SettingsManager::ResetForTests();
+    SettingsManager::ForgetLoaded();
 }
 BENCHMARK(BM_InputControllerFrame)->Unit(benchmark::kMicrosecond);
 

@@ -35,7 +35,7 @@ struct Round {
     bool ok = false;
 
     Round() {
-        SettingsManager::ResetForTests();
+        SettingsManager::ForgetLoaded();
         if (!world.scenes().LoadNow("House")) return;
         director = world.FindObjectOfType<GameplayDirector>(true);
         frontend = world.FindObjectOfType<Frontend>(true);
@@ -44,7 +44,7 @@ struct Round {
             world.Frame(kFrame);
         ok = director && frontend && screen && director->IsGameRunning;
     }
-    ~Round() { SettingsManager::ResetForTests(); }
+    ~Round() { SettingsManager::ForgetLoaded(); }
 
     // Every control on screen: an object in reach, an item held, a weapon drawn, a message, a
     // hiding place around the player and a trap to disarm.

@@ -12,7 +12,7 @@
 
 static void BM_LocalizationGetText(benchmark::State& state) {
     engine::World world({.contentDir = HORROR_CONTENT_DIR});
-    LocalizationManager::ResetForTests();
+    LocalizationManager::ForgetLoaded();
     LocalizationManager& texts = LocalizationManager::Instance();
     texts.Load(world, "de");
     // Known ids, and a few unknown ones, in the order a screen would ask for them.
@@ -25,7 +25,7 @@ static void BM_LocalizationGetText(benchmark::State& state) {
         if (++i == ids.size()) i = 0;
     }
     benchmark::DoNotOptimize(total);
-    LocalizationManager::ResetForTests();
+    LocalizationManager::ForgetLoaded();
 }
 BENCHMARK(BM_LocalizationGetText);
 
@@ -42,7 +42,7 @@ static void BM_LocalizationLoad300(benchmark::State& state) {
     }
     {
         engine::World world({.contentDir = dir});
-        LocalizationManager::ResetForTests();
+        LocalizationManager::ForgetLoaded();
         LocalizationManager& texts = LocalizationManager::Instance();
         bool flip = false;
         for (auto _ : state) {
@@ -52,7 +52,7 @@ static void BM_LocalizationLoad300(benchmark::State& state) {
             benchmark::DoNotOptimize(texts.textCount());
         }
         if (texts.textCount() != 300) state.SkipWithError("the resource did not load");
-        LocalizationManager::ResetForTests();
+        LocalizationManager::ForgetLoaded();
     }
     std::filesystem::remove_all(dir);
 }

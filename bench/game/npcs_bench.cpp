@@ -40,7 +40,7 @@ struct ScriptedLevel {
     bool ok = false;
 
     explicit ScriptedLevel(int characters) {
-        SettingsManager::ResetForTests();
+        SettingsManager::ForgetLoaded();
         std::string error;
         if (!world.scenes().LoadNow("ScriptedSceneTest", &error)) return;
         director = world.FindObjectOfType<GameplayDirector>(true);
@@ -97,7 +97,7 @@ struct ScriptedLevel {
         }
         ok = director->IsGameRunning;
     }
-    ~ScriptedLevel() { SettingsManager::ResetForTests(); }
+    ~ScriptedLevel() { SettingsManager::ForgetLoaded(); }
 
     int Frame() {
         world.Frame(kFrame);

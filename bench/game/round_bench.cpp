@@ -24,7 +24,7 @@ struct Round {
 
     // extraCopies copies of the drawer join the level before the director collects its objects.
     explicit Round(int extraCopies = 0) {
-        SettingsManager::ResetForTests();
+        SettingsManager::ForgetLoaded();
         std::string error;
         if (!world.scenes().LoadNow("RoundTest", &error)) return;
         director = world.FindObjectOfType<GameplayDirector>(true);
@@ -39,7 +39,7 @@ struct Round {
             world.Frame(kFrame);
         ok = director->IsGameRunning;
     }
-    ~Round() { SettingsManager::ResetForTests(); }
+    ~Round() { SettingsManager::ForgetLoaded(); }
 };
 
 void BM_RoundFrameWalking(benchmark::State& state) {

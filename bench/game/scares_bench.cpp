@@ -25,7 +25,7 @@ struct ScaresRound {
 
     // Copies of the crate scare by the player's spawn fill the level's six up to 32.
     ScaresRound() {
-        SettingsManager::ResetForTests();
+        SettingsManager::ForgetLoaded();
         std::string error;
         if (!world.scenes().LoadNow("ScaresTest", &error)) return;
         director = world.FindObjectOfType<GameplayDirector>(true);
@@ -40,7 +40,7 @@ struct ScaresRound {
         manager = director->GetScaryManager();
         ok = director->IsGameRunning && manager && manager->ScaryObjects().size() == kScares;
     }
-    ~ScaresRound() { SettingsManager::ResetForTests(); }
+    ~ScaresRound() { SettingsManager::ForgetLoaded(); }
 };
 
 void Report(benchmark::State& state, uint64_t before) {

@@ -95,7 +95,7 @@ struct Scene {
     engine::touch::Joystick* stick = nullptr;
 
     explicit Scene(const char* type, bool lookIsJoystick = false) {
-        SettingsManager::ResetForTests();
+        SettingsManager::ForgetLoaded();
         std::ifstream in(std::string(HORROR_FIXTURES_DIR) + "/touch/rig.json");
         std::stringstream s;
         s << in.rdbuf();
@@ -117,7 +117,7 @@ struct Scene {
         stick = world.FindObjectOfType<engine::touch::Joystick>();
         this->controller->Initialize();
     }
-    ~Scene() { SettingsManager::ResetForTests(); }
+    ~Scene() { SettingsManager::ForgetLoaded(); }
     void Script(const std::string& text) {
         std::string error;
         ASSERT_TRUE(engine::input::LoadScriptText(world, text, "test.json", error)) << error;

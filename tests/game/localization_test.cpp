@@ -41,9 +41,9 @@ class LocalizationTest : public ::testing::Test {
 protected:
     explicit LocalizationTest(const char* contentDir = HORROR_FIXTURES_DIR "/texts")
         : world({.contentDir = contentDir}) {
-        LocalizationManager::ResetForTests();
+        LocalizationManager::ForgetLoaded();
     }
-    ~LocalizationTest() override { LocalizationManager::ResetForTests(); }
+    ~LocalizationTest() override { LocalizationManager::ForgetLoaded(); }
     LocalizationManager& texts() { return LocalizationManager::Instance(); }
 
     engine::World world;
@@ -228,7 +228,7 @@ TEST_F(ContentTextsTest, EveryLanguageHasCleanTranslationsOfTheSameIds) {
 }
 
 TEST_F(ContentTextsTest, EveryTextIdOfTheSettingsExistsInEveryLanguage) {
-    SettingsManager::ResetForTests();
+    SettingsManager::ForgetLoaded();
     const GameSettings& s = SettingsManager::Instance(world).GameSettings();
     ASSERT_TRUE(SettingsManager::Instance(world).IsLoaded()) << SettingsManager::Instance(world).LoadError();
     std::set<int> ids = {s.Texts.StartTextID, s.Texts.RespawnTextID, s.Texts.EnemyKnockedDownTextID};
@@ -247,7 +247,7 @@ TEST_F(ContentTextsTest, EveryTextIdOfTheSettingsExistsInEveryLanguage) {
         EXPECT_NE(texts().GetText(s.Texts.RespawnTextID).find("{0}"), std::string::npos) << lang;
         EXPECT_NE(texts().GetText(s.Texts.EnemyKnockedDownTextID).find("{0}"), std::string::npos) << lang;
     }
-    SettingsManager::ResetForTests();
+    SettingsManager::ForgetLoaded();
 }
 
 namespace {

@@ -21,7 +21,7 @@ GameSettings LoadFixture(engine::World& world, const char* name) {
 } // namespace
 
 TEST(Settings, ContentAssetIsCompleteAndLoadedOnce) {
-    SettingsManager::ResetForTests();
+    SettingsManager::ForgetLoaded();
     const GameSettings* first = nullptr;
     {
         engine::World world({.contentDir = HORROR_CONTENT_DIR});
@@ -74,7 +74,7 @@ TEST(Settings, ContentAssetIsCompleteAndLoadedOnce) {
         ASSERT_NE(step, nullptr) << engine::EnumName(t);
         EXPECT_NE(step->DescriptionID, 0);
     }
-    SettingsManager::ResetForTests();
+    SettingsManager::ForgetLoaded();
 }
 
 TEST(Settings, RecordsAreFoundByTypeAndTheFirstWins) {
@@ -172,7 +172,7 @@ TEST(Settings, BadFilesFailNamingTheFileAndTheField) {
 }
 
 TEST(Settings, AMissingAssetLeavesEmptySettingsAndIsAContentError) {
-    SettingsManager::ResetForTests();
+    SettingsManager::ForgetLoaded();
     engine::World world({.contentDir = kFixtures}); // holds no Settings/GameSettings.json
     const SettingsManager& manager = SettingsManager::Instance(world);
     SettingsManager::Instance(world);
@@ -181,5 +181,5 @@ TEST(Settings, AMissingAssetLeavesEmptySettingsAndIsAContentError) {
     EXPECT_TRUE(manager.GameSettings().Dificulties.empty());
     EXPECT_EQ(manager.GameSettings().GetDificultySettings(EDifficulty::Easy), nullptr);
     EXPECT_EQ(world.contentError(), manager.LoadError());
-    SettingsManager::ResetForTests();
+    SettingsManager::ForgetLoaded();
 }

@@ -21,7 +21,7 @@ SettingsManager& SettingsManager::Instance(engine::World& world) {
     return *slot;
 }
 
-void SettingsManager::ResetForTests() {
+void SettingsManager::ForgetLoaded() {
     Slot().reset();
 }
 

@@ -35,7 +35,7 @@ public:
                       std::string& error);
 
     // Forgets the loaded asset so the next Instance() loads again, from the world it is given.
-    static void ResetForTests();
+    static void ForgetLoaded();
 
 private:
     explicit SettingsManager(engine::World& world);

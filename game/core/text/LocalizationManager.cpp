@@ -35,7 +35,7 @@ LocalizationManager& LocalizationManager::Instance() {
     return *slot;
 }
 
-void LocalizationManager::ResetForTests() {
+void LocalizationManager::ForgetLoaded() {
     Slot().reset();
 }
 

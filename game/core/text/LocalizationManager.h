@@ -48,7 +48,7 @@ public:
                      int* firstBadLine = nullptr, int* duplicates = nullptr);
 
     // Drops the manager so the next Instance() starts with no texts.
-    static void ResetForTests();
+    static void ForgetLoaded();
 
 private:
     LocalizationManager();

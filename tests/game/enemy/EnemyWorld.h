@@ -35,7 +35,7 @@ public:
 class EnemyWorld {
 public:
     explicit EnemyWorld(const round_test::Options& o = {}, uint64_t seed = 1) : content(o) {
-        SettingsManager::ResetForTests();
+        SettingsManager::ForgetLoaded();
         trace = std::make_unique<engine::Trace>(traceText);
         world = std::make_unique<engine::World>(
             engine::WorldDef{.contentDir = content.dir, .seed = seed, .trace = trace.get()});
@@ -45,7 +45,7 @@ public:
     }
     ~EnemyWorld() {
         world.reset();
-        SettingsManager::ResetForTests();
+        SettingsManager::ForgetLoaded();
     }
 
     void Step(float seconds) {

@@ -12,7 +12,7 @@
 #include "game/scene/SpawnManager.h"
 
 TEST(House, TheEnemyIsSpawnedAndPatrols) {
-    SettingsManager::ResetForTests();
+    SettingsManager::ForgetLoaded();
     engine::World world({.contentDir = HORROR_CONTENT_DIR, .seed = 3});
     std::string error;
     ASSERT_TRUE(world.scenes().LoadNow("House", &error)) << error;
@@ -33,5 +33,5 @@ TEST(House, TheEnemyIsSpawnedAndPatrols) {
     }
     EXPECT_TRUE(patrolled) << "idles 10 to 60 s first; now "
                            << engine::EnumName(enemy->StateMachine()->CurrentStateType());
-    SettingsManager::ResetForTests();
+    SettingsManager::ForgetLoaded();
 }

@@ -36,7 +36,7 @@ void Quiet(json& scene) {
 
 struct Stairs {
     explicit Stairs(Options o = {}) : content(WithQuiet(std::move(o)), "StairsTest") {
-        SettingsManager::ResetForTests();
+        SettingsManager::ForgetLoaded();
         world = std::make_unique<engine::World>(
             engine::WorldDef{.contentDir = content.dir, .seed = 7, .trace = nullptr});
         std::string error;
@@ -52,7 +52,7 @@ struct Stairs {
     }
     ~Stairs() {
         world.reset();
-        SettingsManager::ResetForTests();
+        SettingsManager::ForgetLoaded();
     }
     static Options WithQuiet(Options o) {
         auto scene = o.scene;

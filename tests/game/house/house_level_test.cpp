@@ -32,7 +32,7 @@ struct House {
     GameplayDirector* director = nullptr;
 
     explicit House(EGameMode mode = EGameMode::NotSet, bool extraLocks = false) {
-        SettingsManager::ResetForTests();
+        SettingsManager::ForgetLoaded();
         if (mode != EGameMode::NotSet) UserSettings::SetGameMode(world, mode);
         UserSettings::SetExtraLocks(world, extraLocks);
         std::string error;
@@ -42,7 +42,7 @@ struct House {
             world.Frame(0.02f);
         EXPECT_TRUE(world.contentError().empty()) << world.contentError();
     }
-    ~House() { SettingsManager::ResetForTests(); }
+    ~House() { SettingsManager::ForgetLoaded(); }
 
     template <class T>
     std::vector<T*> All(bool inactive = false) {

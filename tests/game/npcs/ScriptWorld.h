@@ -27,7 +27,7 @@ class ScriptWorld {
 public:
     explicit ScriptWorld(const round_test::Options& o = {}, uint64_t seed = 1)
         : content(o, "ScriptedSceneTest") {
-        SettingsManager::ResetForTests();
+        SettingsManager::ForgetLoaded();
         trace = std::make_unique<engine::Trace>(traceText);
         world = std::make_unique<engine::World>(
             engine::WorldDef{.contentDir = content.dir, .seed = seed, .trace = trace.get()});
@@ -37,7 +37,7 @@ public:
     }
     ~ScriptWorld() {
         world.reset();
-        SettingsManager::ResetForTests();
+        SettingsManager::ForgetLoaded();
     }
 
     void Frames(int n) {

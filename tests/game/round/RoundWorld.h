@@ -106,7 +106,7 @@ public:
 class RoundWorld {
 public:
     explicit RoundWorld(const Options& o = {}, uint64_t seed = 1) : content(o) {
-        SettingsManager::ResetForTests();
+        SettingsManager::ForgetLoaded();
         trace = std::make_unique<engine::Trace>(traceText);
         world = std::make_unique<engine::World>(
             engine::WorldDef{.contentDir = content.dir, .seed = seed, .trace = trace.get()});
@@ -116,7 +116,7 @@ public:
     }
     ~RoundWorld() {
         world.reset();
-        SettingsManager::ResetForTests();
+        SettingsManager::ForgetLoaded();
     }
 
     void Step(float seconds) {

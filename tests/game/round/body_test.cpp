@@ -155,7 +155,7 @@ TEST(Leaning, LettingGoEasesBackByFrameTimeTimesSmoothTime) {
 TEST(PlayerAnimation, AThirdPersonBodyStartsOffAndOnceOnWalksAndHidesWithTheFirst) {
     // The stairs level gives the player a third-person body too.
     RoundContent content({}, "StairsTest");
-    SettingsManager::ResetForTests();
+    SettingsManager::ForgetLoaded();
     engine::World world(engine::WorldDef{.contentDir = content.dir, .seed = 1});
     std::string error;
     ASSERT_TRUE(world.scenes().LoadNow("StairsTest", &error)) << error;
@@ -184,5 +184,5 @@ TEST(PlayerAnimation, AThirdPersonBodyStartsOffAndOnceOnWalksAndHidesWithTheFirs
     world.input().ReleaseStick(Stick::Move);
     world.Frame(kFrame);
     EXPECT_EQ(Read(*third->GetComponent<engine::anim::Animator>()), (Flags{false, false, false}));
-    SettingsManager::ResetForTests();
+    SettingsManager::ForgetLoaded();
 }

@@ -23,7 +23,7 @@ using json = nlohmann::json;
 class ScaresWorld {
 public:
     explicit ScaresWorld(const round_test::Options& o = {}, uint64_t seed = 1) : content(o, "ScaresTest") {
-        SettingsManager::ResetForTests();
+        SettingsManager::ForgetLoaded();
         trace = std::make_unique<engine::Trace>(traceText);
         world = std::make_unique<engine::World>(
             engine::WorldDef{.contentDir = content.dir, .seed = seed, .trace = trace.get()});
@@ -33,7 +33,7 @@ public:
     }
     ~ScaresWorld() {
         world.reset();
-        SettingsManager::ResetForTests();
+        SettingsManager::ForgetLoaded();
     }
 
     void Step(float seconds) {

@@ -36,7 +36,7 @@ struct ConsoleWorld {
         return go->AddComponent<T>();
     }
     ConsoleWorld() {
-        SettingsManager::ResetForTests();
+        SettingsManager::ForgetLoaded();
         engine::GameObject* root = world.CreateObject("Frontend");
         frontend = root->AddComponent<Frontend>();
         screen = Child(root, "Screen")->AddComponent<NintendoStartScreen>();
@@ -54,7 +54,7 @@ struct ConsoleWorld {
         frontend->Initialize(nullptr);
         frontend->Show<NintendoMainMenuView>();
     }
-    ~ConsoleWorld() { SettingsManager::ResetForTests(); }
+    ~ConsoleWorld() { SettingsManager::ForgetLoaded(); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
             world.Frame(kFrame);

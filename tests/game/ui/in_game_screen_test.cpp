@@ -132,7 +132,7 @@ TEST(InGameScreen, TheKnockedDownMessageShowsTheSecondsForFiveSeconds) {
     EXPECT_TRUE(message->IsFadingOut());
     r.Step(0.5f);
     EXPECT_FALSE(h.Shown("Message"));
-    LocalizationManager::ResetForTests();
+    LocalizationManager::ForgetLoaded();
 }
 
 TEST(InGameScreen, ThePauseButtonPausesAndTheMenuStoresTheLookAndMusicOnResume) {
@@ -230,7 +230,7 @@ TEST(InGameScreen, LeavingFromThePauseKeepsTheMusicButDropsTheLookChange) {
 TEST(InGameScreen, ADesktopWindowGetsTheMenuThatFreesTheCursorUnlessTouchWasAsked) {
     for (const char* asked : {"", "touch"}) {
         SCOPED_TRACE(asked);
-        SettingsManager::ResetForTests();
+        SettingsManager::ForgetLoaded();
         round_test::RoundContent content(ui_test::WithInGameScreen());
         engine::World world({.contentDir = content.dir, .headless = false});
         world.platform().SetController(asked);
@@ -259,7 +259,7 @@ TEST(InGameScreen, ADesktopWindowGetsTheMenuThatFreesTheCursorUnlessTouchWasAske
             EXPECT_FALSE(standalone->IsOpened());
             EXPECT_EQ(world.time().timeScale, 1.f);
         }
-        SettingsManager::ResetForTests();
+        SettingsManager::ForgetLoaded();
     }
 }
 

@@ -209,7 +209,7 @@ TEST(Captions, AClipWithACaptionShowsItForItsLengthOnlyWithSubtitlesOn) {
     EXPECT_EQ(c.captions->ShownTextID(), 0);
     c.r.Step(0.3f);
     EXPECT_NE(c.captions->ShownTextID(), 0);
-    LocalizationManager::ResetForTests();
+    LocalizationManager::ForgetLoaded();
 }
 
 TEST(Captions, EveryCaptionedClipOfTheGameHasItsTextInEveryLanguage) {
@@ -223,7 +223,7 @@ TEST(Captions, EveryCaptionedClipOfTheGameHasItsTextInEveryLanguage) {
             EXPECT_FALSE(LocalizationManager::Instance().GetText(e.TextID).empty()) << e.TextID;
         }
     }
-    LocalizationManager::ResetForTests();
+    LocalizationManager::ForgetLoaded();
 }
 
 TEST(Captions, ABadCaptionsFileIsReportedByName) {

@@ -54,7 +54,7 @@ struct Views {
 
 // Tests that load a language leave none loaded behind them.
 struct TextsGuard {
-    ~TextsGuard() { LocalizationManager::ResetForTests(); }
+    ~TextsGuard() { LocalizationManager::ForgetLoaded(); }
 };
 
 void Die(RoundWorld& r) {
