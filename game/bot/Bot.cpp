@@ -33,6 +33,7 @@
 #include "game/world/HidingPlace.h"
 #include "game/world/IPlayerItem.h"
 #include "game/world/InteractiveObject.h"
+#include "game/world/Traps.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -49,6 +50,14 @@ constexpr long kDoorSwingFrames = 50;
 constexpr float kThreatNear = 4.5f, kThreatSeen = 8.f;
 constexpr long kSafeFrames = 150; // the enemy away this long before the bot leaves its hiding place
 constexpr long kGiveUpFrames = 500;
+// The enemy's pursuit pace over the bot's walk: it is slower, which is what makes running work.
+constexpr float kEnemyPace = 0.75f;
+constexpr float kCaught = 1.8f;   // metres: nearer than this the enemy strikes
+constexpr float kDoorCost = 6.f;  // metres of walk lost opening a closed door
+constexpr long kFleeEvery = 25;   // frames between two weighings of the way out
+constexpr float kKeepAway = 5.f;  // metres from an enemy the bot does not walk up to
+constexpr long kAwayFrames = 100; // how long a step near the enemy is left
+constexpr float kTrapClear = 1.f; // metres a walk keeps from a trap's middle
 
 template <class T>
 T* Opened(Frontend* f) {
@@ -89,6 +98,8 @@ std::string_view Bot::Name(Activity a) {
         return "hiding";
     case Activity::Hidden:
         return "hidden";
+    case Activity::Fleeing:
+        return "fleeing";
     case Activity::Fetching:
         return "fetching";
     case Activity::Opening:
@@ -313,7 +324,7 @@ void Bot::Round() {
     Act();
 }
 
-bool Bot::ThreatClose(Vec3* where) const {
+bool Bot::ThreatClose(Vec3* where, bool* chasing) const {
     const Vec3 at = m_Player->Position();
     for (const auto& ref : m_Enemies) {
         Enemy* e = ref.Get();
@@ -323,12 +334,37 @@ bool Bot::ThreatClose(Vec3* where) const {
         const AIStateType state = machine ? machine->CurrentStateType() : AIStateType::None;
         const bool hunting =
             state == AIStateType::Pursuit || state == AIStateType::Attack || state == AIStateType::Alerted;
+        // Only one that runs after the bot is run from: one that looks about may pass it by.
+        const bool chase = state == AIStateType::Pursuit || state == AIStateType::Attack;
         if (d < kThreatNear || (hunting && d < kThreatSeen)) {
             if (where) *where = e->Position();
+            if (chasing) *chasing = chase;
             return true;
         }
     }
     return false;
+}
+
+bool Bot::NearEnemy(const Vec3& point) const {
+    const Vec3 at = m_Player->Position();
+    for (const auto& ref : m_Enemies) {
+        const Enemy* e = ref.Get();
+        if (!Active(e) || e->Health() <= 0) continue;
+        // Near it already, the step is as well taken as not.
+        if (Within(e->Position(), point, kKeepAway) && !Within(e->Position(), at, kKeepAway)) return true;
+    }
+    return false;
+}
+
+void Bot::GiveUp(engine::Object* target, long frames) {
+    // A slot that has run out is used again, so the list stays the size it was reserved.
+    for (auto& [ref, until] : m_GivenUp)
+        if (m_Frame >= until || ref.Get() == target) {
+            ref = target;
+            until = m_Frame + frames;
+            return;
+        }
+    m_GivenUp.emplace_back(target, m_Frame + frames);
 }
 
 bool Bot::Given(const engine::Object* target) const {
@@ -348,8 +384,22 @@ void Bot::Think() {
         // Out again once no enemy has been close for a while.
         if (ThreatClose()) m_SafeSince = m_Frame;
         if (m_Frame - m_SafeSince > kSafeFrames) PressHide();
-    } else if (!ChooseHide(next) && !ChooseChain(next) && !ChooseExplore(next)) {
-        next.activity = Activity::Idle;
+    } else if (!ChooseHide(next)) {
+        // A step next to an enemy that has not seen the bot is left for a while: the enemy
+        // moves on by itself, and walking up to it would only wake it.
+        bool chosen = false;
+        for (int tries = 0; tries < 3 && !chosen; ++tries) {
+            next = {};
+            if (!ChooseChain(next) && !ChooseExplore(next)) break;
+            if (!next.target || !NearEnemy(next.point))
+                chosen = true;
+            else
+                GiveUp(next.target.Get(), kAwayFrames);
+        }
+        if (!chosen) {
+            next = {};
+            next.activity = Activity::Idle;
+        }
     }
     SetGoal(next);
 }
@@ -380,7 +430,15 @@ void Bot::SetGoal(const Goal& goal) {
 
 bool Bot::ChooseHide(Goal& goal) {
     Vec3 enemy(0);
-    if (!ThreatClose(&enemy)) return false;
+    bool chasing = false;
+    if (!ThreatClose(&enemy, &chasing)) return false;
+    const bool running = m_Goal.activity == Activity::Fleeing || m_Goal.activity == Activity::Hiding ||
+                         m_Goal.activity == Activity::Opening;
+    // Weighing the way out plans many walks: between two weighings the bot keeps to the last.
+    if (running && m_Frame < m_NextFlee && m_Goal.target) {
+        goal = m_Goal;
+        return true;
+    }
     const Vec3 at = m_Player->Position();
     HidingPlace* best = nullptr;
     float bestDistance = kThreatSeen;
@@ -391,14 +449,111 @@ bool Bot::ChooseHide(Goal& goal) {
         const float d = GroundDistance(at, p);
         // Not on another floor, and not one the enemy stands nearer to than the bot.
         if (std::abs(p.y - at.y) > 2.5f || (d > 2.f && GroundDistance(enemy, p) < d)) continue;
+        // Nor one the enemy would catch the bot on the way to.
+        if (d > 1.5f && (!m_Probe.Plan(m_World, at, p) || Lead(enemy) < kCaught)) continue;
         if (d < bestDistance) best = h, bestDistance = d;
     }
-    if (!best) return false;
+    m_NextFlee = m_Frame + kFleeEvery;
+    if (!best) return chasing && ChooseFlee(enemy, goal);
     goal.activity = Activity::Hiding;
     goal.target = best;
     goal.point = best->Position();
     goal.aim = best->Position() + Vec3(0, 1, 0);
     m_SafeSince = m_Frame;
+    return true;
+}
+
+bool Bot::CrossesLeaf(const OpenableInteractiveObject& door, const Vec3& from, const Vec3& to) {
+    // A leg of the walk that crosses the closed leaf, on its floor: the leaf spans the doorway
+    // along its longer side.
+    m_Shapes.clear();
+    door.gameObject().GetComponentsInChildren<engine::physics::Collider>(m_Shapes);
+    const engine::physics::BoxCollider* leaf = nullptr;
+    for (engine::physics::Collider* c : m_Shapes)
+        if (!c->isTrigger() && (leaf = dynamic_cast<const engine::physics::BoxCollider*>(c))) break;
+    if (!leaf) return false;
+    const engine::Transform& t = leaf->transform();
+    const Vec3 c = t.TransformPoint(leaf->center());
+    if (c.y < std::min(from.y, to.y) - 0.5f || c.y > std::max(from.y, to.y) + 2.f) return false;
+    const Vec3 size = leaf->size() * t.lossyScale();
+    const Vec3 half = size.x > size.z ? t.TransformDirection(Vec3(size.x * 0.5f, 0, 0))
+                                      : t.TransformDirection(Vec3(0, 0, size.z * 0.5f));
+    auto side = [](const Vec3& a, const Vec3& b, const Vec3& p) {
+        return (b.x - a.x) * (p.z - a.z) - (b.z - a.z) * (p.x - a.x);
+    };
+    const Vec3 d0 = c - half, d1 = c + half;
+    return side(from, to, d0) * side(from, to, d1) <= 0 && side(d0, d1, from) * side(d0, d1, to) <= 0;
+}
+
+float Bot::Lead(const Vec3& enemy) {
+    // The enemy is taken to come straight on, through walls: a lower bound of its walk, so a
+    // lead found here is one the bot has.
+    float walked = 0, lead = glm::distance(enemy, m_Player->Position());
+    Vec3 from = m_Player->Position();
+    for (int i = 0; i < m_Probe.cornerCount(); ++i) {
+        const Vec3& to = m_Probe.corner(i);
+        for (const auto& ref : m_Doors) {
+            const OpenableInteractiveObject* door = ref.Get();
+            if (Active(door) && !door->IsOpen() && !door->IsFinished && CrossesLeaf(*door, from, to))
+                walked += kDoorCost;
+        }
+        const float leg = glm::distance(from, to);
+        for (float s = 0.5f; s < leg + 0.25f; s += 0.5f) {
+            const Vec3 p = from + (to - from) * std::min(s / leg, 1.f);
+            lead = std::min(lead, glm::distance(enemy, p) - kEnemyPace * (walked + std::min(s, leg)));
+        }
+        walked += leg;
+        from = to;
+    }
+    m_ProbeLength = walked;
+    return lead;
+}
+
+bool Bot::ChooseFlee(const Vec3& enemy, Goal& goal) {
+    const Vec3 at = m_Player->Position();
+    engine::Object* best = nullptr;
+    Vec3 bestPoint(0);
+    float bestLength = 1e9f;
+    // A hiding place farther off, reached well ahead of the enemy.
+    for (const auto& ref : m_HidingPlaces) {
+        HidingPlace* h = ref.Get();
+        if (!Active(h) || Given(h)) continue;
+        const Vec3 p = h->Position();
+        if (!m_Probe.Plan(m_World, at, p) || !m_Probe.complete()) continue;
+        if (Lead(enemy) < kCaught + 1.f || m_ProbeLength > 45.f || m_ProbeLength >= bestLength) continue;
+        best = h, bestPoint = p, bestLength = m_ProbeLength;
+    }
+    if (best) {
+        goal.activity = Activity::Hiding;
+        goal.aim = bestPoint + Vec3(0, 1, 0);
+        m_SafeSince = m_Frame;
+    } else {
+        // Else away: of the places a walk leads to (furniture, doors), the one kept farthest ahead.
+        float bestLead = -1e9f;
+        for (const auto& ref : m_Openables) {
+            OpenableInteractiveObject* o = ref.Get();
+            if (!Active(o)) continue;
+            const Vec3 p = o->IsUsableByAI() ? o->Position() : FrontOf(*o);
+            if (GroundDistance(at, p) < 3.f || !m_Probe.Plan(m_World, at, p) || !m_Probe.complete()) continue;
+            const float lead = Lead(enemy);
+            if (m_ProbeLength > 25.f || lead <= bestLead) continue;
+            best = static_cast<InteractiveObject*>(o), bestPoint = m_Probe.corner(m_Probe.cornerCount() - 1),
+            bestLead = lead;
+        }
+        if (!best) return false;
+        goal.activity = Activity::Fleeing;
+        goal.aim = bestPoint;
+    }
+    goal.target = best;
+    goal.point = bestPoint;
+    // A closed door on the way is opened first.
+    if (OpenableInteractiveObject* door = DoorOnTheWay(bestPoint, nullptr); door && door != best) {
+        goal.activity = Activity::Opening;
+        goal.target = static_cast<InteractiveObject*>(door);
+        goal.point = door->Position();
+        goal.front = false;
+        goal.aim = AimPoint(door);
+    }
     return true;
 }
 
@@ -447,27 +602,6 @@ Vec3 Bot::FrontOf(const InteractiveObject& target) const {
 OpenableInteractiveObject* Bot::DoorOnTheWay(const Vec3& point, const InteractiveObject* except) {
     const Vec3 at = m_Player->Position();
     if (!m_Probe.Plan(m_World, at, point)) return nullptr;
-    // A leg of the walk that crosses the closed leaf, on its floor: the leaf spans the doorway
-    // along its longer side.
-    auto crosses = [this](const OpenableInteractiveObject& door, const Vec3& from, const Vec3& to) {
-        m_Shapes.clear();
-        door.gameObject().GetComponentsInChildren<engine::physics::Collider>(m_Shapes);
-        const engine::physics::BoxCollider* leaf = nullptr;
-        for (engine::physics::Collider* c : m_Shapes)
-            if (!c->isTrigger() && (leaf = dynamic_cast<const engine::physics::BoxCollider*>(c))) break;
-        if (!leaf) return false;
-        const engine::Transform& t = leaf->transform();
-        const Vec3 c = t.TransformPoint(leaf->center());
-        if (c.y < std::min(from.y, to.y) - 0.5f || c.y > std::max(from.y, to.y) + 2.f) return false;
-        const Vec3 size = leaf->size() * t.lossyScale();
-        const Vec3 half = size.x > size.z ? t.TransformDirection(Vec3(size.x * 0.5f, 0, 0))
-                                          : t.TransformDirection(Vec3(0, 0, size.z * 0.5f));
-        auto side = [](const Vec3& a, const Vec3& b, const Vec3& p) {
-            return (b.x - a.x) * (p.z - a.z) - (b.z - a.z) * (p.x - a.x);
-        };
-        const Vec3 d0 = c - half, d1 = c + half;
-        return side(from, to, d0) * side(from, to, d1) <= 0 && side(d0, d1, from) * side(d0, d1, to) <= 0;
-    };
     Vec3 from = at;
     for (int i = 0; i < m_Probe.cornerCount(); ++i) {
         const Vec3& to = m_Probe.corner(i);
@@ -475,7 +609,7 @@ OpenableInteractiveObject* Bot::DoorOnTheWay(const Vec3& point, const Interactiv
             OpenableInteractiveObject* door = ref.Get();
             if (!Active(door) || door == except) continue;
             if (door->IsOpen() || door->IsFinished || Given(door)) continue;
-            if (crosses(*door, from, to)) return door;
+            if (CrossesLeaf(*door, from, to)) return door;
         }
         from = to;
     }
@@ -569,6 +703,9 @@ void Bot::Act() {
     case Activity::Menus:
         StopMoving();
         return;
+    case Activity::Fleeing:
+        Approach(0.5f);
+        break;
     case Activity::Hiding:
         Approach(0.6f);
         if (Within(player->Position(), m_Goal.point, 1.2f)) PressHide();
@@ -598,7 +735,7 @@ void Bot::Act() {
     }
     // Too long at one goal: try another for a while.
     if (m_Frame - m_GoalSince > kGiveUpFrames && m_Goal.target) {
-        m_GivenUp.emplace_back(m_Goal.target, m_Frame + kGiveUpFrames);
+        GiveUp(m_Goal.target.Get(), kGiveUpFrames);
         m_Goal = {};
         m_NextThink = 0;
     }
@@ -641,9 +778,34 @@ void Bot::Approach(float stopDistance) {
         m_NextPlan = m_UnstickUntil;
     }
     if (m_Frame < m_UnstickUntil) toward = m_UnstickPoint;
+    toward = AroundTraps(at, toward);
     Walk(toward, stopDistance + 0.5f);
     if (!Within(at, m_Goal.point, kReach + 0.6f))
         LookAt(Vec3(toward.x, m_Camera ? m_Camera->position().y : at.y + 1.6f, toward.z));
+}
+
+Vec3 Bot::AroundTraps(const Vec3& at, const Vec3& toward) const {
+    const TrapsManager* traps = m_Director ? m_Director->GetTrapsManager() : nullptr;
+    if (!traps) return toward;
+    const Vec3 leg(toward.x - at.x, 0, toward.z - at.z);
+    const float length = glm::length(leg);
+    if (length < 0.05f) return toward;
+    const Vec3 along = leg / length;
+    for (const Trap* trap : traps->SpawnedTraps()) {
+        if (!trap || !trap->IsActive() || trap->IsFinished() || trap->Victim()) continue;
+        const Vec3 p = trap->transform().position();
+        if (std::abs(p.y - at.y) > 1.5f) continue;
+        const Vec3 rel(p.x - at.x, 0, p.z - at.z);
+        const float ahead = glm::dot(rel, along);
+        if (ahead < -0.2f || ahead > length + kTrapClear) continue;
+        const Vec3 side = rel - along * ahead;
+        const float off = glm::length(side);
+        if (off >= kTrapClear) continue;
+        // Stepped around on the side the walk already leans to.
+        const Vec3 away = off > 1e-3f ? -side / off : Vec3(along.z, 0, -along.x);
+        return Vec3(p.x, at.y, p.z) + away * kTrapClear;
+    }
+    return toward;
 }
 
 void Bot::Walk(const Vec3& toward, float slowWithin) {

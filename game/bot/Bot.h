@@ -53,6 +53,7 @@ public:
         Escaping,
         Hiding,
         Hidden,
+        Fleeing,
         Fetching,
         Opening,
         Finishing,
@@ -86,9 +87,17 @@ private:
     void Round();
     bool FindRound();
     void Think();
-    // An enemy close or hunting near by; `where` is given its position.
-    bool ThreatClose(engine::Vec3* where = nullptr) const;
+    // An enemy close or hunting near by; `where` is given its position, `chasing` whether it
+    // is after the bot.
+    bool ThreatClose(engine::Vec3* where = nullptr, bool* chasing = nullptr) const;
     bool ChooseHide(Goal& goal);
+    // With no hiding place close and safe: the nearest one farther off that the bot reaches
+    // well ahead of the enemy, or else the point the walk to which keeps farthest ahead of it.
+    bool ChooseFlee(const engine::Vec3& enemy, Goal& goal);
+    // The least lead, metres, that the walk planned in m_Probe keeps over an enemy at `enemy`
+    // walking straight at it; a closed door on the walk counts as the time it takes to open.
+    float Lead(const engine::Vec3& enemy);
+    bool CrossesLeaf(const OpenableInteractiveObject& door, const engine::Vec3& from, const engine::Vec3& to);
     bool ChooseChain(Goal& goal);
     bool ChooseExplore(Goal& goal);
     // The next step toward using `target`: a padlock on it, the drawer it lies in, a closed door
@@ -107,8 +116,13 @@ private:
     void StopMoving();
     void LookAt(const engine::Vec3& point);
     void Walk(const engine::Vec3& toward, float slowWithin);
+    // `toward`, or a point beside a trap that lies on the way there.
+    engine::Vec3 AroundTraps(const engine::Vec3& at, const engine::Vec3& toward) const;
     engine::Vec3 AimPoint(const engine::Object* target) const;
     bool Given(const engine::Object* target) const;
+    void GiveUp(engine::Object* target, long frames);
+    // An enemy near `point` that the bot is not near yet.
+    bool NearEnemy(const engine::Vec3& point) const;
     uint32_t NextRandom();
 
     engine::World& m_World;
@@ -154,6 +168,8 @@ private:
     long m_StandUntil = 0;
     engine::Vec3 m_UnstickPoint{0};
     long m_SafeSince = 0;
+    long m_NextFlee = 0;     // frame the way out is weighed again
+    float m_ProbeLength = 0; // of the walk in m_Probe, set by Lead
     bool m_HoldingEscape = false;
     bool m_Moving = false;
     engine::Vec2 m_LastLook{0, 0}; // the gamepad look stick as last pushed
