@@ -445,7 +445,7 @@ bool Bot::ChooseHide(Goal& goal) {
     for (const auto& ref : m_HidingPlaces) {
         HidingPlace* h = ref.Get();
         if (!Active(h) || Given(h)) continue;
-        const Vec3 p = h->Position();
+        const Vec3 p = HideSpot(*h);
         const float d = GroundDistance(at, p);
         // Not on another floor, and not one the enemy stands nearer to than the bot.
         if (std::abs(p.y - at.y) > 2.5f || (d > 2.f && GroundDistance(enemy, p) < d)) continue;
@@ -457,8 +457,8 @@ bool Bot::ChooseHide(Goal& goal) {
     if (!best) return chasing && ChooseFlee(enemy, goal);
     goal.activity = Activity::Hiding;
     goal.target = best;
-    goal.point = best->Position();
-    goal.aim = best->Position() + Vec3(0, 1, 0);
+    goal.point = HideSpot(*best);
+    goal.aim = goal.point + Vec3(0, 1, 0);
     m_SafeSince = m_Frame;
     return true;
 }
@@ -518,7 +518,7 @@ bool Bot::ChooseFlee(const Vec3& enemy, Goal& goal) {
     for (const auto& ref : m_HidingPlaces) {
         HidingPlace* h = ref.Get();
         if (!Active(h) || Given(h)) continue;
-        const Vec3 p = h->Position();
+        const Vec3 p = HideSpot(*h);
         if (!m_Probe.Plan(m_World, at, p) || !m_Probe.complete()) continue;
         if (Lead(enemy) < kCaught + 1.f || m_ProbeLength > 45.f || m_ProbeLength >= bestLength) continue;
         best = h, bestPoint = p, bestLength = m_ProbeLength;
@@ -555,6 +555,20 @@ bool Bot::ChooseFlee(const Vec3& enemy, Goal& goal) {
         goal.aim = AimPoint(door);
     }
     return true;
+}
+
+Vec3 Bot::HideSpot(const HidingPlace& place) const {
+    // Where its volume is, in front: the place itself is inside the furniture, which a crate's
+    // body keeps the bot from.
+    m_Shapes.clear();
+    place.gameObject().GetComponents<engine::physics::Collider>(m_Shapes);
+    for (engine::physics::Collider* s : m_Shapes)
+        if (s->isTrigger()) {
+            Vec3 p = s->transform().TransformPoint(s->center());
+            p.y = place.Position().y;
+            return p;
+        }
+    return place.Position();
 }
 
 Vec3 Bot::AimPoint(const engine::Object* target) const {

@@ -119,6 +119,7 @@ private:
     // `toward`, or a point beside a trap that lies on the way there.
     engine::Vec3 AroundTraps(const engine::Vec3& at, const engine::Vec3& toward) const;
     engine::Vec3 AimPoint(const engine::Object* target) const;
+    engine::Vec3 HideSpot(const HidingPlace& place) const;
     bool Given(const engine::Object* target) const;
     void GiveUp(engine::Object* target, long frames);
     // An enemy near `point` that the bot is not near yet.
