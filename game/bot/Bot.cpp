@@ -329,6 +329,8 @@ bool Bot::ThreatClose(Vec3* where, bool* chasing) const {
     for (const auto& ref : m_Enemies) {
         Enemy* e = ref.Get();
         if (!Active(e) || e->Health() <= 0) continue;
+        // One walking the floor above or below is far, however near it stands.
+        if (std::abs(e->Position().y - at.y) > 2.5f) continue;
         const float d = glm::distance(at, e->Position());
         auto* machine = e->GetComponent<VRN_AIStateMachine>();
         const AIStateType state = machine ? machine->CurrentStateType() : AIStateType::None;
@@ -454,13 +456,20 @@ bool Bot::ChooseHide(Goal& goal) {
         if (d < bestDistance) best = h, bestDistance = d;
     }
     m_NextFlee = m_Frame + kFleeEvery;
-    if (!best) return chasing && ChooseFlee(enemy, goal);
-    goal.activity = Activity::Hiding;
-    goal.target = best;
-    goal.point = HideSpot(*best);
-    goal.aim = goal.point + Vec3(0, 1, 0);
-    m_SafeSince = m_Frame;
-    return true;
+    if (best) {
+        goal.activity = Activity::Hiding;
+        goal.target = best;
+        goal.point = HideSpot(*best);
+        goal.aim = goal.point + Vec3(0, 1, 0);
+        m_SafeSince = m_Frame;
+        return true;
+    }
+    if (chasing) return ChooseFlee(enemy, goal);
+    // One that has not seen the bot is passed by, unless the walk on leads into it.
+    const bool walking = m_Goal.activity == Activity::Fetching || m_Goal.activity == Activity::Opening ||
+                         m_Goal.activity == Activity::Finishing || m_Goal.activity == Activity::Exploring;
+    return walking && m_Probe.Plan(m_World, at, m_Goal.point) && Lead(enemy) < kCaught &&
+           ChooseFlee(enemy, goal);
 }
 
 bool Bot::CrossesLeaf(const OpenableInteractiveObject& door, const Vec3& from, const Vec3& to) {

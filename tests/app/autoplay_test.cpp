@@ -119,6 +119,21 @@ TEST(Autoplay, WinsTheHouseThroughItsChainOfKeysOnEitherController) {
     }
 }
 
+TEST(Autoplay, RunsFromAChasingEnemyToAHidingPlaceFartherOff) {
+    // Seed 14 in the dark: the enemy comes out of the library after the bot in the living room,
+    // where nothing is close to hide in; the bot gets to the hall's wardrobe first instead of
+    // walking on into it.
+    TempDir dir;
+    const Result r =
+        Horror("autoplay --scene House --mode dark --difficulty easy --seed 14 --trace " + dir.path.string());
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("seed 14  result success"), std::string::npos) << r.out;
+    const std::string trace = Read(dir.path / "dark-easy-touch-14.trace");
+    const size_t hidden = trace.find("\"id\":\"hidingPlace.enter\"");
+    ASSERT_NE(hidden, std::string::npos);
+    EXPECT_LT(hidden, trace.find("\"id\":\"player.paralyzed\"")) << "caught before it ever hid";
+}
+
 TEST(Autoplay, ALevelThatCannotBeWonIsASoftLockNamingTheSeed) {
     // No key: the door to the exit stays locked and the bot runs out of things to do.
     Content content([](json& level) {
