@@ -4,9 +4,11 @@
 // axes, the HUD's buttons), deciding from what it reads of the world. Its input is recorded.
 //
 // The round's brain is a short list of goals tried in order each time it thinks: get out of a
-// trap, hide from an enemy close by, and work along the item chain to the final object
-// (fetch the item a lock needs, open what stands in the way, use the final object), exploring
-// closed furniture when nothing else is left. A level with more mechanics adds goals.
+// trap, hide from an enemy close by (or, when it is after the bot and nothing close is safe to
+// reach, run to a hiding place farther off or away from it), and work along the item chain to
+// the final object (fetch the item a lock needs, open what stands in the way, use the final
+// object), exploring closed furniture when nothing else is left. A level with more mechanics
+// adds goals.
 #include <cstdint>
 #include <string_view>
 #include <vector>
