@@ -194,6 +194,13 @@ TEST(Sensor, SolidThingsHideAKeyBehindThemButATableDoesNotHideOneOnIt) {
          {0, 0.95f, 1.5f},
          {0, 0.95f, 1.5f},
          "Closet"},
+        {"the side of a closed drawer, raised to eye level, which offers the drawer",
+         [](json& s) {
+             AddToLevel(s, Placed("Drawer", "Chest", {0, 1.0f, 1.5f}, 90));
+         },
+         {0, 1.56f, 1.48f},
+         {0, 1.56f, 1.48f},
+         "Chest"},
         {"a key on a table, in the middle of the view",
          [](json& s) {
              AddToLevel(s, Placed("Table", "Desk", {0, 0, 1.3f}, 0));
