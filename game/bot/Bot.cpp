@@ -370,7 +370,7 @@ void Bot::SetGoal(const Goal& goal) {
             m_HoldingEscape = false;
         }
     } else {
-        // What lies in a drawer slides out with it, behind the top no longer: the view follows.
+        // An item in a drawer slides out with it: look at where the target is now, not where it was.
         m_Goal.aim = goal.aim;
         if (GroundDistance(goal.point, m_Goal.point) > 0.3f) {
             // The same goal somewhere else (an item that fell).
