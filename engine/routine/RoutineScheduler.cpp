@@ -9,6 +9,8 @@ namespace engine {
 RoutineScheduler::RoutineScheduler(const Time& time) : m_Time(time) {
     m_Entries.reserve(256);
     m_Dead.reserve(64);
+    // As many owners as the world reserves objects for, so a late first routine does not allocate.
+    m_Owners.reserve(1024);
 }
 
 RoutineScheduler::~RoutineScheduler() {
