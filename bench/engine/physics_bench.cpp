@@ -5,9 +5,11 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/World.h"
+#include "engine/physics/CharacterBody.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Queries.h"
 #include "engine/physics/Rigidbody.h"
@@ -232,5 +234,39 @@ void BM_TriggerEvents(benchmark::State& state) {
     state.counters["stays_per_step"] = double(zoneStays->stays - before) / double(state.iterations());
 }
 BENCHMARK(BM_TriggerEvents)->Arg(50)->Arg(500);
+
+// The player's capsule walked at walking pace up and down a flight of 0.2 m steps, a frame at a
+// time: each iteration is one move with its lift, slide and drop.
+void BM_CharacterBodyStairs(benchmark::State& state) {
+    engine::World w({.contentDir = HORROR_CONTENT_DIR});
+    auto box = [&](Vec3 pos, Vec3 size) {
+        engine::GameObject* go = w.CreateObject("box");
+        go->transform().SetPosition(pos);
+        go->AddComponent<physics::BoxCollider>()->SetSize(size);
+    };
+    box(Vec3(0, -0.5f, 0), Vec3(40, 1, 40));
+    for (int i = 0; i < 5; ++i) // up five steps from z = 1 and back down from z = 5
+        box(Vec3(0, 0.1f * float(i + 1), 3), Vec3(4, 0.2f * float(i + 1), 4 - 0.8f * float(i)));
+    engine::GameObject* player = w.CreateObject("player");
+    auto* body = player->AddComponent<physics::CharacterBody>();
+    body->SetRadius(0.3f);
+    body->SetHeight(1.8f);
+    body->SetCenter(Vec3(0, 0.9f, 0));
+    player->transform().SetPosition(Vec3(0, 0.02f, 0));
+    w.Frame(0.02f);
+    uint64_t allocs = 0;
+    int frame = 0;
+    float highest = 0;
+    for (auto _ : state) {
+        if (frame++ % 100 == 0) player->transform().SetPosition(Vec3(0, 0.02f, 0)); // 8 m a lap
+        bench::AllocScope scope;
+        body->SimpleMove(Vec3(0, 0, 4));
+        allocs += scope.Stop();
+        highest = std::max(highest, player->transform().position().y);
+    }
+    state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
+    state.counters["highest_m"] = highest;
+}
+BENCHMARK(BM_CharacterBodyStairs);
 
 } // namespace

@@ -169,16 +169,28 @@ struct MoveState {
     btVector3 pos;
     btScalar minFloorY;
     btScalar skin;
+    btScalar stepOffset;
+    btScalar radius = 0;     // of the capsule's caps
+    btScalar footOffset = 0; // from the capsule's centre down to its lowest point
+    btScalar footStart = 0;  // height of that point when the move began
     float moveLength;
     unsigned flags = kCharacterNone;
     btVector3 landNormal{0, 1, 0};
+    bool stepping = false; // the drop after a walk's lift
+    bool tooHigh = false;
     CharacterHit hits[kMaxHits];
     int hitCount = 0;
 
     MoveState(PhysicsWorld::Impl& world, btCollisionObject* object, const btConvexShape* capsule,
-              const btVector3& from, btScalar floorY, btScalar skinWidth, float length)
+              const btVector3& from, btScalar floorY, btScalar skinWidth, btScalar step, float length)
         : im(world), obj(object), shape(capsule), pos(from), minFloorY(floorY), skin(skinWidth),
-          moveLength(length) {}
+          stepOffset(step), moveLength(length) {
+        // The upright capsule's bounds are exact: its width is its caps, its bottom its foot.
+        btVector3 lo, hi;
+        shape->getAabb(btTransform::getIdentity(), lo, hi);
+        radius = (hi.x() - lo.x()) / 2;
+        footOffset = -lo.y();
+    }
 
     btVector3 up() const { return btVector3(0, 1, 0); }
 
@@ -220,6 +232,34 @@ struct MoveState {
         return ray.hasHit() && ray.m_hitNormalWorld.normalized().dot(h.normal) > btScalar(0.999);
     }
 
+    // Whether the rounded bottom, dropping, met the nose of a step it may climb: a point higher
+    // than the foot and at most the step offset above the ground it started on, with walkable
+    // ground straight under it. An edge's own normal tilts with where the cap meets it, so it says
+    // nothing about the step; ground holds its normal.
+    enum class Nose { None, Climb, TooHigh };
+    Nose OnStepNose(const SweepHit& h, btVector3& ground) const {
+        if (!(stepOffset > 0)) return Nose::None;
+        const btVector3 cap(pos.x(), pos.y() - footOffset + radius, pos.z());
+        btVector3 out = h.point - cap;
+        out.setY(0);
+        const btScalar reach = out.length();
+        if (reach < btScalar(1e-4)) return Nose::None; // met straight below: a face, judged by its normal
+        out /= reach;
+        // Just beyond the point, looking down from inside the cap, which nothing overlaps.
+        const btScalar beyond = std::min(skin, radius - reach - btScalar(1e-3));
+        if (!(beyond > 0)) return Nose::None;
+        const btVector3 at = h.point + out * beyond;
+        const btVector3 from(at.x(), cap.y(), at.z()), to(at.x(), h.point.y() - 2 * skin, at.z());
+        RayDown ray(from, to, obj);
+        im.bt->rayTest(from, to, ray);
+        if (!ray.hasHit()) return Nose::None;
+        const btScalar y = ray.m_hitPointWorld.y();
+        if (y <= footStart) return Nose::None;
+        if (y > footStart - skin + stepOffset + skin / 2) return stepping ? Nose::TooHigh : Nose::None;
+        ground = ray.m_hitNormalWorld.normalized();
+        return ground.dot(up()) >= minFloorY ? Nose::Climb : Nose::None;
+    }
+
     // Moves along delta, sliding along what it meets. Across, everything but a flat floor is a
     // wall: steps and slopes are climbed by the lift before and the drop after.
     void Slide(btVector3 delta, bool horizontal) {
@@ -236,6 +276,17 @@ struct MoveState {
             pos += delta * (travel / len);
             btVector3 n = h.normal;
             const btScalar ny = n.dot(up());
+            btVector3 ground;
+            const Nose nose = horizontal || ny >= btScalar(0.999) ? Nose::None : OnStepNose(h, ground);
+            if (nose == Nose::Climb) {
+                flags |= kCharacterBelow;
+                landNormal = ground;
+                break; // stands on the nose and rolls over it on the next move
+            }
+            if (nose == Nose::TooHigh) {
+                tooHigh = true; // the lift carried it over a step it may not climb
+                break;
+            }
             if (ny >= minFloorY) {
                 flags |= kCharacterBelow;
                 if (!horizontal) {
@@ -298,6 +349,17 @@ struct MoveState {
             flags |= kCharacterSides;
         }
     }
+
+    // Up by lift (and any upward motion), across, then down again onto the step.
+    void Walk(const btVector3& across, btScalar vertical, btScalar lift) {
+        const bool walking = across.length2() > btScalar(1e-12);
+        const btScalar raised = Lift(lift + std::max<btScalar>(vertical, 0), vertical);
+        const btVector3 beforeWalk = pos;
+        if (walking) Slide(across, true);
+        stepping = walking && lift > 0;
+        Drop(raised, vertical);
+        if (walking) RefuseSteepClimb(beforeWalk, raised);
+    }
 };
 
 } // namespace
@@ -317,21 +379,24 @@ unsigned CharacterBody::Move(const Vec3& motion) {
     const Vec3 start = t.position();
     const Vec3 offset = t.rotation() * (m_Center * cs.scale);
     MoveState mv(im, cs.object.get(), static_cast<const btConvexShape*>(cs.shape.get()), ToBt(start + offset),
-                 std::cos(m_SlopeLimit * math::kDegToRad), m_SkinWidth, glm::length(motion));
+                 std::cos(m_SlopeLimit * math::kDegToRad), m_SkinWidth, m_StepOffset, glm::length(motion));
     mv.Depenetrate();
+    mv.footStart = mv.pos.y() - mv.footOffset;
 
     const btVector3 m = ToBt(motion);
     const btScalar vertical = m.dot(mv.up());
     const btVector3 horizontal = m - mv.up() * vertical;
     const bool walking = horizontal.length2() > btScalar(1e-12);
 
-    // Up by the step height (and any upward motion), across, then down again onto the step.
-    const btScalar raised =
-        mv.Lift((walking ? btScalar(m_StepOffset) : 0) + std::max<btScalar>(vertical, 0), vertical);
-    const btVector3 beforeWalk = mv.pos;
-    if (walking) mv.Slide(horizontal, true);
-    mv.Drop(raised, vertical);
-    if (walking) mv.RefuseSteepClimb(beforeWalk, raised);
+    const btVector3 from = mv.pos;
+    mv.Walk(horizontal, vertical, walking ? btScalar(m_StepOffset) : 0);
+    if (mv.tooHigh) {
+        // A step too high to climb is a wall: the same move again, without the lift.
+        mv.pos = from;
+        mv.flags = kCharacterNone;
+        mv.landNormal = mv.up();
+        mv.Walk(horizontal, vertical, 0);
+    }
     m_Flags = mv.flags;
 
     mv.Place(mv.pos);

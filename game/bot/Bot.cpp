@@ -421,11 +421,14 @@ void Bot::SetGoal(const Goal& goal) {
                 m_Hands.PointerUp(m_EscapePath);
             m_HoldingEscape = false;
         }
-    } else if (GroundDistance(goal.point, m_Goal.point) > 0.3f) {
-        // The same goal somewhere else (an item that fell).
-        m_Goal.point = goal.point;
+    } else {
+        // An item in a drawer slides out with it: look at where the target is now, not where it was.
         m_Goal.aim = goal.aim;
-        m_NextPlan = 0;
+        if (GroundDistance(goal.point, m_Goal.point) > 0.3f) {
+            // The same goal somewhere else (an item that fell).
+            m_Goal.point = goal.point;
+            m_NextPlan = 0;
+        }
     }
     m_Activity = goal.activity;
 }

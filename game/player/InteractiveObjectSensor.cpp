@@ -31,6 +31,8 @@ void InteractiveObjectSensor::OnSpawn(Agent* agent) {
     auto* player = dynamic_cast<Player*>(agent);
     if (!player) return;
     m_Player = player;
+    const int solid = world().layers().NameToLayer("Default");
+    m_SightLayerMask = InteractiveLayerMask | (solid >= 0 ? 1u << solid : 0u);
     const GameplayDirector* d = player->GetGameplayDirector();
     if (!d || !d->GameSettings()) return;
     const InteractiveObjectSettings& s = d->GameSettings()->InteractiveObjects;
@@ -77,7 +79,8 @@ bool InteractiveObjectSensor::InGate(const InteractiveObject& o, const engine::V
 
 InteractiveObject* InteractiveObjectSensor::ViewRay(const engine::Vec3& eye, const engine::Vec3& forward) {
     engine::physics::RaycastHit hit;
-    if (!engine::physics::Raycast(world(), eye, forward, m_CastMaxDistance, hit, InteractiveLayerMask))
+    if (!engine::physics::Raycast(world(), eye, forward, m_CastMaxDistance, hit, m_SightLayerMask,
+                                  engine::physics::QueryTriggers::Ignore))
         return nullptr;
     return ObjectOf(hit);
 }
@@ -106,7 +109,8 @@ bool InteractiveObjectSensor::IsVisible(InteractiveObject& o, const engine::Vec3
     const float distance = glm::length(to);
     if (distance < 1e-6f) return true;
     engine::physics::RaycastHit hit;
-    if (!engine::physics::Raycast(world(), eye, to / distance, distance, hit, InteractiveLayerMask))
+    if (!engine::physics::Raycast(world(), eye, to / distance, distance, hit, m_SightLayerMask,
+                                  engine::physics::QueryTriggers::Ignore))
         return false;
     return ObjectOf(hit) == &o;
 }

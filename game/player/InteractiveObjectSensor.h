@@ -54,6 +54,9 @@ private:
     float m_ScanDistance = 3;
     float m_ScanDistanceSqr = 9;
     float m_PickupZoneDistance = 1.5f;
+    // The view and visibility rays stop at solid level geometry too, so a wall or the body of
+    // closed furniture hides what lies behind it; the sphere cast keeps to interactive shapes.
+    uint32_t m_SightLayerMask = InteractiveLayerMask | 1u;
     float m_NextScanTime = 0;
     bool m_IsInPickupZone = false;
     engine::Ref<CollectableInteractiveObject> m_LastCollectable;

@@ -71,7 +71,7 @@ TEST(PhysicsCharacter, SlidesAlongWallsAndClimbsOnlyLowSteps) {
     World world({.contentDir = HORROR_CONTENT_DIR});
     Box(world, "floor", Vec3(0, -0.5f, 0), Vec3(40, 1, 40));
     Box(world, "wall", Vec3(3, 1, 0), Vec3(1, 2, 20));
-    Box(world, "step", Vec3(-3, 0.1f, 0), Vec3(1, 0.2f, 4));
+    Box(world, "step", Vec3(-3.5f, 0.1f, 0), Vec3(3, 0.2f, 4));
     Box(world, "ledge", Vec3(0, 0.25f, -4), Vec3(4, 0.5f, 1));
     GameObject* player = world.CreateObject("player");
     player->transform().SetPosition(Vec3(0, 1.0f, 0));

@@ -9,6 +9,7 @@
 #include "game/player/InteractiveObjectSensor.h"
 #include "game/player/RigidbodyDragger.h"
 #include "game/scene/RoundManagers.h"
+#include "game/world/AnimatedInteractiveObjects.h"
 #include "game/world/CollectableInteractiveObject.h"
 
 using namespace round_test;
@@ -33,6 +34,11 @@ struct View {
         o->SetPosition(p);
         r.world->physics().SyncTransforms();
         return o;
+    }
+    // The name of the object the sensor offers now, or "" for none.
+    std::string Active() const {
+        const InteractiveObject* o = sensor->ActiveInteraction();
+        return o ? o->gameObject().GetName() : "";
     }
     // The sender of each sensor message of the last scans: "enter Key_Kitchen", "leave Key_Kitchen".
     std::vector<std::string> Scans(int n = 1) {
@@ -78,7 +84,7 @@ TEST(Sensor, AnItemInViewWinsAndOnceTakenTheNextSearchPicksTheDoorBehind) {
     EXPECT_EQ(v.Scans(), Lines{"enter Drawer"});
 }
 
-TEST(Sensor, OnlyObjectsWithinTheScanDistanceAreConsideredAndWallsHideNothing) {
+TEST(Sensor, OnlyObjectsWithinTheScanDistanceAndNotBehindAWallAreChosen) {
     RoundWorld r({.settings = [](json& s) {
         s["InteractiveObjects"]["ScanDistance"] = 3;
         s["InteractiveObjects"]["InteractiveDistance"] = 3;
@@ -92,9 +98,134 @@ TEST(Sensor, OnlyObjectsWithinTheScanDistanceAreConsideredAndWallsHideNothing) {
     v.Put("Drawer", {0, 1.65f, 2.9f});
     r.Frames(1);
     r.Messages();
-    EXPECT_EQ(v.Scans(), Lines{"enter Drawer"}) << "only the interactive layer is cast against";
+    EXPECT_EQ(v.Scans(2), Lines{}) << "the wall hides it";
+    wall->SetActive(false);
+    r.world->physics().SyncTransforms();
+    EXPECT_EQ(v.Scans(), Lines{"enter Drawer"});
     v.Put("Drawer", {0, 1.65f, -2});
     EXPECT_EQ(v.Scans(), Lines{"leave Drawer"}) << "behind the camera";
+}
+
+namespace {
+
+// A prefab put into the round level, facing the player at the origin when turned by yaw.
+json Placed(const char* prefab, const char* name, engine::Vec3 at, float yaw) {
+    return {{"prefab", prefab},
+            {"name", name},
+            {"transform", {{"position", {at.x, at.y, at.z}}, {"rotation", {{"euler", {0, yaw, 0}}}}}}};
+}
+
+void AddToLevel(json& scene, json object) {
+    FindNode(scene, "GameplayDirector")->at("children").push_back(object);
+}
+
+// Turns the camera (looking along +z) up or down so that its view meets the point.
+void Aim(View& v, engine::Vec3 at) {
+    engine::Transform* camera = v.r.player()->Camera();
+    camera->SetLocalRotation(engine::math::Identity());
+    const engine::Vec3 to = at - camera->position();
+    const float pitch = glm::degrees(std::atan2(-to.y, to.z));
+    camera->SetLocalRotation(engine::math::FromEuler({pitch, 0, 0}));
+    v.r.world->physics().SyncTransforms();
+}
+
+} // namespace
+
+TEST(Sensor, AKeyInAClosedDrawerIsOfferedOnlyOnceTheDrawerIsOpen) {
+    // The kitchen key is placed by the spawn system into the drawer in front of the player.
+    RoundWorld r({.scene = [](json& s) {
+        json chest = Placed("Drawer", "Chest", {0, 0, 1.0f}, 180);
+        chest["overrides"] = json::array({{{"path", "Drawer/Slot"},
+                                           {"type", "ItemSpawnPoint"},
+                                           {"fields", {{"AllowedItems", {"key_kitchen"}}}}}});
+        AddToLevel(s, chest);
+        RemoveNode(s, "ItemSpawn_Key");
+    }});
+    ASSERT_TRUE(r.loaded) << r.loadError;
+    View v(r);
+    auto* chest = r.Get<OpenableInteractiveObject>("Chest");
+    auto* key = r.Get<CollectableInteractiveObject>("Key_Kitchen");
+    ASSERT_TRUE(chest && key);
+    r.Frames(10);
+    ASSERT_LT(glm::distance(key->Position(), chest->transform().TransformPoint({0, 0.56f, 0.02f})), 0.05f)
+        << "the key lies in the drawer";
+
+    Aim(v, key->Position());
+    v.Scans(3);
+    ASSERT_EQ(v.Active(), "Chest") << "the top hides the key; the drawer itself is offered";
+    ASSERT_TRUE(v.sensor->ActiveInteraction()->Interact(r.player()));
+    r.Step(1);
+    ASSERT_TRUE(chest->IsOpen());
+
+    Aim(v, key->Position());
+    v.Scans(2);
+    ASSERT_EQ(v.Active(), "Key_Kitchen");
+    ASSERT_TRUE(v.sensor->ActiveInteraction()->Interact(r.player()));
+    EXPECT_EQ(dynamic_cast<CollectableInteractiveObject*>(r.player()->HoldingItem()), key);
+}
+
+TEST(Sensor, SolidThingsHideAKeyBehindThemButATableDoesNotHideOneOnIt) {
+    struct Case {
+        const char* what;
+        std::function<void(json&)> furnish;
+        engine::Vec3 key;
+        engine::Vec3 aim;   // where the view line meets
+        std::string chosen; // empty: nothing
+    };
+    const engine::Vec3 behind{0, 1.0f, 2.0f};
+    const std::vector<Case> cases = {
+        {"a closed door",
+         [](json& s) {
+             AddToLevel(s, Placed("Door", "Gate", {0, 0, 1.2f}, 90));
+         },
+         behind, behind, "Gate"},
+        {"a wall",
+         [](json& s) {
+             AddToLevel(s,
+                        {{"name", "Wall"},
+                         {"transform", {{"position", {0, 1.5f, 1.2f}}}},
+                         {"components", json::array({{{"type", "BoxCollider"}, {"size", {3, 3, 0.2f}}}})}});
+         },
+         behind, behind, ""},
+        {"the side of a closed cupboard, which offers the cupboard",
+         [](json& s) {
+             AddToLevel(s, Placed("Cupboard", "Closet", {0, 0, 1.5f}, 90));
+         },
+         {0, 0.95f, 1.5f},
+         {0, 0.95f, 1.5f},
+         "Closet"},
+        {"the side of a closed drawer, raised to eye level, which offers the drawer",
+         [](json& s) {
+             AddToLevel(s, Placed("Drawer", "Chest", {0, 1.0f, 1.5f}, 90));
+         },
+         {0, 1.56f, 1.48f},
+         {0, 1.56f, 1.48f},
+         "Chest"},
+        {"a key on a table, in the middle of the view",
+         [](json& s) {
+             AddToLevel(s, Placed("Table", "Desk", {0, 0, 1.3f}, 0));
+         },
+         {0, 0.81f, 1.3f},
+         {0, 0.81f, 1.3f},
+         "Key_Kitchen"},
+        {"a key on a table, the view line just over it onto the top",
+         [](json& s) {
+             AddToLevel(s, Placed("Table", "Desk", {0, 0, 1.3f}, 0));
+         },
+         {0, 0.81f, 1.3f},
+         {0, 0.785f, 1.45f},
+         "Key_Kitchen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RoundWorld r({.scene = c.furnish});
+        ASSERT_TRUE(r.loaded) << r.loadError;
+        View v(r);
+        v.Put("Key_Kitchen", c.key);
+        Aim(v, c.aim);
+        v.Scans(3);
+        EXPECT_EQ(v.Active(), c.chosen);
+    }
 }
 
 TEST(Sensor, TheTutorialsPickupZoneIsEnteredAndLeftOnce) {
