@@ -467,12 +467,13 @@ bool Bot::ChooseHide(Goal& goal) {
         m_SafeSince = m_Frame;
         return true;
     }
-    if (chasing) return ChooseFlee(enemy, goal);
+    if (chasing) return ChooseFlee(enemy, goal, false);
     // One that has not seen the bot is passed by, unless the walk on leads into it.
     const bool walking = m_Goal.activity == Activity::Fetching || m_Goal.activity == Activity::Opening ||
                          m_Goal.activity == Activity::Finishing || m_Goal.activity == Activity::Exploring;
-    return walking && m_Probe.Plan(m_World, at, m_Goal.point) && Lead(enemy) < kCaught &&
-           ChooseFlee(enemy, goal);
+    if (!walking || !m_Probe.Plan(m_World, at, m_Goal.point) || Lead(enemy) >= kCaught) return false;
+    // Then off to a hiding place farther away; running about in its sight would only draw it.
+    return ChooseFlee(enemy, goal, true);
 }
 
 bool Bot::CrossesLeaf(const OpenableInteractiveObject& door, const Vec3& from, const Vec3& to) {
@@ -521,7 +522,7 @@ float Bot::Lead(const Vec3& enemy) {
     return lead;
 }
 
-bool Bot::ChooseFlee(const Vec3& enemy, Goal& goal) {
+bool Bot::ChooseFlee(const Vec3& enemy, Goal& goal, bool placesOnly) {
     const Vec3 at = m_Player->Position();
     engine::Object* best = nullptr;
     Vec3 bestPoint(0);
@@ -539,6 +540,8 @@ bool Bot::ChooseFlee(const Vec3& enemy, Goal& goal) {
         goal.activity = Activity::Hiding;
         goal.aim = bestPoint + Vec3(0, 1, 0);
         m_SafeSince = m_Frame;
+    } else if (placesOnly) {
+        return false;
     } else {
         // Else away: of the places a walk leads to (furniture, doors), the one kept farthest ahead.
         float bestLead = -1e9f;

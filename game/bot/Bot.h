@@ -94,8 +94,9 @@ private:
     bool ThreatClose(engine::Vec3* where = nullptr, bool* chasing = nullptr) const;
     bool ChooseHide(Goal& goal);
     // With no hiding place close and safe: the nearest one farther off that the bot reaches
-    // well ahead of the enemy, or else the point the walk to which keeps farthest ahead of it.
-    bool ChooseFlee(const engine::Vec3& enemy, Goal& goal);
+    // well ahead of the enemy, or else (unless `placesOnly`) the point the walk to which keeps
+    // farthest ahead of it.
+    bool ChooseFlee(const engine::Vec3& enemy, Goal& goal, bool placesOnly);
     // The least lead, metres, that the walk planned in m_Probe keeps over an enemy at `enemy`
     // walking straight at it; a closed door on the walk counts as the time it takes to open.
     float Lead(const engine::Vec3& enemy);
