@@ -334,9 +334,11 @@ static GameObject* FindByName(GameObject& go, std::string_view name) {
 }
 
 GameObject* World::Find(std::string_view name) const {
-    std::vector<GameObject*> roots;
-    GetRootObjects(roots);
-    for (GameObject* r : roots)
+    // Walked in place, in GetRootObjects' order: a search in play must not build a list.
+    for (Scene* s : m_Scenes->loadedScenes())
+        for (GameObject* r : s->rootObjects())
+            if (GameObject* f = FindByName(*r, name)) return f;
+    for (GameObject* r : m_Scenes->dontDestroyOnLoadScene().rootObjects())
         if (GameObject* f = FindByName(*r, name)) return f;
     return nullptr;
 }

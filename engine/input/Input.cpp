@@ -217,7 +217,7 @@ void Input::BeginFrame(float realDeltaTime) {
     m_MouseMotion.fill(0.f);
     m_LookPadDelta = Vec2(0, 0);
     m_LookPadTouched = false;
-    m_UiActions.clear();
+    m_UiActionCount = 0;
     // The world's clocks still hold the previous frame's values here.
     if (m_Backend) m_Backend->Poll(*this, m_World.time().frameCount + 1, m_World.time().realTime);
     ResolveState();
@@ -368,12 +368,25 @@ void Input::DragLookPad(Vec2 delta) {
 
 void Input::PushUiAction(UiAction action) {
     // Several moves in one frame: only where the pointer ended up matters.
-    if (action.kind == UiAction::Kind::Drag && !m_UiActions.empty() &&
-        m_UiActions.back().kind == UiAction::Kind::Drag) {
-        m_UiActions.back().pixels = action.pixels;
+    if (action.kind == UiAction::Kind::Drag && m_UiActionCount > 0 &&
+        m_UiActions[m_UiActionCount - 1].kind == UiAction::Kind::Drag) {
+        m_UiActions[m_UiActionCount - 1].pixels = action.pixels;
         return;
     }
-    m_UiActions.push_back(std::move(action));
+    if (m_UiActionCount < m_UiActions.size())
+        m_UiActions[m_UiActionCount] = std::move(action);
+    else
+        m_UiActions.push_back(std::move(action));
+    ++m_UiActionCount;
+}
+
+void Input::PushUiAction(UiAction::Kind kind, std::string_view path) {
+    if (m_UiActionCount == m_UiActions.size()) m_UiActions.emplace_back();
+    UiAction& a = m_UiActions[m_UiActionCount++];
+    a.kind = kind;
+    a.path.assign(path);
+    a.hasPixels = false;
+    a.pixels = Vec2(0, 0);
 }
 
 void Input::SetBackend(std::unique_ptr<Backend> backend) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,7 +116,7 @@ public:
     bool lookPadTouched() const { return m_LookPadTouched; }
 
     // UI events asked for this frame, for the UI phase.
-    const std::vector<UiAction>& uiActions() const { return m_UiActions; }
+    std::span<const UiAction> uiActions() const { return {m_UiActions.data(), m_UiActionCount}; }
 
     // Feeding, by backends (and tests). State persists until changed; deltas last one frame.
     void SetKey(Key key, bool down);
@@ -135,6 +136,9 @@ public:
     void ReleaseStick(Stick s);
     void DragLookPad(Vec2 delta);
     void PushUiAction(UiAction action);
+    // The same without a string of the caller's: the path is copied into a slot kept from
+    // earlier frames, so a script's clicks do not allocate once the slots have grown.
+    void PushUiAction(UiAction::Kind kind, std::string_view path);
     // A developer console line, run by the world after the next UI events.
     void PushConsoleLine(std::string line) { m_ConsoleLines.push_back(std::move(line)); }
     const std::vector<std::string>& consoleLines() const { return m_ConsoleLines; }
@@ -198,7 +202,10 @@ private:
     std::array<bool, Index(Stick::Count)> m_StickHeld{};
     Vec2 m_LookPadDelta{0, 0};
     bool m_LookPadTouched = false;
+    // Slots kept across frames (their path strings keep their room); the first m_UiActionCount
+    // are this frame's.
     std::vector<UiAction> m_UiActions;
+    size_t m_UiActionCount = 0;
     std::vector<std::string> m_ConsoleLines;
 
     AxisId m_TouchMoveX, m_TouchMoveY;

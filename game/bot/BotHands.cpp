@@ -7,8 +7,9 @@ using engine::input::AxisId;
 using engine::input::ButtonId;
 
 BotHands::BotHands(engine::input::Input& input) : m_Input(input) {
-    // A long round gives tens of thousands of actions; growing by doubling keeps it rare.
-    m_Script.reserve(1 << 16);
+    // A long round gives tens of thousands of actions: room for most rounds, so steady play does
+    // not grow it.
+    m_Script.reserve(1 << 20);
     m_Script = "[";
 }
 
@@ -129,10 +130,7 @@ void BotHands::Ui(engine::input::UiAction::Kind kind, const char* verb, std::str
     Begin(verb);
     Name(path);
     m_Script += '}';
-    engine::input::UiAction a;
-    a.kind = kind;
-    a.path = std::string(path);
-    m_Input.PushUiAction(std::move(a));
+    m_Input.PushUiAction(kind, path);
 }
 
 void BotHands::Click(std::string_view path) {

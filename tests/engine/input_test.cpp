@@ -202,6 +202,36 @@ TEST(InputScript, AxisOverridesJoysticksLookPadAndUiActionsByFrameAndTime) {
     }
 }
 
+// UI events reuse their slots from frame to frame: a slot that held a pointer press with pixels
+// must not lend them to a later click by path, nor a longer path its tail to a shorter one.
+TEST(InputUiActions, SlotsKeptAcrossFramesCarryNothingOver) {
+    World world = MakeWorld();
+    auto backend = std::make_unique<FnBackend>();
+    backend->poll = [](Input& in, long frame) {
+        if (frame == 1) {
+            in.PushUiAction(
+                {UiAction::Kind::PointerDown, "scene/Canvas/AVeryLongButtonName", true, {40, 30}});
+            in.PushUiAction({UiAction::Kind::Drag, {}, true, {41, 30}});
+            in.PushUiAction({UiAction::Kind::Drag, {}, true, {45, 31}});
+        }
+        if (frame == 2) in.PushUiAction(UiAction::Kind::Click, "scene/Canvas/Play");
+    };
+    world.input().SetBackend(std::move(backend));
+    const Input& in = world.input();
+    world.Frame(0.02f);
+    ASSERT_EQ(in.uiActions().size(), 2u) << "moves in one frame fold into the last";
+    EXPECT_EQ(in.uiActions()[1].pixels, Vec2(45, 31));
+    world.Frame(0.02f);
+    ASSERT_EQ(in.uiActions().size(), 1u);
+    const UiAction& click = in.uiActions()[0];
+    EXPECT_EQ(click.kind, UiAction::Kind::Click);
+    EXPECT_EQ(click.path, "scene/Canvas/Play");
+    EXPECT_FALSE(click.hasPixels);
+    EXPECT_EQ(click.pixels, Vec2(0, 0));
+    world.Frame(0.02f);
+    EXPECT_TRUE(in.uiActions().empty());
+}
+
 TEST(InputScript, BadScriptsNameFileAndAction) {
     const std::pair<const char*, const char*> cases[] = {
         {R"([{"frame": 1, "press": "Jump"}])", "s.json: actions[0]: unknown button \"Jump\""},
