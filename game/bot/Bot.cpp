@@ -52,8 +52,13 @@ constexpr long kSafeFrames = 150; // the enemy away this long before the bot lea
 constexpr long kGiveUpFrames = 500;
 // The enemy's pursuit pace over the bot's walk: it is slower, which is what makes running work.
 constexpr float kEnemyPace = 0.75f;
-constexpr float kCaught = 1.8f;   // metres: nearer than this the enemy strikes
-constexpr float kDoorCost = 6.f;  // metres of walk lost opening a closed door
+constexpr float kCaught = 1.8f;  // metres: nearer than this the enemy strikes
+constexpr float kDoorCost = 6.f; // metres of walk lost opening a closed door
+// With the look stick the view comes round to a door far slower than a finger drags it.
+constexpr float kPadDoorCost = 10.f;
+// A way out already taken is kept unless another is this much better: flipping between two
+// inside a room loses the lead to both.
+constexpr float kKeepWayOut = 3.f;
 constexpr long kFleeEvery = 25;   // frames between two weighings of the way out
 constexpr float kKeepAway = 5.f;  // metres from an enemy the bot does not walk up to
 constexpr long kAwayFrames = 100; // how long a step near the enemy is left
@@ -508,7 +513,7 @@ float Bot::Lead(const Vec3& enemy) {
         for (const auto& ref : m_Doors) {
             const OpenableInteractiveObject* door = ref.Get();
             if (Active(door) && !door->IsOpen() && !door->IsFinished && CrossesLeaf(*door, from, to))
-                walked += kDoorCost;
+                walked += m_Plan.gamepad ? kPadDoorCost : kDoorCost;
         }
         const float leg = glm::distance(from, to);
         for (float s = 0.5f; s < leg + 0.25f; s += 0.5f) {
@@ -533,8 +538,10 @@ bool Bot::ChooseFlee(const Vec3& enemy, Goal& goal, bool placesOnly) {
         if (!Active(h) || Given(h)) continue;
         const Vec3 p = HideSpot(*h);
         if (!m_Probe.Plan(m_World, at, p) || !m_Probe.complete()) continue;
-        if (Lead(enemy) < kCaught + 1.f || m_ProbeLength > 45.f || m_ProbeLength >= bestLength) continue;
-        best = h, bestPoint = p, bestLength = m_ProbeLength;
+        if (Lead(enemy) < kCaught + 1.f || m_ProbeLength > 45.f) continue;
+        const float length = m_ProbeLength - (h == m_Goal.target.Get() ? kKeepWayOut : 0.f);
+        if (length >= bestLength) continue;
+        best = h, bestPoint = p, bestLength = length;
     }
     if (best) {
         goal.activity = Activity::Hiding;
@@ -550,7 +557,7 @@ bool Bot::ChooseFlee(const Vec3& enemy, Goal& goal, bool placesOnly) {
             if (!Active(o)) continue;
             const Vec3 p = o->IsUsableByAI() ? o->Position() : FrontOf(*o);
             if (GroundDistance(at, p) < 3.f || !m_Probe.Plan(m_World, at, p) || !m_Probe.complete()) continue;
-            const float lead = Lead(enemy);
+            const float lead = Lead(enemy) + (o == m_Goal.target.Get() ? kKeepWayOut : 0.f);
             if (m_ProbeLength > 25.f || lead <= bestLead) continue;
             best = static_cast<InteractiveObject*>(o), bestPoint = m_Probe.corner(m_Probe.cornerCount() - 1),
             bestLead = lead;
