@@ -81,6 +81,8 @@ public:
         dir = fs::temp_directory_path() /
               ("horror_round_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         const fs::path real = HORROR_CONTENT_DIR;
+        // A test process killed earlier may have left a folder under a process id now reused.
+        fs::remove_all(dir);
         fs::create_directories(dir / "Scenes");
         fs::create_directories(dir / "Resources/Settings");
         for (const char* d : {"Audio", "Prefabs", "Project"})
