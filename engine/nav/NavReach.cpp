@@ -56,6 +56,16 @@ bool Passes(const dtQueryFilter& filter, const dtPoly& poly) {
     return (poly.flags & filter.getIncludeFlags()) != 0 && (poly.flags & filter.getExcludeFlags()) == 0;
 }
 
+// The polygon nearest `point` that lies within `maxDistance` of it, or 0.
+dtPolyRef NearestWithin(const dtNavMeshQuery& query, const dtQueryFilter& filter, const Vec3& point,
+                        float maxDistance) {
+    const Vec3 ext(maxDistance, maxDistance, maxDistance);
+    dtPolyRef ref = 0;
+    Vec3 nearest;
+    query.findNearestPoly(F(point), F(ext), &filter, &ref, F(nearest));
+    return ref && !(glm::distance(point, nearest) > maxDistance) ? ref : 0;
+}
+
 } // namespace
 
 void NavWorld::GetLinks(std::vector<MeshLink>& out) {
@@ -83,11 +93,8 @@ bool NavWorld::FindReach(const Vec3& from, float maxDistance, int areaMask,
     Impl& m = *m_Impl;
     if (!m.query || !Finite(from) || !(maxDistance >= 0.f) || !std::isfinite(maxDistance)) return false;
     m.filter.setIncludeFlags(MaskFlags(areaMask));
-    const Vec3 ext(maxDistance, maxDistance, maxDistance);
-    dtPolyRef start = 0;
-    Vec3 nearest;
-    m.query->findNearestPoly(F(from), F(ext), &m.filter, &start, F(nearest));
-    if (!start || glm::distance(from, nearest) > maxDistance) return false;
+    const dtPolyRef start = NearestWithin(*m.query, m.filter, from, maxDistance);
+    if (!start) return false;
     const dtNavMesh& mesh = *m.mesh;
     std::vector<int> base;
     reach.reached.assign(static_cast<size_t>(NumberPolygons(mesh, base)), 0);
@@ -125,11 +132,8 @@ bool NavWorld::InReach(const Reach& reach, const Vec3& point, float maxDistance,
         !(maxDistance >= 0.f))
         return false;
     m.filter.setIncludeFlags(MaskFlags(areaMask));
-    const Vec3 ext(maxDistance, maxDistance, maxDistance);
-    dtPolyRef ref = 0;
-    Vec3 nearest;
-    m.query->findNearestPoly(F(point), F(ext), &m.filter, &ref, F(nearest));
-    if (!ref || glm::distance(point, nearest) > maxDistance) return false;
+    const dtPolyRef ref = NearestWithin(*m.query, m.filter, point, maxDistance);
+    if (!ref) return false;
     std::vector<int> base;
     NumberPolygons(*m.mesh, base);
     const int n = PolygonNumber(*m.mesh, base, ref);
