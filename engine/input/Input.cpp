@@ -373,20 +373,20 @@ void Input::PushUiAction(UiAction action) {
         m_UiActions[m_UiActionCount - 1].pixels = action.pixels;
         return;
     }
-    if (m_UiActionCount < m_UiActions.size())
-        m_UiActions[m_UiActionCount] = std::move(action);
-    else
-        m_UiActions.push_back(std::move(action));
-    ++m_UiActionCount;
+    NextUiSlot() = std::move(action);
 }
 
 void Input::PushUiAction(UiAction::Kind kind, std::string_view path) {
-    if (m_UiActionCount == m_UiActions.size()) m_UiActions.emplace_back();
-    UiAction& a = m_UiActions[m_UiActionCount++];
+    UiAction& a = NextUiSlot();
     a.kind = kind;
     a.path.assign(path);
     a.hasPixels = false;
     a.pixels = Vec2(0, 0);
+}
+
+UiAction& Input::NextUiSlot() {
+    if (m_UiActionCount == m_UiActions.size()) m_UiActions.emplace_back();
+    return m_UiActions[m_UiActionCount++];
 }
 
 void Input::SetBackend(std::unique_ptr<Backend> backend) {

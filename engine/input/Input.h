@@ -206,6 +206,7 @@ private:
     // are this frame's.
     std::vector<UiAction> m_UiActions;
     size_t m_UiActionCount = 0;
+    UiAction& NextUiSlot(); // the first slot not used this frame, added when all are
     std::vector<std::string> m_ConsoleLines;
 
     AxisId m_TouchMoveX, m_TouchMoveY;
