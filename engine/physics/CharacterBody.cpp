@@ -350,6 +350,15 @@ struct MoveState {
         }
     }
 
+    // Back to `from` with nothing met, for the move to be made again another way.
+    void Restart(const btVector3& from) {
+        pos = from;
+        flags = kCharacterNone;
+        landNormal = up();
+        stepping = tooHigh = false;
+        hitCount = 0;
+    }
+
     // Up by lift (and any upward motion), across, then down again onto the step.
     void Walk(const btVector3& across, btScalar vertical, btScalar lift) {
         const bool walking = across.length2() > btScalar(1e-12);
@@ -392,9 +401,7 @@ unsigned CharacterBody::Move(const Vec3& motion) {
     mv.Walk(horizontal, vertical, walking ? btScalar(m_StepOffset) : 0);
     if (mv.tooHigh) {
         // A step too high to climb is a wall: the same move again, without the lift.
-        mv.pos = from;
-        mv.flags = kCharacterNone;
-        mv.landNormal = mv.up();
+        mv.Restart(from);
         mv.Walk(horizontal, vertical, 0);
     }
     m_Flags = mv.flags;
