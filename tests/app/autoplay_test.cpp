@@ -3,13 +3,11 @@
 // is written.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
-#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
+#include "app/HorrorProcess.h"
 #include "engine/render/ImageFile.h"
 
 namespace {
@@ -17,25 +15,10 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-struct Result {
-    int code = -1;
-    std::string out, err;
-};
+using Result = horror_test::ProcessResult;
 
 Result Horror(const std::string& args) {
-    const auto errFile = fs::temp_directory_path() / ("horror_bot_err_" + std::to_string(::getpid()));
-    Result r;
-    FILE* p = popen((std::string(HORROR_BIN) + " " + args + " 2>" + errFile.string()).c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;)
-        r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errFile);
-    r.err.assign(std::istreambuf_iterator<char>(in), {});
-    fs::remove(errFile);
-    return r;
+    return horror_test::RunHorror(args);
 }
 
 std::string Read(const fs::path& file) {

@@ -2,15 +2,14 @@
 // the game's own levels report what they hold, and bad options or content get their exit codes.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+
+#include "app/HorrorProcess.h"
 
 namespace {
 
@@ -24,26 +23,11 @@ struct Result {
 };
 
 Result CheckLevel(const std::string& args) {
-    const fs::path errFile = fs::temp_directory_path() / ("horror_check_err_" + std::to_string(::getpid()));
-    const std::string cmd = std::string(HORROR_BIN) + " check-level " + args + " 2>" + errFile.string();
-    Result r{-1, {}, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::string out;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream in(out);
+    const horror_test::ProcessResult run = horror_test::RunHorror("check-level " + args);
+    Result r{run.code, {}, run.err};
+    std::istringstream in(run.out);
     for (std::string line; std::getline(in, line);)
         r.lines.push_back(line);
-    std::ifstream e(errFile);
-    std::ostringstream s;
-    s << e.rdbuf();
-    r.err = s.str();
-    fs::remove(errFile);
     return r;
 }
 
