@@ -503,7 +503,7 @@ bool Bot::CrossesLeaf(const OpenableInteractiveObject& door, const Vec3& from, c
     return side(from, to, d0) * side(from, to, d1) <= 0 && side(d0, d1, from) * side(d0, d1, to) <= 0;
 }
 
-float Bot::Lead(const Vec3& enemy) {
+float Bot::Lead(const Vec3& enemy, float* walk) {
     // The enemy is taken to come straight on, through walls: a lower bound of its walk, so a
     // lead found here is one the bot has.
     float walked = 0, lead = glm::distance(enemy, m_Player->Position());
@@ -523,7 +523,7 @@ float Bot::Lead(const Vec3& enemy) {
         walked += leg;
         from = to;
     }
-    m_ProbeLength = walked;
+    if (walk) *walk = walked;
     return lead;
 }
 
@@ -538,8 +538,9 @@ bool Bot::ChooseFlee(const Vec3& enemy, Goal& goal, bool placesOnly) {
         if (!Active(h) || Given(h)) continue;
         const Vec3 p = HideSpot(*h);
         if (!m_Probe.Plan(m_World, at, p) || !m_Probe.complete()) continue;
-        if (Lead(enemy) < kCaught + 1.f || m_ProbeLength > 45.f) continue;
-        const float length = m_ProbeLength - (h == m_Goal.target.Get() ? kKeepWayOut : 0.f);
+        float walk = 0;
+        if (Lead(enemy, &walk) < kCaught + 1.f || walk > 45.f) continue;
+        const float length = walk - (h == m_Goal.target.Get() ? kKeepWayOut : 0.f);
         if (length >= bestLength) continue;
         best = h, bestPoint = p, bestLength = length;
     }
@@ -557,8 +558,9 @@ bool Bot::ChooseFlee(const Vec3& enemy, Goal& goal, bool placesOnly) {
             if (!Active(o)) continue;
             const Vec3 p = o->IsUsableByAI() ? o->Position() : FrontOf(*o);
             if (GroundDistance(at, p) < 3.f || !m_Probe.Plan(m_World, at, p) || !m_Probe.complete()) continue;
-            const float lead = Lead(enemy) + (o == m_Goal.target.Get() ? kKeepWayOut : 0.f);
-            if (m_ProbeLength > 25.f || lead <= bestLead) continue;
+            float walk = 0;
+            const float lead = Lead(enemy, &walk) + (o == m_Goal.target.Get() ? kKeepWayOut : 0.f);
+            if (walk > 25.f || lead <= bestLead) continue;
             best = static_cast<InteractiveObject*>(o), bestPoint = m_Probe.corner(m_Probe.cornerCount() - 1),
             bestLead = lead;
         }

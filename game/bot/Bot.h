@@ -99,7 +99,8 @@ private:
     bool ChooseFlee(const engine::Vec3& enemy, Goal& goal, bool placesOnly);
     // The least lead, metres, that the walk planned in m_Probe keeps over an enemy at `enemy`
     // walking straight at it; a closed door on the walk counts as the time it takes to open.
-    float Lead(const engine::Vec3& enemy);
+    // `walk`, when given, gets the walk's length with those doors counted in.
+    float Lead(const engine::Vec3& enemy, float* walk = nullptr);
     bool CrossesLeaf(const OpenableInteractiveObject& door, const engine::Vec3& from, const engine::Vec3& to);
     bool ChooseChain(Goal& goal);
     bool ChooseExplore(Goal& goal);
@@ -172,8 +173,7 @@ private:
     long m_StandUntil = 0;
     engine::Vec3 m_UnstickPoint{0};
     long m_SafeSince = 0;
-    long m_NextFlee = 0;     // frame the way out is weighed again
-    float m_ProbeLength = 0; // of the walk in m_Probe, set by Lead
+    long m_NextFlee = 0; // frame the way out is weighed again
     bool m_HoldingEscape = false;
     bool m_Moving = false;
     engine::Vec2 m_LastLook{0, 0}; // the gamepad look stick as last pushed
