@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "Run.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneManager.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "Run.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/data/Assets.h"
 #include "engine/nav/NavGeometry.h"
 #include "engine/scene/SceneManager.h"

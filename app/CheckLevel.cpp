@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "Run.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
 #include "game/levelcheck/LevelCheck.h"

@@ -9,7 +9,7 @@
 
 #include "Run.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Preferences.h"

@@ -10,7 +10,7 @@
 
 #include "Numbers.h"
 #include "engine/console/WorldState.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Preferences.h"

@@ -3,7 +3,7 @@
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/data/Assets.h"
 #include "support/AllocCounter.h"
 

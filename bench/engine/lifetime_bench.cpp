@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/scene/SceneManager.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavGeometry.h"
 #include "engine/nav/NavQuery.h"

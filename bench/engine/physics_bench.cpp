@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/physics/CharacterBody.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Queries.h"

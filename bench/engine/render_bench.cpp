@@ -5,7 +5,7 @@
 #include "bench/support/AllocCounter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/Light.h"

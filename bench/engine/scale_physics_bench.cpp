@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"

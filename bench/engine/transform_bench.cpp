@@ -1,7 +1,7 @@
 // Reading a world pose at the bottom of a hierarchy: nothing having moved, and after the root moved.
 #include <benchmark/benchmark.h>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 
 namespace {
 

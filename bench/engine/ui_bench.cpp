@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"

@@ -6,14 +6,14 @@
 #include <chrono>
 
 #include "bench/support/AllocCounter.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneManager.h"
 #include "game/bot/Bot.h"
 #include "game/core/settings/SettingsManager.h"
 #include "game/player/Player.h"
-#include "game/scene/GameplayDirector.h"
+#include "game/round/GameplayDirector.h"
 
 #include <execinfo.h>
 namespace bench {

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/data/SceneBuilder.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"

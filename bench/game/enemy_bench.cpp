@@ -5,15 +5,15 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/AllocCounter.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/scene/SceneManager.h"
 #include "game/agents/Enemy.h"
-#include "game/agents/VRN_AIZombieStateMachine.h"
+#include "game/agents/EnemyStateMachine.h"
 #include "game/core/bus/Messages.h"
 #include "game/core/settings/SettingsManager.h"
 #include "game/player/Player.h"
-#include "game/scene/GameplayDirector.h"
-#include "game/scene/SpawnManager.h"
+#include "game/round/GameplayDirector.h"
+#include "game/round/SpawnManager.h"
 #include "game/world/Traps.h"
 
 namespace {
@@ -73,7 +73,7 @@ void BM_EnemyLevelFramePatrolling(benchmark::State& state) {
     }
     for (int i = 0; i < 600; ++i) // into the patrol, doors opened
         l.world.Frame(kFrame);
-    VRN_AIZombieStateMachine* m = l.enemy->StateMachine();
+    EnemyStateMachine* m = l.enemy->StateMachine();
     long patrolling = 0, frames = 0;
     const uint64_t before = bench::AllocationCount();
     for (auto _ : state) {
@@ -96,7 +96,7 @@ void BM_EnemyLevelFramePursuing(benchmark::State& state) {
     // Two traps, one deep in room 1 and one in room 3, serve as the noises' sources.
     TrapsManager* traps = l.director->GetTrapsManager();
     engine::Object* ends[2] = {traps->SpawnTrap({3, 0, 5}), traps->SpawnTrap({27, 0, 5})};
-    VRN_AIZombieStateMachine* m = l.enemy->StateMachine();
+    EnemyStateMachine* m = l.enemy->StateMachine();
     int next = 1;
     long pursuing = 0, frames = 0;
     // A noise at one end; once the enemy is there and searching, one at the other end.

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "bench/support/AllocCounter.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/scene/SceneManager.h"
 #include "game/agents/Enemy.h"
-#include "game/agents/VRN_AIZombieStateMachine.h"
+#include "game/agents/EnemyStateMachine.h"
 #include "game/core/settings/SettingsManager.h"
 #include "game/player/Player.h"
-#include "game/scene/GameplayDirector.h"
-#include "game/scene/SpawnManager.h"
+#include "game/round/GameplayDirector.h"
+#include "game/round/SpawnManager.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ void BM_HouseRoundFramePatrolling(benchmark::State& state) {
         return;
     }
     director->GetPlayer()->IsHidden = true; // out of its sight, so the patrol goes on
-    VRN_AIZombieStateMachine* m = enemy->StateMachine();
+    EnemyStateMachine* m = enemy->StateMachine();
     for (int i = 0; i < 5000 && m->CurrentStateType() != AIStateType::Patrol; ++i)
         world.Frame(kFrame);
     // One lap of the patrol first: the physics library grows its pair and contact caches the

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "bench/support/AllocCounter.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/data/SceneBuilder.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Preferences.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "game/core/text/LocalizationManager.h"
 
 static void BM_LocalizationGetText(benchmark::State& state) {

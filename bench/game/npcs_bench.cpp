@@ -9,13 +9,13 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/AllocCounter.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/scene/SceneManager.h"
 #include "game/agents/NPC.h"
 #include "game/core/settings/SettingsManager.h"
-#include "game/scene/GameplayDirector.h"
-#include "game/scene/SpawnManager.h"
-#include "game/scene/SpawnPoints.h"
+#include "game/round/GameplayDirector.h"
+#include "game/round/SpawnManager.h"
+#include "game/round/SpawnPoints.h"
 #include "game/world/AIScriptScaryObject.h"
 
 namespace {

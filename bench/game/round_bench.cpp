@@ -3,14 +3,14 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/AllocCounter.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/settings/SettingsManager.h"
 #include "game/player/InteractiveObjectSensor.h"
 #include "game/player/Player.h"
-#include "game/scene/GameplayDirector.h"
+#include "game/round/GameplayDirector.h"
 #include "game/world/InteractiveObject.h"
 
 namespace {

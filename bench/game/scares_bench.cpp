@@ -4,12 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/AllocCounter.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/settings/SettingsManager.h"
 #include "game/player/Player.h"
-#include "game/scene/GameplayDirector.h"
-#include "game/scene/ScaryObjectManager.h"
+#include "game/round/GameplayDirector.h"
+#include "game/round/ScaryObjectManager.h"
 #include "game/world/ScaryObject.h"
 
 namespace {

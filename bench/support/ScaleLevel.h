@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/math/Math.h"
 
 namespace bench {

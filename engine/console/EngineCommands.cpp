@@ -7,7 +7,7 @@
 
 #include "engine/console/Console.h"
 #include "engine/console/WorldState.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/trace/Trace.h"
 

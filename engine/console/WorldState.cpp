@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/Record.h"
 #include "engine/trace/Trace.h"

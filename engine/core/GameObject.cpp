@@ -1,7 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/trace/Trace.h"
 
 namespace engine::log {

@@ -7,7 +7,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/data/Assets.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/Prefab.h"

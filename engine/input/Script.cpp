@@ -22,7 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/data/detail/JsonFields.h"
 #include "engine/input/Input.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/nav/detail/NavDetail.h"
 

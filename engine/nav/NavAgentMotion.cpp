@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/detail/NavDetail.h"
 

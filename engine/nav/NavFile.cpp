@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/nav/detail/NavDetail.h"
 
 namespace engine::nav {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/BulletWorld.h"

@@ -2,7 +2,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/BulletWorld.h"
 

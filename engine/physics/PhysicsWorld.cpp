@@ -5,7 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/physics/Joints.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/BulletWorld.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 
 namespace engine {
 

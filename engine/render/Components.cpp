@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"

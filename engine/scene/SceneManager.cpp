@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneBuilder.h"
 #include "engine/data/detail/JsonFields.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/data/ComponentRegistry.h"
 
 namespace engine::touch {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/ui/UiSystem.h"
 

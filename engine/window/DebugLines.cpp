@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Transform.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/Collider.h"
 

@@ -3,7 +3,7 @@
 // overlay asks for, the widgets, then the overlay itself.
 #include <vector>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/ui/UiPass.h"
 

@@ -3,14 +3,14 @@
 // while a state plays, and states during which every hit throws the enemy into a ragdoll.
 #include "engine/anim/StateBehaviour.h"
 
-class VRN_AIStateMachine;
+class AIStateMachine;
 
-class VRN_AIStateMachineLink : public engine::anim::StateBehaviour {
+class StateMachineLink : public engine::anim::StateBehaviour {
 public:
-    VRN_AIStateMachine* stateMachine = nullptr;
+    AIStateMachine* stateMachine = nullptr;
 };
 
-class VRN_RootMotionConfigurator : public VRN_AIStateMachineLink {
+class RootMotionConfigurator : public StateMachineLink {
 public:
     int _rootPosition = 0;
     int _rootRotation = 0;
@@ -21,7 +21,7 @@ public:
     void OnStateExit(engine::anim::Animator&, const engine::anim::StateInfo&, int) override;
 };
 
-class VRN_CinematicEnabler : public VRN_AIStateMachineLink {
+class CinematicEnabler : public StateMachineLink {
 public:
     bool OnEnter = false;
     bool OnExit = false;

@@ -3,8 +3,8 @@
 #include "engine/nav/NavAgent.h"
 #include "game/agents/Ragdoll.h"
 #include "game/core/Extensions.h"
-#include "game/scene/GameplayDirector.h"
-#include "game/scene/SpawnPoints.h"
+#include "game/round/GameplayDirector.h"
+#include "game/round/SpawnPoints.h"
 
 void AgentComponent::Initialize(Agent* agent) {
     m_Owner = agent;

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "game/agents/NPC.h"
-#include "game/scene/GameplayDirector.h"
+#include "game/round/GameplayDirector.h"
 
 NPC* AgentUtils::GetClosestNPC(const Agent* agent) {
     const GameplayDirector* d = agent ? agent->GetGameplayDirector() : nullptr;

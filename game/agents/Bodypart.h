@@ -7,7 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/agents/Agent.h"
 #include "game/core/BaseBehaviour.h"
-#include "game/scene/GameplayEffect.h"
+#include "game/round/GameplayEffect.h"
 
 class Bodypart : public BaseBehaviour {
 public:

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/player/Player.h"
-#include "game/scene/GameplayDirector.h"
+#include "game/round/GameplayDirector.h"
 
 void ComponentAISounds::Reflect(engine::Fields& f) {
     AgentComponent::Reflect(f);

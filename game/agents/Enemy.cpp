@@ -5,10 +5,10 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/Collider.h"
 #include "game/agents/AIUtils.h"
-#include "game/agents/VRN_AIZombieStateMachine.h"
+#include "game/agents/EnemyStateMachine.h"
 #include "game/agents/Weapon.h"
 #include "game/core/bus/Messages.h"
-#include "game/scene/SpawnPoints.h"
+#include "game/round/SpawnPoints.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 #include "game/world/IAttractivePoint.h"
 
@@ -26,17 +26,17 @@ void Enemy::State(engine::Fields& f) {
     f.Field("IsCrossingLink", crossing);
 }
 
-VRN_AIZombieStateMachine* Enemy::StateMachine() const {
+EnemyStateMachine* Enemy::StateMachine() const {
     return m_AIStateMachine.Get();
 }
 
 float Enemy::Health() const {
-    if (const VRN_AIZombieStateMachine* m = m_AIStateMachine.Get()) return static_cast<float>(m->Health());
+    if (const EnemyStateMachine* m = m_AIStateMachine.Get()) return static_cast<float>(m->Health());
     return m_Health;
 }
 
 float Enemy::Speed() const {
-    const VRN_AIZombieStateMachine* m = m_AIStateMachine.Get();
+    const EnemyStateMachine* m = m_AIStateMachine.Get();
     return m ? m->Speed() : 0.f;
 }
 
@@ -50,7 +50,7 @@ Weapon* Enemy::GetWeapon() const {
 }
 
 void Enemy::OnInitialized() {
-    m_AIStateMachine = GetComponent<VRN_AIZombieStateMachine>();
+    m_AIStateMachine = GetComponent<EnemyStateMachine>();
     for (IAgentComponent* c : Components())
         if (auto* weapon = dynamic_cast<Weapon*>(c)) {
             m_Weapon = weapon;
@@ -79,7 +79,7 @@ void Enemy::Resume() {
 }
 
 void Enemy::ClearTarget() {
-    VRN_AIZombieStateMachine* m = m_AIStateMachine.Get();
+    EnemyStateMachine* m = m_AIStateMachine.Get();
     if (!m) return;
     m->ClearTarget();
     m->AudioThreat.Clear();
@@ -98,7 +98,7 @@ void Enemy::OnRespawn(SpawnPoint* spawnPoint) {
 }
 
 void Enemy::Kill() {
-    if (VRN_AIZombieStateMachine* m = m_AIStateMachine.Get()) m->Kill();
+    if (EnemyStateMachine* m = m_AIStateMachine.Get()) m->Kill();
 }
 
 void Enemy::TeleportTo(const Vec3& position) {
@@ -145,7 +145,7 @@ engine::Routine Enemy::DoorTraversal(engine::nav::OffMeshLinkData data, bool wai
 }
 
 void Enemy::OnNoiseAppeared(engine::Object* sender, const MessagePayload&) {
-    VRN_AIZombieStateMachine* m = m_AIStateMachine.Get();
+    EnemyStateMachine* m = m_AIStateMachine.Get();
     const auto* source = dynamic_cast<const IAttractivePoint*>(sender);
     engine::Transform* node = source ? source->AttractivePoint() : nullptr;
     if (!m || !node) return;
@@ -169,7 +169,7 @@ void Enemy::OnTaunt(int) {
 
 void Enemy::OnTakeDamage(float damage) {
     // A hit that names no body part: the machine decides whether it flinches or falls.
-    if (VRN_AIZombieStateMachine* m = m_AIStateMachine.Get()) {
+    if (EnemyStateMachine* m = m_AIStateMachine.Get()) {
         m->TakeDamage(Position(), Vec3(0), static_cast<int>(damage), nullptr, 0);
         return;
     }
@@ -178,7 +178,7 @@ void Enemy::OnTakeDamage(float damage) {
 
 void Enemy::OnKill(bool useRagdoll, bool) {
     // The enemy is never killed for good: it is knocked down and rises again.
-    if (VRN_AIZombieStateMachine* m = m_AIStateMachine.Get()) {
+    if (EnemyStateMachine* m = m_AIStateMachine.Get()) {
         m->Kill();
         return;
     }

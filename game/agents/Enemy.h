@@ -7,7 +7,7 @@
 #include "game/agents/Agent.h"
 #include "game/core/bus/MessagePayload.h"
 
-class VRN_AIZombieStateMachine;
+class EnemyStateMachine;
 class Weapon;
 class OpenableInteractiveObject;
 
@@ -18,7 +18,7 @@ public:
     // Where the player turns to when paralysed; the enemy's own node when none.
     engine::Transform* LookAt() const;
     int RespawnCount() const { return m_RespawnCount; }
-    VRN_AIZombieStateMachine* StateMachine() const;
+    EnemyStateMachine* StateMachine() const;
     // The first of its components that is a weapon; may be none.
     Weapon* GetWeapon() const;
 
@@ -52,7 +52,7 @@ private:
     engine::Routine DoorTraversal(engine::nav::OffMeshLinkData data, bool waitForSwing);
 
     engine::Ref<engine::GameObject> m_LookAt;
-    engine::Ref<VRN_AIZombieStateMachine> m_AIStateMachine;
+    engine::Ref<EnemyStateMachine> m_AIStateMachine;
     engine::Ref<Weapon> m_Weapon;
     engine::RoutineHandle m_OffMeshLinkRoutine;
     bool m_Subscribed = false;

@@ -6,7 +6,7 @@
 #include "game/agents/NPCChainSaw.h"
 #include "game/agents/script/AIScriptCommandManager.h"
 #include "game/player/RigidbodyDragger.h"
-#include "game/scene/SpawnPoints.h"
+#include "game/round/SpawnPoints.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 
 using engine::Vec3;

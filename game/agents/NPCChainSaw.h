@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/core/BaseBehaviour.h"
-#include "game/scene/GameplayEffect.h"
+#include "game/round/GameplayEffect.h"
 
 class NPCChainSaw : public BaseBehaviour {
 public:

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/player/Player.h"
-#include "game/scene/GameplayDirector.h"
+#include "game/round/GameplayDirector.h"
 
 void Weapon::OnInitialize(Agent*) {
     m_Audio = GetComponent<engine::audio::AudioSource>();

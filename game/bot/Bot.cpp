@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -12,14 +12,14 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/UiSystem.h"
 #include "game/agents/Enemy.h"
-#include "game/agents/VRN_AIStateMachine.h"
+#include "game/agents/AIStateMachine.h"
 #include "game/core/settings/SettingsManager.h"
 #include "game/player/InputController.h"
 #include "game/player/InteractiveObjectSensor.h"
 #include "game/player/Player.h"
-#include "game/scene/GameplayDirector.h"
-#include "game/scene/VRN_LoadingScreen.h"
-#include "game/ui/ConsoleViews.h"
+#include "game/round/GameplayDirector.h"
+#include "game/flow/SceneLoadingScreen.h"
+#include "game/ui/GamepadViews.h"
 #include "game/ui/Frontend.h"
 #include "game/ui/GameOptionsView.h"
 #include "game/ui/HUDActionControls.h"
@@ -149,7 +149,7 @@ void Bot::Poll(engine::input::Input&, long frame, double realTime) {
     m_Hands.BeginFrame(frame);
     m_Looked = false;
     // The gamepad's loading screen holds the loaded level until a button is pressed.
-    auto* loading = m_Plan.gamepad ? NintendoLoadingScreen::instance(m_World) : nullptr;
+    auto* loading = m_Plan.gamepad ? GamepadLoadingScreen::instance(m_World) : nullptr;
     if (loading && Active(loading))
         Menus(realTime);
     else if (FindRound())
@@ -196,7 +196,7 @@ void Bot::StartMenus(double realTime) {
     }
     if (!options || !Ready(realTime)) return;
     // The difficulty is chosen from the drop-down list, as a finger would.
-    const auto& levels = SettingsManager::Instance(m_World).GameSettings().Dificulties;
+    const auto& levels = SettingsManager::Instance(m_World).GameSettings().Difficulties;
     int wanted = -1;
     for (size_t i = 0; i < levels.size(); ++i)
         if (levels[i].Type == m_Plan.difficulty) wanted = static_cast<int>(i);
@@ -217,15 +217,15 @@ void Bot::StartMenus(double realTime) {
 
 void Bot::PadMenus(double realTime) {
     Frontend* f = m_World.FindObjectOfType<Frontend>();
-    if (Opened<NintendoMainMenuView>(f)) {
+    if (Opened<GamepadMainMenuView>(f)) {
         if (Ready(realTime)) m_Hands.Tap(m_Submit);
         return;
     }
-    if (Opened<NintendoModeSelectionView>(f)) {
+    if (Opened<GamepadModeSelectionView>(f)) {
         if (Ready(realTime, 1.0)) m_Hands.Tap(m_Plan.mode == EGameMode::Dark ? m_DarkMode : m_NormalMode);
         return;
     }
-    if (Opened<NintendoDifficultyView>(f)) {
+    if (Opened<GamepadDifficultyView>(f)) {
         if (!Ready(realTime)) return;
         static constexpr const char* kToggles[] = {"TogglePractice", "ToggleEasy", "ToggleNormal",
                                                    "ToggleHard"};
@@ -239,7 +239,7 @@ void Bot::PadMenus(double realTime) {
         return;
     }
     // The gamepad's loading screen waits for a button once the level is ready.
-    if (auto* loading = NintendoLoadingScreen::instance(m_World); loading && Active(loading))
+    if (auto* loading = GamepadLoadingScreen::instance(m_World); loading && Active(loading))
         if (Ready(realTime, 0.5)) m_Hands.Tap(m_Submit);
 }
 
@@ -337,7 +337,7 @@ bool Bot::ThreatClose(Vec3* where, bool* chasing) const {
         // One walking the floor above or below is far, however near it stands.
         if (std::abs(e->Position().y - at.y) > 2.5f) continue;
         const float d = glm::distance(at, e->Position());
-        auto* machine = e->GetComponent<VRN_AIStateMachine>();
+        auto* machine = e->GetComponent<AIStateMachine>();
         const AIStateType state = machine ? machine->CurrentStateType() : AIStateType::None;
         const bool hunting =
             state == AIStateType::Pursuit || state == AIStateType::Attack || state == AIStateType::Alerted;

@@ -38,7 +38,7 @@ class HidingPlace;
 class InteractiveObject;
 class InteractiveObjectSensor;
 class Player;
-class VRN_AIStateMachine;
+class AIStateMachine;
 
 struct BotPlan {
     EGameMode mode = EGameMode::Normal;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/physics/Collider.h"
 
 using engine::Vec3;

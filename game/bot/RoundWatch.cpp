@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "game/agents/Enemy.h"
-#include "game/agents/VRN_AIStateMachine.h"
+#include "game/agents/AIStateMachine.h"
 #include "game/core/bus/Messages.h"
 #include "game/player/Player.h"
-#include "game/scene/GameplayDirector.h"
+#include "game/round/GameplayDirector.h"
 #include "game/world/InteractiveObject.h"
 #include "game/world/Traps.h"
 
@@ -147,7 +147,7 @@ void RoundWatch::AfterFrame() {
     }
     for (size_t i = 0; i < m_Enemies.size(); ++i) {
         const Enemy* e = m_Enemies[i].Get();
-        const auto* machine = e ? e->GetComponent<VRN_AIStateMachine>() : nullptr;
+        const auto* machine = e ? e->GetComponent<AIStateMachine>() : nullptr;
         const AIStateType state =
             machine && e->gameObject().activeInHierarchy() ? machine->CurrentStateType() : AIStateType::None;
         if (state != m_EnemyStates[i]) {

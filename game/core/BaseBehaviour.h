@@ -3,7 +3,7 @@
 // the game's own hooks OnStart and OnUpdate.
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/math/Math.h"
 
 class BaseBehaviour : public engine::Behaviour {

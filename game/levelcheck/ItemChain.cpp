@@ -5,8 +5,8 @@
 #include <set>
 
 #include "game/levelcheck/LevelScan.h"
-#include "game/scene/GameplayDirector.h"
-#include "game/scene/SpawnPoints.h"
+#include "game/round/GameplayDirector.h"
+#include "game/round/SpawnPoints.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 #include "game/world/CollectableInteractiveObject.h"
 

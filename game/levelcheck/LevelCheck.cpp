@@ -5,8 +5,8 @@
 
 #include "game/levelcheck/FieldPeek.h"
 #include "game/levelcheck/LevelScan.h"
-#include "game/scene/SpawnManager.h"
-#include "game/scene/SpawnPoints.h"
+#include "game/round/SpawnManager.h"
+#include "game/round/SpawnPoints.h"
 #include "game/world/HidingPlace.h"
 #include "game/world/ScaryObject.h"
 

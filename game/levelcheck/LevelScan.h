@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/nav/NavWorld.h"
 #include "game/levelcheck/LevelCheck.h"
 

@@ -4,10 +4,10 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Queries.h"
-#include "game/agents/VRN_AIStateMachine.h"
+#include "game/agents/AIStateMachine.h"
 #include "game/levelcheck/LevelScan.h"
-#include "game/scene/GameplayDirector.h"
-#include "game/scene/SpawnPoints.h"
+#include "game/round/GameplayDirector.h"
+#include "game/round/SpawnPoints.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 #include "game/world/CollectableInteractiveObject.h"
 #include "game/world/HidingPlace.h"

@@ -1,6 +1,6 @@
 #include "game/player/InputController.h"
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/Enum.h"
 #include "engine/platform/Platform.h"

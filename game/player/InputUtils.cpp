@@ -1,6 +1,6 @@
 #include "game/player/InputUtils.h"
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/input/Input.h"
 
 bool InputUtils::IsGamePaused(const engine::World& world) {

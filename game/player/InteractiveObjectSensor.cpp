@@ -3,7 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "game/core/bus/Messages.h"
 #include "game/player/Player.h"
-#include "game/scene/GameplayDirector.h"
+#include "game/round/GameplayDirector.h"
 #include "game/world/CollectableInteractiveObject.h"
 
 namespace {

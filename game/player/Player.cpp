@@ -10,12 +10,12 @@
 #include "game/core/settings/UserSettings.h"
 #include "game/player/InputController.h"
 #include "game/player/PlayerAnimationComponent.h"
-#include "game/player/VRN_PlayerHealth.h"
-#include "game/player/VRN_WeaponsManager.h"
-#include "game/scene/AudioManager.h"
-#include "game/scene/GameScene.h"
-#include "game/scene/GameplayDirector.h"
-#include "game/scene/SpawnPoints.h"
+#include "game/player/PlayerHealth.h"
+#include "game/player/WeaponsManager.h"
+#include "game/round/AudioManager.h"
+#include "game/flow/GameScene.h"
+#include "game/round/GameplayDirector.h"
+#include "game/round/SpawnPoints.h"
 #include "game/world/IHidingPlace.h"
 #include "game/world/IPlayerItem.h"
 
@@ -34,7 +34,7 @@ void Player::Reflect(engine::Fields& f) {
 }
 
 float Player::Health() const {
-    const VRN_PlayerHealth* h = m_PlayerHealth.Get();
+    const PlayerHealth* h = m_PlayerHealth.Get();
     return h ? h->Health : 0.f;
 }
 
@@ -76,8 +76,8 @@ PlayerAnimationComponent* Player::AnimationComponent() const {
 
 void Player::OnInitialized() {
     Agent::OnInitialized();
-    m_PlayerHealth = GetComponent<VRN_PlayerHealth>();
-    m_WeaponManager = GetComponentInChildren<VRN_WeaponsManager>(true);
+    m_PlayerHealth = GetComponent<PlayerHealth>();
+    m_WeaponManager = GetComponentInChildren<WeaponsManager>(true);
     m_Body = GetComponent<engine::physics::CharacterBody>();
     m_AnimationComponent = GetComponentInChildren<PlayerAnimationComponent>(true);
     if (engine::Transform* camera = Camera()) {
@@ -305,13 +305,13 @@ engine::Routine Player::ForceLookAt(Vec3 target) {
 void Player::OnTakeDamage(float damage) {
     Agent::OnTakeDamage(damage);
     DropItem();
-    if (VRN_PlayerHealth* h = m_PlayerHealth.Get()) h->TakeDamage(damage);
+    if (PlayerHealth* h = m_PlayerHealth.Get()) h->TakeDamage(damage);
 }
 
 void Player::OnAttack() {
     Agent::OnAttack();
-    VRN_WeaponsManager* weapons = m_WeaponManager.Get();
-    VRN_FireWeapon* gun = weapons ? weapons->CurrentFireWeapon() : nullptr;
+    WeaponsManager* weapons = m_WeaponManager.Get();
+    FireWeapon* gun = weapons ? weapons->CurrentFireWeapon() : nullptr;
     if (!gun) return;
     engine::Transform* aim = Camera();
     gun->FireSemi(aim ? *aim : transform());
@@ -319,7 +319,7 @@ void Player::OnAttack() {
 
 void Player::ResetAgent() {
     Agent::ResetAgent();
-    if (VRN_PlayerHealth* h = m_PlayerHealth.Get(); h && h->Health < 0) h->Revive();
+    if (PlayerHealth* h = m_PlayerHealth.Get(); h && h->Health < 0) h->Revive();
     SetActive(true);
     ResetPlayerCamera();
     IsInsideTrap = false;
@@ -330,7 +330,7 @@ void Player::OnSpawn(SpawnPoint* spawnPoint) {
     IsParalyzed = false;
     IsInsideTrap = false;
     if (IsCrouching) Crouch(true);
-    if (VRN_WeaponsManager* weapons = m_WeaponManager.Get(); weapons && weapons->currentGun())
+    if (WeaponsManager* weapons = m_WeaponManager.Get(); weapons && weapons->currentGun())
         weapons->gun_Putdown(false, true);
     if (m_Settings) SetMovementSpeed(m_Settings->WalkSpeed);
     if (spawnPoint) FaceHorizontally(spawnPoint->Forward());
@@ -387,11 +387,11 @@ engine::Routine Player::CameraShakeRoutine(float duration, float delay) {
     m_CameraShakeRoutine = {};
 }
 
-VRN_PlayerHealth* Player::PlayerHealth() const {
+PlayerHealth* Player::HealthComponent() const {
     return m_PlayerHealth.Get();
 }
 
-VRN_WeaponsManager* Player::WeaponManager() const {
+WeaponsManager* Player::WeaponManager() const {
     return m_WeaponManager.Get();
 }
 

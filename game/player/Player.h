@@ -13,8 +13,8 @@ class Enemy;
 class IHidingPlace;
 class IPlayerItem;
 class InputController;
-class VRN_PlayerHealth;
-class VRN_WeaponsManager;
+class PlayerHealth;
+class WeaponsManager;
 
 class PlayerAnimationComponent;
 
@@ -48,8 +48,8 @@ public:
     float Health() const override;
     engine::Transform* AttractivePoint() const override { return &transform(); }
     const PlayerSettings* Settings() const { return m_Settings; }
-    VRN_PlayerHealth* PlayerHealth() const;
-    VRN_WeaponsManager* WeaponManager() const;
+    PlayerHealth* HealthComponent() const;
+    WeaponsManager* WeaponManager() const;
     engine::physics::CharacterBody* Body() const { return m_Body.Get(); }
     engine::Transform* Camera() const;
     engine::anim::Animator* CameraAnimation() const { return m_CameraAnimation.Get(); }
@@ -114,8 +114,8 @@ private:
     engine::RoutineHandle m_ForceLookRoutine;
 
     const PlayerSettings* m_Settings = nullptr;
-    engine::Ref<VRN_PlayerHealth> m_PlayerHealth;
-    engine::Ref<VRN_WeaponsManager> m_WeaponManager;
+    engine::Ref<PlayerHealth> m_PlayerHealth;
+    engine::Ref<WeaponsManager> m_WeaponManager;
     engine::Ref<engine::physics::CharacterBody> m_Body;
     engine::Ref<engine::anim::Animator> m_CameraAnimation;
     engine::Ref<PlayerAnimationComponent> m_AnimationComponent;

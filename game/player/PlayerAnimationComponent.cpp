@@ -3,7 +3,7 @@
 #include "engine/touch/Controls.h"
 #include "game/player/InputController.h"
 #include "game/player/Player.h"
-#include "game/scene/GameplayDirector.h"
+#include "game/round/GameplayDirector.h"
 
 void PlayerAnimationComponent::Reflect(engine::Fields& f) {
     AgentComponent::Reflect(f);

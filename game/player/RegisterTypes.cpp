@@ -2,31 +2,31 @@
 #include "engine/data/ComponentRegistry.h"
 #include "game/player/InputController.h"
 #include "game/player/InteractiveObjectSensor.h"
-#include "game/player/JoystickSuportedItem.h"
+#include "game/player/JoystickSupportedItem.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerAnimationComponent.h"
 #include "game/player/RigidbodyDragger.h"
-#include "game/player/VRN_DeadInstance.h"
-#include "game/player/VRN_Footsteps.h"
-#include "game/player/VRN_Leaning.h"
-#include "game/player/VRN_PlayerHealth.h"
-#include "game/player/VRN_WeaponsManager.h"
+#include "game/player/DeadInstance.h"
+#include "game/player/Footsteps.h"
+#include "game/player/Leaning.h"
+#include "game/player/PlayerHealth.h"
+#include "game/player/WeaponsManager.h"
 
 namespace game {
 
 void RegisterGamePlayerTypes(engine::ComponentRegistry& registry) {
     registry.Add<InputController>("InputController");
-    registry.Add<JoystickSuportedItem>("JoystickSuportedItem");
+    registry.Add<JoystickSupportedItem>("JoystickSuportedItem");
     registry.Add<Player>("Player");
-    registry.Add<VRN_PlayerHealth>("VRN_PlayerHealth");
-    registry.Add<VRN_DeadInstance>("VRN_DeadInstance");
-    registry.Add<VRN_WeaponsManager>("VRN_WeaponsManager");
-    registry.Add<VRN_FireWeapon>("VRN_FireWeapon");
-    registry.Add<VRN_Footsteps>("VRN_Footsteps");
+    registry.Add<PlayerHealth>("VRN_PlayerHealth");
+    registry.Add<DeadInstance>("VRN_DeadInstance");
+    registry.Add<WeaponsManager>("VRN_WeaponsManager");
+    registry.Add<FireWeapon>("VRN_FireWeapon");
+    registry.Add<Footsteps>("VRN_Footsteps");
     registry.Add<InteractiveObjectSensor>("InteractiveObjectSensor");
     registry.Add<RigidbodyDragger>("RigidbodyDragger");
     registry.Add<PlayerAnimationComponent>("PlayerAnimationComponent");
-    registry.Add<VRN_Leaning>("VRN_Leaning");
+    registry.Add<Leaning>("VRN_Leaning");
 }
 
 } // namespace game

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/platform/Platform.h"
-#include "game/scene/GameplayDirector.h"
+#include "game/round/GameplayDirector.h"
 
 Frontend::Frontend() {
     m_Views.reserve(16);

@@ -8,7 +8,7 @@
 #include "engine/core/Object.h"
 #include "game/core/BaseBehaviour.h"
 #include "game/core/Enums.h"
-#include "game/scene/IScene.h"
+#include "game/core/IScene.h"
 #include "game/ui/GUIBehaviour.h"
 #include "game/ui/IScreenController.h"
 #include "game/ui/View.h"

@@ -22,12 +22,12 @@ void GameOptionsView::OnInitialize() {
     if (!m_Dropdown) FindElement<engine::ui::Dropdown>(*this, ViewName(), "Dropdown");
     m_Description = FindElement<engine::ui::Text>(*this, ViewName(), "TextDescription");
     m_ToggleExtraLocks = FindElement<engine::ui::Toggle>(*this, ViewName(), "ToggleExtraLocks");
-    m_Difficulties = SettingsManager::Instance(world()).GameSettings().Dificulties;
+    m_Difficulties = SettingsManager::Instance(world()).GameSettings().Difficulties;
     if (auto* d = m_Dropdown.Get()) {
         d->onValueChanged.Add<&GameOptionsView::OnDropdownChanged>(this);
         d->options.clear();
         const LocalizationManager& texts = LocalizationManager::Instance();
-        for (const DificultySettings& s : m_Difficulties)
+        for (const DifficultySettings& s : m_Difficulties)
             d->options.push_back({texts.GetText(s.LabelID), {}});
         d->RefreshShownValue();
     }
@@ -63,7 +63,7 @@ void GameOptionsView::OnDropdownChanged(int index) {
 
 void GameOptionsView::SelectDifficulty(int index) {
     if (index < 0 || index >= static_cast<int>(m_Difficulties.size())) return;
-    const DificultySettings& s = m_Difficulties[static_cast<size_t>(index)];
+    const DifficultySettings& s = m_Difficulties[static_cast<size_t>(index)];
     UserSettings::SetDifficulty(world(), s.Type);
     if (auto* text = m_Description.Get())
         text->text = Paragraphs(LocalizationManager::Instance().GetText(s.DescriptionID));

@@ -42,7 +42,7 @@ private:
     engine::Ref<engine::ui::Dropdown> m_Dropdown;
     engine::Ref<engine::ui::Text> m_Description;
     engine::Ref<engine::ui::Toggle> m_ToggleExtraLocks;
-    std::vector<DificultySettings> m_Difficulties;
+    std::vector<DifficultySettings> m_Difficulties;
     bool m_IsInitialized = false;
     EGameMode m_LastGameMode = EGameMode::NotSet;
     OptionExtras m_Extras;

@@ -2,7 +2,7 @@
 
 #include "game/core/bus/Messages.h"
 #include "game/player/Player.h"
-#include "game/scene/GameplayDirector.h"
+#include "game/round/GameplayDirector.h"
 #include "game/ui/UiElements.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "game/ui/HUDControl.h"
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "game/core/text/LocalizationManager.h"
-#include "game/scene/GameplayDirector.h"
+#include "game/round/GameplayDirector.h"
 #include "game/ui/Frontend.h"
 
 void HUDHintControl::OnInitialize() {

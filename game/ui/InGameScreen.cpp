@@ -9,7 +9,7 @@
 #include "game/core/settings/GameSettings.h"
 #include "game/core/text/LocalizationManager.h"
 #include "game/player/Player.h"
-#include "game/scene/GameplayDirector.h"
+#include "game/round/GameplayDirector.h"
 #include "game/ui/Frontend.h"
 #include "game/ui/HUDActionControls.h"
 #include "game/ui/HUDInteractionControl.h"
@@ -134,7 +134,7 @@ void InGameScreen::ShowHiddenControls() {
 void InGameScreen::ShowPauseMenu() {
     if (!m_Frontend) return;
     if (IsGamepad()) {
-        m_Frontend->Show<NintendoPauseView>();
+        m_Frontend->Show<GamepadPauseView>();
         return;
     }
     const bool desktop = !world().headless() && world().platform().controller() != "touch";

@@ -5,7 +5,7 @@
 #include "engine/data/Fields.h"
 #include "game/core/Extensions.h"
 #include "game/core/settings/UserSettings.h"
-#include "game/scene/GameplayDirector.h"
+#include "game/round/GameplayDirector.h"
 
 namespace {
 // A slider set to what it showed has not been moved.

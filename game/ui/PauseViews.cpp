@@ -7,8 +7,8 @@
 #include "game/core/settings/SettingsManager.h"
 #include "game/core/settings/UserSettings.h"
 #include "game/player/Player.h"
-#include "game/scene/GameScene.h"
-#include "game/scene/GameplayDirector.h"
+#include "game/flow/GameScene.h"
+#include "game/round/GameplayDirector.h"
 #include "game/ui/Frontend.h"
 #include "game/ui/UiElements.h"
 
@@ -240,22 +240,22 @@ void StandalonePauseView::State(engine::Fields& f) {
     f.Field("m_InputLockTime", m_InputLockTime);
 }
 
-void NintendoPauseView::OnInitialize() {
+void GamepadPauseView::OnInitialize() {
     FindElements("HorizontalLookSensitivity", "VerticalLookSensitivity", true);
 }
 
-void NintendoPauseView::OnOpen() {
+void GamepadPauseView::OnOpen() {
     BasePauseView::OnOpen();
     ShowAssistantValues();
     FocusMusic();
 }
 
-void NintendoPauseView::OnResetToDefault() {
+void GamepadPauseView::OnResetToDefault() {
     ShowAssistantValues();
     FocusMusic();
 }
 
-void NintendoPauseView::OnUpdate() {
+void GamepadPauseView::OnUpdate() {
     if (world().input().GetButtonUp(m_CancelButton)) {
         Close();
         return;
@@ -263,7 +263,7 @@ void NintendoPauseView::OnUpdate() {
     if (IsGamepad()) KeepFocus();
 }
 
-void NintendoPauseView::OnClose() {
+void GamepadPauseView::OnClose() {
     BasePauseView::OnClose();
     StoreAssistantValues();
 }

@@ -88,7 +88,7 @@ private:
     float m_InputLockTime = 0;
 };
 
-class NintendoPauseView final : public BasePauseView {
+class GamepadPauseView final : public BasePauseView {
 public:
     void OnUpdate() override;
 

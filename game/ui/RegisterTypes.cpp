@@ -2,7 +2,7 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/ui/DataCall.h"
 #include "game/ui/Captions.h"
-#include "game/ui/ConsoleViews.h"
+#include "game/ui/GamepadViews.h"
 #include "game/ui/FadingView.h"
 #include "game/ui/Frontend.h"
 #include "game/ui/GameOptionsView.h"
@@ -31,7 +31,7 @@ void RegisterGameUiTypes(engine::ComponentRegistry& registry) {
     registry.Add<TutorialView>("TutorialView");
     registry.Add<PauseView>("PauseView");
     registry.Add<StandalonePauseView>("StandalonePauseView");
-    registry.Add<NintendoPauseView>("NintendoPauseView");
+    registry.Add<GamepadPauseView>("NintendoPauseView");
     registry.Add<InGameScreen>("InGameScreen");
     registry.Add<HUDHintControl>("HUDHintControl");
     registry.Add<HUDInteractionControl>("HUDInteractionControl");
@@ -47,12 +47,12 @@ void RegisterGameUiTypes(engine::ComponentRegistry& registry) {
     registry.Add<GameOptionsView>("GameOptionsView");
     registry.Add<RateUsView>("RateUsView");
     registry.Add<StartScreen>("StartScreen");
-    registry.Add<VRN_UIFade>("VRN_UIFade");
-    registry.Add<NintendoMainMenuView>("NintendoMainMenuView");
-    registry.Add<NintendoModeSelectionView>("NintendoModeSelectionView");
-    registry.Add<NintendoDifficultyView>("NintendoDifficultyView");
-    registry.Add<NintendoStartScreen>("NintendoStartScreen");
-    registry.Add<NintendoLoadingScreen>("NintendoLoadingScreen");
+    registry.Add<UIFade>("VRN_UIFade");
+    registry.Add<GamepadMainMenuView>("NintendoMainMenuView");
+    registry.Add<GamepadModeSelectionView>("NintendoModeSelectionView");
+    registry.Add<GamepadDifficultyView>("NintendoDifficultyView");
+    registry.Add<GamepadStartScreen>("NintendoStartScreen");
+    registry.Add<GamepadLoadingScreen>("NintendoLoadingScreen");
 
     // What buttons of the level data may call.
     static const bool operations = [] {
@@ -69,14 +69,14 @@ void RegisterGameUiTypes(engine::ComponentRegistry& registry) {
         ops.Add<static_cast<void (StartScreen::*)()>(&StartScreen::StartGame)>("StartScreen", "StartGame");
         ops.Add<&RateUsView::Postpone>("RateUsView", "Postpone");
         ops.Add<&RateUsView::RateUs>("RateUsView", "RateUs");
-        ops.Add<&NintendoStartScreen::StartGame>("NintendoStartScreen", "StartGame");
-        ops.Add<&NintendoStartScreen::ExitGame>("NintendoStartScreen", "ExitGame");
-        ops.Add<&NintendoStartScreen::PlaySelectSound>("NintendoStartScreen", "PlaySelectSound");
-        ops.Add<&NintendoLoadingScreen::BtnApp>("NintendoLoadingScreen", "BtnApp");
+        ops.Add<&GamepadStartScreen::StartGame>("NintendoStartScreen", "StartGame");
+        ops.Add<&GamepadStartScreen::ExitGame>("NintendoStartScreen", "ExitGame");
+        ops.Add<&GamepadStartScreen::PlaySelectSound>("NintendoStartScreen", "PlaySelectSound");
+        ops.Add<&GamepadLoadingScreen::BtnApp>("NintendoLoadingScreen", "BtnApp");
         for (const char* view :
              {"NintendoMainMenuView", "NintendoModeSelectionView", "NintendoDifficultyView"}) {
-            ops.Add<&NintendoBaseView::Next>(view, "Next");
-            ops.Add<&NintendoBaseView::Back>(view, "Back");
+            ops.Add<&GamepadBaseView::Next>(view, "Next");
+            ops.Add<&GamepadBaseView::Back>(view, "Back");
         }
         return true;
     }();

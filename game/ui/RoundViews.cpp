@@ -4,7 +4,7 @@
 
 #include "game/core/Extensions.h"
 #include "game/core/text/LocalizationManager.h"
-#include "game/scene/GameplayDirector.h"
+#include "game/round/GameplayDirector.h"
 #include "game/ui/Frontend.h"
 #include "game/ui/UiElements.h"
 

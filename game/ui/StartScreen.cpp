@@ -7,7 +7,7 @@
 #include "engine/scene/SceneManager.h"
 #include "game/core/settings/SettingsManager.h"
 #include "game/core/settings/UserSettings.h"
-#include "game/scene/VRN_LoadingScreen.h"
+#include "game/flow/SceneLoadingScreen.h"
 #include "game/ui/Frontend.h"
 #include "game/ui/GameOptionsView.h"
 #include "game/ui/UiElements.h"
@@ -17,16 +17,16 @@ namespace {
 constexpr const char* kStorePage = "market://details?id=com.studio.horror";
 } // namespace
 
-void VRN_UIFade::Awake() {
+void UIFade::Awake() {
     m_Group = GetComponent<engine::ui::CanvasGroup>();
 }
 
-float VRN_UIFade::Alpha() const {
+float UIFade::Alpha() const {
     const engine::ui::CanvasGroup* g = m_Group.Get();
     return g ? g->alpha : 0.f;
 }
 
-void VRN_UIFade::OnUpdate() {
+void UIFade::OnUpdate() {
     engine::ui::CanvasGroup* g = m_Group.Get();
     if (!g) return;
     // Real time: the overlay also runs over a paused game.
@@ -35,13 +35,13 @@ void VRN_UIFade::OnUpdate() {
     if (TextOut) g->alpha = std::max(0.f, g->alpha - step);
 }
 
-void VRN_UIFade::Reflect(engine::Fields& f) {
+void UIFade::Reflect(engine::Fields& f) {
     BaseBehaviour::Reflect(f);
     f.Field("TextIn", TextIn);
     f.Field("TextOut", TextOut);
 }
 
-void VRN_UIFade::State(engine::Fields& f) {
+void UIFade::State(engine::Fields& f) {
     BaseBehaviour::State(f);
     float alpha = Alpha();
     f.Field("Alpha", alpha);
@@ -50,7 +50,7 @@ void VRN_UIFade::State(engine::Fields& f) {
 void StartScreen::Initialize(Frontend* frontend) {
     m_Frontend = frontend;
     m_Audio = GetComponent<engine::audio::AudioSource>();
-    m_BlackGUI = GetComponentInChildren<VRN_UIFade>(true);
+    m_BlackGUI = GetComponentInChildren<UIFade>(true);
     m_FadeOutMusic = false;
     m_FadeInMusic = true;
     UserSettings::ResetDifficulties(world());
@@ -119,7 +119,7 @@ void StartScreen::StartGame() {
 
 void StartScreen::StartGame(const std::string& levelToPlay) {
     m_FadeInMusic = false;
-    if (VRN_UIFade* fade = m_BlackGUI.Get()) {
+    if (UIFade* fade = m_BlackGUI.Get()) {
         fade->TextOut = false;
         fade->TextIn = true;
     }
@@ -127,7 +127,7 @@ void StartScreen::StartGame(const std::string& levelToPlay) {
         engine::log::Error(world(), gameObject().GetPath() + ": StartScreen has no loading screen");
         return;
     }
-    VRN_LoadingScreen::LoadScene(world(), levelToPlay, *m_LoadingPrefab.Get(), gameObject().scene()->name());
+    SceneLoadingScreen::LoadScene(world(), levelToPlay, *m_LoadingPrefab.Get(), gameObject().scene()->name());
 }
 
 void StartScreen::Reflect(engine::Fields& f) {

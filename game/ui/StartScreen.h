@@ -13,7 +13,7 @@
 #include "game/ui/View.h"
 
 // A full-screen black group that darkens while TextIn is on and clears while TextOut is on.
-class VRN_UIFade final : public BaseBehaviour {
+class UIFade final : public BaseBehaviour {
 public:
     static constexpr float kSpeed = 1.5f; // alpha per second
     bool TextIn = false;
@@ -60,7 +60,7 @@ private:
     bool m_IsInitialized = false;
     engine::Ref<engine::audio::AudioSource> m_Audio;
     Frontend* m_Frontend = nullptr;
-    engine::Ref<VRN_UIFade> m_BlackGUI;
+    engine::Ref<UIFade> m_BlackGUI;
 };
 
 class RateUsView final : public View {

@@ -1,9 +1,9 @@
 #include "game/world/AIScriptScaryObject.h"
 
 #include "game/agents/NPC.h"
-#include "game/scene/GameplayDirector.h"
-#include "game/scene/SpawnManager.h"
-#include "game/scene/SpawnPoints.h"
+#include "game/round/GameplayDirector.h"
+#include "game/round/SpawnManager.h"
+#include "game/round/SpawnPoints.h"
 
 void AIScriptScaryObject::Reflect(engine::Fields& f) {
     ScaryObject::Reflect(f);

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/player/Player.h"
-#include "game/scene/GameplayDirector.h"
+#include "game/round/GameplayDirector.h"
 
 void AnimatedShiningObject::Reflect(engine::Fields& f) {
     BaseBehaviour::Reflect(f);

@@ -3,7 +3,7 @@
 // per cooldown.
 #include "engine/anim/Animator.h"
 #include "game/core/BaseBehaviour.h"
-#include "game/scene/IScene.h"
+#include "game/core/IScene.h"
 
 class AnimatedShiningObject : public BaseBehaviour, public IGameplayObject {
 public:

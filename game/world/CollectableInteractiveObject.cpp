@@ -5,8 +5,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Queries.h"
 #include "game/player/Player.h"
-#include "game/player/VRN_WeaponsManager.h"
-#include "game/scene/SpawnPoints.h"
+#include "game/player/WeaponsManager.h"
+#include "game/round/SpawnPoints.h"
 #include "game/world/AnimatedShiningObject.h"
 
 void CollectableInteractiveObject::Reflect(engine::Fields& f) {
@@ -120,7 +120,7 @@ bool AmmoInteractiveObject::OnCanInteract(Agent* agent) {
 
 void AmmoInteractiveObject::OnTake(Player* player) {
     SetActive(false);
-    if (VRN_WeaponsManager* weapons = player ? player->WeaponManager() : nullptr)
+    if (WeaponsManager* weapons = player ? player->WeaponManager() : nullptr)
         weapons->AddAmmos(std::max(1, m_RefillAmmount), true);
 }
 
@@ -131,7 +131,7 @@ void WeaponInteractiveObject::Reflect(engine::Fields& f) {
 
 void WeaponInteractiveObject::OnTake(Player* player) {
     SetActive(false);
-    if (VRN_WeaponsManager* weapons = player ? player->WeaponManager() : nullptr) {
+    if (WeaponsManager* weapons = player ? player->WeaponManager() : nullptr) {
         weapons->SetWeapon(m_WeaponTarget.Get());
         weapons->DrawGun();
     }
@@ -141,7 +141,7 @@ void WeaponInteractiveObject::OnDrop(Player* player) {
     if (engine::physics::Rigidbody* body = Body()) body->SetKinematic(false);
     if (engine::Transform* camera = player ? player->Camera() : nullptr) SetPosition(camera->position());
     SetActive(true);
-    if (VRN_WeaponsManager* weapons = player ? player->WeaponManager() : nullptr)
+    if (WeaponsManager* weapons = player ? player->WeaponManager() : nullptr)
         weapons->gun_Putdown(false, true);
     CollectableInteractiveObject::OnDrop(player);
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/core/BaseBehaviour.h"
-#include "game/scene/IScene.h"
+#include "game/core/IScene.h"
 #include "game/world/IHidingPlace.h"
 
 namespace engine::physics {

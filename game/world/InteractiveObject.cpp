@@ -4,8 +4,8 @@
 #include "game/core/bus/Messages.h"
 #include "game/core/text/LocalizationManager.h"
 #include "game/player/Player.h"
-#include "game/scene/AudioManager.h"
-#include "game/scene/GameplayDirector.h"
+#include "game/round/AudioManager.h"
+#include "game/round/GameplayDirector.h"
 #include "game/world/IPlayerItem.h"
 
 void InteractiveObject::Reflect(engine::Fields& f) {

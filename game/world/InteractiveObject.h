@@ -10,7 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/data/Asset.h"
 #include "game/core/BaseBehaviour.h"
-#include "game/scene/IScene.h"
+#include "game/core/IScene.h"
 #include "game/world/IAttractivePoint.h"
 
 class Agent;

@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Queries.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/bus/Messages.h"
-#include "game/scene/AudioManager.h"
-#include "game/scene/GameplayDirector.h"
+#include "game/round/AudioManager.h"
+#include "game/round/GameplayDirector.h"
 
 void NoiseMakingItem::Reflect(engine::Fields& f) {
     BaseBehaviour::Reflect(f);

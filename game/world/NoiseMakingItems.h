@@ -4,7 +4,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/data/Asset.h"
 #include "game/core/BaseBehaviour.h"
-#include "game/scene/IScene.h"
+#include "game/core/IScene.h"
 #include "game/world/IAttractivePoint.h"
 
 namespace engine::physics {

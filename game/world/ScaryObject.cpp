@@ -3,9 +3,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "game/player/Player.h"
-#include "game/scene/AudioManager.h"
-#include "game/scene/GameplayDirector.h"
-#include "game/scene/ScaryObjectManager.h"
+#include "game/round/AudioManager.h"
+#include "game/round/GameplayDirector.h"
+#include "game/round/ScaryObjectManager.h"
 #include "game/world/Zones.h"
 
 namespace {

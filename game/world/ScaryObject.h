@@ -10,7 +10,7 @@
 #include "game/core/BaseBehaviour.h"
 #include "game/core/Ranges.h"
 #include "game/core/settings/GameSettings.h"
-#include "game/scene/IScene.h"
+#include "game/core/IScene.h"
 
 namespace engine::physics {
 class Collider;

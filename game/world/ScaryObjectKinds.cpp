@@ -7,7 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/player/Player.h"
-#include "game/scene/GameplayDirector.h"
+#include "game/round/GameplayDirector.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 #include "game/world/InteractiveObject.h"
 #include "game/world/NoiseMakingItems.h"

@@ -2,11 +2,11 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/physics/Collider.h"
 #include "game/core/bus/Messages.h"
 #include "game/player/Player.h"
-#include "game/scene/GameplayDirector.h"
+#include "game/round/GameplayDirector.h"
 
 using engine::Vec3;
 
@@ -34,7 +34,7 @@ void Trap::State(engine::Fields& f) {
 }
 
 GameplayDirector* Trap::GetGameplayDirector() const {
-    return m_Drirector.Get();
+    return m_Director.Get();
 }
 
 Player* Trap::Victim() const {
@@ -42,7 +42,7 @@ Player* Trap::Victim() const {
 }
 
 void Trap::Initialize(GameplayDirector* director) {
-    m_Drirector = director;
+    m_Director = director;
     m_Animator = GetComponentInChildren<engine::anim::Animator>(true);
     if (engine::anim::Animator* a = m_Animator.Get()) m_AnimParamID = a->ParameterId("activate");
     m_IsInitialized = true;

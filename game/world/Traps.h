@@ -10,8 +10,8 @@
 #include "engine/routine/Routine.h"
 #include "game/core/BaseBehaviour.h"
 #include "game/core/Cache.h"
-#include "game/scene/GameplayManager.h"
-#include "game/scene/IScene.h"
+#include "game/round/GameplayManager.h"
+#include "game/core/IScene.h"
 #include "game/world/IAttractivePoint.h"
 
 namespace engine::anim {
@@ -73,7 +73,7 @@ private:
     std::string m_TrapID = "trap";
     double m_EndTime = 0;
     engine::Ref<Player> m_Player;
-    engine::Ref<GameplayDirector> m_Drirector;
+    engine::Ref<GameplayDirector> m_Director;
     ReturnToCacheDelegate m_ReturnToCache;
     engine::Ref<engine::audio::AudioSource> m_Audio;
     engine::Ref<engine::anim::Animator> m_Animator;

@@ -5,11 +5,11 @@
 #include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
 #include "game/agents/Enemy.h"
-#include "game/agents/VRN_AIZombieStateMachine.h"
+#include "game/agents/EnemyStateMachine.h"
 #include "game/core/bus/Messages.h"
 #include "game/core/settings/GameSettings.h"
 #include "game/core/settings/UserSettings.h"
-#include "game/scene/GameplayDirector.h"
+#include "game/round/GameplayDirector.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 
 const engine::EnumInfo& DescribeEnum(EHintZone) {
@@ -155,7 +155,7 @@ void KillZone::OnLeverActivated(engine::Object* sender, const MessagePayload&) {
         return;
     Enemy* enemy = m_EnemyInside.Get();
     if (!enemy) return;
-    if (VRN_AIZombieStateMachine* m = enemy->StateMachine()) m->Kill();
+    if (EnemyStateMachine* m = enemy->StateMachine()) m->Kill();
 }
 
 // Hanging bodies
@@ -214,7 +214,7 @@ void DifficultyControlledItem::Reflect(engine::Fields& f) {
 
 void DifficultyControlledItem::OnInitialized() {
     const GameplayDirector* d = m_Director.Get();
-    const DificultySettings* settings = d ? d->Difficulty() : nullptr;
+    const DifficultySettings* settings = d ? d->Difficulty() : nullptr;
     const EDifficulty difficulty = settings ? settings->Type : EDifficulty::Practice;
     if ((d && d->IsExtraLocks) || difficulty == EDifficulty::Practice) return;
     SetActive(static_cast<int>(difficulty) >= static_cast<int>(m_MinDifficulty));

@@ -7,7 +7,7 @@
 #include "game/core/BaseBehaviour.h"
 #include "game/core/Enums.h"
 #include "game/core/bus/MessagePayload.h"
-#include "game/scene/IScene.h"
+#include "game/core/IScene.h"
 
 namespace engine::anim {
 class Animator;

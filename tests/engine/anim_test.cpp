@@ -8,7 +8,7 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneBuilder.h"
 #include "engine/scene/SceneManager.h"

@@ -8,7 +8,7 @@
 #include "engine/audio_support.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/scene/SceneManager.h"
 
 using namespace engine;

@@ -4,7 +4,7 @@
 #include "engine/audio_support.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"

@@ -6,7 +6,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio_support.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/data/Assets.h"
 #include "engine/scene/SceneManager.h"
 

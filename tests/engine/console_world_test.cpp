@@ -7,7 +7,7 @@
 #include "engine/console/Console.h"
 #include "engine/console/EngineCommands.h"
 #include "engine/console/WorldState.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/trace/Trace.h"

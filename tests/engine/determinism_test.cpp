@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"

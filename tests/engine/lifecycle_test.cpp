@@ -1,7 +1,7 @@
 // The frame order, activation and destruction rules of the world.
 #include <gtest/gtest.h>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "support/Recorder.h"
 
 using engine::GameObject;

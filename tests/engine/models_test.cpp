@@ -4,7 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/MeshRenderer.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/physics/CharacterBody.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joints.h"

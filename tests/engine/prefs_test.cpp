@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/prefs/Preferences.h"
 
 namespace fs = std::filesystem;

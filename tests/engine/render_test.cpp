@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/Light.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 
 using engine::Routine;
 using engine::World;

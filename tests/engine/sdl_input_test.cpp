@@ -1,7 +1,7 @@
 // SDL events into the game's named buttons and axes, the touch controls' feeds and widget presses.
 #include <gtest/gtest.h>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/detail/SdlInput.h"
 #include "engine/render/Gpu.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/data/SceneBuilder.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"

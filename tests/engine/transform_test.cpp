@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 
 using engine::Mat4;
 using engine::Quat;

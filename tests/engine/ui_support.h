@@ -5,7 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/input/Input.h"
 #include "engine/trace/Trace.h"
 #include "engine/ui/Button.h"

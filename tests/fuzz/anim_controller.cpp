@@ -6,7 +6,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "fuzz/support/FuzzSupport.h"
 
 namespace {

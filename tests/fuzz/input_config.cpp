@@ -1,7 +1,7 @@
 // The input mapping (Project/input.json): named buttons and axes over keys, mouse and gamepad.
 #include <string>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/input/Input.h"
 #include "fuzz/support/FuzzSupport.h"
 

@@ -1,7 +1,7 @@
 // Input scripts (the program's --input): timed presses, axes, sticks and UI actions by name.
 #include <string>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/input/Input.h"
 #include "fuzz/support/FuzzSupport.h"
 

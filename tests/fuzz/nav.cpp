@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/nav/NavQuery.h"
 #include "engine/nav/NavWorld.h"
 #include "fuzz/support/FuzzSupport.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/data/Prefab.h"
 #include "engine/data/SceneBuilder.h"
 #include "fuzz/support/FuzzSupport.h"

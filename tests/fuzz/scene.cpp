@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/data/SceneBuilder.h"
 #include "fuzz/support/FuzzSupport.h"
 

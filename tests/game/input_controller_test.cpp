@@ -5,7 +5,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/data/SceneBuilder.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Preferences.h"
@@ -14,7 +14,7 @@
 #include "game/core/settings/UserSettings.h"
 #include "game/player/InputController.h"
 #include "game/player/InputUtils.h"
-#include "game/player/JoystickSuportedItem.h"
+#include "game/player/JoystickSupportedItem.h"
 
 using engine::Vec2;
 using engine::touch::Listener;
@@ -271,7 +271,7 @@ TEST(InputController, TinyStoredSensitivityIsNotTakenForNone) {
     std::filesystem::remove(file);
 }
 
-TEST(JoystickSuportedItem, TheTouchFlagWinsAndOtherFamiliesHide) {
+TEST(JoystickSupportedItem, TheTouchFlagWinsAndOtherFamiliesHide) {
     struct Case {
         const char* flags;
         bool active;

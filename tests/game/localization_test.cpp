@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneBuilder.h"
 #include "engine/platform/Platform.h"
@@ -232,7 +232,7 @@ TEST_F(ContentTextsTest, EveryTextIdOfTheSettingsExistsInEveryLanguage) {
     const GameSettings& s = SettingsManager::Instance(world).GameSettings();
     ASSERT_TRUE(SettingsManager::Instance(world).IsLoaded()) << SettingsManager::Instance(world).LoadError();
     std::set<int> ids = {s.Texts.StartTextID, s.Texts.RespawnTextID, s.Texts.EnemyKnockedDownTextID};
-    for (const DificultySettings& d : s.Dificulties)
+    for (const DifficultySettings& d : s.Difficulties)
         ids.insert({d.LabelID, d.DescriptionID});
     for (const MessageSettings& m : s.Messages)
         ids.insert(m.TextID);

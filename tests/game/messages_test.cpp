@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/trace/Trace.h"
 #include "game/core/Enums.h"
 #include "game/core/bus/Messages.h"

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Preferences.h"
@@ -12,9 +12,9 @@
 #include "engine/ui/Graphic.h"
 #include "game/core/BaseBehaviour.h"
 #include "game/core/bus/Messages.h"
-#include "game/scene/GameScene.h"
-#include "game/scene/IScene.h"
-#include "game/scene/VRN_LoadingScreen.h"
+#include "game/flow/GameScene.h"
+#include "game/core/IScene.h"
+#include "game/flow/SceneLoadingScreen.h"
 
 namespace {
 
@@ -63,8 +63,8 @@ struct LifecycleTest : ::testing::Test {
     void TearDown() override { g_Log = nullptr; }
 };
 
-VRN_LoadingScreen* Screen(const engine::World& world) {
-    return VRN_LoadingScreen::instance(world);
+SceneLoadingScreen* Screen(const engine::World& world) {
+    return SceneLoadingScreen::instance(world);
 }
 
 } // namespace
@@ -99,8 +99,8 @@ TEST_F(LifecycleTest, TheLoadingScreenCoversBeforeTheNewSceneActivatesThenStarts
     EXPECT_LE(frames, 86);
 
     // A second load reuses the same loading screen object.
-    VRN_LoadingScreen* first = Screen(world);
-    VRN_LoadingScreen::LoadScene("Game", Screen(world)->gameObject(), "Game");
+    SceneLoadingScreen* first = Screen(world);
+    SceneLoadingScreen::LoadScene("Game", Screen(world)->gameObject(), "Game");
     EXPECT_EQ(Screen(world), first);
     EXPECT_TRUE(Screen(world)->gameObject().activeSelf());
     log.clear();
@@ -108,7 +108,7 @@ TEST_F(LifecycleTest, TheLoadingScreenCoversBeforeTheNewSceneActivatesThenStarts
         world.Frame(0.02f);
     EXPECT_EQ(log, (std::vector<std::string>{"director.init", "frontend.init", "director.start",
                                              "frontend.start"}));
-    std::vector<VRN_LoadingScreen*> screens;
+    std::vector<SceneLoadingScreen*> screens;
     world.FindObjectsOfType(screens, true);
     EXPECT_EQ(screens.size(), 1u);
     world.scenes().UnloadAll();

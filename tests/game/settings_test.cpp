@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/data/Assets.h"
 #include "game/core/settings/SettingsManager.h"
 
@@ -37,14 +37,14 @@ TEST(Settings, ContentAssetIsCompleteAndLoadedOnce) {
 
     EXPECT_GT(s.Attempts, 0);
     for (EDifficulty d : {EDifficulty::Practice, EDifficulty::Easy, EDifficulty::Normal, EDifficulty::Hard}) {
-        const DificultySettings* record = s.GetDificultySettings(d);
+        const DifficultySettings* record = s.GetDifficultySettings(d);
         ASSERT_NE(record, nullptr) << engine::EnumName(d);
         EXPECT_NE(record->LabelID, 0);
         EXPECT_NE(record->DescriptionID, 0);
         EXPECT_GE(record->CrackingFloorChance, 0.f);
         EXPECT_LE(record->CrackingFloorChance, 1.f);
     }
-    EXPECT_EQ(s.GetDificultySettings(EDifficulty::DEBUG), nullptr);
+    EXPECT_EQ(s.GetDifficultySettings(EDifficulty::DEBUG), nullptr);
     for (EActivationType t : {EActivationType::Immediate, EActivationType::Often, EActivationType::Normal,
                               EActivationType::Rare}) {
         int records = 0;
@@ -87,11 +87,11 @@ TEST(Settings, RecordsAreFoundByTypeAndTheFirstWins) {
     } difficulties[] = {
         {EDifficulty::Practice, 1}, {EDifficulty::Easy, 3}, {EDifficulty::Normal, 5}, {EDifficulty::Hard, 7}};
     for (const auto& c : difficulties) {
-        const DificultySettings* d = s.GetDificultySettings(c.type);
+        const DifficultySettings* d = s.GetDifficultySettings(c.type);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->LabelID, c.label) << engine::EnumName(c.type);
     }
-    EXPECT_EQ(s.GetDificultySettings(EDifficulty::DEBUG), nullptr);
+    EXPECT_EQ(s.GetDifficultySettings(EDifficulty::DEBUG), nullptr);
 
     const struct {
         EActivationType type;
@@ -118,7 +118,7 @@ TEST(Settings, FieldsMissingFromTheFileKeepTheirDefaults) {
     const GameSettings s = LoadFixture(world, "Lookups");
 
     EXPECT_EQ(s.Attempts, 5);
-    EXPECT_EQ(s.GetDificultySettings(EDifficulty::Normal)->EnemyRespawnTime, 60);
+    EXPECT_EQ(s.GetDifficultySettings(EDifficulty::Normal)->EnemyRespawnTime, 60);
     EXPECT_EQ(s.InteractiveObjects.ScanDistance, 3.f);
     EXPECT_EQ(s.InteractiveObjects.InteractiveDistance, 2.f);
     EXPECT_EQ(s.InteractiveObjects.PickupZoneDistance, 1.5f);
@@ -167,7 +167,7 @@ TEST(Settings, BadFilesFailNamingTheFileAndTheField) {
             EXPECT_NE(error.find(m), std::string::npos) << c.file << ": " << error;
         // Nothing half-loaded is handed out.
         EXPECT_EQ(s.Attempts, 5) << c.file;
-        EXPECT_TRUE(s.Dificulties.empty()) << c.file;
+        EXPECT_TRUE(s.Difficulties.empty()) << c.file;
     }
 }
 
@@ -178,8 +178,8 @@ TEST(Settings, AMissingAssetLeavesEmptySettingsAndIsAContentError) {
     SettingsManager::Instance(world);
     EXPECT_FALSE(manager.IsLoaded());
     EXPECT_NE(manager.LoadError().find("GameSettings.json"), std::string::npos) << manager.LoadError();
-    EXPECT_TRUE(manager.GameSettings().Dificulties.empty());
-    EXPECT_EQ(manager.GameSettings().GetDificultySettings(EDifficulty::Easy), nullptr);
+    EXPECT_TRUE(manager.GameSettings().Difficulties.empty());
+    EXPECT_EQ(manager.GameSettings().GetDifficultySettings(EDifficulty::Easy), nullptr);
     EXPECT_EQ(world.contentError(), manager.LoadError());
     SettingsManager::ForgetLoaded();
 }

@@ -5,7 +5,7 @@
 #include <memory>
 #include <set>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "game/core/Cache.h"
 #include "game/core/Extensions.h"
 #include "game/core/Ranges.h"

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/trace/Trace.h"
@@ -18,7 +18,7 @@
 #include "game/core/Ranges.h"
 #include "game/core/bus/Messages.h"
 #include "game/core/settings/UserSettings.h"
-#include "game/scene/VRN_LoadingScreen.h"
+#include "game/flow/SceneLoadingScreen.h"
 
 namespace {
 
@@ -108,8 +108,8 @@ TEST(TwoWorlds, SteppedSideBySideTheyDoNotDisturbEachOther) {
     ASSERT_NE(other.world.scenes().FindLoaded("Game"), nullptr);
     ASSERT_TRUE(Messages::Exists(game.world) && Messages::Exists(other.world));
     EXPECT_NE(Messages::In(game.world), Messages::In(other.world));
-    ASSERT_TRUE(VRN_LoadingScreen::instance(game.world) && VRN_LoadingScreen::instance(other.world));
-    EXPECT_EQ(&VRN_LoadingScreen::instance(other.world)->world(), &other.world);
+    ASSERT_TRUE(SceneLoadingScreen::instance(game.world) && SceneLoadingScreen::instance(other.world));
+    EXPECT_EQ(&SceneLoadingScreen::instance(other.world)->world(), &other.world);
     // Each world's messages and log lines are in its own trace only.
     EXPECT_NE(gameAlone.find(R"("sender":"roller")"), std::string::npos);
     EXPECT_EQ(gameAlone.find(R"("sender":"Scene/dice")"), std::string::npos);

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/prefs/Preferences.h"
 #include "game/core/settings/UserSettings.h"
 

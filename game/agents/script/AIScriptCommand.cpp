@@ -2,8 +2,8 @@
 
 #include "engine/nav/NavAgent.h"
 #include "game/agents/NPC.h"
-#include "game/scene/AudioManager.h"
-#include "game/scene/GameplayDirector.h"
+#include "game/round/AudioManager.h"
+#include "game/round/GameplayDirector.h"
 
 const ScriptAnimParams AIScriptCommand::kNoParams{};
 

@@ -1,6 +1,6 @@
 #include "game/agents/script/AIScriptCommandData.h"
 
-#include "game/scene/SpawnPoints.h"
+#include "game/round/SpawnPoints.h"
 #include "game/world/InteractiveObject.h"
 
 const engine::EnumInfo& DescribeEnum(ECommandType) {

@@ -5,7 +5,7 @@
 #include "game/agents/script/PoseCommands.h"
 #include "game/agents/script/SceneCommands.h"
 #include "game/agents/script/WaitCommand.h"
-#include "game/scene/SpawnPoints.h"
+#include "game/round/SpawnPoints.h"
 
 AIScriptCommandManager::AIScriptCommandManager() {
     m_CommandData.reserve(kQueueCapacity);

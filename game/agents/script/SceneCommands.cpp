@@ -1,10 +1,10 @@
 #include "game/agents/script/SceneCommands.h"
 
 #include "game/agents/NPC.h"
-#include "game/scene/GameplayDirector.h"
-#include "game/scene/GameplayEffect.h"
-#include "game/scene/SpawnManager.h"
-#include "game/scene/SpawnPoints.h"
+#include "game/round/GameplayDirector.h"
+#include "game/round/GameplayEffect.h"
+#include "game/round/SpawnManager.h"
+#include "game/round/SpawnPoints.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 
 namespace {

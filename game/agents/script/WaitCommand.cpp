@@ -3,7 +3,7 @@
 #include "game/agents/NPC.h"
 #include "game/core/Ranges.h"
 #include "game/player/Player.h"
-#include "game/scene/GameplayDirector.h"
+#include "game/round/GameplayDirector.h"
 
 using engine::Vec3;
 

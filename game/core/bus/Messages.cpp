@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/trace/Trace.h"
 
 struct Messages::OwnIds {

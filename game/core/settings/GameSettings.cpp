@@ -6,7 +6,7 @@ const engine::EnumInfo& DescribeEnum(EActivationType) {
     return info;
 }
 
-void DificultySettings::Reflect(engine::Fields& f) {
+void DifficultySettings::Reflect(engine::Fields& f) {
     f.Field("Type", Type);
     f.Field("LabelID", LabelID);
     f.Field("DescriptionID", DescriptionID);
@@ -90,7 +90,7 @@ void TutorialSettings::Reflect(engine::Fields& f) {
 
 void GameSettings::Reflect(engine::Fields& f) {
     f.Field("Attempts", Attempts);
-    f.Field("Dificulties", Dificulties);
+    f.Field("Dificulties", Difficulties);
     f.Field("ScaryActivations", ScaryActivations);
     f.Field("Texts", Texts);
     f.Field("Messages", Messages);
@@ -101,8 +101,8 @@ void GameSettings::Reflect(engine::Fields& f) {
     f.Field("TutorialStandalone", TutorialStandalone);
 }
 
-const DificultySettings* GameSettings::GetDificultySettings(EDifficulty type) const {
-    for (const DificultySettings& d : Dificulties)
+const DifficultySettings* GameSettings::GetDifficultySettings(EDifficulty type) const {
+    for (const DifficultySettings& d : Difficulties)
         if (d.Type == type) return &d;
     return nullptr;
 }

@@ -13,7 +13,7 @@
 enum class EActivationType { Immediate = 0, Often = 1, Normal = 2, Rare = 3 };
 const engine::EnumInfo& DescribeEnum(EActivationType);
 
-struct DificultySettings {
+struct DifficultySettings {
     EDifficulty Type = EDifficulty::Practice;
     int LabelID = 0;               // text id of the difficulty's name
     int DescriptionID = 0;         // text id of its description; sentences end with a full stop
@@ -124,7 +124,7 @@ struct TutorialSettings {
 
 struct GameSettings {
     int Attempts = 5; // lives per round
-    std::vector<DificultySettings> Dificulties;
+    std::vector<DifficultySettings> Difficulties;
     std::vector<ScaryObjectActivation> ScaryActivations;
     TextsSettings Texts;
     std::vector<MessageSettings> Messages; // in delivery order
@@ -137,7 +137,7 @@ struct GameSettings {
     void Reflect(engine::Fields& f);
 
     // The first record of that difficulty; null when there is none.
-    const DificultySettings* GetDificultySettings(EDifficulty type) const;
+    const DifficultySettings* GetDifficultySettings(EDifficulty type) const;
     // The first record's cooldown for that type, in seconds; 0 when there is none.
     float GetScaryObjectReuseTime(EActivationType type) const;
     // The touch-pad record, whatever controller is in use.

@@ -1,7 +1,7 @@
 #include "game/core/settings/SettingsManager.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/data/Assets.h"
 
 namespace {
@@ -34,7 +34,7 @@ namespace {
 // A round cannot start without a record for each difficulty.
 bool HasEveryDifficulty(const ::GameSettings& loaded, const std::string& fileName, std::string& error) {
     for (EDifficulty type : kRequiredDifficulties) {
-        if (loaded.GetDificultySettings(type)) continue;
+        if (loaded.GetDifficultySettings(type)) continue;
         error = fileName + ": field 'Dificulties': no record for " + std::string(engine::EnumName(type));
         return false;
     }

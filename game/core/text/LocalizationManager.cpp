@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/data/Assets.h"
 #include "engine/platform/Platform.h"
 

@@ -2,7 +2,7 @@
 // A test level in code: three 10 x 10 rooms in a row along +x, walls between them with a doorway
 // each, the doorway cut out of the mesh by a door frame and bridged by a link on a door object.
 // Room 1 has a pillar in its middle; an unlinked island lies beyond room 3.
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/nav/NavGeometry.h"
 
 namespace navtest {

@@ -12,7 +12,7 @@
 #include "../round/RoundWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/agents/Enemy.h"
-#include "game/agents/VRN_AIZombieStateMachine.h"
+#include "game/agents/EnemyStateMachine.h"
 
 namespace enemy_test {
 
@@ -75,7 +75,7 @@ public:
     GameplayDirector* director() const { return world->FindObjectOfType<GameplayDirector>(true); }
     Player* player() const { return director()->GetPlayer(); }
     Enemy* enemy() const { return director()->GetSpawnManager()->GetEnemy(); }
-    VRN_AIZombieStateMachine* machine() const { return enemy()->StateMachine(); }
+    EnemyStateMachine* machine() const { return enemy()->StateMachine(); }
     AIStateType state() const { return machine()->CurrentStateType(); }
     template <class T>
     T* Get(std::string_view name) const {

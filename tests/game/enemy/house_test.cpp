@@ -2,14 +2,14 @@
 // navigation mesh and walking its patrol route.
 #include <gtest/gtest.h>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/scene/SceneManager.h"
 #include "game/agents/Enemy.h"
-#include "game/agents/VRN_AIZombieStateMachine.h"
+#include "game/agents/EnemyStateMachine.h"
 #include "game/core/settings/SettingsManager.h"
 #include "game/player/Player.h"
-#include "game/scene/GameplayDirector.h"
-#include "game/scene/SpawnManager.h"
+#include "game/round/GameplayDirector.h"
+#include "game/round/SpawnManager.h"
 
 TEST(House, TheEnemyIsSpawnedAndPatrols) {
     SettingsManager::ForgetLoaded();

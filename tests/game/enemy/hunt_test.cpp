@@ -4,7 +4,7 @@
 
 #include "EnemyWorld.h"
 #include "engine/nav/NavAgent.h"
-#include "game/agents/HuntStates.h"
+#include "game/agents/states/HuntStates.h"
 #include "game/core/bus/Messages.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 #include "game/world/HidingPlace.h"
@@ -27,8 +27,8 @@ struct Hunt {
         w.machine()->GetIsTauntReady(); // the first taunt is used up here
         w.PlaceEnemy({5, 0, 5}, {1, 0, 0});
     }
-    VRN_AIZombieState_TargetLost* search() const {
-        return w.enemy()->GetComponent<VRN_AIZombieState_TargetLost>();
+    TargetLostState* search() const {
+        return w.enemy()->GetComponent<TargetLostState>();
     }
     TrapsManager* traps() const { return w.director()->GetTrapsManager(); }
     HidingPlace* wardrobe() const { return w.Get<HidingPlace>("Wardrobe"); }
@@ -54,7 +54,7 @@ TEST(EnemyAttack, LeavingTheAttackBeforeTheBlowSparesThePlayer) {
     Hunt h;
     h.w.PlacePlayer({6.2f, 0.05f, 5});
     ASSERT_TRUE(h.w.StepUntil(1.f, [&] { return h.w.state() == AIStateType::Attack; }));
-    auto* attack = h.w.enemy()->GetComponent<VRN_AIZombieState_Attack>();
+    auto* attack = h.w.enemy()->GetComponent<AttackState>();
     ASSERT_TRUE(attack->IsKilling());
     h.w.enemy()->ClearTarget(); // back to Idle, as a scare or a teleport does
     EXPECT_FALSE(attack->IsKilling()) << "the blow is called off";

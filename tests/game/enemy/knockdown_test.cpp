@@ -49,7 +49,7 @@ struct Down {
 
 TEST(EnemyKnockDown, AKillLaysItDownForTheDifficultysTimeAndItRisesAlerted) {
     Down d;
-    VRN_AIZombieStateMachine* m = d.w.machine();
+    EnemyStateMachine* m = d.w.machine();
     ASSERT_EQ(m->BodyParts().size(), 5u);
     d.w.enemy()->Kill();
     EXPECT_FALSE(d.w.enemy()->IsAlive());
@@ -90,7 +90,7 @@ TEST(EnemyKnockDown, ASecondHitWhileDownStartsTheTimeAgain) {
 
 TEST(EnemyKnockDown, AHitWithoutABodyPartOnlyFlinchesUntilTheFirstBodyHit) {
     Down d;
-    VRN_AIZombieStateMachine* m = d.w.machine();
+    EnemyStateMachine* m = d.w.machine();
     m->TakeDamage({}, {0, 0, 6}, 10, nullptr, 0);
     EXPECT_EQ(m->BoneControl(), AIBoneControlType::Animated);
     EXPECT_TRUE(d.w.enemy()->IsAlive()) << "a flinch keeps the enemy's health";
@@ -105,7 +105,7 @@ TEST(EnemyKnockDown, AHitWithoutABodyPartOnlyFlinchesUntilTheFirstBodyHit) {
 
 TEST(EnemyKnockDown, LowerBodyDamageMakesItCrawlForGood) {
     Down d;
-    VRN_AIZombieStateMachine* m = d.w.machine();
+    EnemyStateMachine* m = d.w.machine();
     m->TakeDamage({}, {}, 50, d.Part("Lower Body"), 0);
     m->TakeDamage({}, {}, 45, d.Part("Lower Body"), 0);
     EXPECT_TRUE(m->isCrawling());
@@ -149,7 +149,7 @@ TEST(EnemyKnockDown, AnEnemyThatPlaysDeadNeverFallsAndGetsItsBodyBack) {
         ComponentOf(*FindNode(s, "Enemy"), "Animator")["controller"] = "Animation/EnemyDead";
     };
     Down d(o);
-    VRN_AIZombieStateMachine* m = d.w.machine();
+    EnemyStateMachine* m = d.w.machine();
     m->TakeDamage({}, {0, 0, 6}, 10, d.Part("Upper Body"), 0);
     EXPECT_FALSE(d.w.enemy()->IsAlive());
     EXPECT_TRUE(d.anim()->GetBool("Dead"));

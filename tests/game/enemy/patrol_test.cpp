@@ -4,7 +4,7 @@
 
 #include "EnemyWorld.h"
 #include "engine/nav/NavAgent.h"
-#include "game/agents/ZombieStates.h"
+#include "game/agents/states/ZombieStates.h"
 #include "game/core/settings/UserSettings.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 
@@ -95,7 +95,7 @@ TEST(EnemyPatrol, WaypointChoice) {
             ComponentOf(*FindNode(s, "Enemy"), "VRN_AIZombieStateMachine")["randomPatrol"] = c.random;
         }});
         w.UntilRunning();
-        VRN_AIZombieStateMachine* m = w.machine();
+        EnemyStateMachine* m = w.machine();
         for (size_t i = 0; i < c.expected.size(); ++i) {
             const Vec3 got = m->GetWaypointPosition(i > 0);
             const Vec3 want = c.expected[i] < 0 ? Vec3(0) : c.points[static_cast<size_t>(c.expected[i])];
@@ -118,7 +118,7 @@ TEST(EnemyPatrol, RandomPatrolNeverPicksTheSamePointTwiceInARow) {
                                        {"components", json::array({{{"type", "AIPatrolWaypoint"}}})}});
     }});
     w.UntilRunning();
-    VRN_AIZombieStateMachine* m = w.machine();
+    EnemyStateMachine* m = w.machine();
     Vec3 last = m->GetWaypointPosition(false);
     for (int i = 0; i < 20; ++i) {
         const Vec3 next = m->GetWaypointPosition(true);
@@ -131,7 +131,7 @@ TEST(EnemyTeleport, ForgetsEverythingAndLandsOnTheMesh) {
     EnemyWorld w({.scene = EnemyWorld::LongIdle});
     w.UntilRunning();
     Enemy* e = w.enemy();
-    VRN_AIZombieStateMachine* m = w.machine();
+    EnemyStateMachine* m = w.machine();
     m->AudioThreat.Set(AITargetType::Audio, nullptr, {15, 0, 5}, 10, 0);
     m->SetTarget(AITargetType::Audio, nullptr, {15, 0, 5}, 10);
     ASSERT_EQ(m->targetType(), AITargetType::Audio);
@@ -156,7 +156,7 @@ TEST(EnemyPatrol, TheDarkModesButcherPatrolsTheSameRoute) {
     HidePlayer(w);
     ASSERT_EQ(w.enemy()->gameObject().GetName(), "Butcher");
     ASSERT_NE(w.machine()->GetState(AIStateType::Patrol), nullptr);
-    EXPECT_NE(dynamic_cast<VRN_AIButcherState_Patrol*>(w.machine()->GetState(AIStateType::Patrol)), nullptr);
+    EXPECT_NE(dynamic_cast<ButcherPatrolState*>(w.machine()->GetState(AIStateType::Patrol)), nullptr);
     EXPECT_TRUE(w.StepUntil(30.f, [&] { return w.enemy()->Position().x > 12.f; }));
 }
 

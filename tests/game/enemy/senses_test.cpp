@@ -109,7 +109,7 @@ TEST(EnemyHearing, ANoiseAnywhereDrawsTheEnemyThereAndItSearchesOnArrival) {
     w.PlaceEnemy(kEnemyAt, kFacingX);
     auto* drop = w.Get<OpenableInteractiveObject>("Door2"); // any attractive point will do
     Messages::In(*w.world)->Send(MessageID::Noise::Appeared, drop);
-    VRN_AIZombieStateMachine* m = w.machine();
+    EnemyStateMachine* m = w.machine();
     EXPECT_EQ(m->AudioThreat.type, AITargetType::Audio);
     EXPECT_NEAR(m->AudioThreat.position.x, 20, 0.5f);
     w.Frames(1);
@@ -162,7 +162,7 @@ TEST(EnemyMachine, AStateTheEnemyLacksRunsIdleUnderTheAskedType) {
 TEST(EnemyMachine, AnUnreachableTargetIsRefusedAndTheVolumeStays) {
     EnemyWorld w({.scene = EnemyWorld::LongIdle});
     w.UntilRunning();
-    VRN_AIZombieStateMachine* m = w.machine();
+    EnemyStateMachine* m = w.machine();
     m->SetTarget(AITargetType::Audio, nullptr, {15, 0, 5}, 10);
     ASSERT_EQ(m->targetType(), AITargetType::Audio);
     const Vec3 volume = m->TargetTrigger()->transform().position();
@@ -180,7 +180,7 @@ TEST(EnemyMachine, AnUnreachableTargetIsRefusedAndTheVolumeStays) {
 TEST(EnemyMachine, ATauntIsGrantedOnceIn30SecondsAndNeverCloseBy) {
     EnemyWorld w({.scene = EnemyWorld::LongIdle});
     w.UntilRunning();
-    VRN_AIZombieStateMachine* m = w.machine();
+    EnemyStateMachine* m = w.machine();
     ASSERT_TRUE(m->canTaunt());
     w.PlacePlayer({25, 0.05f, 5});
     EXPECT_TRUE(m->GetIsTauntReady());

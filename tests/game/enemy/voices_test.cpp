@@ -11,7 +11,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/agents/ComponentAISounds.h"
 #include "game/agents/Enemy.h"
-#include "game/agents/VRN_AIZombieStateMachine.h"
+#include "game/agents/EnemyStateMachine.h"
 #include "game/agents/Weapon.h"
 
 using namespace round_test;

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/nav/NavQuery.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/scene/SceneManager.h"
 #include "game/agents/Enemy.h"
-#include "game/agents/VRN_AIStateMachine.h"
+#include "game/agents/AIStateMachine.h"
 #include "game/core/settings/SettingsManager.h"
 #include "game/core/settings/UserSettings.h"
-#include "game/scene/GameplayDirector.h"
-#include "game/scene/SpawnManager.h"
-#include "game/scene/SpawnPoints.h"
+#include "game/round/GameplayDirector.h"
+#include "game/round/SpawnManager.h"
+#include "game/round/SpawnPoints.h"
 #include "game/world/CollectableInteractiveObject.h"
 #include "game/world/HidingPlace.h"
 #include "game/world/InteractiveObject.h"

@@ -2,10 +2,10 @@
 // description, so any scare kind that lists them is checked.
 #include <gtest/gtest.h>
 
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "game/levelcheck/LevelCheck.h"
-#include "game/scene/SpawnManager.h"
-#include "game/scene/SpawnPoints.h"
+#include "game/round/SpawnManager.h"
+#include "game/round/SpawnPoints.h"
 #include "game/world/ScaryObject.h"
 
 namespace {

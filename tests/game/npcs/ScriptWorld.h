@@ -14,7 +14,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/agents/NPC.h"
 #include "game/agents/script/AIScriptCommandManager.h"
-#include "game/scene/SpawnPoints.h"
+#include "game/round/SpawnPoints.h"
 
 namespace npc_test {
 

@@ -9,7 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/agents/Ragdoll.h"
 #include "game/player/Player.h"
-#include "game/scene/AudioManager.h"
+#include "game/round/AudioManager.h"
 #include "game/world/AIScriptScaryObject.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 

@@ -12,14 +12,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/console/Console.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/trace/Trace.h"
 #include "game/core/settings/SettingsManager.h"
 #include "game/player/Player.h"
-#include "game/scene/GameplayDirector.h"
-#include "game/scene/SpawnManager.h"
+#include "game/round/GameplayDirector.h"
+#include "game/round/SpawnManager.h"
 
 namespace round_test {
 

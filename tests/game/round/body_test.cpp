@@ -5,7 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/input/Input.h"
 #include "game/player/PlayerAnimationComponent.h"
-#include "game/player/VRN_Leaning.h"
+#include "game/player/Leaning.h"
 #include "game/world/IHidingPlace.h"
 
 using namespace round_test;
@@ -100,13 +100,13 @@ namespace {
 struct Lean {
     Lean() {
         r.UntilRunning();
-        lean = r.Get<VRN_Leaning>("Head");
+        lean = r.Get<Leaning>("Head");
     }
     engine::input::Input& in() { return r.world->input(); }
     void Trigger(const char* axis, float value) { in().SetAxisOverride(in().FindAxis(axis), value); }
     float Tilt() const { return engine::math::ToEuler(lean->transform().localRotation()).z; }
     RoundWorld r;
-    VRN_Leaning* lean = nullptr;
+    Leaning* lean = nullptr;
 };
 
 } // namespace

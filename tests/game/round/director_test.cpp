@@ -4,14 +4,14 @@
 
 #include "RoundWorld.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Preferences.h"
 #include "game/agents/Enemy.h"
 #include "game/core/settings/UserSettings.h"
 #include "game/player/InputController.h"
-#include "game/scene/AudioManager.h"
-#include "game/scene/RoundManagers.h"
+#include "game/round/AudioManager.h"
+#include "game/round/RoundManagers.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 
 using namespace round_test;

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "RoundWorld.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/physics/Joints.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/agents/AgentUtils.h"
 #include "game/agents/Bodypart.h"
 #include "game/agents/NPC.h"
 #include "game/agents/Ragdoll.h"
-#include "game/scene/EffectManager.h"
+#include "game/round/EffectManager.h"
 
 using namespace round_test;
 

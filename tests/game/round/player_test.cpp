@@ -9,11 +9,11 @@
 #include "engine/ui/Graphic.h"
 #include "game/agents/Enemy.h"
 #include "game/player/InputController.h"
-#include "game/player/VRN_DeadInstance.h"
-#include "game/player/VRN_Footsteps.h"
-#include "game/player/VRN_PlayerHealth.h"
-#include "game/player/VRN_WeaponsManager.h"
-#include "game/scene/AudioManager.h"
+#include "game/player/DeadInstance.h"
+#include "game/player/Footsteps.h"
+#include "game/player/PlayerHealth.h"
+#include "game/player/WeaponsManager.h"
+#include "game/round/AudioManager.h"
 #include "game/world/CollectableInteractiveObject.h"
 #include "game/world/IHidingPlace.h"
 
@@ -83,7 +83,7 @@ TEST(PlayerItems, AmmunitionIsTakenBesideTheCarriedItemAndFeedsTheWeapon) {
     ASSERT_TRUE(r.Run("drop"));
     EXPECT_EQ(p->HoldingItem(), nullptr);
     ASSERT_TRUE(r.Run("take RevolverPickup")) << r.lastOut;
-    VRN_FireWeapon* gun = p->WeaponManager()->currentGun();
+    FireWeapon* gun = p->WeaponManager()->currentGun();
     ASSERT_NE(gun, nullptr);
     EXPECT_EQ(gun->ammoInMagazine, 6) << "the ammunition taken before waits for the weapon";
     Enemy* enemy = r.spawn()->GetEnemy();
@@ -174,7 +174,7 @@ TEST(PlayerDeath, TheDeathIsReportedWhenTheFadeCompletes) {
     EXPECT_FLOAT_EQ(p->Health(), 60.f);
     p->TakeDamage(100);
     EXPECT_LT(p->Health(), 0.f);
-    engine::GameObject* dead = p->PlayerHealth()->DeadReplacementInstance();
+    engine::GameObject* dead = p->HealthComponent()->DeadReplacementInstance();
     ASSERT_NE(dead, nullptr);
     EXPECT_EQ(dead->transform().position(), p->Position());
     p->TakeDamage(10);
@@ -201,7 +201,7 @@ TEST(PlayerDeath, ALethalHitUnderALowCeilingPutsTheDeathObjectAtTheEnemy) {
     r.Step(0.3f);
     ASSERT_FALSE(p->CanStand);
     p->TakeDamage(p->Health());
-    engine::GameObject* dead = p->PlayerHealth()->DeadReplacementInstance();
+    engine::GameObject* dead = p->HealthComponent()->DeadReplacementInstance();
     ASSERT_NE(dead, nullptr);
     EXPECT_EQ(dead->transform().position(), r.spawn()->GetEnemy()->Position());
 }
@@ -216,7 +216,7 @@ Walk WalkOn(RoundWorld& r, float z, bool crouched, float seconds) {
     Player* p = r.player();
     if (crouched) p->Crouch(false);
     Place(r, {-3, 0.05f, z});
-    auto* feet = p->GetComponent<VRN_Footsteps>();
+    auto* feet = p->GetComponent<Footsteps>();
     r.world->input().HoldStick(engine::input::Stick::Move, {1, 0});
     r.Step(0.6f); // the ground is looked up every half second
     const int steps = feet->StepsPlayed(), cracks = feet->CracksPlayed();
@@ -266,7 +266,7 @@ TEST(Footsteps, EveryClipOfAGroundPlaysOnceBeforeAnyRepeats) {
             json::array({"Audio/footstep_heavy_1", "Audio/footstep_heavy_2", "Audio/item_drop"});
     }});
     r.UntilRunning();
-    auto* feet = r.player()->GetComponent<VRN_Footsteps>();
+    auto* feet = r.player()->GetComponent<Footsteps>();
     Place(r, {-3, 0.05f, 0});
     r.world->input().HoldStick(engine::input::Stick::Move, {1, 0});
     std::set<const void*> cycle;

@@ -8,7 +8,7 @@
 #include "game/agents/NPC.h"
 #include "game/player/InteractiveObjectSensor.h"
 #include "game/player/RigidbodyDragger.h"
-#include "game/scene/RoundManagers.h"
+#include "game/round/RoundManagers.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 #include "game/world/CollectableInteractiveObject.h"
 

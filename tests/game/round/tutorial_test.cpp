@@ -6,7 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/core/bus/Messages.h"
-#include "game/scene/TutorialManager.h"
+#include "game/round/TutorialManager.h"
 #include "game/ui/RoundViews.h"
 #include "game/world/AnimatedShiningObject.h"
 #include "game/world/CollectableInteractiveObject.h"

@@ -11,7 +11,7 @@
 #include "../round/RoundWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/agents/Enemy.h"
-#include "game/scene/ScaryObjectManager.h"
+#include "game/round/ScaryObjectManager.h"
 #include "game/world/ScaryObjectKinds.h"
 
 namespace scares_test {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ScaresWorld.h"
-#include "game/agents/VRN_AIZombieStateMachine.h"
+#include "game/agents/EnemyStateMachine.h"
 
 using namespace scares_test;
 using engine::Vec3;

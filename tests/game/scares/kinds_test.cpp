@@ -7,7 +7,7 @@
 #include "ScaresWorld.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/scene/AudioManager.h"
+#include "game/round/AudioManager.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 #include "game/world/HidingPlace.h"
 #include "game/world/NoiseMakingItems.h"

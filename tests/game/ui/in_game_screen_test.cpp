@@ -13,7 +13,7 @@
 #include "game/core/settings/UserSettings.h"
 #include "game/core/text/LocalizationManager.h"
 #include "game/player/InputController.h"
-#include "game/scene/RoundManagers.h"
+#include "game/round/RoundManagers.h"
 #include "game/ui/Frontend.h"
 #include "game/ui/HUDActionControls.h"
 #include "game/ui/HUDInteractionControl.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
+#include "engine/world/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/ui/Dropdown.h"
@@ -115,7 +115,7 @@ TEST(StartScreen, TheModeOpensTheOptionsWithItsDefaultAndReopeningKeepsTheChoice
     StartWorld w;
     UserSettings::SetDifficulty(w.world, EDifficulty::Hard); // an earlier visit's choice goes
     w.Build();
-    const auto& difficulties = SettingsManager::Instance(w.world).GameSettings().Dificulties;
+    const auto& difficulties = SettingsManager::Instance(w.world).GameSettings().Difficulties;
     ASSERT_GE(difficulties.size(), 4u);
     w.screen->StartNormalMode();
     EXPECT_EQ(w.frontend->Opened(), (std::vector<View*>{w.options}));

@@ -1,0 +1,146 @@
+#include "game/flow/SceneLoadingScreen.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/world/World.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/data/Prefab.h"
+#include "engine/scene/Scene.h"
+#include "game/core/Extensions.h"
+
+void SceneLoadingScreen::Reflect(engine::Fields& f) {
+    LoadingScreen::Reflect(f);
+    f.Field("background", background);
+    f.Field("topPanel", topPanel);
+    f.Field("downPanel", downPanel);
+    f.Field("status", status);
+    f.Field("animationSpeed", animationSpeed);
+}
+
+bool SceneLoadingScreen::Validate(std::string& problem) const {
+    if (!LoadingScreen::Validate(problem)) return false;
+    // At 0 or below the screen never covers the old scene and the load never finishes.
+    if (animationSpeed > 0 && std::isfinite(animationSpeed)) return true;
+    problem = "field 'animationSpeed': must be above 0 (alpha per second)";
+    return false;
+}
+
+void SceneLoadingScreen::Awake() {
+    for (engine::ui::Graphic* g : Graphics())
+        if (g) g->SetAlpha(0);
+}
+
+std::array<engine::ui::Graphic*, 4> SceneLoadingScreen::Graphics() const {
+    return {background.Get(), topPanel.Get(), downPanel.Get(), status.Get()};
+}
+
+namespace {
+// The world's loading screen, kept as a handle: it reads null once the object is gone.
+struct TheLoadingScreen {
+    engine::Ref<SceneLoadingScreen> screen;
+};
+} // namespace
+
+SceneLoadingScreen* SceneLoadingScreen::instance(const engine::World& world) {
+    const TheLoadingScreen* held = world.services().Get<TheLoadingScreen>();
+    return held ? held->screen.Get() : nullptr;
+}
+
+void SceneLoadingScreen::Adopt(engine::World& world, engine::GameObject* copy, const std::string& source) {
+    if (!copy) return;
+    SceneLoadingScreen* screen = copy->GetComponent<SceneLoadingScreen>();
+    if (!screen) {
+        // Bad content; and gone at once, so that what the copy holds never starts.
+        world.ReportContentError("loading screen " + source + " has no VRN_LoadingScreen");
+        world.DestroyNow(copy);
+        return;
+    }
+    world.DontDestroyOnLoad(*copy);
+    world.services().Set(std::make_shared<TheLoadingScreen>(TheLoadingScreen{screen}));
+}
+
+void SceneLoadingScreen::LoadScene(const std::string& sceneName, const engine::GameObject& templateObject,
+                                  const std::string& fromScene) {
+    engine::World& world = templateObject.world();
+    if (!instance(world))
+        Adopt(world, world.Instantiate(templateObject), "template " + templateObject.GetPath());
+    if (SceneLoadingScreen* screen = instance(world)) Begin(*screen, sceneName, fromScene);
+}
+
+void SceneLoadingScreen::LoadScene(engine::World& world, const std::string& sceneName,
+                                  const engine::Prefab& templatePrefab, const std::string& fromScene) {
+    if (!instance(world)) Adopt(world, world.Instantiate(templatePrefab), "prefab " + templatePrefab.path);
+    if (SceneLoadingScreen* screen = instance(world)) Begin(*screen, sceneName, fromScene);
+}
+
+void SceneLoadingScreen::Begin(SceneLoadingScreen& screen, const std::string& sceneName,
+                              const std::string& fromScene) {
+    screen.gameObject().SetActive(true);
+    screen.loadingProcess = screen.world().scenes().LoadSceneAsync(sceneName);
+    if (screen.loadingProcess) screen.loadingProcess->allowSceneActivation = false;
+    screen.sceneName = sceneName;
+    screen.StartSceneName = fromScene;
+    screen.isSceneInitialized = false;
+    screen.loadedScene = nullptr;
+    screen.m_WarnedNoRoot = false;
+    screen.m_ShownProgress = -1;
+}
+
+void SceneLoadingScreen::ChangeAlpha(float delta) {
+    for (engine::ui::Graphic* g : Graphics())
+        if (g) g->SetAlpha(g->alpha() + delta);
+}
+
+void SceneLoadingScreen::FindAndInitializeScene() {
+    for (engine::Scene* scene : world().scenes().loadedScenes()) {
+        if (scene->name() != sceneName) continue;
+        for (engine::GameObject* root : scene->rootObjects()) {
+            std::string lower = root->GetName();
+            std::transform(lower.begin(), lower.end(), lower.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            if (lower != "scene") continue;
+            IScene* iscene = root->GetComponent<IScene>();
+            if (!iscene) break;
+            iscene->Initialize();
+            isSceneInitialized = true;
+            loadedScene = iscene;
+            return;
+        }
+        break;
+    }
+    // Nothing to start: keep the screen covered and say why, once.
+    if (!m_WarnedNoRoot) {
+        m_WarnedNoRoot = true;
+        engine::log::Warning(world(),
+                             "scene '" + sceneName + "' has no root object \"scene\" with a scene component");
+    }
+}
+
+void SceneLoadingScreen::OnUpdate() {
+    if (!loadingProcess) return;
+    const float progress = loadingProcess->progress();
+    // Progress moves a few times per load; the text is formatted only then, not every frame.
+    if (status && progress != m_ShownProgress) {
+        status->text = StringExtensions::FormatWith("{0:P0}", {progress});
+        m_ShownProgress = progress;
+    }
+    const float step = animationSpeed * DeltaTime();
+    if (!loadingProcess->isDone()) {
+        ChangeAlpha(step);
+        // Never show the new scene before the screen is fully covered.
+        if (status && status->alpha() >= 1) loadingProcess->allowSceneActivation = true;
+        if (!status) loadingProcess->allowSceneActivation = true;
+        return;
+    }
+    if (!isSceneInitialized) FindAndInitializeScene();
+    IScene* scene = loadedScene.Get();
+    if (!scene || !scene->IsReady()) return;
+    ChangeAlpha(-step);
+    if (!status || status->alpha() <= 0) {
+        gameObject().SetActive(false);
+        scene->Start();
+    }
+}

@@ -1,0 +1,62 @@
+#include "game/player/PlayerHealth.h"
+
+#include <algorithm>
+
+#include "game/agents/Enemy.h"
+#include "game/player/Player.h"
+#include "game/round/GameplayDirector.h"
+#include "game/round/SpawnManager.h"
+
+void PlayerHealth::Reflect(engine::Fields& f) {
+    AgentComponent::Reflect(f);
+    f.Field("Health", Health);
+    f.Field("maxHealth", maxHealth);
+    f.Field("HurtsSounds", HurtsSounds);
+    f.Field("hurtSource", hurtSource);
+    f.Field("Hurts_volume", Hurts_volume);
+    f.Field("deadReplacement", deadReplacement);
+}
+
+void PlayerHealth::TakeDamage(float amount) {
+    if (Health < 0) return;
+    Health = std::max(Health - amount, 0.f);
+    fillValue = Health / 100.f;
+    if (engine::audio::AudioSource* source = hurtSource.Get(); source && !HurtsSounds.empty()) {
+        const auto& clip =
+            HurtsSounds[static_cast<size_t>(Random().Range(0, static_cast<int>(HurtsSounds.size())))];
+        source->SetClip(clip);
+        source->volume = Hurts_volume;
+        source->Play();
+    }
+    if (Health > 0) return;
+    if (engine::GameObject* tmpl = deadReplacement.Get()) {
+        engine::GameObject* dead = world().Instantiate(*tmpl, nullptr);
+        dead->transform().SetPosition(transform().position());
+        dead->transform().SetRotation(transform().rotation());
+        dead->SetActive(true);
+        deadReplacementInstance = dead;
+        // A player killed under a low ceiling would leave the fade's object inside it.
+        auto* player = dynamic_cast<Player*>(Owner());
+        if (player && player->IsCrouching && !player->CanStand)
+            if (const GameplayDirector* d = player->GetGameplayDirector())
+                if (const SpawnManager* spawn = d->GetSpawnManager())
+                    if (const Enemy* enemy = spawn->GetEnemy())
+                        dead->transform().SetPosition(enemy->Position());
+    }
+    gameObject().SetActive(false);
+    Health = kDead;
+}
+
+void PlayerHealth::Revive() {
+    Health = maxHealth;
+    fillValue = Health / 100.f;
+    if (engine::GameObject* dead = deadReplacementInstance.Get()) world().Destroy(dead);
+    deadReplacementInstance = nullptr;
+}
+
+void PlayerHealth::State(engine::Fields& f) {
+    AgentComponent::State(f);
+    f.Field("fillValue", fillValue);
+    engine::ObjectId dead = deadReplacementInstance.Id();
+    f.Reference("deadReplacementInstance", dead, engine::RefTypeOf<engine::GameObject>());
+}

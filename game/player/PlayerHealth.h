@@ -1,0 +1,31 @@
+#pragma once
+// The player's health: hurt sounds per hit, and at zero health the death object takes the
+// player's place until the next revive.
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/data/Asset.h"
+#include "game/agents/Agent.h"
+
+class PlayerHealth : public AgentComponent {
+public:
+    static constexpr float kDead = -3.4028235e38f; // health of a player that died, until revived
+
+    float Health = 100;
+    float maxHealth = 100;
+    float fillValue = 1; // Health / 100, for a health display
+
+    void TakeDamage(float amount);
+    void Revive();
+    engine::GameObject* DeadReplacementInstance() const { return deadReplacementInstance.Get(); }
+
+    void Reflect(engine::Fields& f) override;
+    void State(engine::Fields& f) override;
+
+private:
+    std::vector<engine::AssetRef<engine::audio::AudioClip>> HurtsSounds;
+    engine::Ref<engine::audio::AudioSource> hurtSource;
+    float Hurts_volume = 1;
+    engine::Ref<engine::GameObject> deadReplacement;
+    engine::Ref<engine::GameObject> deadReplacementInstance;
+};

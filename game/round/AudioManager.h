@@ -1,0 +1,22 @@
+#pragma once
+// The scene's shared audio sources, one per kind of sound, so every part plays on its channel.
+#include "engine/audio/AudioSource.h"
+#include "game/round/GameplayManager.h"
+
+class AudioManager : public GameplayManager {
+public:
+    engine::audio::AudioSource* Noises() const { return m_Noises.Get(); }
+    engine::audio::AudioSource* Heart() const { return m_Heart.Get(); }
+    engine::audio::AudioSource* Weapons() const { return m_Weapons.Get(); }
+    engine::audio::AudioSource* InteractiveObjects() const { return m_InteractiveObjects.Get(); }
+    engine::audio::AudioSource* Music() const { return m_Music.Get(); }
+    engine::audio::AudioSource* Scary() const { return m_Scary.Get(); }
+    engine::audio::AudioSource* Breath() const { return m_Breath.Get(); }
+    engine::audio::AudioSource* Cracks() const { return m_Cracks.Get(); }
+
+    void Reflect(engine::Fields& f) override;
+
+private:
+    engine::Ref<engine::audio::AudioSource> m_Noises, m_Heart, m_Weapons, m_InteractiveObjects, m_Music,
+        m_Scary, m_Breath, m_Cracks;
+};

@@ -1,0 +1,142 @@
+// The gamepad menus: the input delay, the mode choice and its animation, the difficulty toggles
+// and the focus that is always held.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/world/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiSystem.h"
+#include "game/core/Extensions.h"
+#include "game/core/settings/SettingsManager.h"
+#include "game/core/settings/UserSettings.h"
+#include "game/ui/GamepadViews.h"
+#include "game/ui/Frontend.h"
+
+namespace {
+
+constexpr float kFrame = 0.02f;
+
+struct ConsoleWorld {
+    engine::World world{{.contentDir = HORROR_CONTENT_DIR}};
+    Frontend* frontend = nullptr;
+    GamepadStartScreen* screen = nullptr;
+    GamepadMainMenuView* menu = nullptr;
+    GamepadModeSelectionView* modes = nullptr;
+    GamepadDifficultyView* difficulty = nullptr;
+
+    engine::GameObject* Child(engine::GameObject* parent, const char* name) {
+        return world.CreateObject(name, &parent->transform());
+    }
+    template <class T>
+    T* Widget(engine::GameObject* parent, const char* name) {
+        engine::GameObject* go = Child(parent, name);
+        go->AddComponent<engine::ui::Image>();
+        return go->AddComponent<T>();
+    }
+    ConsoleWorld() {
+        SettingsManager::ForgetLoaded();
+        engine::GameObject* root = world.CreateObject("Frontend");
+        frontend = root->AddComponent<Frontend>();
+        screen = Child(root, "Screen")->AddComponent<GamepadStartScreen>();
+        menu = Child(root, "Menu")->AddComponent<GamepadMainMenuView>();
+        engine::GameObject* m = Child(root, "Modes");
+        modes = m->AddComponent<GamepadModeSelectionView>();
+        Widget<engine::ui::Button>(m, "ButtonNormalMode");
+        Widget<engine::ui::Button>(m, "ButtonDarkMode");
+        engine::GameObject* d = Child(root, "Difficulty");
+        difficulty = d->AddComponent<GamepadDifficultyView>();
+        Child(d, "TextDescription")->AddComponent<engine::ui::Text>();
+        for (const char* n :
+             {"TogglePractice", "ToggleEasy", "ToggleNormal", "ToggleHard", "ToggleExtraLocks"})
+            Widget<engine::ui::Toggle>(d, n);
+        frontend->Initialize(nullptr);
+        frontend->Show<GamepadMainMenuView>();
+    }
+    ~ConsoleWorld() { SettingsManager::ForgetLoaded(); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            world.Frame(kFrame);
+    }
+    void Tap(const char* button) {
+        const auto id = world.input().FindButton(button);
+        world.input().PressButton(id);
+        Frames(1);
+        world.input().ReleaseButton(id);
+        Frames(1);
+    }
+    std::string Focused() {
+        engine::GameObject* go = world.ui().selected();
+        return go ? go->GetName() : "(none)";
+    }
+    engine::ui::Toggle* Toggle(const char* name) {
+        return ComponentLookupExtensions::FindNamedInChildren<engine::ui::Toggle>(difficulty, name, true);
+    }
+};
+
+TEST(GamepadViews, InputWaitsAQuarterSecondAfterOpeningThenTheModeAnimatesIntoTheDifficulty) {
+    ConsoleWorld w;
+    w.Tap("Submit"); // pressed within the delay: ignored
+    EXPECT_TRUE(w.menu->IsOpened());
+    w.Frames(15);
+    w.Tap("Submit");
+    ASSERT_TRUE(w.modes->IsOpened());
+    w.Tap("NormalMode");
+    EXPECT_FALSE(w.modes->IsWaitingForNextView()) << "the press that opened the view does not act in it";
+    w.Frames(15);
+    w.Tap("NormalMode");
+    EXPECT_TRUE(w.modes->IsWaitingForNextView());
+    EXPECT_EQ(UserSettings::GetGameMode(w.world), EGameMode::Normal);
+    w.Tap("Cancel"); // during the animation: nothing
+    EXPECT_TRUE(w.modes->IsOpened());
+    w.Frames(105);
+    EXPECT_TRUE(w.difficulty->IsOpened()) << "2 s after the choice";
+    EXPECT_EQ(w.Focused(), "ToggleEasy") << "the normal mode's stored default is on and focused";
+    EXPECT_TRUE(w.Toggle("ToggleEasy")->isOn);
+
+    w.Frames(15);
+    w.Tap("Cancel");
+    ASSERT_TRUE(w.modes->IsOpened());
+    EXPECT_EQ(w.Focused(), "ButtonNormalMode") << "back to the mode chosen before";
+}
+
+TEST(GamepadViews, TheDpadMovesTheModeFocusOnlyPastItsDeadZone) {
+    ConsoleWorld w;
+    w.frontend->Show<GamepadModeSelectionView>();
+    w.Frames(15);
+    const auto axis = w.world.input().FindAxis("DpadX");
+    struct Case {
+        float x;
+        const char* focused;
+    };
+    for (const Case c :
+         {Case{0.05f, "(none)"}, Case{0.5f, "ButtonDarkMode"}, Case{-0.5f, "ButtonNormalMode"}}) {
+        w.world.input().SetAxisOverride(axis, c.x);
+        w.Frames(1);
+        EXPECT_EQ(w.Focused(), c.focused) << c.x;
+    }
+    w.world.input().ClearAxisOverride(axis);
+}
+
+TEST(GamepadViews, TheDifficultyFollowsTheFocusAndHideFlipsTheExtraLocks) {
+    ConsoleWorld w;
+    UserSettings::SetGameMode(w.world, EGameMode::Dark);
+    w.frontend->Show<GamepadDifficultyView>();
+    EXPECT_EQ(w.Focused(), "ToggleNormal") << "the dark mode's default";
+    w.Frames(15);
+    w.world.ui().SetSelected(&w.Toggle("ToggleHard")->gameObject());
+    w.Frames(1);
+    EXPECT_TRUE(w.Toggle("ToggleHard")->isOn);
+    EXPECT_EQ(UserSettings::GetDifficulty(w.world), EDifficulty::Hard);
+    const bool locks = UserSettings::GetExtraLocks(w.world);
+    w.Tap("Hide");
+    EXPECT_EQ(UserSettings::GetExtraLocks(w.world), !locks);
+    EXPECT_EQ(w.Toggle("ToggleExtraLocks")->isOn, !locks);
+
+    w.world.ui().SetSelected(nullptr);
+    w.Frames(1);
+    EXPECT_EQ(w.Focused(), "ToggleHard") << "the focus is always held";
+}
+
+} // namespace
