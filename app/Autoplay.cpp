@@ -27,6 +27,8 @@
 #include "game/core/settings/SettingsManager.h"
 #include "game/core/text/LocalizationManager.h"
 
+using namespace game;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -8,6 +8,8 @@
 #include "engine/scene/SceneManager.h"
 #include "game/levelcheck/LevelCheck.h"
 
+using namespace game;
+
 int RunCheckLevel(const Options& o) {
     engine::WorldDef def;
     def.contentDir = o.contentDir.empty() ? std::filesystem::path(HORROR_CONTENT_DIR)

@@ -20,6 +20,8 @@
 #include "engine/window/Window.h"
 #include "game/core/settings/UserSettings.h"
 
+using namespace game;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

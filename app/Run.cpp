@@ -22,6 +22,8 @@
 #include "game/bot/RoundWatch.h"
 #include "game/core/settings/UserSettings.h"
 
+using namespace game;
+
 namespace {
 
 // A --set value in the type its key is stored with.

@@ -42,12 +42,14 @@ void ApplySettings(engine::World& world, const Options& o);
 namespace engine {
 class Trace;
 }
+namespace game {
+class RoundMap;
+}
 // The trace's last line, as sim writes it: frames, scene time and the active scene.
 void EndTrace(engine::Trace& trace, const engine::World* world);
 // The scene a controller family ("touch", "gamepad") starts in, from content/Project/startScenes.json.
 bool StartScene(const std::filesystem::path& content, const std::string& controller, std::string& scene,
                 std::string& error);
 // Writes a round's map, one picture per floor, as DIR/<stem>-floor<N>.png; false with the reason.
-class RoundMap;
-bool WriteRoundMaps(const RoundMap& map, const std::filesystem::path& dir, const std::string& stem,
+bool WriteRoundMaps(const game::RoundMap& map, const std::filesystem::path& dir, const std::string& stem,
                     std::string& error);

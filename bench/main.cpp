@@ -9,6 +9,8 @@
 #include "game/RegisterTypes.h"
 #include "support/AllocCounter.h"
 
+using namespace game;
+
 namespace {
 
 void* BulletAlloc(size_t size) {

@@ -6,6 +6,8 @@
 #include "engine/data/ComponentRegistry.h"
 #include "game/RegisterTypes.h"
 
+using namespace game;
+
 int main(int argc, char** argv) {
     engine::RegisterEngineTypes(engine::ComponentRegistry::Program(),
                                 engine::anim::StateBehaviourRegistry::Program());

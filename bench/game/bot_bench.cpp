@@ -16,6 +16,8 @@
 #include "game/round/GameplayDirector.h"
 
 #include <execinfo.h>
+
+using namespace game;
 namespace bench {
 extern bool g_TraceAllocs;
 }

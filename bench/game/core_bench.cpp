@@ -11,6 +11,8 @@
 #include "game/core/bus/Messages.h"
 #include "support/AllocCounter.h"
 
+using namespace game;
+
 namespace {
 
 struct Receiver {

@@ -16,6 +16,8 @@
 #include "game/round/SpawnManager.h"
 #include "game/world/Traps.h"
 
+using namespace game;
+
 namespace {
 
 constexpr float kFrame = 0.02f;

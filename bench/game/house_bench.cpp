@@ -19,6 +19,8 @@
 #include "game/round/GameplayDirector.h"
 #include "game/round/SpawnManager.h"
 
+using namespace game;
+
 namespace {
 
 constexpr float kFrame = 0.02f;

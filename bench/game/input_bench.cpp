@@ -15,6 +15,8 @@
 #include "game/core/settings/SettingsManager.h"
 #include "game/player/InputController.h"
 
+using namespace game;
+
 namespace {
 
 // A player body and camera, both sticks' controls, the eight package axes and a gamepad

@@ -23,6 +23,8 @@
 #include "game/world/InteractiveObject.h"
 #include "game/world/Traps.h"
 
+using namespace game;
+
 namespace {
 
 constexpr float kFrame = 0.02f;

@@ -10,6 +10,8 @@
 #include "engine/world/World.h"
 #include "game/core/text/LocalizationManager.h"
 
+using namespace game;
+
 static void BM_LocalizationGetText(benchmark::State& state) {
     engine::World world({.contentDir = HORROR_CONTENT_DIR});
     LocalizationManager::ForgetLoaded();

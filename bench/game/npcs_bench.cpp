@@ -18,6 +18,8 @@
 #include "game/round/SpawnPoints.h"
 #include "game/world/AIScriptScaryObject.h"
 
+using namespace game;
+
 namespace {
 
 constexpr float kFrame = 0.02f;

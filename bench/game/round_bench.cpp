@@ -13,6 +13,8 @@
 #include "game/round/GameplayDirector.h"
 #include "game/world/InteractiveObject.h"
 
+using namespace game;
+
 namespace {
 
 constexpr float kFrame = 0.02f;

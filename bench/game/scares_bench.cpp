@@ -12,6 +12,8 @@
 #include "game/round/ScaryObjectManager.h"
 #include "game/world/ScaryObject.h"
 
+using namespace game;
+
 namespace {
 
 constexpr float kFrame = 0.02f;

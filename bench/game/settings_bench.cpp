@@ -7,6 +7,8 @@
 #include "game/core/settings/UserSettings.h"
 #include "support/AllocCounter.h"
 
+using namespace game;
+
 // A store holding every key, as after a few runs of the game; reads never touch the disk.
 static void BM_UserSettingsRead(benchmark::State& state) {
     engine::World world({.contentDir = HORROR_CONTENT_DIR});

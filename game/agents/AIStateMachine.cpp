@@ -13,6 +13,8 @@
 #include "game/player/Player.h"
 #include "game/round/GameplayDirector.h"
 
+namespace game {
+
 using engine::Vec3;
 
 void AISensor::OnTriggerEnter(engine::physics::Collider& other) {
@@ -308,3 +310,5 @@ void AIStateMachine::OnAnimatorMove() {
 void AIStateMachine::OnAnimatorIK(int) {
     if (m_CurrentState) m_CurrentState->OnAnimationIKUpdated();
 }
+
+} // namespace game

@@ -16,6 +16,8 @@ namespace engine::physics {
 class Rigidbody;
 }
 
+namespace game {
+
 class AIState;
 class AIStateMachine;
 
@@ -141,3 +143,5 @@ private:
     void OnAnimatorMove() override;
     void OnAnimatorIK(int layer) override;
 };
+
+} // namespace game

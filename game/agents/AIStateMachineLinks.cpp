@@ -3,6 +3,8 @@
 #include "engine/data/Fields.h"
 #include "game/agents/AIStateMachine.h"
 
+namespace game {
+
 void RootMotionConfigurator::Reflect(engine::Fields& f) {
     f.Field("rootPosition", _rootPosition);
     f.Field("rootRotation", _rootRotation);
@@ -32,3 +34,5 @@ void CinematicEnabler::OnStateEnter(engine::anim::Animator&, const engine::anim:
 void CinematicEnabler::OnStateExit(engine::anim::Animator&, const engine::anim::StateInfo&, int) {
     if (stateMachine) stateMachine->SetCinematicEnabled(OnExit);
 }
+
+} // namespace game

@@ -3,6 +3,8 @@
 // while a state plays, and states during which every hit throws the enemy into a ragdoll.
 #include "engine/anim/StateBehaviour.h"
 
+namespace game {
+
 class AIStateMachine;
 
 class StateMachineLink : public engine::anim::StateBehaviour {
@@ -30,3 +32,5 @@ public:
     void OnStateEnter(engine::anim::Animator&, const engine::anim::StateInfo&, int) override;
     void OnStateExit(engine::anim::Animator&, const engine::anim::StateInfo&, int) override;
 };
+
+} // namespace game

@@ -2,6 +2,8 @@
 
 #include "engine/physics/Collider.h"
 
+namespace game {
+
 const engine::EnumInfo& DescribeEnum(AIStateType) {
     static const engine::EnumInfo info{"AIStateType",
                                        {{"None", 0},
@@ -54,3 +56,5 @@ int AITarget::ColliderID() const {
     const engine::physics::Collider* c = shape.Get();
     return c ? c->GetInstanceID() : -1;
 }
+
+} // namespace game

@@ -7,6 +7,8 @@
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
 
+namespace game {
+
 enum class AIStateType {
     None = 0,
     Idle = 1,
@@ -69,3 +71,5 @@ struct AITarget {
     // The shape's instance id, or -1 without one.
     int ColliderID() const;
 };
+
+} // namespace game

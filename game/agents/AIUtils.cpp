@@ -2,6 +2,8 @@
 
 #include "game/agents/Agent.h"
 
+namespace game {
+
 using engine::Vec3;
 
 namespace {
@@ -43,3 +45,5 @@ engine::Routine AIUtils::TraverseOffMeshLink(Agent* agent, engine::nav::OffMeshL
     nav->SetUpdateRotation(true);
     if (nav->enabled()) nav->CompleteOffMeshLink();
 }
+
+} // namespace game

@@ -3,6 +3,8 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/routine/Routine.h"
 
+namespace game {
+
 class Agent;
 
 struct AIUtils {
@@ -10,3 +12,5 @@ struct AIUtils {
     // the agent leaves the link some other way (a teleport).
     static engine::Routine TraverseOffMeshLink(Agent* agent, engine::nav::OffMeshLinkData data);
 };
+
+} // namespace game

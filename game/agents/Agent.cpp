@@ -6,6 +6,8 @@
 #include "game/round/GameplayDirector.h"
 #include "game/round/SpawnPoints.h"
 
+namespace game {
+
 void AgentComponent::Initialize(Agent* agent) {
     m_Owner = agent;
     OnInitialize(agent);
@@ -134,3 +136,5 @@ void Agent::State(engine::Fields& f) {
     f.Field("IsInitialized", m_IsInitialized);
     f.Field("IsSpawned", m_IsSpawned);
 }
+
+} // namespace game

@@ -14,6 +14,8 @@ namespace engine::nav {
 class NavAgent;
 }
 
+namespace game {
+
 class Agent;
 class GameplayDirector;
 class Ragdoll;
@@ -115,3 +117,5 @@ private:
     // Components live on the agent's own tree, so they go with it.
     std::vector<IAgentComponent*> m_Components;
 };
+
+} // namespace game

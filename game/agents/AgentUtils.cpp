@@ -5,6 +5,8 @@
 #include "game/agents/NPC.h"
 #include "game/round/GameplayDirector.h"
 
+namespace game {
+
 NPC* AgentUtils::GetClosestNPC(const Agent* agent) {
     const GameplayDirector* d = agent ? agent->GetGameplayDirector() : nullptr;
     if (!d) return nullptr;
@@ -21,3 +23,5 @@ NPC* AgentUtils::GetClosestNPC(const Agent* agent) {
     }
     return best;
 }
+
+} // namespace game

@@ -4,6 +4,8 @@
 
 #include "game/agents/Agent.h"
 
+namespace game {
+
 void Bodypart::Initialize(Agent* agent) {
     m_Owner = agent;
     OnInitialize();
@@ -66,3 +68,5 @@ const engine::EnumInfo& DescribeEnum(DragPoint::EDragPoint) {
         {{"ArmLeft", 0}, {"ArmRight", 1}, {"LegLeft", 2}, {"LegRight", 3}, {"Head", 4}, {"Chest", 5}}};
     return info;
 }
+
+} // namespace game

@@ -9,6 +9,8 @@
 #include "game/core/BaseBehaviour.h"
 #include "game/round/GameplayEffect.h"
 
+namespace game {
+
 class Bodypart : public BaseBehaviour {
 public:
     void Initialize(Agent* agent);
@@ -60,3 +62,5 @@ private:
     engine::Ref<engine::physics::Rigidbody> m_Body;
 };
 const engine::EnumInfo& DescribeEnum(DragPoint::EDragPoint);
+
+} // namespace game

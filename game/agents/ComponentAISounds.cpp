@@ -6,6 +6,8 @@
 #include "game/player/Player.h"
 #include "game/round/GameplayDirector.h"
 
+namespace game {
+
 void ComponentAISounds::Reflect(engine::Fields& f) {
     AgentComponent::Reflect(f);
     f.Field("Speech", m_Speech);
@@ -95,3 +97,5 @@ void ComponentAISounds::State(engine::Fields& f) {
     float volume = m_Audio.Get() ? m_Audio.Get()->volume : 0.f;
     f.Field("Volume", volume);
 }
+
+} // namespace game

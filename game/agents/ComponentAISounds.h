@@ -5,6 +5,8 @@
 #include "game/agents/Agent.h"
 #include "game/core/Ranges.h"
 
+namespace game {
+
 class ComponentAISounds : public AgentComponent {
 public:
     // Above this height between the character and the player it is on another floor.
@@ -45,3 +47,5 @@ private:
     int m_StepsPlayed = 0;
     const engine::audio::AudioClip* m_LastSpeech = nullptr; // one of m_Speech's clips
 };
+
+} // namespace game

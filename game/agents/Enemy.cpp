@@ -12,6 +12,8 @@
 #include "game/world/AnimatedInteractiveObjects.h"
 #include "game/world/IAttractivePoint.h"
 
+namespace game {
+
 using engine::Vec3;
 
 void Enemy::Reflect(engine::Fields& f) {
@@ -206,3 +208,5 @@ engine::Routine AIInteractiveObjectActivator::PauseEnemy(Enemy* enemy) {
     co_await engine::wait::Seconds{0.5f};
     if (Enemy* e = ref.Get()) e->Resume();
 }
+
+} // namespace game

@@ -7,6 +7,8 @@
 #include "game/agents/Agent.h"
 #include "game/core/bus/MessagePayload.h"
 
+namespace game {
+
 class EnemyStateMachine;
 class Weapon;
 class OpenableInteractiveObject;
@@ -72,3 +74,5 @@ private:
     engine::Routine PauseEnemy(Enemy* enemy);
     engine::Ref<class InteractiveObject> m_InteractiveObject;
 };
+
+} // namespace game

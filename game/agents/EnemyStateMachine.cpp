@@ -14,6 +14,8 @@
 #include "game/round/GameplayDirector.h"
 #include "game/world/Traps.h"
 
+namespace game {
+
 using engine::Vec3;
 
 void EnemyStateMachine::Reflect(engine::Fields& f) {
@@ -414,3 +416,5 @@ void EnemyStateMachine::LateUpdate() {
         m_CurrentStateType = AIStateType::Alerted;
     }
 }
+
+} // namespace game

@@ -5,6 +5,8 @@
 
 #include "game/agents/AIStateMachine.h"
 
+namespace game {
+
 class Trap;
 
 class EnemyStateMachine : public AIStateMachine {
@@ -114,3 +116,5 @@ protected:
             dead = -1;
     } m_Params;
 };
+
+} // namespace game

@@ -9,6 +9,8 @@
 #include "game/round/SpawnPoints.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 
+namespace game {
+
 using engine::Vec3;
 
 void NPC::Reflect(engine::Fields& f) {
@@ -234,3 +236,5 @@ void NPC::OnTriggerEnter(engine::physics::Collider& other) {
 void NPC::OnTriggerExit(engine::physics::Collider& other) {
     TouchWeapon(&other, false);
 }
+
+} // namespace game

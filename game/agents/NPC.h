@@ -10,6 +10,8 @@
 #include "game/agents/Bodypart.h"
 #include "game/core/Enums.h"
 
+namespace game {
+
 class AIScriptCommandManager;
 class RigidbodyDragger;
 
@@ -75,3 +77,5 @@ private:
     engine::Ref<RigidbodyDragger> m_Dragger;
     int m_DeadParam = -1;
 };
+
+} // namespace game

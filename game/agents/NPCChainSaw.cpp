@@ -1,5 +1,7 @@
 #include "game/agents/NPCChainSaw.h"
 
+namespace game {
+
 void NPCChainSaw::OnStart() {
     std::vector<GameplayEffect*> effects;
     GetComponentsInChildren<GameplayEffect>(effects, false);
@@ -27,3 +29,5 @@ void NPCChainSaw::State(engine::Fields& f) {
     f.Field("IsEffectRunning", m_IsEffectRunning);
     f.Field("Effects", effects);
 }
+
+} // namespace game

@@ -6,6 +6,8 @@
 #include "game/core/BaseBehaviour.h"
 #include "game/round/GameplayEffect.h"
 
+namespace game {
+
 class NPCChainSaw : public BaseBehaviour {
 public:
     void StartEffect();
@@ -21,3 +23,5 @@ private:
     std::vector<engine::Ref<GameplayEffect>> m_Effects;
     bool m_IsEffectRunning = false;
 };
+
+} // namespace game

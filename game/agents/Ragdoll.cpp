@@ -1,5 +1,7 @@
 #include "game/agents/Ragdoll.h"
 
+namespace game {
+
 void Ragdoll::Reflect(engine::Fields& f) {
     AgentComponent::Reflect(f);
 }
@@ -28,3 +30,5 @@ void Ragdoll::State(engine::Fields& f) {
     AgentComponent::State(f);
     f.Field("IsEnabled", m_IsEnabled);
 }
+
+} // namespace game

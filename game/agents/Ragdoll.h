@@ -6,6 +6,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/agents/Agent.h"
 
+namespace game {
+
 class Ragdoll : public AgentComponent {
 public:
     // Simulated when enable, else kinematic and back at the recorded local pose.
@@ -24,3 +26,5 @@ private:
     engine::Quat m_OrgRotation{1, 0, 0, 0};
     bool m_IsEnabled = false;
 };
+
+} // namespace game

@@ -7,6 +7,8 @@
 #include "game/player/Player.h"
 #include "game/round/GameplayDirector.h"
 
+namespace game {
+
 void Weapon::OnInitialize(Agent*) {
     m_Audio = GetComponent<engine::audio::AudioSource>();
 }
@@ -113,3 +115,5 @@ void Chainsaw::State(engine::Fields& f) {
     float volume = Audio() ? Audio()->volume : 0.f;
     f.Field("Volume", volume);
 }
+
+} // namespace game

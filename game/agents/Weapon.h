@@ -9,6 +9,8 @@
 #include "game/agents/Agent.h"
 #include "game/core/Ranges.h"
 
+namespace game {
+
 class Weapon : public AgentComponent {
 public:
     void Attack() { OnAttack(); }
@@ -68,3 +70,5 @@ private:
     float m_VolumeCheckTime = 0;
     engine::RoutineHandle m_SoundRoutine;
 };
+
+} // namespace game

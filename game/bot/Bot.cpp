@@ -35,6 +35,8 @@
 #include "game/world/InteractiveObject.h"
 #include "game/world/Traps.h"
 
+namespace game {
+
 using engine::Vec2;
 using engine::Vec3;
 
@@ -940,3 +942,5 @@ void Bot::PressHide() {
     else
         m_Hands.Click(m_HidePath);
 }
+
+} // namespace game

@@ -29,6 +29,8 @@ namespace physics {
 class Collider;
 }
 } // namespace engine
+
+namespace game {
 class CollectableInteractiveObject;
 class Enemy;
 class Frontend;
@@ -182,3 +184,5 @@ private:
     std::vector<std::pair<engine::Ref<engine::Object>, long>> m_GivenUp;
     mutable std::vector<engine::physics::Collider*> m_Shapes; // scratch for AimPoint
 };
+
+} // namespace game

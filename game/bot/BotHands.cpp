@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace game {
+
 using engine::input::AxisId;
 using engine::input::ButtonId;
 
@@ -145,3 +147,5 @@ void BotHands::PointerUp(std::string_view path) {
 void BotHands::Focus(std::string_view path) {
     Ui(engine::input::UiAction::Kind::Focus, "focus", path);
 }
+
+} // namespace game

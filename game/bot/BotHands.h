@@ -7,6 +7,8 @@
 
 #include "engine/input/Input.h"
 
+namespace game {
+
 class BotHands {
 public:
     explicit BotHands(engine::input::Input& input);
@@ -51,3 +53,5 @@ private:
     engine::Vec2 m_Stick{0, 0};
     std::vector<float> m_AxisValues; // what each axis was last set to; NaN: left to the device
 };
+
+} // namespace game

@@ -6,6 +6,8 @@
 #include "engine/world/World.h"
 #include "engine/physics/Collider.h"
 
+namespace game {
+
 using engine::Vec3;
 
 namespace {
@@ -329,3 +331,5 @@ RoundMap::Picture RoundMap::Draw(int floor) const {
     }
     return p;
 }
+
+} // namespace game

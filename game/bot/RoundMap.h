@@ -13,6 +13,8 @@ namespace engine {
 class World;
 }
 
+namespace game {
+
 class RoundMap {
 public:
     struct Box {
@@ -71,3 +73,5 @@ private:
     int m_PlanWidth = 1, m_PlanHeight = 1;
     std::string m_Caption;
 };
+
+} // namespace game

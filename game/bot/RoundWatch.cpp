@@ -11,6 +11,8 @@
 #include "game/world/InteractiveObject.h"
 #include "game/world/Traps.h"
 
+namespace game {
+
 namespace {
 constexpr float kMoved = 0.25f;   // metres the player must move for it to count as a change
 constexpr long kSampleEvery = 5;  // frames between two points of a path on the map
@@ -187,3 +189,5 @@ void RoundWatch::AfterFrame() {
         m_Done = true;
     }
 }
+
+} // namespace game

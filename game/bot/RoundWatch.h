@@ -14,6 +14,8 @@
 namespace engine {
 class World;
 }
+
+namespace game {
 class Enemy;
 class GameplayDirector;
 class Messages;
@@ -77,3 +79,5 @@ private:
     bool m_Paralyzed = false;
     long m_SampleFrame = 0;
 };
+
+} // namespace game

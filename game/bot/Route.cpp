@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace game {
+
 namespace {
 // Closer than this to a corner, the next one is headed for.
 constexpr float kCornerReached = 0.35f;
@@ -62,3 +64,5 @@ float PitchTo(const engine::Vec3& eye, const engine::Vec3& target) {
 float GroundDistance(const engine::Vec3& a, const engine::Vec3& b) {
     return std::hypot(a.x - b.x, a.z - b.z);
 }
+
+} // namespace game

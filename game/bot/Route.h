@@ -9,6 +9,8 @@ class World;
 class Transform;
 } // namespace engine
 
+namespace game {
+
 class Route {
 public:
     // Plans from `from` to `goal`; false when the goal is off the mesh or cannot be reached.
@@ -39,3 +41,5 @@ float TurnBetween(float fromYaw, float toYaw);
 // The camera's pitch, degrees up, of a look from eye to target.
 float PitchTo(const engine::Vec3& eye, const engine::Vec3& target);
 float GroundDistance(const engine::Vec3& a, const engine::Vec3& b);
+
+} // namespace game

@@ -15,6 +15,8 @@
 #include "game/world/CollectableInteractiveObject.h"
 #include "game/world/InteractiveObject.h"
 
+namespace game {
+
 namespace {
 
 using Args = std::vector<std::string_view>;
@@ -174,3 +176,5 @@ void RegisterDeveloperCommands(engine::World& world) {
         return true;
     });
 }
+
+} // namespace game

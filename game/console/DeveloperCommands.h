@@ -5,4 +5,8 @@ namespace engine {
 class World;
 }
 
+namespace game {
+
 void RegisterDeveloperCommands(engine::World& world);
+
+} // namespace game

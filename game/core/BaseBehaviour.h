@@ -6,6 +6,8 @@
 #include "engine/world/World.h"
 #include "engine/math/Math.h"
 
+namespace game {
+
 class BaseBehaviour : public engine::Behaviour {
 public:
     virtual void OnStart() {}
@@ -30,3 +32,5 @@ public:
     void Start() final { OnStart(); }
     void Update() final { OnUpdate(); }
 };
+
+} // namespace game

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace game {
+
 Cache::Cache(CreateItemDelegate createItem, int increment)
     : m_CreateItem(std::move(createItem)), m_Increment(increment) {}
 
@@ -45,3 +47,5 @@ void Cache::Clear() {
     m_Used.clear();
     m_Unused.clear();
 }
+
+} // namespace game

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace game {
+
 class ICacheableObject;
 
 using ReturnToCacheDelegate = std::function<void(ICacheableObject*)>;
@@ -42,3 +44,5 @@ private:
     std::string m_Name;
     int m_Increment;
 };
+
+} // namespace game

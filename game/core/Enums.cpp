@@ -1,5 +1,7 @@
 #include "game/core/Enums.h"
 
+namespace game {
+
 const engine::EnumInfo& DescribeEnum(EDifficulty) {
     static const engine::EnumInfo info{
         "EDifficulty", {{"Practice", 0}, {"Easy", 1}, {"Normal", 2}, {"Hard", 3}, {"DEBUG", 99}}};
@@ -34,3 +36,5 @@ const engine::EnumInfo& DescribeEnum(ETutorialType) {
         {{"Movement", 0}, {"Look", 1}, {"Crouch", 2}, {"TakeItem", 3}, {"DropItem", 4}, {"Hide", 5}}};
     return info;
 }
+
+} // namespace game

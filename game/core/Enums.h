@@ -2,6 +2,8 @@
 // The game's shared enumerations, with the exact values the data and the stored settings use.
 #include "engine/data/Enum.h"
 
+namespace game {
+
 enum class EDifficulty { Practice = 0, Easy = 1, Normal = 2, Hard = 3, DEBUG = 99 };
 enum class EGameMode { NotSet = 0, Normal = 1, Dark = 2 };
 enum class EControllerType { Unknown = 0, Touchpad = 1, Gamepad = 2 };
@@ -21,3 +23,5 @@ const engine::EnumInfo& DescribeEnum(EGameMode);
 const engine::EnumInfo& DescribeEnum(EControllerType);
 const engine::EnumInfo& DescribeEnum(ENPCType);
 const engine::EnumInfo& DescribeEnum(ETutorialType);
+
+} // namespace game

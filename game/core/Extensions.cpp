@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace game {
+
 namespace {
 
 double AsNumber(const FormatArg& a, bool& isNumber) {
@@ -112,3 +114,5 @@ std::string StringExtensions::FormatWith(const char* format, const std::vector<F
     }
     return out;
 }
+
+} // namespace game

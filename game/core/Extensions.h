@@ -14,6 +14,8 @@
 #include "engine/math/Math.h"
 #include "engine/platform/Random.h"
 
+namespace game {
+
 struct ActionExtensions {
     template <class F, class... Args>
     static void SafeInvoke(const F& callback, Args&&... args) {
@@ -125,3 +127,5 @@ struct StringExtensions {
 struct VectorExtensions {
     static engine::Vec3 To2D(const engine::Vec3& v) { return {v.x, 0, v.z}; }
 };
+
+} // namespace game

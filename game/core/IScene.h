@@ -1,4 +1,6 @@
 #pragma once
+
+namespace game {
 // The scene root, the top-level participants it drives, and the gameplay objects of a level.
 
 class GameplayDirector;
@@ -39,3 +41,5 @@ public:
     virtual void Deinitialize() = 0;
     virtual void Reset() = 0;
 };
+
+} // namespace game

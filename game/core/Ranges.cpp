@@ -2,6 +2,8 @@
 
 #include "engine/platform/Random.h"
 
+namespace game {
+
 float FloatRange::GetValue(engine::Random& random) const {
     return random.Range(Min, Max);
 }
@@ -32,3 +34,5 @@ float VolumeData::GetVolume(float distance, float volumeMax, const std::vector<V
         if (v.Range.IsInRange(distance)) return v.Scale * volumeMax;
     return volumeMax;
 }
+
+} // namespace game

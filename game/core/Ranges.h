@@ -11,6 +11,8 @@ namespace engine {
 class Random;
 }
 
+namespace game {
+
 struct FloatRange {
     float Min = 0;
     float Max = 0;
@@ -67,3 +69,5 @@ struct VolumeData {
         f.Field("Scale", Scale);
     }
 };
+
+} // namespace game

@@ -11,6 +11,8 @@
 #include "game/round/PublisherServices.h"
 #include "game/ui/Frontend.h"
 
+namespace game {
+
 void GameScene::OnStart() {
     // The bus comes first: nothing in the scene is initialized before it exists.
     Messages::Initialize(world());
@@ -98,3 +100,5 @@ void GameScene::ExitToMainMenu() {
         m_StartScene = ControllerType() == EControllerType::Gamepad ? "NintendoStartScene" : "StartScreen";
     world().scenes().LoadScene(m_StartScene);
 }
+
+} // namespace game

@@ -11,6 +11,8 @@
 #include "game/player/InputController.h"
 #include "game/core/IScene.h"
 
+namespace game {
+
 class Frontend;
 
 class GameScene : public BaseBehaviour, public SceneRoot {
@@ -48,3 +50,5 @@ private:
     std::vector<ISceneObject*> m_SceneObjects;
     std::string m_StartScene;
 };
+
+} // namespace game

@@ -7,6 +7,8 @@
 #include "engine/scene/SceneManager.h"
 #include "game/flow/SceneLoadingScreen.h"
 
+namespace game {
+
 void LoadSceneOnStart::Reflect(engine::Fields& f) {
     BaseBehaviour::Reflect(f);
     f.Field("sceneName", sceneName);
@@ -31,3 +33,5 @@ void LoadSceneOnStart::OnStart() {
     }
     SceneLoadingScreen::LoadScene(world(), sceneName, *loadingScreen.Get(), gameObject().scene()->name());
 }
+
+} // namespace game

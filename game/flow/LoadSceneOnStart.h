@@ -6,6 +6,8 @@
 #include "engine/data/Prefab.h"
 #include "game/core/BaseBehaviour.h"
 
+namespace game {
+
 class LoadSceneOnStart : public BaseBehaviour {
 public:
     std::string sceneName;
@@ -15,3 +17,5 @@ public:
     void Reflect(engine::Fields& f) override;
     bool Validate(std::string& problem) const override;
 };
+
+} // namespace game

@@ -4,6 +4,8 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
 
+namespace game {
+
 void LoadingScreen::Reflect(engine::Fields& f) {
     BaseBehaviour::Reflect(f);
     f.Field("StartSceneName", StartSceneName);
@@ -15,3 +17,5 @@ bool LoadingScreen::Validate(std::string& problem) const {
     problem = "field 'StartSceneName': " + problem;
     return false;
 }
+
+} // namespace game

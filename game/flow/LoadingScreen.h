@@ -4,6 +4,8 @@
 
 #include "game/core/BaseBehaviour.h"
 
+namespace game {
+
 class LoadingScreen : public BaseBehaviour {
 public:
     std::string StartSceneName;
@@ -11,3 +13,5 @@ public:
     void Reflect(engine::Fields& f) override;
     bool Validate(std::string& problem) const override;
 };
+
+} // namespace game

@@ -11,6 +11,8 @@
 #include "engine/scene/Scene.h"
 #include "game/core/Extensions.h"
 
+namespace game {
+
 void SceneLoadingScreen::Reflect(engine::Fields& f) {
     LoadingScreen::Reflect(f);
     f.Field("background", background);
@@ -144,3 +146,5 @@ void SceneLoadingScreen::OnUpdate() {
         scene->Start();
     }
 }
+
+} // namespace game

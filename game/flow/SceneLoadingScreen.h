@@ -15,6 +15,8 @@ namespace engine {
 class Prefab;
 }
 
+namespace game {
+
 class SceneLoadingScreen : public LoadingScreen {
 public:
     // The world's single loading screen: made from the template on first use, kept across scene
@@ -55,3 +57,5 @@ private:
     bool m_WarnedNoRoot = false;
     float m_ShownProgress = -1; // the progress the status text shows
 };
+
+} // namespace game

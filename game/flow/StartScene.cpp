@@ -5,6 +5,8 @@
 #include "engine/trace/Trace.h"
 #include "game/core/text/LocalizationManager.h"
 
+namespace game {
+
 void StartScene::Initialize() {
     LocalizationManager::Instance().LoadSystemLanguage(world());
     m_SceneObjects.clear();
@@ -17,3 +19,5 @@ void StartScene::OnStart() {
     if (engine::Trace* t = world().trace()) t->SceneEvent("started", gameObject().scene()->name());
     Initialize();
 }
+
+} // namespace game

@@ -6,6 +6,8 @@
 #include "game/core/BaseBehaviour.h"
 #include "game/core/IScene.h"
 
+namespace game {
+
 class InputController;
 
 class StartScene : public BaseBehaviour, public SceneRoot {
@@ -26,3 +28,5 @@ protected:
 private:
     std::vector<ISceneObject*> m_SceneObjects;
 };
+
+} // namespace game

@@ -3,6 +3,8 @@
 #include "engine/core/Component.h"
 #include "engine/data/Fields.h"
 
+namespace game {
+
 namespace levelcheck {
 
 namespace {
@@ -62,3 +64,5 @@ std::optional<int> PeekInt(engine::Component& component, const std::string& name
 }
 
 } // namespace levelcheck
+
+} // namespace game

@@ -11,6 +11,8 @@ namespace engine {
 class Component;
 }
 
+namespace game {
+
 namespace levelcheck {
 
 // The references of a list field, missing ones as null ids; none when the type has no such list.
@@ -20,3 +22,5 @@ std::optional<std::vector<engine::ObjectId>> PeekReferences(engine::Component& c
 std::optional<int> PeekInt(engine::Component& component, const std::string& name);
 
 } // namespace levelcheck
+
+} // namespace game

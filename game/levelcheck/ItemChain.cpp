@@ -10,6 +10,8 @@
 #include "game/world/AnimatedInteractiveObjects.h"
 #include "game/world/CollectableInteractiveObject.h"
 
+namespace game {
+
 namespace levelcheck {
 
 namespace {
@@ -187,3 +189,5 @@ void CheckItemChain(LevelScan& scan) {
 }
 
 } // namespace levelcheck
+
+} // namespace game

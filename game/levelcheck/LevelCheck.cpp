@@ -10,6 +10,8 @@
 #include "game/world/HidingPlace.h"
 #include "game/world/ScaryObject.h"
 
+namespace game {
+
 namespace levelcheck {
 
 LevelScan::LevelScan(engine::World& w, std::vector<LevelFault>& faults) : world(w), out(faults) {
@@ -131,3 +133,5 @@ void CheckLevel(engine::World& world, std::vector<LevelFault>& out) {
     CheckScares(scan);
     CheckReachable(scan);
 }
+
+} // namespace game

@@ -9,6 +9,8 @@ namespace engine {
 class World;
 }
 
+namespace game {
+
 // One thing wrong with the level, at one object.
 struct LevelFault {
     std::string path; // the object's path in the scene
@@ -18,3 +20,5 @@ struct LevelFault {
 // Checks every loaded scene of the world; its navigation mesh must be in place already (the
 // scene's first frame puts it there). Faults come kind by kind, each kind in hierarchy order.
 void CheckLevel(engine::World& world, std::vector<LevelFault>& out);
+
+} // namespace game

@@ -9,6 +9,8 @@
 #include "engine/nav/NavWorld.h"
 #include "game/levelcheck/LevelCheck.h"
 
+namespace game {
+
 namespace levelcheck {
 
 // How far from a marker the mesh may lie: characters stand on it, items are taken from it.
@@ -65,3 +67,5 @@ void CheckReachable(LevelScan& scan);
 std::vector<int> LinksOf(const LevelScan& scan, const engine::GameObject& door);
 
 } // namespace levelcheck
+
+} // namespace game

@@ -13,6 +13,8 @@
 #include "game/world/HidingPlace.h"
 #include "game/world/Zones.h"
 
+namespace game {
+
 namespace levelcheck {
 
 namespace {
@@ -168,3 +170,5 @@ void CheckReachable(LevelScan& scan) {
 }
 
 } // namespace levelcheck
+
+} // namespace game

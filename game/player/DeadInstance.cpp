@@ -6,6 +6,8 @@
 #include "engine/ui/Graphic.h"
 #include "game/core/bus/Messages.h"
 
+namespace game {
+
 void DeadInstance::Reflect(engine::Fields& f) {
     BaseBehaviour::Reflect(f);
     f.Field("secBeforeFade", secBeforeFade);
@@ -50,3 +52,5 @@ void DeadInstance::State(engine::Fields& f) {
     f.Field("time", time);
     f.Field("tempTime", tempTime);
 }
+
+} // namespace game

@@ -9,6 +9,8 @@ namespace engine::ui {
 class Image;
 }
 
+namespace game {
+
 class DeadInstance : public BaseBehaviour {
 public:
     float secBeforeFade = 1; // seconds
@@ -32,3 +34,5 @@ private:
     bool m_Reported = false;
     bool m_Started = false;
 };
+
+} // namespace game

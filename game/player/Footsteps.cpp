@@ -5,6 +5,8 @@
 #include "game/round/AudioManager.h"
 #include "game/round/GameplayDirector.h"
 
+namespace game {
+
 void Footsteps::GroundType::Reflect(engine::Fields& f) {
     f.Field("name", name);
     f.Field("footstepsounds", footstepsounds);
@@ -106,3 +108,5 @@ void Footsteps::State(engine::Fields& f) {
     f.Field("CracksPlayed", m_CracksPlayed);
     f.Field("AttractEnemyChance", m_AttractEnemyChance);
 }
+
+} // namespace game

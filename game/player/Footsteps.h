@@ -7,6 +7,8 @@
 #include "engine/physics/CharacterBody.h"
 #include "game/agents/Agent.h"
 
+namespace game {
+
 class Player;
 
 class Footsteps : public AgentComponent, public engine::physics::CharacterHitReceiver {
@@ -54,3 +56,5 @@ private:
     int m_StepsPlayed = 0;
     int m_CracksPlayed = 0;
 };
+
+} // namespace game

@@ -7,6 +7,8 @@
 #include "engine/trace/Trace.h"
 #include "game/core/settings/SettingsManager.h"
 
+namespace game {
+
 using engine::touch::Joystick;
 using engine::touch::Listener;
 
@@ -203,3 +205,5 @@ std::string InputController::GetHorizontalLookAxisName() const {
 std::string InputController::GetVerticalLookAxisName() const {
     return AxisName(m_Type, "VerticalLook");
 }
+
+} // namespace game

@@ -13,6 +13,8 @@
 #include "game/core/Enums.h"
 #include "game/player/SensitivityAssistant.h"
 
+namespace game {
+
 class InputController : public BaseBehaviour {
 public:
     // Which gamepad look axes get an assistant.
@@ -99,3 +101,5 @@ private:
     engine::input::AxisId m_HorizontalLookInput, m_VerticalLookInput;
     engine::touch::AxisHandle m_HorizontalMovement, m_VerticalMovement, m_HorizontalLook, m_VerticalLook;
 };
+
+} // namespace game

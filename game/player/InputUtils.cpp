@@ -3,6 +3,8 @@
 #include "engine/world/World.h"
 #include "engine/input/Input.h"
 
+namespace game {
+
 bool InputUtils::IsGamePaused(const engine::World& world) {
     return world.time().timeScale < 0.0001f;
 }
@@ -16,3 +18,5 @@ void InputUtils::UnlockCorsor(engine::World& world) {
     world.input().SetCursorLocked(false);
     world.input().SetCursorVisible(true);
 }
+
+} // namespace game

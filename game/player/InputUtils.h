@@ -4,6 +4,8 @@ namespace engine {
 class World;
 }
 
+namespace game {
+
 struct InputUtils {
     // No gamepad detection and no keyboard-and-mouse mode in this game: both answer false.
     static bool IsJoystickConencted() { return false; }
@@ -15,3 +17,5 @@ struct InputUtils {
     // Frees the mouse cursor and shows it.
     static void UnlockCorsor(engine::World& world);
 };
+
+} // namespace game

@@ -6,6 +6,8 @@
 #include "game/round/GameplayDirector.h"
 #include "game/world/CollectableInteractiveObject.h"
 
+namespace game {
+
 namespace {
 InteractiveObject* ObjectOf(const engine::physics::RaycastHit& hit) {
     engine::physics::Collider* c = hit.collider();
@@ -207,3 +209,5 @@ void InteractiveObjectSensor::State(engine::Fields& f) {
     f.Field("IsInPickupZone", m_IsInPickupZone);
     f.Field("NextScanTime", m_NextScanTime);
 }
+
+} // namespace game

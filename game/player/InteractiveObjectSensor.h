@@ -7,6 +7,8 @@
 #include "engine/physics/Queries.h"
 #include "game/agents/Agent.h"
 
+namespace game {
+
 class CollectableInteractiveObject;
 class InteractiveObject;
 class Player;
@@ -64,3 +66,5 @@ private:
     std::vector<InteractiveObject*> m_ObjectsToCheck; // this scan only
     engine::Ref<InteractiveObject> m_ActiveInteraction;
 };
+
+} // namespace game

@@ -2,6 +2,8 @@
 
 #include "engine/data/ComponentRegistry.h"
 
+namespace game {
+
 void JoystickSupportedItem::Reflect(engine::Fields& f) {
     BaseBehaviour::Reflect(f);
     f.Field("IsGamepadControl", m_IsGamepadControl);
@@ -14,3 +16,5 @@ void JoystickSupportedItem::OnStart() {
     if (m_IsKeyboardMouseControl) SetActive(false);
     if (m_IsTouchControl) SetActive(true);
 }
+
+} // namespace game

@@ -4,6 +4,8 @@
 // detected, so only touch objects stay; the touch flag wins over the others.
 #include "game/core/BaseBehaviour.h"
 
+namespace game {
+
 class JoystickSupportedItem : public BaseBehaviour {
 public:
     void OnStart() override;
@@ -14,3 +16,5 @@ private:
     bool m_IsKeyboardMouseControl = false;
     bool m_IsTouchControl = false;
 };
+
+} // namespace game

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace game {
+
 void Leaning::Reflect(engine::Fields& f) {
     BaseBehaviour::Reflect(f);
     f.Field("smoothTime", smoothTime);
@@ -39,3 +41,5 @@ void Leaning::State(engine::Fields& f) {
     float tilt = engine::math::ToEuler(transform().localRotation()).z;
     f.Field("Tilt", tilt);
 }
+
+} // namespace game

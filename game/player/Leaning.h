@@ -4,6 +4,8 @@
 #include "engine/input/Input.h"
 #include "game/core/BaseBehaviour.h"
 
+namespace game {
+
 class Leaning : public BaseBehaviour {
 public:
     bool isLeaning = false;
@@ -21,3 +23,5 @@ private:
     engine::input::AxisId m_RightTrigger, m_LeftTrigger;
     int m_ConfigVersion = -1;
 };
+
+} // namespace game

@@ -19,6 +19,8 @@
 #include "game/world/IHidingPlace.h"
 #include "game/world/IPlayerItem.h"
 
+namespace game {
+
 using engine::Vec3;
 
 void Player::Reflect(engine::Fields& f) {
@@ -405,3 +407,5 @@ void Player::State(engine::Fields& f) {
     engine::ObjectId holding = m_HoldingItem.Id();
     f.Reference("HoldingItem", holding, engine::RefTypeOf<engine::GameObject>());
 }
+
+} // namespace game

@@ -9,6 +9,8 @@
 #include "game/core/settings/GameSettings.h"
 #include "game/world/IAttractivePoint.h"
 
+namespace game {
+
 class Enemy;
 class IHidingPlace;
 class IPlayerItem;
@@ -125,3 +127,5 @@ private:
     int m_ShakeParam = -1;
     uint32_t m_DefaultLayerMask = 1;
 };
+
+} // namespace game

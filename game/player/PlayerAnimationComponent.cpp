@@ -5,6 +5,8 @@
 #include "game/player/Player.h"
 #include "game/round/GameplayDirector.h"
 
+namespace game {
+
 void PlayerAnimationComponent::Reflect(engine::Fields& f) {
     AgentComponent::Reflect(f);
     f.Field("FirstPerson", m_FirstPerson.animator);
@@ -96,3 +98,5 @@ void PlayerAnimationComponent::State(engine::Fields& f) {
     f.Field("IsWalkingLeft", m_IsWalkingLeft);
     f.Field("IsWalking", m_IsWalking);
 }
+
+} // namespace game

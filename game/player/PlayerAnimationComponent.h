@@ -4,6 +4,8 @@
 #include "engine/anim/Animator.h"
 #include "game/agents/Agent.h"
 
+namespace game {
+
 class InputController;
 class Player;
 
@@ -52,3 +54,5 @@ private:
     bool m_IsWalking = false;
     bool m_Listening = false;
 };
+
+} // namespace game

@@ -7,6 +7,8 @@
 #include "game/round/GameplayDirector.h"
 #include "game/round/SpawnManager.h"
 
+namespace game {
+
 void PlayerHealth::Reflect(engine::Fields& f) {
     AgentComponent::Reflect(f);
     f.Field("Health", Health);
@@ -60,3 +62,5 @@ void PlayerHealth::State(engine::Fields& f) {
     engine::ObjectId dead = deadReplacementInstance.Id();
     f.Reference("deadReplacementInstance", dead, engine::RefTypeOf<engine::GameObject>());
 }
+
+} // namespace game

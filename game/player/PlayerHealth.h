@@ -7,6 +7,8 @@
 #include "engine/data/Asset.h"
 #include "game/agents/Agent.h"
 
+namespace game {
+
 class PlayerHealth : public AgentComponent {
 public:
     static constexpr float kDead = -3.4028235e38f; // health of a player that died, until revived
@@ -29,3 +31,5 @@ private:
     engine::Ref<engine::GameObject> deadReplacement;
     engine::Ref<engine::GameObject> deadReplacementInstance;
 };
+
+} // namespace game

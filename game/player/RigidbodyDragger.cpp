@@ -3,6 +3,8 @@
 #include "game/agents/AgentUtils.h"
 #include "game/agents/NPC.h"
 
+namespace game {
+
 void RigidbodyDragger::Reflect(engine::Fields& f) {
     AgentComponent::Reflect(f);
     f.Field("Spring", m_Spring);
@@ -68,3 +70,5 @@ void RigidbodyDragger::State(engine::Fields& f) {
     engine::ObjectId dragged = m_DragPoint.Id();
     f.Reference("DragPoint", dragged, engine::RefTypeOf<engine::GameObject>());
 }
+
+} // namespace game

@@ -6,6 +6,8 @@
 #include "game/agents/Agent.h"
 #include "game/agents/Bodypart.h"
 
+namespace game {
+
 class RigidbodyDragger : public AgentComponent {
 public:
     void StartDragClosestNPC(DragPoint::EDragPoint dragPointType);
@@ -32,3 +34,5 @@ private:
     float m_AngularDragBackup = 0;
     engine::Ref<DragPoint> m_DragPoint;
 };
+
+} // namespace game

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace game {
+
 namespace {
 // Below this the stick counts as centred, whatever SpeedBoostAt says.
 constexpr float kStickNoise = 0.005f;
@@ -41,3 +43,5 @@ bool SensitivityAssistant::IsTimerReady(float deltaTime) {
 void SensitivityAssistant::UpdateEnableTimer(float deltaTime) {
     if (SensitivityBoostAfter > 0) m_EnableTimer -= deltaTime;
 }
+
+} // namespace game

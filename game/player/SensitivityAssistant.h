@@ -3,6 +3,8 @@
 // grows with time after a delay; letting go drops it back at once.
 #include "game/core/settings/GameSettings.h"
 
+namespace game {
+
 class SensitivityAssistant {
 public:
     explicit SensitivityAssistant(const SensitivityAssistantSettings& settings) : m_Settings(settings) {}
@@ -31,3 +33,5 @@ private:
     bool m_IsTimerSet = false;
     SensitivityAssistantSettings m_Settings;
 };
+
+} // namespace game

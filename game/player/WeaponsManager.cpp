@@ -8,6 +8,8 @@
 #include "game/agents/AIStateMachine.h"
 #include "game/core/bus/Messages.h"
 
+namespace game {
+
 void FireWeapon::Reflect(engine::Fields& f) {
     BaseBehaviour::Reflect(f);
     f.Field("ammoInMagazine", ammoInMagazine);
@@ -100,3 +102,5 @@ void FireWeapon::State(engine::Fields& f) {
     BaseBehaviour::State(f);
     f.Field("shotsFired", shotsFired);
 }
+
+} // namespace game

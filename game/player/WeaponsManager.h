@@ -4,6 +4,8 @@
 #include "engine/physics/Layers.h"
 #include "game/agents/Agent.h"
 
+namespace game {
+
 class FireWeapon : public BaseBehaviour {
 public:
     int ammoInMagazine = 0;
@@ -52,3 +54,5 @@ private:
     bool m_Drawn = false;
     int m_PendingAmmo = 0; // ammunition taken before any weapon, handed to the next one set
 };
+
+} // namespace game

@@ -1,5 +1,7 @@
 #include "game/round/AudioManager.h"
 
+namespace game {
+
 void AudioManager::Reflect(engine::Fields& f) {
     GameplayManager::Reflect(f);
     f.Field("Noises", m_Noises);
@@ -11,3 +13,5 @@ void AudioManager::Reflect(engine::Fields& f) {
     f.Field("Breath", m_Breath);
     f.Field("Cracks", m_Cracks);
 }
+
+} // namespace game

@@ -3,6 +3,8 @@
 #include "engine/audio/AudioSource.h"
 #include "game/round/GameplayManager.h"
 
+namespace game {
+
 class AudioManager : public GameplayManager {
 public:
     engine::audio::AudioSource* Noises() const { return m_Noises.Get(); }
@@ -20,3 +22,5 @@ private:
     engine::Ref<engine::audio::AudioSource> m_Noises, m_Heart, m_Weapons, m_InteractiveObjects, m_Music,
         m_Scary, m_Breath, m_Cracks;
 };
+
+} // namespace game

@@ -1,5 +1,7 @@
 #include "game/round/EffectManager.h"
 
+namespace game {
+
 bool EffectManager::EffectData::Contains(const GameplayEffect* item) const {
     for (const auto& u : Used)
         if (u.Get() == item) return true;
@@ -69,3 +71,5 @@ void EffectManager::State(engine::Fields& f) {
         f.Field("Used", used);
     }
 }
+
+} // namespace game

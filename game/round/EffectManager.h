@@ -6,6 +6,8 @@
 #include "game/round/GameplayEffect.h"
 #include "game/round/GameplayManager.h"
 
+namespace game {
+
 class EffectManager : public GameplayManager {
 public:
     struct EffectData {
@@ -35,3 +37,5 @@ private:
 
     std::vector<EffectData> m_Effects;
 };
+
+} // namespace game

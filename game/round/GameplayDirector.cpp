@@ -24,6 +24,8 @@
 #include "game/world/InteractiveObject.h"
 #include "game/world/ScaryObject.h"
 
+namespace game {
+
 namespace {
 constexpr double kNoMessageDue = -3.4028235e38;
 const std::vector<engine::Ref<NPC>> kNoNPCs;
@@ -399,7 +401,7 @@ void GameplayDirector::SetSubtitles(bool isOn) {
 }
 
 void GameplayDirector::ResetOptionsToDefault() {
-    const ::GameSettings& s =
+    const game::GameSettings& s =
         m_GameSettings ? *m_GameSettings : SettingsManager::Instance(world()).GameSettings();
     SetLookSensitivity(s.GetSensitivity().Default);
     SetLookInversion(false, false);
@@ -497,3 +499,5 @@ void GameplayDirector::State(engine::Fields& f) {
     float due = static_cast<float>(m_MessageTime);
     f.Field("MesageTime", due);
 }
+
+} // namespace game

@@ -12,6 +12,8 @@
 #include "game/core/settings/GameSettings.h"
 #include "game/core/IScene.h"
 
+namespace game {
+
 class AudioManager;
 class EffectManager;
 class GameScene;
@@ -56,7 +58,7 @@ public:
 
     GameScene* Scene() const;
     Player* GetPlayer() const;
-    const ::GameSettings* GameSettings() const { return m_GameSettings; }
+    const game::GameSettings* GameSettings() const { return m_GameSettings; }
     const DifficultySettings* Difficulty() const { return m_Difficulty; }
     SpawnManager* GetSpawnManager() const;
     AudioManager* GetAudioManager() const;
@@ -111,7 +113,7 @@ private:
     bool m_HoldToCrouch = false;
     engine::Ref<PublisherServices> m_PublisherServices;
     bool m_PublisherServicesSought = false;
-    const ::GameSettings* m_GameSettings = nullptr;
+    const game::GameSettings* m_GameSettings = nullptr;
     const DifficultySettings* m_Difficulty = nullptr;
     engine::Ref<SpawnManager> m_SpawnManager;
     engine::Ref<AudioManager> m_AudioManager;
@@ -134,3 +136,5 @@ private:
     bool m_Subscribed = false;
     std::string m_InitializationError;
 };
+
+} // namespace game

@@ -1,5 +1,7 @@
 #include "game/round/GameplayEffect.h"
 
+namespace game {
+
 void GameplayEffect::Reflect(engine::Fields& f) {
     BaseBehaviour::Reflect(f);
     f.Field("Lifetime", m_Lifetime);
@@ -28,3 +30,5 @@ void GameplayEffect::State(engine::Fields& f) {
     f.Field("IsFinished", IsFinished);
     f.Field("Duration", m_Duration);
 }
+
+} // namespace game

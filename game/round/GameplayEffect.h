@@ -2,6 +2,8 @@
 // A visual effect object that switches itself off after its lifetime.
 #include "game/core/BaseBehaviour.h"
 
+namespace game {
+
 class GameplayEffect : public BaseBehaviour {
 public:
     bool IsFinished = false; // ended; may be reused
@@ -27,3 +29,5 @@ struct GameplayEffectExtensions {
         if (effect) effect->Activate();
     }
 };
+
+} // namespace game

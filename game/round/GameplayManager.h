@@ -3,6 +3,8 @@
 #include "engine/core/Object.h"
 #include "game/core/BaseBehaviour.h"
 
+namespace game {
+
 class GameplayDirector;
 
 class GameplayManager : public BaseBehaviour {
@@ -18,3 +20,5 @@ public:
 private:
     engine::Ref<GameplayDirector> m_GameplayDirector;
 };
+
+} // namespace game

@@ -5,6 +5,8 @@
 
 #include "game/core/BaseBehaviour.h"
 
+namespace game {
+
 class PublisherServices : public BaseBehaviour {
 public:
     // reason: "round.start", "round.restart", "player.died", "pause", "exit"
@@ -14,3 +16,5 @@ public:
 private:
     int m_Calls = 0;
 };
+
+} // namespace game

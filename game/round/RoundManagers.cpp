@@ -2,6 +2,8 @@
 
 #include "game/round/GameplayDirector.h"
 
+namespace game {
+
 GameplayDirector* GameplayManager::GetGameplayDirector() const {
     return m_GameplayDirector.Get();
 }
@@ -14,3 +16,5 @@ void GameplayManager::Initialize(GameplayDirector* director) {
     m_GameplayDirector = director;
     OnInitialize(director);
 }
+
+} // namespace game

@@ -5,3 +5,7 @@
 #include "game/round/ScaryObjectManager.h"
 #include "game/round/TutorialManager.h"
 #include "game/world/Traps.h"
+
+namespace game {
+
+} // namespace game

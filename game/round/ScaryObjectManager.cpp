@@ -14,6 +14,8 @@
 #include "game/world/ScaryObject.h"
 #include "game/world/ScaryObjectKinds.h"
 
+namespace game {
+
 ScaryObjectManager::ScaryObjectManager() {
     m_ScaryObjects.reserve(32);
 }
@@ -40,7 +42,7 @@ void ScaryObjectManager::State(engine::Fields& f) {
 
 void ScaryObjectManager::OnInitialize(GameplayDirector* director) {
     m_ScanTime = m_ScanInterval.GetValue(Random());
-    const ::GameSettings* settings = director ? director->GameSettings() : nullptr;
+    const game::GameSettings* settings = director ? director->GameSettings() : nullptr;
     for (size_t i = 0; i < m_ActivationData.size(); ++i) {
         const auto type = static_cast<EActivationType>(i);
         m_ActivationData[i] = {type, 0, settings ? settings->GetScaryObjectReuseTime(type) : 0.f};
@@ -156,3 +158,5 @@ void ScaryObjectManager::TraceRefused(const ScaryObject& scaryObject, std::strin
     if (!condition.empty()) body += ",\"condition\":" + engine::Trace::Quote(condition);
     t->Line("scare", body);
 }
+
+} // namespace game

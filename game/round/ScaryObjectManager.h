@@ -11,6 +11,8 @@
 #include "game/core/settings/GameSettings.h"
 #include "game/round/GameplayManager.h"
 
+namespace game {
+
 class ScaryObject;
 
 class ScaryObjectManager : public GameplayManager {
@@ -57,3 +59,5 @@ private:
     int m_Fired = 0;
     int m_Refused = 0;
 };
+
+} // namespace game

@@ -12,6 +12,8 @@
 #include "game/round/GameplayDirector.h"
 #include "game/world/IPlayerItem.h"
 
+namespace game {
+
 SpawnManager::SpawnManager() {
     m_PlayerSpawnPoints.reserve(2);
     m_EnemySpawnPoints.reserve(8);
@@ -206,3 +208,5 @@ void SpawnManager::State(engine::Fields& f) {
     f.Field("NPCCache", cached);
     f.Field("SpawnedNPCs", spawned);
 }
+
+} // namespace game

@@ -6,6 +6,8 @@
 #include "game/round/GameplayManager.h"
 #include "game/round/SpawnPoints.h"
 
+namespace game {
+
 class Enemy;
 class IPlayerItem;
 class NPC;
@@ -71,3 +73,5 @@ private:
     std::vector<engine::Ref<NPC>> m_NPCCache;
     std::vector<engine::Ref<NPC>> m_SpawnedNPCs;
 };
+
+} // namespace game

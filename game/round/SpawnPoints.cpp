@@ -1,5 +1,7 @@
 #include "game/round/SpawnPoints.h"
 
+namespace game {
+
 void NPCSpawnPoint::Reflect(engine::Fields& f) {
     AgentSpawnPoint::Reflect(f);
     f.Field("NPCType", m_NPCType);
@@ -17,3 +19,5 @@ void ItemSpawnPoint::Reflect(engine::Fields& f) {
     f.Field("ParentOverride", m_ParentOverride);
     f.Field("IsShiningAfterSpawn", m_IsShiningAfterSpawn);
 }
+
+} // namespace game

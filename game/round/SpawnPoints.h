@@ -8,6 +8,8 @@
 #include "game/core/BaseBehaviour.h"
 #include "game/core/Enums.h"
 
+namespace game {
+
 class SpawnPoint : public BaseBehaviour {};
 
 class AgentSpawnPoint : public SpawnPoint {};
@@ -44,3 +46,5 @@ private:
     engine::Ref<engine::GameObject> m_ParentOverride;
     bool m_IsShiningAfterSpawn = false;
 };
+
+} // namespace game

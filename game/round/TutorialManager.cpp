@@ -15,6 +15,8 @@
 #include "game/ui/RoundViews.h"
 #include "game/world/CollectableInteractiveObject.h"
 
+namespace game {
+
 namespace {
 
 constexpr ETutorialType kOrder[] = {ETutorialType::Movement, ETutorialType::Look,     ETutorialType::Crouch,
@@ -322,3 +324,5 @@ void TutorialManager::State(engine::Fields& f) {
         if (m_HasSteps && m_Tutorials[i].IsFinished(SceneTime())) finished |= 1 << i;
     f.Field("FinishedSteps", finished);
 }
+
+} // namespace game

@@ -10,6 +10,8 @@
 #include "game/core/bus/MessagePayload.h"
 #include "game/round/GameplayManager.h"
 
+namespace game {
+
 struct TutorialData;
 class CollectableInteractiveObject;
 class TutorialView;
@@ -116,3 +118,5 @@ private:
     bool m_IsTutorialFinished = true;
     uint16_t m_Subscriptions = 0;
 };
+
+} // namespace game

@@ -5,6 +5,8 @@
 #include "game/core/text/LocalizationManager.h"
 #include "game/ui/UiElements.h"
 
+namespace game {
+
 void Captions::Entry::Reflect(engine::Fields& f) {
     f.Field("Clip", Clip);
     f.Field("TextID", TextID);
@@ -90,3 +92,5 @@ void Captions::State(engine::Fields& f) {
     int entries = static_cast<int>(m_Entries.size());
     f.Field("Entries", entries);
 }
+
+} // namespace game

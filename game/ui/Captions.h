@@ -12,6 +12,8 @@
 #include "engine/ui/Graphic.h"
 #include "game/core/BaseBehaviour.h"
 
+namespace game {
+
 class Captions final : public BaseBehaviour, public engine::audio::ClipStartListener {
 public:
     struct Entry {
@@ -51,3 +53,5 @@ private:
     int m_Shown = 0;
     double m_HideAt = 0;
 };
+
+} // namespace game

@@ -4,6 +4,8 @@
 
 #include "engine/core/Log.h"
 
+namespace game {
+
 namespace {
 
 engine::Color Lerp(const engine::Color& a, const engine::Color& b, float t) {
@@ -153,3 +155,5 @@ void FadingTextView::State(engine::Fields& f) {
     float closeTime = static_cast<float>(m_CloseTime);
     f.Field("m_CloseTime", closeTime);
 }
+
+} // namespace game

@@ -7,6 +7,8 @@
 #include "engine/ui/Graphic.h"
 #include "game/ui/View.h"
 
+namespace game {
+
 class FadingView : public View {
 public:
     // Closes at once, or fades out first and closes when the fade-out ends.
@@ -66,3 +68,5 @@ protected:
     engine::Ref<engine::ui::Text> m_Text;
     double m_CloseTime = 0;
 };
+
+} // namespace game

@@ -5,6 +5,8 @@
 #include "engine/platform/Platform.h"
 #include "game/round/GameplayDirector.h"
 
+namespace game {
+
 Frontend::Frontend() {
     m_Views.reserve(16);
     m_Opened.reserve(8);
@@ -131,3 +133,5 @@ void Frontend::State(engine::Fields& f) {
     f.Field("TopView", top);
     f.Field("Behaviours", behaviours);
 }
+
+} // namespace game

@@ -13,6 +13,8 @@
 #include "game/ui/IScreenController.h"
 #include "game/ui/View.h"
 
+namespace game {
+
 class GameplayDirector;
 
 class Frontend : public BaseBehaviour, public ISceneObject {
@@ -88,3 +90,5 @@ private:
     IScreenController* m_ScreenController = nullptr;
     engine::Ref<engine::audio::AudioSource> m_Audio;
 };
+
+} // namespace game

@@ -1,5 +1,7 @@
 #include "game/ui/GUIBehaviour.h"
 
+namespace game {
+
 void GUIBehaviour::Show() {
     SetActive(true);
     OnShow();
@@ -31,3 +33,5 @@ void GUIBehaviour::State(engine::Fields& f) {
     bool shown = gameObject().activeSelf();
     f.Field("IsShown", shown);
 }
+
+} // namespace game

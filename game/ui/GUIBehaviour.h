@@ -3,6 +3,8 @@
 // outside the view stack.
 #include "game/core/BaseBehaviour.h"
 
+namespace game {
+
 class Frontend;
 
 class GUIBehaviour : public BaseBehaviour {
@@ -28,3 +30,5 @@ private:
     Frontend* m_Frontend = nullptr;
     bool m_IsInitialized = false;
 };
+
+} // namespace game

@@ -5,6 +5,8 @@
 #include "game/core/text/LocalizationManager.h"
 #include "game/ui/UiElements.h"
 
+namespace game {
+
 std::string GameOptionsView::Paragraphs(const std::string& description) {
     std::string out;
     out.reserve(description.size() + 8);
@@ -86,3 +88,5 @@ void GameOptionsView::State(engine::Fields& f) {
     f.Field("m_LastGameMode", mode);
     m_Extras.State(f);
 }
+
+} // namespace game

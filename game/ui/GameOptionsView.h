@@ -14,6 +14,8 @@
 #include "game/ui/OptionExtras.h"
 #include "game/ui/View.h"
 
+namespace game {
+
 class GameOptionsView final : public View {
 public:
     // Each full stop ends a paragraph: it goes and three line breaks follow.
@@ -49,3 +51,5 @@ private:
     // What the field-of-view slider shows while none is stored: the game camera's own.
     float m_DefaultFieldOfView = OptionExtras::kDefaultFieldOfView;
 };
+
+} // namespace game

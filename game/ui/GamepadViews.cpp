@@ -16,6 +16,8 @@
 #include "game/ui/GameOptionsView.h"
 #include "game/ui/UiElements.h"
 
+namespace game {
+
 namespace {
 constexpr float kDpadDeadZone = 0.1f;
 
@@ -492,3 +494,5 @@ void GamepadLoadingScreen::State(engine::Fields& f) {
     f.Field("m_IsWaitingForStart", m_IsWaitingForStart);
     f.Field("m_IsSceneInitialized", m_IsSceneInitialized);
 }
+
+} // namespace game

@@ -25,6 +25,8 @@
 #include "game/ui/StartScreen.h"
 #include "game/ui/View.h"
 
+namespace game {
+
 class GamepadBaseView : public View {
 public:
     void Next(bool silent = false);
@@ -191,3 +193,5 @@ private:
     float m_ShownProgress = -1;
     engine::input::ButtonId m_Submit;
 };
+
+} // namespace game

@@ -5,6 +5,8 @@
 #include "game/round/GameplayDirector.h"
 #include "game/ui/UiElements.h"
 
+namespace game {
+
 namespace {
 void SetImageActive(engine::ui::Image* image, bool active) {
     if (image && image->gameObject().activeSelf() != active) image->gameObject().SetActive(active);
@@ -109,3 +111,5 @@ void HUDAttackControl::OnUpdate() {
 void HUDAttackControl::OnButtonClicked() {
     if (Player* p = DirectorPlayer()) p->Attack();
 }
+
+} // namespace game

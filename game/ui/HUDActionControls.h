@@ -4,6 +4,8 @@
 #include "game/player/Player.h"
 #include "game/ui/HUDControl.h"
 
+namespace game {
+
 class HUDCrouchControl final : public HUDButtonControl {
 public:
     Player* GetPlayer() const { return m_Player.Get(); }
@@ -62,3 +64,5 @@ protected:
 private:
     engine::input::ButtonId m_ShootButton;
 };
+
+} // namespace game

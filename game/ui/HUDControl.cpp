@@ -5,6 +5,8 @@
 #include "game/round/GameplayDirector.h"
 #include "game/ui/Frontend.h"
 
+namespace game {
+
 void HUDHintControl::OnInitialize() {
     m_Icon = GetComponentInChildren<engine::ui::Image>(true);
     m_Text = GetComponentInChildren<engine::ui::Text>(true);
@@ -101,3 +103,5 @@ void HUDButtonControl::OnDeinitialize() {
 void HUDButtonControl::SetButtonActive(bool isActive) {
     if (engine::ui::Button* b = m_Button.Get()) b->gameObject().SetActive(isActive);
 }
+
+} // namespace game

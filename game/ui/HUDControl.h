@@ -11,6 +11,8 @@
 #include "game/core/Enums.h"
 #include "game/ui/GUIBehaviour.h"
 
+namespace game {
+
 class GameplayDirector;
 class Player;
 
@@ -79,3 +81,5 @@ private:
 
     engine::Ref<engine::ui::Button> m_Button;
 };
+
+} // namespace game

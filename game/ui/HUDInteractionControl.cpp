@@ -5,6 +5,8 @@
 #include "game/world/IPlayerItem.h"
 #include "game/world/InteractiveObject.h"
 
+namespace game {
+
 void HUDInteractionControl::OnInitialize() {
     HUDButtonControl::OnInitialize();
     m_TextHint = FindElement<engine::ui::Text>(*this, "HUDInteractionControl", "TextHint");
@@ -150,3 +152,5 @@ void HUDInteractionControl::State(engine::Fields& f) {
     f.Field("m_Duration", duration);
     f.Field("m_ButtonReactivationTime", m_ButtonReactivationTime);
 }
+
+} // namespace game

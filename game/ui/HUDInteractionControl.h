@@ -5,6 +5,8 @@
 #include "game/ui/HUDControl.h"
 #include "game/world/InteractiveObject.h"
 
+namespace game {
+
 class HUDInteractionControl final : public HUDButtonControl {
 public:
     void Show(InteractiveObject* interaction, Player* player);
@@ -45,3 +47,5 @@ private:
     float m_ButtonReactivationTime = 0;
     engine::input::ButtonId m_InteractButton;
 };
+
+} // namespace game

@@ -4,6 +4,8 @@
 #include "game/core/text/LocalizationManager.h"
 #include "game/ui/UiElements.h"
 
+namespace game {
+
 void HUDMessageControl::OnInitialize() {
     m_Text = GetComponentInChildren<engine::ui::Text>(false);
     if (!m_Text)
@@ -96,3 +98,5 @@ bool HUDCrosshairControl::IsInteractionShown() const {
     const engine::ui::Image* i = m_Interaction.Get();
     return i && i->gameObject().activeInHierarchy();
 }
+
+} // namespace game

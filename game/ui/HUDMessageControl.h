@@ -6,6 +6,8 @@
 #include "engine/ui/Graphic.h"
 #include "game/ui/GUIBehaviour.h"
 
+namespace game {
+
 struct MessageSettings;
 
 class HUDMessageControl final : public GUIBehaviour {
@@ -45,3 +47,5 @@ private:
     engine::Ref<engine::ui::Image> m_Basic;
     engine::Ref<engine::ui::Image> m_Interaction;
 };
+
+} // namespace game

@@ -5,6 +5,8 @@
 #include "game/player/Player.h"
 #include "game/ui/UiElements.h"
 
+namespace game {
+
 namespace {
 void SetImageActive(engine::ui::Image* image, bool active) {
     if (image && image->gameObject().activeSelf() != active) image->gameObject().SetActive(active);
@@ -139,3 +141,5 @@ void HUDTrapEscapeControl::State(engine::Fields& f) {
     f.Field("m_IsPressed", m_IsPressed);
     f.Field("m_RemainingDisarmTime", m_RemainingDisarmTime);
 }
+
+} // namespace game

@@ -9,6 +9,8 @@
 #include "game/world/HidingPlace.h"
 #include "game/world/Traps.h"
 
+namespace game {
+
 class HUDHideControl final : public HUDButtonControl {
 public:
     void Show(HidingPlace* hidingPlace);
@@ -58,3 +60,5 @@ private:
     float m_RemainingDisarmTime = kNotStarted;
     engine::input::ButtonId m_DisarmButton;
 };
+
+} // namespace game

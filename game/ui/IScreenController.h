@@ -1,4 +1,6 @@
 #pragma once
+
+namespace game {
 // The component that runs a scene's interface as a whole; the frontend initializes it last.
 class Frontend;
 
@@ -8,3 +10,5 @@ public:
     virtual void Initialize(Frontend* frontend) = 0;
     virtual void Deinitialize() = 0;
 };
+
+} // namespace game

@@ -20,6 +20,8 @@
 #include "game/world/InteractiveObject.h"
 #include "game/world/Zones.h"
 
+namespace game {
+
 namespace {
 constexpr int kHintCrouch = 1;
 constexpr float kActivationTextSeconds = 3.f;
@@ -305,3 +307,5 @@ void InGameScreen::State(engine::Fields& f) {
     f.Field("m_HintRequest", m_HintRequest);
     f.Field("ItemsToHide", hidden);
 }
+
+} // namespace game

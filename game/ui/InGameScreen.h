@@ -9,6 +9,8 @@
 #include "game/core/bus/MessagePayload.h"
 #include "game/ui/IScreenController.h"
 
+namespace game {
+
 class Frontend;
 class GUIBehaviour;
 class HUDAttackControl;
@@ -85,3 +87,5 @@ private:
     engine::input::ButtonId m_CrouchButton;
     bool m_Subscribed = false;
 };
+
+} // namespace game

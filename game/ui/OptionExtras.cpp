@@ -7,6 +7,8 @@
 #include "game/core/settings/UserSettings.h"
 #include "game/round/GameplayDirector.h"
 
+namespace game {
+
 namespace {
 // A slider set to what it showed has not been moved.
 constexpr float kUnmoved = 1e-4f;
@@ -116,3 +118,5 @@ void OptionExtras::State(engine::Fields& f) const {
     f.Field("FieldOfView", v.fieldOfView);
     f.Field("Brightness", v.brightness);
 }
+
+} // namespace game

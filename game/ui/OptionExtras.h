@@ -13,6 +13,8 @@ class Fields;
 class World;
 } // namespace engine
 
+namespace game {
+
 class GameplayDirector;
 
 class OptionExtras {
@@ -80,3 +82,5 @@ void OptionExtras::Listen(T* owner, bool listen) {
             s->onValueChanged.template Remove<OnSlider>(owner);
     }
 }
+
+} // namespace game

@@ -12,6 +12,8 @@
 #include "game/ui/Frontend.h"
 #include "game/ui/UiElements.h"
 
+namespace game {
+
 namespace {
 constexpr float kMinLookFraction = 0.01f;
 
@@ -267,3 +269,5 @@ void GamepadPauseView::OnClose() {
     BasePauseView::OnClose();
     StoreAssistantValues();
 }
+
+} // namespace game

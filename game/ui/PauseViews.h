@@ -9,6 +9,8 @@
 #include "game/ui/OptionExtras.h"
 #include "game/ui/View.h"
 
+namespace game {
+
 class GameplayDirector;
 
 // What the three pause menus share; each is its own type to the frontend.
@@ -98,3 +100,5 @@ protected:
     void OnClose() override;
     void OnResetToDefault() override;
 };
+
+} // namespace game

@@ -8,6 +8,8 @@
 #include "game/ui/Frontend.h"
 #include "game/ui/UiElements.h"
 
+namespace game {
+
 std::string RespawnView::GetText() {
     const GameplayDirector* director = GetFrontend() ? GetFrontend()->GetGameplayDirector() : nullptr;
     const GameSettings* settings = director ? director->GameSettings() : nullptr;
@@ -83,3 +85,5 @@ void TutorialView::State(engine::Fields& f) {
     f.Field("DescriptionID", description);
     f.Field("IsFading", fading);
 }
+
+} // namespace game

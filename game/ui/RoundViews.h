@@ -9,6 +9,8 @@
 #include "game/core/settings/GameSettings.h"
 #include "game/ui/FadingView.h"
 
+namespace game {
+
 // Shows the attempt number in a sentence of the user's language.
 class RespawnView final : public FadingTextView {
 public:
@@ -42,3 +44,5 @@ private:
     engine::Ref<engine::ui::CanvasGroup> m_CardGroup;
     engine::RoutineHandle m_FadeRoutine;
 };
+
+} // namespace game

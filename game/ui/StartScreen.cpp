@@ -12,6 +12,8 @@
 #include "game/ui/GameOptionsView.h"
 #include "game/ui/UiElements.h"
 
+namespace game {
+
 namespace {
 // Where the rate button sends the user: the store page of this game.
 constexpr const char* kStorePage = "market://details?id=com.studio.horror";
@@ -162,3 +164,5 @@ void RateUsView::RateUs() {
     world().platform().OpenURL(kStorePage);
     Close();
 }
+
+} // namespace game

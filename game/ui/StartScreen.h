@@ -12,6 +12,8 @@
 #include "game/ui/IScreenController.h"
 #include "game/ui/View.h"
 
+namespace game {
+
 // A full-screen black group that darkens while TextIn is on and clears while TextOut is on.
 class UIFade final : public BaseBehaviour {
 public:
@@ -75,3 +77,5 @@ protected:
 private:
     engine::Ref<engine::ui::Button> m_ButtonLater;
 };
+
+} // namespace game

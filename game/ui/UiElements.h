@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "game/core/Extensions.h"
 
+namespace game {
+
 template <class T>
 T* FindElement(const engine::Component& owner, std::string_view ownerName, std::string_view element) {
     T* found = ComponentLookupExtensions::FindNamedInChildren<T>(&owner, element, true);
@@ -15,3 +17,5 @@ T* FindElement(const engine::Component& owner, std::string_view ownerName, std::
                                                 "': no element \"" + std::string(element) + "\"");
     return found;
 }
+
+} // namespace game

@@ -6,6 +6,8 @@
 #include "engine/trace/Trace.h"
 #include "game/ui/Frontend.h"
 
+namespace game {
+
 namespace {
 // Delays come in audio samples at the mixer's rate.
 constexpr float kSamplesPerSecond = 44100.f;
@@ -90,3 +92,5 @@ void View::State(engine::Fields& f) {
     f.Field("IsOpened", m_IsOpened);
     f.Field("IsInitialized", m_IsInitialized);
 }
+
+} // namespace game

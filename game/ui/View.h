@@ -6,6 +6,8 @@
 #include "engine/audio/AudioSource.h"
 #include "game/core/BaseBehaviour.h"
 
+namespace game {
+
 class Frontend;
 class View;
 
@@ -56,3 +58,5 @@ class MainMenuView final : public View {};
 class HintsView final : public View {};
 class GameFailedView final : public View {};
 class GameFinishedView final : public View {};
+
+} // namespace game

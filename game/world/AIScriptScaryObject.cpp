@@ -5,6 +5,8 @@
 #include "game/round/SpawnManager.h"
 #include "game/round/SpawnPoints.h"
 
+namespace game {
+
 void AIScriptScaryObject::Reflect(engine::Fields& f) {
     ScaryObject::Reflect(f);
     f.Field("Spawnpoints", m_Spawnpoints);
@@ -42,3 +44,5 @@ bool AIScriptScaryObject::IsRunning() {
     OnDeactivate();
     return false;
 }
+
+} // namespace game

@@ -5,6 +5,8 @@
 
 #include "game/world/ScaryObject.h"
 
+namespace game {
+
 class NPC;
 class NPCSpawnPoint;
 
@@ -31,3 +33,5 @@ private:
     std::vector<engine::Ref<NPCSpawnPoint>> m_Spawnpoints;
     std::vector<engine::Ref<NPC>> m_SpawnedNPCs;
 };
+
+} // namespace game

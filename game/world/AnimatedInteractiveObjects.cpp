@@ -1,5 +1,7 @@
 #include "game/world/AnimatedInteractiveObjects.h"
 
+namespace game {
+
 void AnimatedInteractiveObject::OnInitialized() {
     m_Animator = GetComponent<engine::anim::Animator>();
     if (!m_Animator) m_Animator = GetComponentInChildren<engine::anim::Animator>(true);
@@ -103,3 +105,5 @@ void OpenableInteractiveObject::State(engine::Fields& f) {
     bool open = IsOpen();
     f.Field("IsOpen", open);
 }
+
+} // namespace game

@@ -7,6 +7,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/world/InteractiveObject.h"
 
+namespace game {
+
 class AnimatedInteractiveObject : public InteractiveObject {
 public:
     static constexpr int kNoInt = -2147483648;
@@ -69,3 +71,5 @@ private:
     bool m_IsStatic = false;
     engine::Ref<engine::physics::Rigidbody> m_Rigidbody;
 };
+
+} // namespace game

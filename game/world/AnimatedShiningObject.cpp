@@ -5,6 +5,8 @@
 #include "game/player/Player.h"
 #include "game/round/GameplayDirector.h"
 
+namespace game {
+
 void AnimatedShiningObject::Reflect(engine::Fields& f) {
     BaseBehaviour::Reflect(f);
     f.Field("Cooldown", m_Cooldown);
@@ -64,3 +66,5 @@ void AnimatedShiningObject::State(engine::Fields& f) {
     float next = static_cast<float>(m_NextActivationTime);
     f.Field("NextActivationTime", next);
 }
+
+} // namespace game

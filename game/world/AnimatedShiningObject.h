@@ -5,6 +5,8 @@
 #include "game/core/BaseBehaviour.h"
 #include "game/core/IScene.h"
 
+namespace game {
+
 class AnimatedShiningObject : public BaseBehaviour, public IGameplayObject {
 public:
     bool IsInitialized() const override { return m_IsInitialized; }
@@ -36,3 +38,5 @@ private:
     bool m_IsEnabled = true;
     bool m_IsInitialized = false;
 };
+
+} // namespace game

@@ -9,6 +9,8 @@
 #include "game/round/SpawnPoints.h"
 #include "game/world/AnimatedShiningObject.h"
 
+namespace game {
+
 void CollectableInteractiveObject::Reflect(engine::Fields& f) {
     InteractiveObject::Reflect(f);
     f.Field("ItemID", m_ItemID);
@@ -150,3 +152,5 @@ void CollectableInteractiveObject::State(engine::Fields& f) {
     InteractiveObject::State(f);
     f.Field("IsFalling", m_IsFalling);
 }
+
+} // namespace game

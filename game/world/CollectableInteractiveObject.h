@@ -6,6 +6,8 @@
 #include "game/world/IPlayerItem.h"
 #include "game/world/InteractiveObject.h"
 
+namespace game {
+
 class AnimatedShiningObject;
 
 class CollectableInteractiveObject : public InteractiveObject, public IPlayerItem {
@@ -82,3 +84,5 @@ protected:
 private:
     engine::Ref<engine::GameObject> m_WeaponTarget;
 };
+
+} // namespace game

@@ -6,6 +6,8 @@
 #include "game/round/GameplayDirector.h"
 #include "game/world/ScaryObject.h"
 
+namespace game {
+
 void HidingPlace::Reflect(engine::Fields& f) {
     BaseBehaviour::Reflect(f);
     f.Field("CameraHolder", m_CameraHolder);
@@ -91,3 +93,5 @@ void HidingPlace::LeaveArea() {
     if (Messages* bus = Messages::In(world())) bus->Send(MessageID::HidingPlace::AreaLeave, this);
     m_Player = nullptr;
 }
+
+} // namespace game

@@ -10,6 +10,8 @@
 namespace engine::physics {
 class Collider;
 }
+
+namespace game {
 class Player;
 class ScaryObject;
 
@@ -52,3 +54,5 @@ private:
     bool m_IsInitialized = false;
     bool m_LeftWhileHidden = false; // the body left the volume while hidden here
 };
+
+} // namespace game

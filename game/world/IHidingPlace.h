@@ -2,6 +2,8 @@
 // A place the player hides in: where the camera goes, and what entering and leaving do there.
 #include "engine/core/Transform.h"
 
+namespace game {
+
 class IHidingPlace {
 public:
     virtual ~IHidingPlace() = default;
@@ -12,3 +14,5 @@ public:
     // Leaving: announces "hidingPlace.leave" and turns the holder back.
     virtual void Leave() = 0;
 };
+
+} // namespace game

@@ -4,6 +4,8 @@
 
 #include "engine/core/Transform.h"
 
+namespace game {
+
 class Player;
 class SpawnPoint;
 
@@ -23,3 +25,5 @@ class IStorableItem {
 public:
     virtual ~IStorableItem() = default;
 };
+
+} // namespace game

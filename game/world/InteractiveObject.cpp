@@ -8,6 +8,8 @@
 #include "game/round/GameplayDirector.h"
 #include "game/world/IPlayerItem.h"
 
+namespace game {
+
 void InteractiveObject::Reflect(engine::Fields& f) {
     BaseBehaviour::Reflect(f);
     f.Field("ActivationItemID", m_ActivationItemID);
@@ -123,3 +125,5 @@ void InteractiveObject::State(engine::Fields& f) {
     f.Field("IsFinished", IsFinished);
     f.Field("IsUnlocked", m_IsUnlocked);
 }
+
+} // namespace game

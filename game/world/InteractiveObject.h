@@ -13,6 +13,8 @@
 #include "game/core/IScene.h"
 #include "game/world/IAttractivePoint.h"
 
+namespace game {
+
 class Agent;
 
 class InteractiveObject : public BaseBehaviour, public IGameplayObject, public IAttractivePoint {
@@ -94,3 +96,5 @@ private:
     engine::Ref<GameplayDirector> m_GameplayDirector;
     engine::Ref<engine::audio::AudioSource> m_Audio;
 };
+
+} // namespace game

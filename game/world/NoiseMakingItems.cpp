@@ -12,6 +12,8 @@
 #include "game/round/AudioManager.h"
 #include "game/round/GameplayDirector.h"
 
+namespace game {
+
 void NoiseMakingItem::Reflect(engine::Fields& f) {
     BaseBehaviour::Reflect(f);
     f.Field("Sound", m_Sound);
@@ -134,3 +136,5 @@ void HangingNoiseMakingItem::State(engine::Fields& f) {
     f.Field("IsFinished", m_IsFinished);
     f.Field("IsFalling", m_IsFalling);
 }
+
+} // namespace game

@@ -12,6 +12,8 @@ class Collider;
 class Rigidbody;
 } // namespace engine::physics
 
+namespace game {
+
 class NoiseMakingItem : public BaseBehaviour, public IAttractivePoint, public IGameplayObject {
 public:
     engine::Transform* AttractivePoint() const override { return &transform(); }
@@ -73,3 +75,5 @@ private:
     double m_ReportTime = 0;
     engine::Ref<engine::physics::Collider> m_ActivatingShape;
 };
+
+} // namespace game

@@ -8,6 +8,8 @@
 #include "game/round/ScaryObjectManager.h"
 #include "game/world/Zones.h"
 
+namespace game {
+
 namespace {
 constexpr float kLookDot = 0.7f;
 constexpr float kDirectionOnlyLookDot = 0.5f;
@@ -168,3 +170,5 @@ void ScaryObject::OnTriggerActivatorEnter(Trigger* trigger, engine::physics::Col
     if (!shape.gameObject().CompareTag("Player")) return;
     if (Activate(&shape) && trigger) trigger->AddActivation();
 }
+
+} // namespace game

@@ -15,11 +15,13 @@
 namespace engine::physics {
 class Collider;
 }
+
+namespace game {
 class Trigger;
 
 class ScaryObject : public BaseBehaviour, public IGameplayObject {
 public:
-    using EActivationType = ::EActivationType;
+    using EActivationType = game::EActivationType;
     static constexpr int kUnlimitedActivations = 2147483647;
 
     // What the enemy must be (or have done to it) before the scare may fire.
@@ -105,3 +107,5 @@ private:
     void PlayActivationSound();
     void Unsubscribe();
 };
+
+} // namespace game

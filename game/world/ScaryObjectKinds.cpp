@@ -12,6 +12,8 @@
 #include "game/world/InteractiveObject.h"
 #include "game/world/NoiseMakingItems.h"
 
+namespace game {
+
 // SoundScaryObject
 
 void SoundScaryObject::SoundData::Reflect(engine::Fields& f) {
@@ -197,3 +199,5 @@ void InteractionScaryObject::OnActivate(engine::physics::Collider*) {
     }
     object->Interact_Internal(nullptr);
 }
+
+} // namespace game

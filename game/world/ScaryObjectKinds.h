@@ -11,6 +11,8 @@
 namespace engine::audio {
 class AudioSource;
 }
+
+namespace game {
 class InteractiveObject;
 
 // Plays its sounds one after another, each once before any repeats, then waits its own reuse time.
@@ -103,3 +105,5 @@ private:
     engine::Ref<InteractiveObject> m_Interaction;
     EOpenActionType m_OpenType = EOpenActionType::Any;
 };
+
+} // namespace game

@@ -8,6 +8,8 @@
 #include "game/player/Player.h"
 #include "game/round/GameplayDirector.h"
 
+namespace game {
+
 using engine::Vec3;
 
 void Trap::Sounds::Reflect(engine::Fields& f) {
@@ -179,3 +181,5 @@ void TrapsManager::DespawnAll() {
     for (size_t i = m_SpawnedTraps.size(); i-- > 0;)
         m_SpawnedTraps[i]->Despawn();
 }
+
+} // namespace game

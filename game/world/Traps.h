@@ -23,6 +23,8 @@ class AudioSource;
 namespace engine::physics {
 class Collider;
 }
+
+namespace game {
 class Player;
 
 class Trap : public BaseBehaviour, public IGameplayObject, public ICacheableObject, public IAttractivePoint {
@@ -113,3 +115,5 @@ private:
     std::vector<Trap*> m_SpawnedTraps;
     int m_DespawnCount = 0;
 };
+
+} // namespace game

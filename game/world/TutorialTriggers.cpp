@@ -3,6 +3,8 @@
 #include "engine/physics/Collider.h"
 #include "game/core/bus/Messages.h"
 
+namespace game {
+
 void TutorialTrigger::Reflect(engine::Fields& f) {
     Trigger::Reflect(f);
     f.Field("Tutorial", m_Tutorial);
@@ -21,3 +23,5 @@ void ExitTutorialTrigger::OnTriggerEnter(engine::physics::Collider& other) {
     if (Messages* bus = Messages::In(world())) bus->Send(MessageID::Tutorial::ZoneExit, this);
     SetActive(false);
 }
+
+} // namespace game

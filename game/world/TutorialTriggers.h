@@ -4,6 +4,8 @@
 #include "game/core/Enums.h"
 #include "game/world/Zones.h"
 
+namespace game {
+
 class TutorialTrigger : public Trigger {
 public:
     ETutorialType Tutorial() const { return m_Tutorial; }
@@ -20,3 +22,5 @@ class ExitTutorialTrigger : public Trigger {
 protected:
     void OnTriggerEnter(engine::physics::Collider& other) override;
 };
+
+} // namespace game

@@ -12,6 +12,8 @@
 #include "game/round/GameplayDirector.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 
+namespace game {
+
 const engine::EnumInfo& DescribeEnum(EHintZone) {
     static const engine::EnumInfo info{"EHintZone", {{"None", 0}, {"Crouch", 1}}};
     return info;
@@ -251,3 +253,5 @@ void HangingBody::State(engine::Fields& f) {
     ZoneObject::State(f);
     f.Field("RestingState", m_Param);
 }
+
+} // namespace game

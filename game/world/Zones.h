@@ -15,6 +15,8 @@ class Animator;
 namespace engine::physics {
 class Collider;
 }
+
+namespace game {
 class Enemy;
 class InteractiveObject;
 
@@ -161,3 +163,5 @@ protected:
 private:
     EGameMode m_GameMode = EGameMode::Normal;
 };
+
+} // namespace game

@@ -7,6 +7,8 @@
 #include "app/HorrorProcess.h"
 #include "game/round/RoundWorld.h"
 
+using namespace game;
+
 namespace {
 
 using round_test::json;

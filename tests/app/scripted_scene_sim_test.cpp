@@ -11,6 +11,8 @@
 
 #include "game/round/RoundWorld.h"
 
+using namespace game;
+
 namespace {
 
 using json = nlohmann::json;

@@ -16,6 +16,8 @@
 #include "game/core/Ranges.h"
 #include "nav/NavLevel.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Vec3;

@@ -4,6 +4,8 @@
 #include "fuzz/support/FuzzSupport.h"
 #include "game/core/settings/SettingsManager.h"
 
+using namespace game;
+
 namespace {
 
 bool LoadSettings(const uint8_t* data, size_t size, std::string& error) {

@@ -6,6 +6,8 @@
 #include "fuzz/support/FuzzSupport.h"
 #include "game/core/text/LocalizationManager.h"
 
+using namespace game;
+
 namespace {
 
 int ParseTexts(std::string_view text, std::unordered_map<int, std::string>& out, int& firstBad,

@@ -16,6 +16,8 @@
 #include "game/player/InputUtils.h"
 #include "game/player/JoystickSupportedItem.h"
 
+using namespace game;
+
 using engine::Vec2;
 using engine::touch::Listener;
 

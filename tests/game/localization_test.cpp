@@ -20,6 +20,8 @@
 #include "game/core/text/LocalizationManager.h"
 #include "game/core/text/LocalizedText.h"
 
+using namespace game;
+
 namespace {
 
 const char* kLanguages[] = {"cs", "fr", "de", "it", "ko", "pt", "ru", "es", "cn"};

@@ -10,6 +10,8 @@
 #include "game/core/Enums.h"
 #include "game/core/bus/Messages.h"
 
+using namespace game;
+
 namespace {
 
 struct Listener {

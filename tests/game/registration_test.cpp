@@ -13,6 +13,8 @@
 #include "engine/data/ComponentRegistry.h"
 #include "game/RegisterTypes.h"
 
+using namespace game;
+
 namespace {
 
 void CollectTypes(const nlohmann::json& j, std::set<std::string>& out) {

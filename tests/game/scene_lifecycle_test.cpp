@@ -16,6 +16,8 @@
 #include "game/core/IScene.h"
 #include "game/flow/SceneLoadingScreen.h"
 
+using namespace game;
+
 namespace {
 
 std::vector<std::string>* g_Log = nullptr;

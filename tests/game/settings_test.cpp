@@ -7,6 +7,8 @@
 #include "engine/data/Assets.h"
 #include "game/core/settings/SettingsManager.h"
 
+using namespace game;
+
 namespace {
 
 const char* kFixtures = HORROR_FIXTURES_DIR "/settings";

@@ -10,6 +10,8 @@
 #include "game/core/Extensions.h"
 #include "game/core/Ranges.h"
 
+using namespace game;
+
 namespace {
 struct Pooled : ICacheableObject {
     std::string id;

@@ -20,6 +20,8 @@
 #include "game/core/settings/UserSettings.h"
 #include "game/flow/SceneLoadingScreen.h"
 
+using namespace game;
+
 namespace {
 
 // Draws through the game's helpers every frame and tells the bus and the log what came up.

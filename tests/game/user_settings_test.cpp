@@ -6,6 +6,8 @@
 #include "engine/prefs/Preferences.h"
 #include "game/core/settings/UserSettings.h"
 
+using namespace game;
+
 namespace {
 
 using RateUs = UserSettings::ERateUsState;

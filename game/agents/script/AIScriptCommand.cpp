@@ -5,6 +5,8 @@
 #include "game/round/AudioManager.h"
 #include "game/round/GameplayDirector.h"
 
+namespace game {
+
 const ScriptAnimParams AIScriptCommand::kNoParams{};
 
 void ScriptAnimParams::Resolve(const engine::anim::Animator* animator) {
@@ -91,3 +93,5 @@ void AIScriptCommand::SetBool(int id, bool value) const {
 void AIScriptCommand::SetInt(int id, int value) const {
     if (engine::anim::Animator* a = Animation()) a->SetInt(id, value);
 }
+
+} // namespace game

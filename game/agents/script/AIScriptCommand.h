@@ -4,6 +4,8 @@
 #include "game/agents/Agent.h"
 #include "game/agents/script/AIScriptCommandData.h"
 
+namespace game {
+
 class NPC;
 
 // The owner's animation parameters the commands set, resolved once per controller.
@@ -56,3 +58,5 @@ private:
     const ScriptAnimParams* m_Params = &kNoParams;
     static const ScriptAnimParams kNoParams;
 };
+
+} // namespace game

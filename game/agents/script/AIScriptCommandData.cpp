@@ -3,6 +3,8 @@
 #include "game/round/SpawnPoints.h"
 #include "game/world/InteractiveObject.h"
 
+namespace game {
+
 const engine::EnumInfo& DescribeEnum(ECommandType) {
     static const engine::EnumInfo info{"ECommandType",
                                        {{"Idle", 0},
@@ -45,3 +47,5 @@ void AIScriptCommandData::Reflect(engine::Fields& f) {
     f.Field("IsOutOfFOV", IsOutOfFOV);
     f.Field("Distance", Distance);
 }
+
+} // namespace game

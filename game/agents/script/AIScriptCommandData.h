@@ -9,6 +9,8 @@
 #include "engine/data/Enum.h"
 #include "game/agents/Bodypart.h"
 
+namespace game {
+
 class InteractiveObject;
 class NPCSpawnPoint;
 
@@ -36,7 +38,7 @@ const engine::EnumInfo& DescribeEnum(ECommandType);
 
 struct AIScriptCommandData {
     ECommandType Type = ECommandType::Idle;
-    ::DragPoint::EDragPoint DragPoint = ::DragPoint::EDragPoint::Chest;
+    game::DragPoint::EDragPoint DragPoint = game::DragPoint::EDragPoint::Chest;
     engine::Ref<engine::GameObject> Destination;
     engine::Ref<engine::GameObject> SceneObject;
     float Duration = -1; // seconds; negative: no time limit
@@ -60,3 +62,5 @@ struct AIScriptDataList {
     std::vector<AIScriptCommandData> Data;
     void Reflect(engine::Fields& f) { f.Field("Data", Data); }
 };
+
+} // namespace game

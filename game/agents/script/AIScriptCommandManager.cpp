@@ -7,6 +7,8 @@
 #include "game/agents/script/WaitCommand.h"
 #include "game/round/SpawnPoints.h"
 
+namespace game {
+
 AIScriptCommandManager::AIScriptCommandManager() {
     m_CommandData.reserve(kQueueCapacity);
 }
@@ -114,3 +116,5 @@ void AIScriptCommandManager::State(engine::Fields& f) {
     f.Field("CurrentCommand", command);
     f.Field("CommandsLeft", left);
 }
+
+} // namespace game

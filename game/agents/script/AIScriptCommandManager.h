@@ -7,6 +7,8 @@
 
 #include "game/agents/script/AIScriptCommand.h"
 
+namespace game {
+
 class AIScriptCommandManager : public AgentComponent {
 public:
     static constexpr size_t kCommandClasses = 18;
@@ -40,3 +42,5 @@ private:
     engine::Ref<NPCSpawnPoint> m_Script;
     ScriptAnimParams m_Params;
 };
+
+} // namespace game

@@ -5,6 +5,8 @@
 
 #include "engine/nav/NavAgent.h"
 
+namespace game {
+
 using engine::Vec3;
 
 void AIScriptCommandWalkTo::OnActivate() {
@@ -73,3 +75,5 @@ void AIScriptCommandRotateTo::OnUpdate(float step) {
     const float remaining = glm::degrees(2.f * std::acos(cosHalf));
     IsFinished = remaining < kFacing;
 }
+
+} // namespace game

@@ -3,6 +3,8 @@
 // straight slide to a point, and turning to face a point.
 #include "game/agents/script/AIScriptCommand.h"
 
+namespace game {
+
 class AIScriptCommandWalkTo : public AIScriptCommand {
 public:
     static constexpr float kArrival = 0.5f; // metres from the destination that count as there
@@ -55,3 +57,5 @@ protected:
     void OnActivate() override { StopNavigation(); }
     void OnUpdate(float step) override;
 };
+
+} // namespace game

@@ -4,6 +4,8 @@
 #include "game/agents/NPC.h"
 #include "game/agents/Ragdoll.h"
 
+namespace game {
+
 void AIScriptCommandDead::OnActivate() {
     StopNavigation();
     Owner->Kill(Data->UseRagdoll, Data->RemoveBodyparts, Data->IsSilent);
@@ -45,3 +47,5 @@ void AIScriptCommandAddForce::OnActivate() {
         if (engine::physics::Rigidbody* b = ref.Get())
             b->AddForce(force, engine::physics::ForceMode::Impulse);
 }
+
+} // namespace game

@@ -3,6 +3,8 @@
 // death, and a death that throws the body.
 #include "game/agents/script/AIScriptCommand.h"
 
+namespace game {
+
 class AIScriptCommandIdle : public AIScriptCommand {
 public:
     ECommandType Type() const override { return ECommandType::Idle; }
@@ -58,3 +60,5 @@ public:
 protected:
     void OnActivate() override;
 };
+
+} // namespace game

@@ -7,6 +7,8 @@
 #include "game/round/SpawnPoints.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 
+namespace game {
+
 namespace {
 SpawnManager* SpawnManagerOf(const Agent* agent) {
     const GameplayDirector* d = agent ? agent->GetGameplayDirector() : nullptr;
@@ -50,3 +52,5 @@ void AIScriptCommandActivateObject::OnActivate() {
 void AIScriptCommandDeactivateObject::OnActivate() {
     if (engine::GameObject* go = Data->SceneObject.Get()) go->SetActive(false);
 }
+
+} // namespace game

@@ -3,6 +3,8 @@
 // character, using an object, grabbing a body, and switching objects on and off.
 #include "game/agents/script/AIScriptCommand.h"
 
+namespace game {
+
 // Finished at once; the character leaves when the runner moves past it.
 class AIScriptCommandDespawn : public AIScriptCommand {
 public:
@@ -59,3 +61,5 @@ public:
 protected:
     void OnActivate() override;
 };
+
+} // namespace game

@@ -5,6 +5,8 @@
 #include "game/player/Player.h"
 #include "game/round/GameplayDirector.h"
 
+namespace game {
+
 using engine::Vec3;
 
 void AIScriptCommandWait::OnActivate() {
@@ -54,3 +56,5 @@ bool AIScriptCommandWait::IsPlayerLooking(const Vec3& point) const {
     const Vec3 forward = glm::normalize(camera->forward());
     return glm::dot(forward, glm::normalize(to)) >= 0;
 }
+
+} // namespace game

@@ -3,6 +3,8 @@
 // also far enough from the character).
 #include "game/agents/script/AIScriptCommand.h"
 
+namespace game {
+
 class Player;
 
 class AIScriptCommandWait : public AIScriptCommand {
@@ -23,3 +25,5 @@ private:
 
     engine::Ref<Player> m_Player;
 };
+
+} // namespace game

@@ -13,6 +13,8 @@
 #include "game/player/Player.h"
 #include "game/round/GameplayDirector.h"
 
+namespace game {
+
 using engine::Vec3;
 
 namespace {
@@ -126,3 +128,5 @@ void EnemyState::TurnTowards(const Vec3& direction, float t) {
     const engine::Quat goal = glm::quatLookAtLH(glm::normalize(d), Vec3(0, 1, 0));
     tr.SetRotation(glm::slerp(tr.rotation(), goal, std::clamp(t, 0.f, 1.f)));
 }
+
+} // namespace game

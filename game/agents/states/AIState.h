@@ -9,6 +9,8 @@ namespace engine::physics {
 class Collider;
 }
 
+namespace game {
+
 class Agent;
 class Player;
 class AIStateMachine;
@@ -58,3 +60,5 @@ protected:
     uint32_t m_PlayerLayerMask = 0;
     EnemyStateMachine* m_Machine = nullptr;
 };
+
+} // namespace game

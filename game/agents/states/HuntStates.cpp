@@ -13,6 +13,8 @@
 #include "game/world/HidingPlace.h"
 #include "game/world/Traps.h"
 
+namespace game {
+
 using engine::Vec3;
 
 namespace {
@@ -286,3 +288,5 @@ AIStateType TauntState::OnUpdate() {
     GoTo(m->NavAgent(), m->GetWaypointPosition(false));
     return AIStateType::Alerted;
 }
+
+} // namespace game

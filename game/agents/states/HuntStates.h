@@ -7,6 +7,8 @@
 #include "game/agents/states/AIState.h"
 #include "game/player/Player.h"
 
+namespace game {
+
 class AttackState : public EnemyState {
 public:
     AIStateType GetStateType() const override { return AIStateType::Attack; }
@@ -73,3 +75,5 @@ private:
     float m_TauntEndTime = 0;
     engine::Ref<Player> m_PlayerTarget;
 };
+
+} // namespace game

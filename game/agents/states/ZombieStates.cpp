@@ -11,6 +11,8 @@
 #include "game/agents/EnemyStateMachine.h"
 #include "game/round/GameplayDirector.h"
 
+namespace game {
+
 using engine::Vec3;
 
 namespace {
@@ -369,3 +371,5 @@ void ZombiePursuitState::OnAnimationIKUpdated() {
     m_CurrentLookAtWeight += (goal - m_CurrentLookAtWeight) * std::clamp(DeltaTime(), 0.f, 1.f);
     a->SetLookAtWeight(m_CurrentLookAtWeight);
 }
+
+} // namespace game

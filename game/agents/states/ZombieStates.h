@@ -6,6 +6,8 @@
 #include "game/core/Ranges.h"
 #include "game/player/Player.h"
 
+namespace game {
+
 class IdleState : public EnemyState {
 public:
     AIStateType GetStateType() const override { return AIStateType::Idle; }
@@ -93,3 +95,5 @@ private:
     float m_LookAtWeight = 0.7f;
     float m_LookAtAngleThreshold = 15;
 };
+
+} // namespace game

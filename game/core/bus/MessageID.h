@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string_view>
 
+namespace game {
+
 struct MessageKey {
     uint32_t index = UINT32_MAX; // UINT32_MAX: no identifier
     std::string_view id;         // the identifier's text, as the trace shows it
@@ -170,3 +172,5 @@ struct MessageID {
         static constexpr MessageKey TriggerEnter = KnownMessage(Root, ".triger.enter");
     };
 };
+
+} // namespace game

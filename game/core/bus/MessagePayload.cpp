@@ -6,6 +6,8 @@
 #include "engine/data/Record.h"
 #include "engine/trace/Trace.h"
 
+namespace game {
+
 std::string MessagePayload::ToJson() const {
     switch (m_Kind) {
     case Kind::None:
@@ -36,3 +38,5 @@ std::string MessagePayload::ToJson() const {
     }
     return "null";
 }
+
+} // namespace game

@@ -8,6 +8,8 @@
 #include "engine/data/Enum.h"
 #include "engine/data/Fields.h"
 
+namespace game {
+
 template <class T>
 concept Reflected = requires(T& r, engine::Fields& f) {
     r.Reflect(f);
@@ -74,3 +76,5 @@ private:
     const std::type_info* m_RecordType = nullptr;
     void (*m_Reflect)(void*, engine::Fields&) = nullptr;
 };
+
+} // namespace game

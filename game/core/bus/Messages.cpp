@@ -6,6 +6,8 @@
 #include "engine/world/World.h"
 #include "engine/trace/Trace.h"
 
+namespace game {
+
 struct Messages::OwnIds {
     std::vector<std::unique_ptr<std::string>> ids; // never removed, so their text stays put
     // Every identifier the world knows, the table's and its own, as (hash, key index) sorted by
@@ -135,3 +137,5 @@ void Messages::Dispatch(MessageData& data, engine::Object* sender, const Message
         std::shared_ptr<Messages> last = std::move(m_Retired);
     }
 }
+
+} // namespace game

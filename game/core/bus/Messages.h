@@ -18,6 +18,8 @@ class Trace;
 class World;
 } // namespace engine
 
+namespace game {
+
 // A callback: a target and a function, compared by both, so unsubscribing names the same pair.
 struct MessageCallback {
     using Thunk = void (*)(void* target, engine::Object* sender, const MessagePayload& payload);
@@ -103,3 +105,5 @@ private:
     int m_Dispatching = 0;
     std::shared_ptr<Messages> m_Retired; // itself, once dropped during a dispatch
 };
+
+} // namespace game

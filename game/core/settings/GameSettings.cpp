@@ -1,5 +1,7 @@
 #include "game/core/settings/GameSettings.h"
 
+namespace game {
+
 const engine::EnumInfo& DescribeEnum(EActivationType) {
     static const engine::EnumInfo info{"EActivationType",
                                        {{"Immediate", 0}, {"Often", 1}, {"Normal", 2}, {"Rare", 3}}};
@@ -118,3 +120,5 @@ const TutorialData* GameSettings::GetTutorialData(ETutorialType type) const {
         if (t.Type == type) return &t;
     return nullptr;
 }
+
+} // namespace game

@@ -9,6 +9,8 @@
 #include "game/core/Enums.h"
 #include "game/core/Ranges.h"
 
+namespace game {
+
 // How often a scripted scare may fire; its cooldown is a ScaryObjectActivation record.
 enum class EActivationType { Immediate = 0, Often = 1, Normal = 2, Rare = 3 };
 const engine::EnumInfo& DescribeEnum(EActivationType);
@@ -88,7 +90,7 @@ struct PlayerSettings {
     float CrouchSpeed = 2;                       // m/s crouching
     SensitivitySettings TouchpadLookSensitivity; // used for every controller type
     SensitivitySettings GamepadLookSensitivity;
-    ::GamepadSettings GamepadSettings;
+    game::GamepadSettings GamepadSettings;
     float ParalyseRange = 2; // metres below which an enemy that sees the player paralyses it
 
     void Reflect(engine::Fields& f);
@@ -146,3 +148,5 @@ struct GameSettings {
     const TutorialData* GetTutorialData(ETutorialType type) const;
     const TutorialSettings& GetTutorialSettings() const { return Tutorial; }
 };
+
+} // namespace game

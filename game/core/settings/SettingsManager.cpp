@@ -4,6 +4,8 @@
 #include "engine/world/World.h"
 #include "engine/data/Assets.h"
 
+namespace game {
+
 namespace {
 std::unique_ptr<SettingsManager>& Slot() {
     static std::unique_ptr<SettingsManager> instance;
@@ -32,7 +34,7 @@ SettingsManager::SettingsManager(engine::World& world) {
 
 namespace {
 // A round cannot start without a record for each difficulty.
-bool HasEveryDifficulty(const ::GameSettings& loaded, const std::string& fileName, std::string& error) {
+bool HasEveryDifficulty(const GameSettings& loaded, const std::string& fileName, std::string& error) {
     for (EDifficulty type : kRequiredDifficulties) {
         if (loaded.GetDifficultySettings(type)) continue;
         error = fileName + ": field 'Dificulties': no record for " + std::string(engine::EnumName(type));
@@ -42,10 +44,10 @@ bool HasEveryDifficulty(const ::GameSettings& loaded, const std::string& fileNam
 }
 } // namespace
 
-bool SettingsManager::Load(const engine::Assets& assets, const std::string& resourcePath, ::GameSettings& out,
+bool SettingsManager::Load(const engine::Assets& assets, const std::string& resourcePath, game::GameSettings& out,
                            std::string& error) {
     out = {};
-    ::GameSettings loaded;
+    game::GameSettings loaded;
     if (!assets.LoadRecord(resourcePath, loaded, error) ||
         !HasEveryDifficulty(loaded, assets.ResourceFile(resourcePath, ".json").string(), error))
         return false;
@@ -54,10 +56,10 @@ bool SettingsManager::Load(const engine::Assets& assets, const std::string& reso
     return true;
 }
 
-bool SettingsManager::Parse(const std::string& text, const std::string& fileName, ::GameSettings& out,
+bool SettingsManager::Parse(const std::string& text, const std::string& fileName, game::GameSettings& out,
                             std::string& error) {
     out = {};
-    ::GameSettings loaded;
+    game::GameSettings loaded;
     if (!engine::Assets::ReadRecordText(text, fileName, loaded, error) ||
         !HasEveryDifficulty(loaded, fileName, error))
         return false;
@@ -65,3 +67,5 @@ bool SettingsManager::Parse(const std::string& text, const std::string& fileName
     error.clear();
     return true;
 }
+
+} // namespace game

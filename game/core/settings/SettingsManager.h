@@ -11,6 +11,8 @@ class Assets;
 class World;
 } // namespace engine
 
+namespace game {
+
 class SettingsManager {
 public:
     static constexpr const char* kResourcePath = "Settings/GameSettings";
@@ -20,7 +22,7 @@ public:
     static SettingsManager& Instance(engine::World& world);
 
     // Empty (all defaults, no records) when the load failed.
-    const ::GameSettings& GameSettings() const { return m_Settings; }
+    const game::GameSettings& GameSettings() const { return m_Settings; }
     bool IsLoaded() const { return m_Error.empty(); }
     // Why the load failed, naming the file and the field; empty when it succeeded. A failure is
     // also reported to the world that loaded it as its content error, which ends the program.
@@ -28,10 +30,10 @@ public:
 
     // Reads and checks a settings resource; on failure out is left as default-constructed and
     // error names the file and the field.
-    static bool Load(const engine::Assets& assets, const std::string& resourcePath, ::GameSettings& out,
+    static bool Load(const engine::Assets& assets, const std::string& resourcePath, game::GameSettings& out,
                      std::string& error);
     // The same checks on text already read; fileName is for messages.
-    static bool Parse(const std::string& text, const std::string& fileName, ::GameSettings& out,
+    static bool Parse(const std::string& text, const std::string& fileName, game::GameSettings& out,
                       std::string& error);
 
     // Forgets the loaded asset so the next Instance() loads again, from the world it is given.
@@ -40,6 +42,8 @@ public:
 private:
     explicit SettingsManager(engine::World& world);
 
-    ::GameSettings m_Settings;
+    game::GameSettings m_Settings;
     std::string m_Error;
 };
+
+} // namespace game

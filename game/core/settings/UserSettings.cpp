@@ -5,6 +5,8 @@
 #include "engine/world/World.h"
 #include "engine/prefs/Preferences.h"
 
+namespace game {
+
 namespace {
 // Made once: most keys are too long for the small-string buffer, and a read must not allocate.
 const std::string kDifficultyNormalMode = "DifficultyNormalMode";
@@ -242,3 +244,5 @@ bool UserSettings::GetSubtitles(engine::World& world) {
 void UserSettings::SetSubtitles(engine::World& world, bool isOn) {
     WriteInt(world, kSubtitles, isOn ? 1 : 0);
 }
+
+} // namespace game

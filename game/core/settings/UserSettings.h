@@ -15,6 +15,8 @@ namespace engine::prefs {
 enum class ValueType;
 }
 
+namespace game {
+
 class UserSettings {
 public:
     enum class ERateUsState { NotSet = 0, Set = 1, Postponed = 2, Completed = 3 };
@@ -92,3 +94,5 @@ public:
 };
 
 const engine::EnumInfo& DescribeEnum(UserSettings::ERateUsState);
+
+} // namespace game

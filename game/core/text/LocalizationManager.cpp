@@ -8,6 +8,8 @@
 #include "engine/data/Assets.h"
 #include "engine/platform/Platform.h"
 
+namespace game {
+
 const std::string LocalizationManager::kEmpty;
 
 namespace {
@@ -116,3 +118,5 @@ int LocalizationManager::Parse(std::string_view text, std::unordered_map<int, st
     if (duplicates) *duplicates = repeated;
     return skipped;
 }
+
+} // namespace game

@@ -14,6 +14,8 @@ namespace engine {
 class World;
 }
 
+namespace game {
+
 class LocalizationManager {
 public:
     static LocalizationManager& Instance();
@@ -60,3 +62,5 @@ private:
     std::string m_CurrentLanguage;
     int m_Version = 0;
 };
+
+} // namespace game

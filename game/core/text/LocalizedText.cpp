@@ -5,6 +5,8 @@
 #include "engine/ui/Graphic.h"
 #include "game/core/text/LocalizationManager.h"
 
+namespace game {
+
 void LocalizedText::Reflect(engine::Fields& f) {
     BaseBehaviour::Reflect(f);
     f.Field("TextID", m_TextID);
@@ -63,3 +65,5 @@ void LocalizedText::SetTextDirty() {
 void LocalizedText::Apply() {
     if (engine::ui::Text* widget = GetComponent<engine::ui::Text>()) widget->text = GetDisplayText();
 }
+
+} // namespace game

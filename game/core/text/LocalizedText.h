@@ -5,6 +5,8 @@
 
 #include "game/core/BaseBehaviour.h"
 
+namespace game {
+
 class LocalizedText : public BaseBehaviour {
 public:
     void Reflect(engine::Fields& f) override;
@@ -32,3 +34,5 @@ private:
     bool m_HasDisplayText = false;
     int m_SeenVersion = 0; // the texts' version the display text was worked out from
 };
+
+} // namespace game

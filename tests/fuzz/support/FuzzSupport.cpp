@@ -9,6 +9,8 @@
 #include "engine/data/ComponentRegistry.h"
 #include "game/RegisterTypes.h"
 
+using namespace game;
+
 #ifndef HORROR_CONTENT_DIR
 #error "HORROR_CONTENT_DIR must name the game's content folder"
 #endif

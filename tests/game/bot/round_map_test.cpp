@@ -3,6 +3,8 @@
 
 #include "game/bot/RoundMap.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Vec3;

@@ -14,6 +14,8 @@
 #include "game/agents/Enemy.h"
 #include "game/agents/EnemyStateMachine.h"
 
+using namespace game;
+
 namespace enemy_test {
 
 using round_test::ComponentOf;

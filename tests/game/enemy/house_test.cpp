@@ -11,6 +11,8 @@
 #include "game/round/GameplayDirector.h"
 #include "game/round/SpawnManager.h"
 
+using namespace game;
+
 TEST(House, TheEnemyIsSpawnedAndPatrols) {
     SettingsManager::ForgetLoaded();
     engine::World world({.contentDir = HORROR_CONTENT_DIR, .seed = 3});

@@ -10,6 +10,8 @@
 #include "game/world/HidingPlace.h"
 #include "game/world/Traps.h"
 
+using namespace game;
+
 using namespace enemy_test;
 using engine::Vec3;
 

@@ -7,6 +7,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/core/bus/Messages.h"
 
+using namespace game;
+
 using namespace enemy_test;
 using engine::Vec3;
 

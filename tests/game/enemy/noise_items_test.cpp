@@ -6,6 +6,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/world/NoiseMakingItems.h"
 
+using namespace game;
+
 using namespace enemy_test;
 using engine::Vec3;
 

@@ -8,6 +8,8 @@
 #include "game/core/settings/UserSettings.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 
+using namespace game;
+
 using namespace enemy_test;
 using engine::Vec3;
 

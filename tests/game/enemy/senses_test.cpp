@@ -8,6 +8,8 @@
 #include "game/world/AnimatedInteractiveObjects.h"
 #include "game/world/InteractiveObject.h"
 
+using namespace game;
+
 using namespace enemy_test;
 using engine::Vec3;
 

@@ -14,6 +14,8 @@
 #include "game/agents/EnemyStateMachine.h"
 #include "game/agents/Weapon.h"
 
+using namespace game;
+
 using namespace round_test;
 using engine::Vec3;
 

@@ -7,6 +7,8 @@
 #include "game/world/AnimatedInteractiveObjects.h"
 #include "game/world/Zones.h"
 
+using namespace game;
+
 using namespace enemy_test;
 using engine::Vec3;
 

@@ -25,6 +25,8 @@
 #include "game/world/ScaryObjectKinds.h"
 #include "game/world/Zones.h"
 
+using namespace game;
+
 namespace {
 
 struct House {

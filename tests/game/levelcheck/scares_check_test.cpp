@@ -8,6 +8,8 @@
 #include "game/round/SpawnPoints.h"
 #include "game/world/ScaryObject.h"
 
+using namespace game;
+
 namespace {
 
 // A scare that brings in characters, reduced to its list of spawn points.

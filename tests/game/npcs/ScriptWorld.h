@@ -16,6 +16,8 @@
 #include "game/agents/script/AIScriptCommandManager.h"
 #include "game/round/SpawnPoints.h"
 
+using namespace game;
+
 namespace npc_test {
 
 using round_test::ComponentOf;

@@ -7,6 +7,8 @@
 #include "game/agents/ComponentAISounds.h"
 #include "game/agents/NPCChainSaw.h"
 
+using namespace game;
+
 using namespace npc_test;
 using engine::Vec3;
 

@@ -13,6 +13,8 @@
 #include "game/world/AIScriptScaryObject.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 
+using namespace game;
+
 using namespace npc_test;
 using engine::Vec3;
 

@@ -15,6 +15,8 @@
 #include "game/world/AIScriptScaryObject.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 
+using namespace game;
+
 using namespace npc_test;
 
 namespace {

@@ -21,6 +21,8 @@
 #include "game/round/GameplayDirector.h"
 #include "game/round/SpawnManager.h"
 
+using namespace game;
+
 namespace round_test {
 
 using json = nlohmann::json;

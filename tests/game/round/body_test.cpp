@@ -8,6 +8,8 @@
 #include "game/player/Leaning.h"
 #include "game/world/IHidingPlace.h"
 
+using namespace game;
+
 using namespace round_test;
 using engine::input::Stick;
 

@@ -5,6 +5,8 @@
 #include "engine/input/Input.h"
 #include "game/agents/Enemy.h"
 
+using namespace game;
+
 using namespace round_test;
 
 TEST(Console, CommandsActOnThePlayerTheEnemyAndNamedObjects) {

@@ -14,6 +14,8 @@
 #include "game/round/RoundManagers.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 
+using namespace game;
+
 using namespace round_test;
 
 namespace {

@@ -12,6 +12,8 @@
 #include "game/agents/Ragdoll.h"
 #include "game/round/EffectManager.h"
 
+using namespace game;
+
 using namespace round_test;
 
 namespace {

@@ -17,6 +17,8 @@
 #include "game/world/CollectableInteractiveObject.h"
 #include "game/world/IHidingPlace.h"
 
+using namespace game;
+
 using namespace round_test;
 
 namespace {

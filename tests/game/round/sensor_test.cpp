@@ -12,6 +12,8 @@
 #include "game/world/AnimatedInteractiveObjects.h"
 #include "game/world/CollectableInteractiveObject.h"
 
+using namespace game;
+
 using namespace round_test;
 
 namespace {

@@ -8,6 +8,8 @@
 #include "game/core/settings/UserSettings.h"
 #include "game/world/CollectableInteractiveObject.h"
 
+using namespace game;
+
 using namespace round_test;
 
 namespace {

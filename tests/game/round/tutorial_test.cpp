@@ -12,6 +12,8 @@
 #include "game/world/CollectableInteractiveObject.h"
 #include "game/world/TutorialTriggers.h"
 
+using namespace game;
+
 using namespace round_test;
 using engine::Vec3;
 using T = ETutorialType;

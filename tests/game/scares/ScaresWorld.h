@@ -14,6 +14,8 @@
 #include "game/round/ScaryObjectManager.h"
 #include "game/world/ScaryObjectKinds.h"
 
+using namespace game;
+
 namespace scares_test {
 
 using round_test::ComponentOf;

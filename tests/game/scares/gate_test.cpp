@@ -6,6 +6,8 @@
 #include "ScaresWorld.h"
 #include "game/agents/EnemyStateMachine.h"
 
+using namespace game;
+
 using namespace scares_test;
 using engine::Vec3;
 

@@ -13,6 +13,8 @@
 #include "game/world/NoiseMakingItems.h"
 #include "game/world/Zones.h"
 
+using namespace game;
+
 using namespace scares_test;
 using engine::Vec3;
 

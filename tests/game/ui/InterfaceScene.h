@@ -5,6 +5,8 @@
 
 #include "game/round/RoundWorld.h"
 
+using namespace game;
+
 namespace ui_test {
 
 using round_test::json;

@@ -12,6 +12,8 @@
 #include "game/ui/FadingView.h"
 #include "game/ui/Frontend.h"
 
+using namespace game;
+
 namespace {
 
 std::vector<std::string>* g_Log = nullptr;

@@ -14,6 +14,8 @@
 #include "game/ui/GamepadViews.h"
 #include "game/ui/Frontend.h"
 
+using namespace game;
+
 namespace {
 
 constexpr float kFrame = 0.02f;

@@ -23,6 +23,8 @@
 #include "game/ui/PauseViews.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 
+using namespace game;
+
 namespace {
 
 using round_test::RoundWorld;

@@ -19,6 +19,8 @@
 #include "game/ui/HUDActionControls.h"
 #include "game/ui/PauseViews.h"
 
+using namespace game;
+
 namespace {
 
 using round_test::RoundWorld;

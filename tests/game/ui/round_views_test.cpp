@@ -6,6 +6,8 @@
 #include "game/ui/Frontend.h"
 #include "game/ui/RoundViews.h"
 
+using namespace game;
+
 namespace {
 
 using namespace round_test;

@@ -15,6 +15,8 @@
 #include "game/ui/GameOptionsView.h"
 #include "game/ui/StartScreen.h"
 
+using namespace game;
+
 namespace {
 
 using State = UserSettings::ERateUsState;
