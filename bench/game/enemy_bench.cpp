@@ -7,6 +7,7 @@
 #include "bench/support/AllocCounter.h"
 #include "engine/world/World.h"
 #include "engine/scene/SceneManager.h"
+#include "game/round/TrapsManager.h"
 #include "game/agents/Enemy.h"
 #include "game/agents/EnemyStateMachine.h"
 #include "game/core/bus/Messages.h"

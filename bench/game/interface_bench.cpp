@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneManager.h"
+#include "game/round/TrapsManager.h"
 #include "game/core/bus/Messages.h"
 #include "game/core/settings/SettingsManager.h"
 #include "game/player/Player.h"

@@ -15,7 +15,7 @@
 #include "game/core/settings/SettingsManager.h"
 #include "game/round/GameplayDirector.h"
 #include "game/round/SpawnManager.h"
-#include "game/round/SpawnPoints.h"
+#include "game/world/SpawnPoints.h"
 #include "game/world/AIScriptScaryObject.h"
 
 using namespace game;

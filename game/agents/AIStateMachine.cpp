@@ -11,7 +11,7 @@
 #include "game/agents/AIStateMachineLinks.h"
 #include "game/agents/states/AIState.h"
 #include "game/player/Player.h"
-#include "game/round/GameplayDirector.h"
+#include "game/core/IRound.h"
 
 namespace game {
 
@@ -261,13 +261,13 @@ void AIStateMachine::NextWaypoint() {
     m_CurrentWaypoint = m_CurrentWaypoint + 1 >= count ? 0 : m_CurrentWaypoint + 1;
 }
 
-GameplayDirector* AIStateMachine::Director() const {
+IRound* AIStateMachine::Round() const {
     const Agent* owner = Owner();
-    return owner ? owner->GetGameplayDirector() : nullptr;
+    return owner ? owner->Round() : nullptr;
 }
 
 bool AIStateMachine::GetIsInMeleeRange() const {
-    const GameplayDirector* d = Director();
+    const IRound* d = Round();
     const Player* p = d ? d->GetPlayer() : nullptr;
     if (!p || !p->IsAlive()) return false;
     if (m_Target.IsAllZero()) return false;

@@ -86,7 +86,7 @@ public:
     int CurrentWaypoint() const { return m_CurrentWaypoint; }
     const std::vector<engine::Transform*>& ValidWaypoints() const { return m_ValidWaypoints; }
     // The owning agent's director, or null.
-    GameplayDirector* Director() const;
+    IRound* Round() const;
 
     void Reflect(engine::Fields& f) override;
     void State(engine::Fields& f) override;

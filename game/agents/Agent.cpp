@@ -3,8 +3,8 @@
 #include "engine/nav/NavAgent.h"
 #include "game/agents/Ragdoll.h"
 #include "game/core/Extensions.h"
-#include "game/round/GameplayDirector.h"
-#include "game/round/SpawnPoints.h"
+#include "game/core/IRound.h"
+#include "game/world/SpawnPoints.h"
 
 namespace game {
 
@@ -23,9 +23,9 @@ void Agent::Reflect(engine::Fields& f) {
     f.Field("DeathSounds", m_DeathSounds);
 }
 
-void Agent::Initialize(GameplayDirector* director) {
+void Agent::Initialize(IRound* director) {
     if (m_IsInitialized) return;
-    m_GameplayDirector = director;
+    m_Round = director;
     m_Audio = GetComponent<engine::audio::AudioSource>();
     m_Animation = GetComponent<engine::anim::Animator>();
     m_Navigation = GetComponent<engine::nav::NavAgent>();
@@ -105,12 +105,12 @@ void Agent::DisableRagdoll() {
 }
 
 bool Agent::IsSpawnedAndReady() const {
-    const GameplayDirector* d = m_GameplayDirector.Get();
-    return d && d->IsGameRunning && m_IsSpawned;
+    const IRound* d = m_Round.Get();
+    return d && d->GameRunning() && m_IsSpawned;
 }
 
-GameplayDirector* Agent::GetGameplayDirector() const {
-    return m_GameplayDirector.Get();
+IRound* Agent::Round() const {
+    return m_Round.Get();
 }
 
 SpawnPoint* Agent::GetSpawnPoint() const {

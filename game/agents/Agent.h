@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
 #include "game/core/BaseBehaviour.h"
+#include "game/core/IRound.h"
 #include "game/core/Ranges.h"
 
 namespace engine::nav {
@@ -17,7 +18,7 @@ class NavAgent;
 namespace game {
 
 class Agent;
-class GameplayDirector;
+class IRound;
 class Ragdoll;
 class SpawnPoint;
 
@@ -57,7 +58,7 @@ public:
     Agent() { m_Components.reserve(8); }
 
     // Once per agent; a second call returns at once.
-    void Initialize(GameplayDirector* director);
+    void Initialize(IRound* director);
     Agent* Spawn(SpawnPoint* spawnPoint);
     // Moves an agent that is in play to another point.
     void Respawn(SpawnPoint* spawnPoint);
@@ -80,7 +81,7 @@ public:
     bool IsAlive() const { return Health() > 0; }
     // Spawned, and the round is running.
     bool IsSpawnedAndReady() const;
-    GameplayDirector* GetGameplayDirector() const;
+    IRound* Round() const;
     SpawnPoint* GetSpawnPoint() const;
     engine::anim::Animator* Animation() const { return m_Animation.Get(); }
     engine::nav::NavAgent* Navigation() const;
@@ -108,7 +109,7 @@ protected:
 private:
     bool m_IsInitialized = false;
     bool m_IsSpawned = false;
-    engine::Ref<GameplayDirector> m_GameplayDirector;
+    RoundRef m_Round;
     engine::Ref<SpawnPoint> m_SpawnPoint;
     engine::Ref<engine::anim::Animator> m_Animation;
     engine::Ref<engine::nav::NavAgent> m_Navigation;

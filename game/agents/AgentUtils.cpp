@@ -3,12 +3,12 @@
 #include <limits>
 
 #include "game/agents/NPC.h"
-#include "game/round/GameplayDirector.h"
+#include "game/core/IRound.h"
 
 namespace game {
 
 NPC* AgentUtils::GetClosestNPC(const Agent* agent) {
-    const GameplayDirector* d = agent ? agent->GetGameplayDirector() : nullptr;
+    const IRound* d = agent ? agent->Round() : nullptr;
     if (!d) return nullptr;
     NPC* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();

@@ -7,7 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/agents/Agent.h"
 #include "game/core/BaseBehaviour.h"
-#include "game/round/GameplayEffect.h"
+#include "game/world/GameplayEffect.h"
 
 namespace game {
 

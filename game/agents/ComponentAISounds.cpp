@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/player/Player.h"
-#include "game/round/GameplayDirector.h"
+#include "game/core/IRound.h"
 
 namespace game {
 
@@ -38,8 +38,8 @@ void ComponentAISounds::OnUpdate() {
     engine::audio::AudioSource* audio = m_Audio.Get();
     const Agent* owner = Owner();
     if (!audio || !owner) return;
-    const GameplayDirector* d = owner->GetGameplayDirector();
-    if (!d || !d->IsGameRunning) {
+    const IRound* d = owner->Round();
+    if (!d || !d->GameRunning()) {
         if (audio->isPlaying()) audio->Stop();
         return;
     }

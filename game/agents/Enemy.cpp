@@ -8,7 +8,7 @@
 #include "game/agents/EnemyStateMachine.h"
 #include "game/agents/Weapon.h"
 #include "game/core/bus/Messages.h"
-#include "game/round/SpawnPoints.h"
+#include "game/world/SpawnPoints.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 #include "game/world/IAttractivePoint.h"
 

@@ -11,7 +11,7 @@
 #include "game/agents/states/AIState.h"
 #include "game/core/bus/Messages.h"
 #include "game/player/Player.h"
-#include "game/round/GameplayDirector.h"
+#include "game/core/IRound.h"
 #include "game/world/Traps.h"
 
 namespace game {
@@ -82,8 +82,8 @@ void EnemyStateMachine::OnStart() {
 }
 
 void EnemyStateMachine::OnUpdate() {
-    const GameplayDirector* d = Director();
-    if (!d || !d->IsGameRunning) {
+    const IRound* d = Round();
+    if (!d || !d->GameRunning()) {
         StopNavigation();
         return;
     }
@@ -139,15 +139,15 @@ bool EnemyStateMachine::IsPathValid(const Vec3& position) {
 Trap* EnemyStateMachine::SpawnTrap(const Vec3& position) {
     Vec3 point;
     if (!SampleNav(position, 1.0f, point)) return nullptr;
-    const GameplayDirector* d = Director();
-    TrapsManager* traps = d ? d->GetTrapsManager() : nullptr;
+    const IRound* d = Round();
+    IRoundTraps*  traps = d ? d->Traps() : nullptr;
     Trap* trap = traps ? traps->SpawnTrap(point) : nullptr;
     IsTrapSpawnPlanned = trap != nullptr;
     return trap;
 }
 
 void EnemyStateMachine::CheckIsPlayerInAutoDetectRange(uint32_t layerMask) {
-    const GameplayDirector* d = Director();
+    const IRound* d = Round();
     Player* player = d ? d->GetPlayer() : nullptr;
     if (!player || !player->IsAlive() || player->IsHidden) return;
     const Vec3 eyes = Eyes()->position();
@@ -186,7 +186,7 @@ bool EnemyStateMachine::ReactToThreats(bool playerSeen, AIStateType& next) {
 
 bool EnemyStateMachine::GetIsTauntReady() {
     if (!m_CanTaunt || GetIsInMeleeRange()) return false;
-    const GameplayDirector* d = Director();
+    const IRound* d = Round();
     if (const Player* p = d ? d->GetPlayer() : nullptr;
         p && glm::distance(p->Position(), Position()) < 2 * m_MeleeRange)
         return false;
@@ -308,7 +308,7 @@ void EnemyStateMachine::SetReanimation() {
 engine::Routine EnemyStateMachine::KnockDownRoutine() {
     engine::anim::Animator* a = m_Animator.Get();
     if (!(m_UseDeadAnimation || m_BoneControlType == AIBoneControlType::Ragdoll) || !a) co_return;
-    const GameplayDirector* d = Director();
+    const IRound* d = Round();
     const DifficultySettings* difficulty = d ? d->Difficulty() : nullptr;
     const int respawnTime = difficulty ? difficulty->EnemyRespawnTime : 0;
     Messages* bus = Messages::In(world());

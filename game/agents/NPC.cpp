@@ -6,7 +6,7 @@
 #include "game/agents/NPCChainSaw.h"
 #include "game/agents/script/AIScriptCommandManager.h"
 #include "game/player/RigidbodyDragger.h"
-#include "game/round/SpawnPoints.h"
+#include "game/world/SpawnPoints.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 
 namespace game {

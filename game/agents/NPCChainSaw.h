@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/core/BaseBehaviour.h"
-#include "game/round/GameplayEffect.h"
+#include "game/world/GameplayEffect.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/player/Player.h"
-#include "game/round/GameplayDirector.h"
+#include "game/core/IRound.h"
 
 namespace game {
 
@@ -88,7 +88,7 @@ void Chainsaw::OnUpdate() {
     m_VolumeCheckTime -= dt;
     if (m_VolumeCheckTime < 0) {
         const Agent* owner = Owner();
-        const GameplayDirector* d = owner ? owner->GetGameplayDirector() : nullptr;
+        const IRound* d = owner ? owner->Round() : nullptr;
         if (const Player* player = d ? d->GetPlayer() : nullptr) {
             const float height = std::abs(owner->Position().y - player->Position().y);
             m_ToVolume = VolumeData::GetVolume(height, m_VolumeMax, &m_VolumeData);

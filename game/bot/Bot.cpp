@@ -18,6 +18,7 @@
 #include "game/player/InteractiveObjectSensor.h"
 #include "game/player/Player.h"
 #include "game/round/GameplayDirector.h"
+#include "game/round/TrapsManager.h"
 #include "game/flow/SceneLoadingScreen.h"
 #include "game/ui/GamepadViews.h"
 #include "game/ui/Frontend.h"

@@ -8,6 +8,7 @@
 #include "game/core/bus/Messages.h"
 #include "game/player/Player.h"
 #include "game/round/GameplayDirector.h"
+#include "game/round/TrapsManager.h"
 #include "game/world/InteractiveObject.h"
 #include "game/world/Traps.h"
 

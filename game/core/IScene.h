@@ -3,7 +3,7 @@
 namespace game {
 // The scene root, the top-level participants it drives, and the gameplay objects of a level.
 
-class GameplayDirector;
+class IRound;
 
 class IScene {
 public:
@@ -36,8 +36,8 @@ class IGameplayObject {
 public:
     virtual ~IGameplayObject() = default;
     virtual bool IsInitialized() const = 0;
-    virtual GameplayDirector* GetGameplayDirector() const = 0;
-    virtual void Initialize(GameplayDirector* director) = 0;
+    virtual IRound* Round() const = 0;
+    virtual void Initialize(IRound* director) = 0;
     virtual void Deinitialize() = 0;
     virtual void Reset() = 0;
 };

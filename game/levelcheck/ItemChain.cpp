@@ -6,7 +6,7 @@
 
 #include "game/levelcheck/LevelScan.h"
 #include "game/round/GameplayDirector.h"
-#include "game/round/SpawnPoints.h"
+#include "game/world/SpawnPoints.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 #include "game/world/CollectableInteractiveObject.h"
 

@@ -6,7 +6,7 @@
 #include "game/levelcheck/FieldPeek.h"
 #include "game/levelcheck/LevelScan.h"
 #include "game/round/SpawnManager.h"
-#include "game/round/SpawnPoints.h"
+#include "game/world/SpawnPoints.h"
 #include "game/world/HidingPlace.h"
 #include "game/world/ScaryObject.h"
 

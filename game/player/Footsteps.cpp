@@ -2,8 +2,7 @@
 
 #include "game/core/bus/Messages.h"
 #include "game/player/Player.h"
-#include "game/round/AudioManager.h"
-#include "game/round/GameplayDirector.h"
+#include "game/core/IRound.h"
 
 namespace game {
 
@@ -27,7 +26,7 @@ void Footsteps::OnInitialize(Agent* agent) {
     if (!player) return;
     m_Player = player;
     m_Audio = GetComponent<engine::audio::AudioSource>();
-    const GameplayDirector* d = player->GetGameplayDirector();
+    const IRound* d = player->Round();
     m_AttractEnemyChance = d && d->Difficulty() ? d->Difficulty()->CrackingFloorChance : 0.f;
     if (const engine::audio::AudioSource* audio = m_Audio.Get()) m_VolumeOrg = audio->volume;
     size_t most = 0;
@@ -62,8 +61,8 @@ void Footsteps::OnUpdate() {
     const Player* player = m_Player.Get();
     if (!m_CurrentGround || m_CurrentGround->footstepsounds.Clips.empty() || !player || !player->IsAlive())
         return;
-    const GameplayDirector* d = player->GetGameplayDirector();
-    if (!d || !d->IsGameRunning) return;
+    const IRound* d = player->Round();
+    if (!d || !d->GameRunning()) return;
     engine::audio::AudioSource* audio = m_Audio.Get();
     if (audio) audio->volume = player->IsCrouching ? 0.05f : m_VolumeOrg;
     const engine::physics::CharacterBody* body = player->Body();
@@ -93,8 +92,8 @@ void Footsteps::TryAttractEnemy() {
     if (!RollChance(m_AttractEnemyChance)) return;
     const auto* clip = m_CurrentGround->crackingSound.GetRandomClipRef(Random());
     if (!clip) return;
-    const GameplayDirector* d = player->GetGameplayDirector();
-    if (AudioManager* audio = d ? d->GetAudioManager() : nullptr)
+    const IRound* d = player->Round();
+    if (IRoundAudio*  audio = d ? d->Audio() : nullptr)
         if (engine::audio::AudioSource* cracks = audio->Cracks()) cracks->PlayOneShot(*clip);
     ++m_CracksPlayed;
     if (Messages* bus = Messages::In(world())) bus->Send(MessageID::Noise::Appeared, player);

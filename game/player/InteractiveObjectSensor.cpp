@@ -3,7 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "game/core/bus/Messages.h"
 #include "game/player/Player.h"
-#include "game/round/GameplayDirector.h"
+#include "game/core/IRound.h"
 #include "game/world/CollectableInteractiveObject.h"
 
 namespace game {
@@ -35,7 +35,7 @@ void InteractiveObjectSensor::OnSpawn(Agent* agent) {
     m_Player = player;
     const int solid = world().layers().NameToLayer("Default");
     m_SightLayerMask = InteractiveLayerMask | (solid >= 0 ? 1u << solid : 0u);
-    const GameplayDirector* d = player->GetGameplayDirector();
+    const IRound* d = player->Round();
     if (!d || !d->GameSettings()) return;
     const InteractiveObjectSettings& s = d->GameSettings()->InteractiveObjects;
     m_InteractiveDistance = s.InteractiveDistance;
@@ -61,7 +61,7 @@ const InteractiveObject* InteractiveObjectSensor::Carried() const {
 
 void InteractiveObjectSensor::Scan() {
     Player* player = m_Player.Get();
-    if (!player || !player->GetGameplayDirector()) return;
+    if (!player || !player->Round()) return;
     const engine::Transform* camera = player->Camera();
     if (!camera) camera = &player->transform();
     const engine::Vec3 eye = camera->position();
@@ -118,7 +118,7 @@ bool InteractiveObjectSensor::IsVisible(InteractiveObject& o, const engine::Vec3
 }
 
 void InteractiveObjectSensor::Search(const engine::Vec3& eye, const engine::Vec3& forward) {
-    const GameplayDirector* d = m_Player->GetGameplayDirector();
+    const IRound* d = m_Player->Round();
     const InteractiveObject* carried = Carried();
     for (const auto& ref : d->InteractiveObjects()) {
         InteractiveObject* candidate = ref.Get();
@@ -174,7 +174,7 @@ void InteractiveObjectSensor::Release() {
 }
 
 void InteractiveObjectSensor::PickupZone(const engine::Vec3& eye, const engine::Vec3& forward) {
-    const GameplayDirector* d = m_Player->GetGameplayDirector();
+    const IRound* d = m_Player->Round();
     if (!d->IsTutorial()) return;
     const float zoneSqr = m_PickupZoneDistance * m_PickupZoneDistance;
     for (const auto& ref : d->InteractiveObjects()) {

@@ -12,10 +12,9 @@
 #include "game/player/PlayerAnimationComponent.h"
 #include "game/player/PlayerHealth.h"
 #include "game/player/WeaponsManager.h"
-#include "game/round/AudioManager.h"
 #include "game/flow/GameScene.h"
-#include "game/round/GameplayDirector.h"
-#include "game/round/SpawnPoints.h"
+#include "game/core/IRound.h"
+#include "game/world/SpawnPoints.h"
 #include "game/world/IHidingPlace.h"
 #include "game/world/IPlayerItem.h"
 
@@ -68,7 +67,7 @@ IPlayerItem* Player::HoldingItem() const {
 }
 
 InputController* Player::Input() const {
-    const GameplayDirector* d = GetGameplayDirector();
+    const IRound* d = Round();
     return d ? d->GetInputController() : nullptr;
 }
 
@@ -89,7 +88,7 @@ void Player::OnInitialized() {
     if (engine::anim::Animator* a = m_CameraAnimation.Get()) m_ShakeParam = a->ParameterId("shake");
     m_LevelFieldOfView = FieldOfView();
     if (const float stored = UserSettings::GetFieldOfView(world()); stored > 0) SetFieldOfView(stored);
-    if (const GameplayDirector* d = GetGameplayDirector(); d && d->GameSettings())
+    if (const IRound* d = Round(); d && d->GameSettings())
         m_Settings = &d->GameSettings()->Player;
     const int layer = world().layers().NameToLayer("Default");
     m_DefaultLayerMask = layer >= 0 ? 1u << layer : 0u;
@@ -348,8 +347,8 @@ void Player::StopBreathing() {
 }
 
 engine::Routine Player::BreathingRoutine(float duration, float initialDelay) {
-    const GameplayDirector* d = GetGameplayDirector();
-    AudioManager* audio = d ? d->GetAudioManager() : nullptr;
+    const IRound* d = Round();
+    IRoundAudio*  audio = d ? d->Audio() : nullptr;
     engine::audio::AudioSource* channel = audio ? audio->Breath() : nullptr;
     if (!channel) co_return;
     if (initialDelay > 0) co_await engine::wait::Seconds{initialDelay};

@@ -3,7 +3,7 @@
 #include "engine/touch/Controls.h"
 #include "game/player/InputController.h"
 #include "game/player/Player.h"
-#include "game/round/GameplayDirector.h"
+#include "game/core/IRound.h"
 
 namespace game {
 
@@ -17,7 +17,7 @@ void PlayerAnimationComponent::OnInitialize(Agent* agent) {
     auto* player = dynamic_cast<Player*>(agent);
     if (!player) return;
     m_Player = player;
-    const GameplayDirector* d = player->GetGameplayDirector();
+    const IRound* d = player->Round();
     m_InputController = d ? d->GetInputController() : nullptr;
     if (InputController* input = m_InputController.Get(); input && !m_Listening) {
         input->RegisterMoveListener(

@@ -4,8 +4,7 @@
 
 #include "game/agents/Enemy.h"
 #include "game/player/Player.h"
-#include "game/round/GameplayDirector.h"
-#include "game/round/SpawnManager.h"
+#include "game/core/IRound.h"
 
 namespace game {
 
@@ -40,8 +39,8 @@ void PlayerHealth::TakeDamage(float amount) {
         // A player killed under a low ceiling would leave the fade's object inside it.
         auto* player = dynamic_cast<Player*>(Owner());
         if (player && player->IsCrouching && !player->CanStand)
-            if (const GameplayDirector* d = player->GetGameplayDirector())
-                if (const SpawnManager* spawn = d->GetSpawnManager())
+            if (const IRound* d = player->Round())
+                if (const IRoundSpawns*  spawn = d->Spawns())
                     if (const Enemy* enemy = spawn->GetEnemy())
                         dead->transform().SetPosition(enemy->Position());
     }

@@ -3,7 +3,7 @@
 // creates nothing until a pool runs dry.
 #include <vector>
 
-#include "game/round/GameplayEffect.h"
+#include "game/world/GameplayEffect.h"
 #include "game/round/GameplayManager.h"
 
 namespace game {

@@ -1,3 +1,4 @@
+#include "game/round/TrapsManager.h"
 #include "game/round/GameplayDirector.h"
 
 #include <algorithm>
@@ -469,6 +470,22 @@ AudioManager* GameplayDirector::GetAudioManager() const {
 
 TrapsManager* GameplayDirector::GetTrapsManager() const {
     return m_TrapsManager.Get();
+}
+
+IRoundAudio* GameplayDirector::Audio() const {
+    return GetAudioManager();
+}
+
+IRoundSpawns* GameplayDirector::Spawns() const {
+    return GetSpawnManager();
+}
+
+IRoundTraps* GameplayDirector::Traps() const {
+    return GetTrapsManager();
+}
+
+IScareGate* GameplayDirector::Scares() const {
+    return GetScaryManager();
 }
 
 ScaryObjectManager* GameplayDirector::GetScaryManager() const {

@@ -10,6 +10,7 @@
 #include "game/core/Enums.h"
 #include "game/core/bus/MessagePayload.h"
 #include "game/core/settings/GameSettings.h"
+#include "game/core/IRound.h"
 #include "game/core/IScene.h"
 
 namespace game {
@@ -28,7 +29,7 @@ class SpawnManager;
 class TrapsManager;
 class TutorialManager;
 
-class GameplayDirector : public BaseBehaviour, public ISceneObject {
+class GameplayDirector : public BaseBehaviour, public ISceneObject, public IRound {
 public:
     GameplayDirector();
 
@@ -57,30 +58,39 @@ public:
     void StoreAttempt();
 
     GameScene* Scene() const;
-    Player* GetPlayer() const;
-    const game::GameSettings* GameSettings() const { return m_GameSettings; }
-    const DifficultySettings* Difficulty() const { return m_Difficulty; }
+
+    // IRound
+    Player* GetPlayer() const override;
+    const game::GameSettings* GameSettings() const override { return m_GameSettings; }
+    const DifficultySettings* Difficulty() const override { return m_Difficulty; }
+    EGameMode GameMode() const override;
+    bool IsTutorial() const override;
+    bool GameRunning() const override { return IsGameRunning; }
+    bool ExtraLocks() const override { return IsExtraLocks; }
+    InputController* GetInputController() const override;
+    const std::vector<engine::Ref<InteractiveObject>>& InteractiveObjects() const override {
+        return m_InteractiveObjects;
+    }
+    const std::vector<engine::Ref<NPC>>& NPCs() const override;
+    IRoundAudio* Audio() const override;
+    IRoundSpawns* Spawns() const override;
+    IRoundTraps* Traps() const override;
+    IScareGate* Scares() const override;
+
     SpawnManager* GetSpawnManager() const;
     AudioManager* GetAudioManager() const;
     TrapsManager* GetTrapsManager() const;
     ScaryObjectManager* GetScaryManager() const;
     EffectManager* GetEffectManager() const;
     TutorialManager* GetTutorialManager() const;
-    InputController* GetInputController() const;
-    bool IsTutorial() const;
-    EGameMode GameMode() const;
     EControllerType ControllerType() const;
     bool WaitForTutorial() const { return false; }
     bool IsWaitingForTutorial() const { return m_IsWaitingForTutorial; }
     bool IsRoundOver() const { return m_IsRoundOver; }
     // The object whose use wins the round; the bot reads it to know where it is heading.
     InteractiveObject* FinalObject() const;
-    const std::vector<engine::Ref<InteractiveObject>>& InteractiveObjects() const {
-        return m_InteractiveObjects;
-    }
     const std::vector<engine::Ref<ScaryObject>>& ScaryObjects() const { return m_ScaryObjects; }
     const std::vector<engine::Ref<IGameplayObject>>& GameplayObjects() const { return m_GameplayObjects; }
-    const std::vector<engine::Ref<NPC>>& NPCs() const;
     const std::vector<MessageSettings>& PendingMessages() const { return m_Messages; }
     // What stopped the initialization; empty when it completed.
     const std::string& InitializationError() const { return m_InitializationError; }

@@ -9,13 +9,14 @@
 #include "engine/core/Object.h"
 #include "game/core/Ranges.h"
 #include "game/core/settings/GameSettings.h"
+#include "game/core/IRound.h"
 #include "game/round/GameplayManager.h"
 
 namespace game {
 
 class ScaryObject;
 
-class ScaryObjectManager : public GameplayManager {
+class ScaryObjectManager : public GameplayManager, public IScareGate {
 public:
     static constexpr float kDifferentFloorHeight = 1.6f;
 
@@ -29,14 +30,14 @@ public:
     ScaryObjectManager();
 
     // The gate; it may clear the enemy's target or teleport the enemy away.
-    bool CanActivate(ScaryObject* scaryObject);
+    bool CanActivate(ScaryObject* scaryObject) override;
     const Data* ActivationData(EActivationType type) const;
     const std::vector<engine::Ref<ScaryObject>>& ScaryObjects() const { return m_ScaryObjects; }
     float ScanTime() const { return m_ScanTime; }
     // One pass over the scares, as when the scan time runs out.
     void Scan();
     // Counted and traced by a scare as it fires, after the gate let it.
-    void TraceFired(const ScaryObject& scaryObject);
+    void TraceFired(const ScaryObject& scaryObject) override;
     int Fired() const { return m_Fired; }
     int Refused() const { return m_Refused; }
 

@@ -3,8 +3,9 @@
 // the game mode, pooled non-player characters by type, and items at reserved or common points.
 #include <vector>
 
+#include "game/core/IRound.h"
 #include "game/round/GameplayManager.h"
-#include "game/round/SpawnPoints.h"
+#include "game/world/SpawnPoints.h"
 
 namespace game {
 
@@ -13,7 +14,7 @@ class IPlayerItem;
 class NPC;
 class Player;
 
-class SpawnManager : public GameplayManager {
+class SpawnManager : public GameplayManager, public IRoundSpawns {
 public:
     SpawnManager();
 
@@ -25,12 +26,12 @@ public:
     void TeleportEnemyToStartingPoint();
     void TeleportEnemyToFarestSpawnpoint();
     // Null when no template has the point's type.
-    NPC* SpawnNPC(NPCSpawnPoint* spawnPoint);
-    void DespawnNPC(NPC* npc);
+    NPC* SpawnNPC(NPCSpawnPoint* spawnPoint) override;
+    void DespawnNPC(NPC* npc) override;
     void SpawnItem(IPlayerItem* item);
 
     Player* GetPlayer() const;
-    Enemy* GetEnemy() const;
+    Enemy* GetEnemy() const override;
     const std::vector<engine::Ref<NPC>>& NPCs() const { return m_SpawnedNPCs; }
 
     const std::vector<engine::Ref<PlayerSpawnPoint>>& PlayerSpawnPoints() const {

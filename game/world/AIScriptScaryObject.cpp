@@ -1,9 +1,8 @@
 #include "game/world/AIScriptScaryObject.h"
 
 #include "game/agents/NPC.h"
-#include "game/round/GameplayDirector.h"
-#include "game/round/SpawnManager.h"
-#include "game/round/SpawnPoints.h"
+#include "game/core/IRound.h"
+#include "game/world/SpawnPoints.h"
 
 namespace game {
 
@@ -23,8 +22,8 @@ void AIScriptScaryObject::State(engine::Fields& f) {
 
 void AIScriptScaryObject::OnActivate(engine::physics::Collider*) {
     m_SpawnedNPCs.clear();
-    const GameplayDirector* director = GetGameplayDirector();
-    SpawnManager* spawn = director ? director->GetSpawnManager() : nullptr;
+    const IRound* director = Round();
+    IRoundSpawns*  spawn = director ? director->Spawns() : nullptr;
     if (!spawn) return;
     for (const auto& ref : m_Spawnpoints)
         if (NPCSpawnPoint* point = ref.Get())

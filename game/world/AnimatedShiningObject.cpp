@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/player/Player.h"
-#include "game/round/GameplayDirector.h"
+#include "game/core/IRound.h"
 
 namespace game {
 
@@ -14,11 +14,11 @@ void AnimatedShiningObject::Reflect(engine::Fields& f) {
     f.Field("IsManualControl", m_IsManualControl);
 }
 
-GameplayDirector* AnimatedShiningObject::GetGameplayDirector() const {
+IRound* AnimatedShiningObject::Round() const {
     return m_Director.Get();
 }
 
-void AnimatedShiningObject::Initialize(GameplayDirector* director) {
+void AnimatedShiningObject::Initialize(IRound* director) {
     m_Director = director;
     m_Animator = GetComponentInChildren<engine::anim::Animator>(true);
     if (engine::anim::Animator* a = m_Animator.Get()) m_OnParam = a->ParameterId("on");
@@ -39,7 +39,7 @@ bool AnimatedShiningObject::IsOn() const {
 }
 
 bool AnimatedShiningObject::PlayerLooksTowards() const {
-    const GameplayDirector* d = m_Director.Get();
+    const IRound* d = m_Director.Get();
     const Player* player = d ? d->GetPlayer() : nullptr;
     if (!player || !player->isActiveAndEnabled()) return false;
     const engine::Vec3 to = Position() - player->Position();

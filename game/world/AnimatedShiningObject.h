@@ -3,6 +3,7 @@
 // per cooldown.
 #include "engine/anim/Animator.h"
 #include "game/core/BaseBehaviour.h"
+#include "game/core/IRound.h"
 #include "game/core/IScene.h"
 
 namespace game {
@@ -10,8 +11,8 @@ namespace game {
 class AnimatedShiningObject : public BaseBehaviour, public IGameplayObject {
 public:
     bool IsInitialized() const override { return m_IsInitialized; }
-    GameplayDirector* GetGameplayDirector() const override;
-    void Initialize(GameplayDirector* director) override;
+    IRound* Round() const override;
+    void Initialize(IRound* director) override;
     void Deinitialize() override {}
     void Reset() override {}
 
@@ -31,7 +32,7 @@ private:
     float m_Cooldown = 4; // seconds between two glints
     bool m_IsEnabledDefault = true;
     bool m_IsManualControl = false;
-    engine::Ref<GameplayDirector> m_Director;
+    RoundRef m_Director;
     engine::Ref<engine::anim::Animator> m_Animator;
     int m_OnParam = -1;
     double m_NextActivationTime = 0;

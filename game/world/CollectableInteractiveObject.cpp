@@ -6,7 +6,7 @@
 #include "engine/physics/Queries.h"
 #include "game/player/Player.h"
 #include "game/player/WeaponsManager.h"
-#include "game/round/SpawnPoints.h"
+#include "game/world/SpawnPoints.h"
 #include "game/world/AnimatedShiningObject.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "game/core/bus/Messages.h"
 #include "game/player/Player.h"
-#include "game/round/GameplayDirector.h"
+#include "game/core/IRound.h"
 #include "game/world/ScaryObject.h"
 
 namespace game {
@@ -37,7 +37,7 @@ bool HidingPlace::CanLeave() const {
 Player* HidingPlace::GetPlayer() const {
     return m_Player.Get();
 }
-GameplayDirector* HidingPlace::GetGameplayDirector() const {
+IRound* HidingPlace::Round() const {
     return m_Director.Get();
 }
 
@@ -50,7 +50,7 @@ bool HidingPlace::HasCameraHolder() const {
     return m_CameraHolder.Get() != nullptr;
 }
 
-void HidingPlace::Initialize(GameplayDirector* director) {
+void HidingPlace::Initialize(IRound* director) {
     m_Director = director;
     m_AIWaypoints.clear();
     GetComponentsInChildren(m_AIWaypoints, false);

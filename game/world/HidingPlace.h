@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/core/BaseBehaviour.h"
+#include "game/core/IRound.h"
 #include "game/core/IScene.h"
 #include "game/world/IHidingPlace.h"
 
@@ -32,8 +33,8 @@ public:
     void Leave() override;
 
     bool IsInitialized() const override { return m_IsInitialized; }
-    GameplayDirector* GetGameplayDirector() const override;
-    void Initialize(GameplayDirector* director) override;
+    IRound* Round() const override;
+    void Initialize(IRound* director) override;
     void Deinitialize() override {}
     void Reset() override {}
 
@@ -49,7 +50,7 @@ private:
     std::vector<AIWaypoint*> m_AIWaypoints;
     engine::Ref<engine::GameObject> m_CameraHolder;
     engine::Ref<ScaryObject> m_ScaryObject;
-    engine::Ref<GameplayDirector> m_Director;
+    RoundRef m_Director;
     engine::Quat m_CameraHolderRotation{1, 0, 0, 0};
     bool m_IsInitialized = false;
     bool m_LeftWhileHidden = false; // the body left the volume while hidden here

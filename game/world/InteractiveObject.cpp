@@ -4,8 +4,7 @@
 #include "game/core/bus/Messages.h"
 #include "game/core/text/LocalizationManager.h"
 #include "game/player/Player.h"
-#include "game/round/AudioManager.h"
-#include "game/round/GameplayDirector.h"
+#include "game/core/IRound.h"
 #include "game/world/IPlayerItem.h"
 
 namespace game {
@@ -29,8 +28,8 @@ void InteractiveObject::Reflect(engine::Fields& f) {
     f.Field("ActivationFailedSound", m_ActivationFailedSound);
 }
 
-GameplayDirector* InteractiveObject::GetGameplayDirector() const {
-    return m_GameplayDirector.Get();
+IRound* InteractiveObject::Round() const {
+    return m_Round.Get();
 }
 
 engine::Transform* InteractiveObject::AttractivePoint() const {
@@ -38,11 +37,11 @@ engine::Transform* InteractiveObject::AttractivePoint() const {
     return go ? &go->transform() : &transform();
 }
 
-void InteractiveObject::Initialize(GameplayDirector* director) {
-    m_GameplayDirector = director;
+void InteractiveObject::Initialize(IRound* director) {
+    m_Round = director;
     m_Audio = GetComponent<engine::audio::AudioSource>();
     if (!m_Audio && director)
-        if (AudioManager* audio = director->GetAudioManager()) m_Audio = audio->InteractiveObjects();
+        if (IRoundAudio*  audio = director->Audio()) m_Audio = audio->InteractiveObjects();
     OnInitialized();
     m_IsInitialized = true;
 }

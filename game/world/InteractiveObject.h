@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/data/Asset.h"
 #include "game/core/BaseBehaviour.h"
+#include "game/core/IRound.h"
 #include "game/core/IScene.h"
 #include "game/world/IAttractivePoint.h"
 
@@ -23,8 +24,8 @@ public:
 
     // IGameplayObject
     bool IsInitialized() const override { return m_IsInitialized; }
-    GameplayDirector* GetGameplayDirector() const override;
-    void Initialize(GameplayDirector* director) override;
+    IRound* Round() const override;
+    void Initialize(IRound* director) override;
     void Deinitialize() override { OnDeinitialized(); }
     // The round's reset reaches OnReset only for resettable objects.
     void Reset() override;
@@ -93,7 +94,7 @@ protected:
 private:
     std::string Text(int id) const;
 
-    engine::Ref<GameplayDirector> m_GameplayDirector;
+    RoundRef m_Round;
     engine::Ref<engine::audio::AudioSource> m_Audio;
 };
 

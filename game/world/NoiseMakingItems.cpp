@@ -9,8 +9,7 @@
 #include "engine/physics/Queries.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/bus/Messages.h"
-#include "game/round/AudioManager.h"
-#include "game/round/GameplayDirector.h"
+#include "game/core/IRound.h"
 
 namespace game {
 
@@ -21,14 +20,14 @@ void NoiseMakingItem::Reflect(engine::Fields& f) {
     f.Field("Force", m_Force);
 }
 
-GameplayDirector* NoiseMakingItem::GetGameplayDirector() const {
+IRound* NoiseMakingItem::Round() const {
     return m_Director.Get();
 }
 engine::physics::Rigidbody* NoiseMakingItem::Body() const {
     return m_Rigidbody.Get();
 }
 
-void NoiseMakingItem::Initialize(GameplayDirector* director) {
+void NoiseMakingItem::Initialize(IRound* director) {
     m_IsInitialized = true;
     m_Director = director;
     m_Rigidbody = GetComponent<engine::physics::Rigidbody>();
@@ -44,9 +43,9 @@ void NoiseMakingItem::OnReset() {
 
 void NoiseMakingItem::MakeNoise() {
     if (!m_Sound.Get()) return;
-    const GameplayDirector* d = m_Director.Get();
-    if (m_NextActivationTime > SceneTime() || !d || !d->IsGameRunning) return;
-    if (const AudioManager* audio = d->GetAudioManager())
+    const IRound* d = m_Director.Get();
+    if (m_NextActivationTime > SceneTime() || !d || !d->GameRunning()) return;
+    if (const IRoundAudio*  audio = d->Audio())
         if (engine::audio::AudioSource* noises = audio->Noises()) noises->PlayOneShot(m_Sound);
     m_NextActivationTime = SceneTime() + m_ReactivationDelay;
     ReportNoise();

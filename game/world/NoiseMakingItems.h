@@ -4,6 +4,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/data/Asset.h"
 #include "game/core/BaseBehaviour.h"
+#include "game/core/IRound.h"
 #include "game/core/IScene.h"
 #include "game/world/IAttractivePoint.h"
 
@@ -18,8 +19,8 @@ class NoiseMakingItem : public BaseBehaviour, public IAttractivePoint, public IG
 public:
     engine::Transform* AttractivePoint() const override { return &transform(); }
     bool IsInitialized() const override { return m_IsInitialized; }
-    GameplayDirector* GetGameplayDirector() const override;
-    void Initialize(GameplayDirector* director) override;
+    IRound* Round() const override;
+    void Initialize(IRound* director) override;
     void Deinitialize() override {}
     void Reset() override { OnReset(); }
 
@@ -36,7 +37,7 @@ protected:
     virtual void OnReset();
     virtual void OnInitialized() {}
     engine::physics::Rigidbody* Body() const;
-    engine::Ref<GameplayDirector> m_Director;
+    RoundRef m_Director;
 
 private:
     void OnTriggerEnter(engine::physics::Collider& other) override;

@@ -3,9 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "game/player/Player.h"
-#include "game/round/AudioManager.h"
-#include "game/round/GameplayDirector.h"
-#include "game/round/ScaryObjectManager.h"
+#include "game/core/IRound.h"
 #include "game/world/Zones.h"
 
 namespace game {
@@ -62,15 +60,15 @@ void ScaryObject::State(engine::Fields& f) {
 }
 
 bool ScaryObject::IsInitialized() const {
-    return m_GameplayDirector.Get() != nullptr;
+    return m_Round.Get() != nullptr;
 }
 
-GameplayDirector* ScaryObject::GetGameplayDirector() const {
-    return m_GameplayDirector.Get();
+IRound* ScaryObject::Round() const {
+    return m_Round.Get();
 }
 
-void ScaryObject::Initialize(GameplayDirector* director) {
-    m_GameplayDirector = director;
+void ScaryObject::Initialize(IRound* director) {
+    m_Round = director;
     std::vector<Trigger*> triggers;
     GetComponentsInChildren(triggers, true);
     m_Triggers.assign(triggers.begin(), triggers.end());
@@ -110,7 +108,7 @@ void ScaryObject::Reset() {
 bool ScaryObject::IsLookedAt() const {
     const engine::GameObject* target = m_LookAt.Get();
     if (!target) return true;
-    const GameplayDirector* d = m_GameplayDirector.Get();
+    const IRound* d = m_Round.Get();
     const Player* player = d ? d->GetPlayer() : nullptr;
     const engine::Transform* camera = player ? player->Camera() : nullptr;
     if (!camera) return false;
@@ -127,8 +125,8 @@ bool ScaryObject::GetIsActivationReady() {
 }
 
 bool ScaryObject::Activate(engine::physics::Collider* shape) {
-    GameplayDirector* d = m_GameplayDirector.Get();
-    ScaryObjectManager* manager = d ? d->GetScaryManager() : nullptr;
+    IRound* d = m_Round.Get();
+    IScareGate*  manager = d ? d->Scares() : nullptr;
     if (!manager || !manager->CanActivate(this)) return false;
     ++m_CurrentActivations;
     m_EndTime = m_Duration;
@@ -145,8 +143,8 @@ bool ScaryObject::Activate(engine::physics::Collider* shape) {
 
 void ScaryObject::PlayActivationSound() {
     if (!m_ActivationSound.Get()) return;
-    const GameplayDirector* d = m_GameplayDirector.Get();
-    const AudioManager* audio = d ? d->GetAudioManager() : nullptr;
+    const IRound* d = m_Round.Get();
+    const IRoundAudio*  audio = d ? d->Audio() : nullptr;
     engine::audio::AudioSource* channel = audio ? audio->Scary() : nullptr;
     if (!channel) return;
     if (m_SoundDelay <= 0) {

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/data/Asset.h"
 #include "game/core/BaseBehaviour.h"
+#include "game/core/IRound.h"
 #include "game/core/Ranges.h"
 #include "game/core/settings/GameSettings.h"
 #include "game/core/IScene.h"
@@ -46,8 +47,8 @@ public:
 
     // IGameplayObject
     bool IsInitialized() const override;
-    GameplayDirector* GetGameplayDirector() const override;
-    void Initialize(GameplayDirector* director) override;
+    IRound* Round() const override;
+    void Initialize(IRound* director) override;
     void Deinitialize() override;
     void Reset() override;
 
@@ -86,7 +87,7 @@ protected:
     // Its triggers must not call a scare that is gone.
     void OnDestroy() override;
 
-    engine::Ref<GameplayDirector> m_GameplayDirector;
+    RoundRef m_Round;
     EActivationType m_ActivationType = EActivationType::Normal;
     EnemyCondition m_EnemyCondition;
     IntRange m_Activations{1, 1};

@@ -7,7 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/player/Player.h"
-#include "game/round/GameplayDirector.h"
+#include "game/core/IRound.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 #include "game/world/InteractiveObject.h"
 #include "game/world/NoiseMakingItems.h"
@@ -129,7 +129,7 @@ void PhysicalScaryObject::OnActivate(engine::physics::Collider* shape) {
     // to fall through.
     engine::physics::Collider* playerShape = shape;
     if (!playerShape)
-        if (const GameplayDirector* d = GetGameplayDirector())
+        if (const IRound* d = Round())
             if (Player* p = d->GetPlayer()) playerShape = p->Body();
     for (const ObjectData& entry : m_Data) {
         engine::GameObject* object = entry.Object.Get();

@@ -9,8 +9,8 @@
 #include "engine/data/Asset.h"
 #include "engine/routine/Routine.h"
 #include "game/core/BaseBehaviour.h"
+#include "game/core/IRound.h"
 #include "game/core/Cache.h"
-#include "game/round/GameplayManager.h"
 #include "game/core/IScene.h"
 #include "game/world/IAttractivePoint.h"
 
@@ -50,8 +50,8 @@ public:
     bool IsDespawning() const { return IsRoutineRunning(m_DespawnRoutine); }
 
     bool IsInitialized() const override { return m_IsInitialized; }
-    GameplayDirector* GetGameplayDirector() const override;
-    void Initialize(GameplayDirector* director) override;
+    IRound* Round() const override;
+    void Initialize(IRound* director) override;
     void Deinitialize() override {}
     void Reset() override {}
     const std::string& ID() const override { return m_TrapID; }
@@ -75,7 +75,7 @@ private:
     std::string m_TrapID = "trap";
     double m_EndTime = 0;
     engine::Ref<Player> m_Player;
-    engine::Ref<GameplayDirector> m_Director;
+    RoundRef m_Director;
     ReturnToCacheDelegate m_ReturnToCache;
     engine::Ref<engine::audio::AudioSource> m_Audio;
     engine::Ref<engine::anim::Animator> m_Animator;
@@ -83,37 +83,6 @@ private:
     bool m_IsFinished = false;
     engine::RoutineHandle m_DespawnRoutine;
     int m_AnimParamID = -1;
-};
-
-class TrapsManager : public GameplayManager {
-public:
-    static constexpr float kMinTrapDistance = 0.25f;
-
-    TrapsManager();
-    ~TrapsManager() override;
-    void OnInitialize(GameplayDirector* director) override;
-    // None for a place too close to a trap in play, or without a template.
-    Trap* SpawnTrap(const engine::Vec3& position);
-    bool IsPositionValid(const engine::Vec3& position) const;
-    // Every trap in play goes, the last laid first; each leaves the list two frames later.
-    void DespawnAll();
-    // How many times every trap was cleared away (each death of the player).
-    int DespawnCount() const { return m_DespawnCount; }
-    const std::vector<Trap*>& SpawnedTraps() const { return m_SpawnedTraps; }
-    int PooledCount() const { return m_Cache ? m_Cache->Count() : 0; }
-
-    void Reflect(engine::Fields& f) override;
-    void State(engine::Fields& f) override;
-
-private:
-    ICacheableObject* CreateTrap(const std::string& id);
-    void OnDespawned(Trap* trap);
-
-    std::vector<engine::Ref<Trap>> m_TrapTemplates;
-    int m_PrecacheAmount = 6;
-    std::unique_ptr<Cache> m_Cache;
-    std::vector<Trap*> m_SpawnedTraps;
-    int m_DespawnCount = 0;
 };
 
 } // namespace game

@@ -9,7 +9,7 @@
 #include "game/core/bus/Messages.h"
 #include "game/core/settings/GameSettings.h"
 #include "game/core/settings/UserSettings.h"
-#include "game/round/GameplayDirector.h"
+#include "game/core/IRound.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 
 namespace game {
@@ -19,11 +19,11 @@ const engine::EnumInfo& DescribeEnum(EHintZone) {
     return info;
 }
 
-GameplayDirector* ZoneObject::GetGameplayDirector() const {
+IRound* ZoneObject::Round() const {
     return m_Director.Get();
 }
 
-void ZoneObject::Initialize(GameplayDirector* director) {
+void ZoneObject::Initialize(IRound* director) {
     m_Director = director;
     m_IsInitialized = true;
     OnInitialized();
@@ -215,10 +215,10 @@ void DifficultyControlledItem::Reflect(engine::Fields& f) {
 }
 
 void DifficultyControlledItem::OnInitialized() {
-    const GameplayDirector* d = m_Director.Get();
+    const IRound* d = m_Director.Get();
     const DifficultySettings* settings = d ? d->Difficulty() : nullptr;
     const EDifficulty difficulty = settings ? settings->Type : EDifficulty::Practice;
-    if ((d && d->IsExtraLocks) || difficulty == EDifficulty::Practice) return;
+    if ((d && d->ExtraLocks()) || difficulty == EDifficulty::Practice) return;
     SetActive(static_cast<int>(difficulty) >= static_cast<int>(m_MinDifficulty));
 }
 

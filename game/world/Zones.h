@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/BaseBehaviour.h"
+#include "game/core/IRound.h"
 #include "game/core/Enums.h"
 #include "game/core/bus/MessagePayload.h"
 #include "game/core/IScene.h"
@@ -27,14 +28,14 @@ const engine::EnumInfo& DescribeEnum(EHintZone);
 class ZoneObject : public BaseBehaviour, public IGameplayObject {
 public:
     bool IsInitialized() const override { return m_IsInitialized; }
-    GameplayDirector* GetGameplayDirector() const override;
-    void Initialize(GameplayDirector* director) override;
+    IRound* Round() const override;
+    void Initialize(IRound* director) override;
     void Deinitialize() override {}
     void Reset() override {}
 
 protected:
     virtual void OnInitialized() {}
-    engine::Ref<GameplayDirector> m_Director;
+    RoundRef m_Director;
     bool m_IsInitialized = false;
 };
 

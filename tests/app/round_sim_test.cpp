@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/HorrorProcess.h"
+#include "game/round/TrapsManager.h"
 #include "game/round/RoundWorld.h"
 
 using namespace game;

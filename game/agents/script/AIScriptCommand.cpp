@@ -2,8 +2,7 @@
 
 #include "engine/nav/NavAgent.h"
 #include "game/agents/NPC.h"
-#include "game/round/AudioManager.h"
-#include "game/round/GameplayDirector.h"
+#include "game/core/IRound.h"
 
 namespace game {
 
@@ -54,8 +53,8 @@ void AIScriptCommand::PlaySound() {
     engine::audio::AudioSource* source = nullptr;
     if (Data->Is3DSound) {
         source = Owner ? Owner->Audio() : nullptr;
-    } else if (const GameplayDirector* d = Owner ? Owner->GetGameplayDirector() : nullptr) {
-        if (const AudioManager* audio = d->GetAudioManager()) source = audio->Scary();
+    } else if (const IRound* d = Owner ? Owner->Round() : nullptr) {
+        if (const IRoundAudio*  audio = d->Audio()) source = audio->Scary();
     }
     if (source) source->PlayOneShot(Data->Sound);
 }

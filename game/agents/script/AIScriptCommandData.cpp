@@ -1,6 +1,6 @@
 #include "game/agents/script/AIScriptCommandData.h"
 
-#include "game/round/SpawnPoints.h"
+#include "game/world/SpawnPoints.h"
 #include "game/world/InteractiveObject.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 #include "game/agents/script/PoseCommands.h"
 #include "game/agents/script/SceneCommands.h"
 #include "game/agents/script/WaitCommand.h"
-#include "game/round/SpawnPoints.h"
+#include "game/world/SpawnPoints.h"
 
 namespace game {
 

@@ -1,27 +1,26 @@
 #include "game/agents/script/SceneCommands.h"
 
 #include "game/agents/NPC.h"
-#include "game/round/GameplayDirector.h"
-#include "game/round/GameplayEffect.h"
-#include "game/round/SpawnManager.h"
-#include "game/round/SpawnPoints.h"
+#include "game/core/IRound.h"
+#include "game/world/GameplayEffect.h"
+#include "game/world/SpawnPoints.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 
 namespace game {
 
 namespace {
-SpawnManager* SpawnManagerOf(const Agent* agent) {
-    const GameplayDirector* d = agent ? agent->GetGameplayDirector() : nullptr;
-    return d ? d->GetSpawnManager() : nullptr;
+IRoundSpawns*  SpawnManagerOf(const Agent* agent) {
+    const IRound* d = agent ? agent->Round() : nullptr;
+    return d ? d->Spawns() : nullptr;
 }
 } // namespace
 
 void AIScriptCommandDespawn::OnDeactivate() {
-    if (SpawnManager* spawn = SpawnManagerOf(Owner)) spawn->DespawnNPC(OwnerNPC());
+    if (IRoundSpawns*  spawn = SpawnManagerOf(Owner)) spawn->DespawnNPC(OwnerNPC());
 }
 
 void AIScriptCommandSpawnNPC::OnActivate() {
-    if (SpawnManager* spawn = SpawnManagerOf(Owner)) spawn->SpawnNPC(Data->SpawnPoint.Get());
+    if (IRoundSpawns*  spawn = SpawnManagerOf(Owner)) spawn->SpawnNPC(Data->SpawnPoint.Get());
 }
 
 void AIScriptCommandInteract::OnActivate() {

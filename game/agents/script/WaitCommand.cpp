@@ -3,14 +3,14 @@
 #include "game/agents/NPC.h"
 #include "game/core/Ranges.h"
 #include "game/player/Player.h"
-#include "game/round/GameplayDirector.h"
+#include "game/core/IRound.h"
 
 namespace game {
 
 using engine::Vec3;
 
 void AIScriptCommandWait::OnActivate() {
-    const GameplayDirector* d = Owner->GetGameplayDirector();
+    const IRound* d = Owner->Round();
     m_Player = d ? d->GetPlayer() : nullptr;
 }
 

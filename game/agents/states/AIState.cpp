@@ -11,7 +11,7 @@
 #include "game/agents/Enemy.h"
 #include "game/agents/EnemyStateMachine.h"
 #include "game/player/Player.h"
-#include "game/round/GameplayDirector.h"
+#include "game/core/IRound.h"
 
 namespace game {
 
@@ -65,7 +65,7 @@ Agent* EnemyState::Owner() const {
 }
 
 Player* EnemyState::ThePlayer() const {
-    const GameplayDirector* d = m_StateMachine ? m_StateMachine->Director() : nullptr;
+    const IRound* d = m_StateMachine ? m_StateMachine->Round() : nullptr;
     return d ? d->GetPlayer() : nullptr;
 }
 

@@ -9,7 +9,7 @@
 #include "engine/nav/NavAgent.h"
 #include "game/agents/Enemy.h"
 #include "game/agents/EnemyStateMachine.h"
-#include "game/round/GameplayDirector.h"
+#include "game/core/IRound.h"
 #include "game/world/HidingPlace.h"
 #include "game/world/Traps.h"
 
@@ -27,7 +27,7 @@ void Quiet(EnemyStateMachine* m) {
 }
 
 Player* PlayerOf(EnemyStateMachine* m) {
-    const GameplayDirector* d = m->Director();
+    const IRound* d = m->Round();
     return d ? d->GetPlayer() : nullptr;
 }
 
@@ -180,8 +180,8 @@ Vec3 TargetLostState::GetRandomWaypoint() {
     engine::Random& random = m->Random();
     for (size_t i = m_Waypoints.size(); i-- > 1;)
         std::swap(m_Waypoints[i], m_Waypoints[static_cast<size_t>(random.Range(0, static_cast<int>(i) + 1))]);
-    const GameplayDirector* d = m->Director();
-    const TrapsManager* traps = d ? d->GetTrapsManager() : nullptr;
+    const IRound* d = m->Round();
+    const IRoundTraps*  traps = d ? d->Traps() : nullptr;
     for (size_t i = m_Waypoints.size(); i-- > 0;) {
         const Vec3 p = m_Waypoints[i];
         if (traps && !traps->IsPositionValid(p)) continue;
@@ -221,7 +221,7 @@ AIStateType TargetLostState::OnUpdate() {
     EnemyStateMachine* m = m_Machine;
     if (!m) return AIStateType::Idle;
     const Player* player = m_PlayerTarget.Get();
-    if (!m->Director() || !player || !player->IsAlive()) return AIStateType::Idle;
+    if (!m->Round() || !player || !player->IsAlive()) return AIStateType::Idle;
     if (AIStateType next; m->ReactToThreats(!player->IsHidden, next)) return next;
     TrySpawnTrap();
     if (m_Destination == Vec3(0)) {
@@ -276,7 +276,7 @@ AIStateType TauntState::OnUpdate() {
     EnemyStateMachine* m = m_Machine;
     if (!m) return AIStateType::Idle;
     const Player* player = m_PlayerTarget.Get();
-    if (!m->Director() || !player || player->Health() <= 0) return AIStateType::Alerted;
+    if (!m->Round() || !player || player->Health() <= 0) return AIStateType::Alerted;
     if (m->VisualThreat.type == AITargetType::Visual_Player && !player->IsHidden) {
         m->SetTarget(m->VisualThreat);
         return AIStateType::Pursuit;

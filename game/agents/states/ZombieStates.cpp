@@ -9,7 +9,7 @@
 #include "engine/data/Fields.h"
 #include "engine/nav/NavAgent.h"
 #include "game/agents/EnemyStateMachine.h"
-#include "game/round/GameplayDirector.h"
+#include "game/core/IRound.h"
 
 namespace game {
 
@@ -233,7 +233,7 @@ void PursuitState::OnEnterState() {
     EnemyStateMachine* m = m_Machine;
     if (!m) return;
     Quiet(m);
-    const GameplayDirector* d = m->Director();
+    const IRound* d = m->Round();
     const DifficultySettings* difficulty = d ? d->Difficulty() : nullptr;
     m_SpeedBonus = difficulty ? difficulty->AISpeedBonus : 0;
     m_Timer = 0;

@@ -4,6 +4,7 @@
 
 #include "EnemyWorld.h"
 #include "engine/nav/NavAgent.h"
+#include "game/round/TrapsManager.h"
 #include "game/agents/states/HuntStates.h"
 #include "game/core/bus/Messages.h"
 #include "game/world/AnimatedInteractiveObjects.h"

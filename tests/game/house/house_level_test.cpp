@@ -18,7 +18,7 @@
 #include "game/core/settings/UserSettings.h"
 #include "game/round/GameplayDirector.h"
 #include "game/round/SpawnManager.h"
-#include "game/round/SpawnPoints.h"
+#include "game/world/SpawnPoints.h"
 #include "game/world/CollectableInteractiveObject.h"
 #include "game/world/HidingPlace.h"
 #include "game/world/InteractiveObject.h"

@@ -5,7 +5,7 @@
 #include "engine/world/World.h"
 #include "game/levelcheck/LevelCheck.h"
 #include "game/round/SpawnManager.h"
-#include "game/round/SpawnPoints.h"
+#include "game/world/SpawnPoints.h"
 #include "game/world/ScaryObject.h"
 
 using namespace game;

@@ -14,7 +14,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/agents/NPC.h"
 #include "game/agents/script/AIScriptCommandManager.h"
-#include "game/round/SpawnPoints.h"
+#include "game/world/SpawnPoints.h"
 
 using namespace game;
 

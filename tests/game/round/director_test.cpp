@@ -7,6 +7,7 @@
 #include "engine/world/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Preferences.h"
+#include "game/round/TrapsManager.h"
 #include "game/agents/Enemy.h"
 #include "game/core/settings/UserSettings.h"
 #include "game/player/InputController.h"

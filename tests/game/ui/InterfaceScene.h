@@ -3,6 +3,7 @@
 // controls and the pause menus, as the game scene holds them.
 #include <string>
 
+#include "game/round/TrapsManager.h"
 #include "game/round/RoundWorld.h"
 
 using namespace game;

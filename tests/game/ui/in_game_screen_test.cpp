@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "game/round/TrapsManager.h"
 #include "game/core/Extensions.h"
 #include "game/core/bus/Messages.h"
 #include "game/core/settings/SettingsManager.h"

@@ -1,4 +1,4 @@
-#include "game/round/SpawnPoints.h"
+#include "game/world/SpawnPoints.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/round/GameplayEffect.h"
+#include "game/world/GameplayEffect.h"
 
 namespace game {
 
