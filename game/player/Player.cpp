@@ -12,7 +12,6 @@
 #include "game/player/PlayerAnimationComponent.h"
 #include "game/player/PlayerHealth.h"
 #include "game/player/WeaponsManager.h"
-#include "game/flow/GameScene.h"
 #include "game/core/IRound.h"
 #include "game/world/SpawnPoints.h"
 #include "game/world/IHidingPlace.h"
