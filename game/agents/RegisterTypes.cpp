@@ -5,13 +5,13 @@
 #include "game/agents/Bodypart.h"
 #include "game/agents/ComponentAISounds.h"
 #include "game/agents/Enemy.h"
-#include "game/agents/states/HuntStates.h"
+#include "game/agents/states/TargetLostState.h"
 #include "game/agents/NPC.h"
 #include "game/agents/NPCChainSaw.h"
 #include "game/agents/Ragdoll.h"
 #include "game/agents/EnemyStateMachine.h"
 #include "game/agents/Weapon.h"
-#include "game/agents/states/ZombieStates.h"
+#include "game/agents/states/PursuitState.h"
 #include "game/agents/script/AIScriptCommandManager.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 #include "EnemyWorld.h"
 #include "engine/nav/NavAgent.h"
 #include "game/round/TrapsManager.h"
-#include "game/agents/states/HuntStates.h"
+#include "game/agents/states/TargetLostState.h"
 #include "game/core/bus/Messages.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 #include "game/world/HidingPlace.h"

@@ -1,4 +1,4 @@
-#include "game/agents/states/ZombieStates.h"
+#include "game/agents/states/PursuitState.h"
 
 #include <algorithm>
 #include <cmath>

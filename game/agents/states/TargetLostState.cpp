@@ -1,4 +1,4 @@
-#include "game/agents/states/HuntStates.h"
+#include "game/agents/states/TargetLostState.h"
 
 #include <algorithm>
 #include <cmath>
