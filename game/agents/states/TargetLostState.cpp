@@ -1,133 +1,18 @@
 #include "game/agents/states/TargetLostState.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "engine/anim/Animator.h"
 #include "engine/world/World.h"
 #include "engine/data/Fields.h"
 #include "engine/nav/NavAgent.h"
-#include "game/agents/Enemy.h"
 #include "game/agents/EnemyStateMachine.h"
 #include "game/core/IRound.h"
 #include "game/world/HidingPlace.h"
 #include "game/world/Traps.h"
+#include "game/agents/states/StateSteps.h"
 
 namespace game {
 
 using engine::Vec3;
-
-namespace {
-
-void Quiet(EnemyStateMachine* m) {
-    m->NavAgentControl(true, true);
-    m->SetSeeking(0);
-    m->SetFeeding(false);
-    m->SetAttackType(0);
-}
-
-Player* PlayerOf(EnemyStateMachine* m) {
-    const IRound* d = m->Round();
-    return d ? d->GetPlayer() : nullptr;
-}
-
-float AngleBetween(const Vec3& a, const Vec3& b) {
-    const float la = glm::length(a), lb = glm::length(b);
-    if (la <= 0 || lb <= 0) return 0;
-    return std::acos(std::clamp(glm::dot(a, b) / (la * lb), -1.f, 1.f)) * engine::math::kRadToDeg;
-}
-
-// Patrol points of zero are none: the agent keeps still rather than walk to the origin.
-void GoTo(engine::nav::NavAgent* nav, const Vec3& p) {
-    if (!nav) return;
-    if (p != Vec3(0)) nav->SetDestination(p);
-    nav->SetStopped(false);
-}
-
-void LookAtTarget(EnemyStateMachine* m, float threshold, float weight, float& current, float dt) {
-    engine::anim::Animator* a = m->GetComponent<engine::anim::Animator>();
-    if (!a) return;
-    float goal = 0;
-    if (AngleBetween(m->transform().forward(), m->targetPosition() - m->Position()) < threshold) {
-        a->SetLookAtPosition(m->targetPosition() + Vec3(0, 1, 0));
-        goal = weight;
-    }
-    current += (goal - current) * std::clamp(dt, 0.f, 1.f);
-    a->SetLookAtWeight(current);
-}
-
-} // namespace
-
-// Attack
-
-void AttackState::Reflect(engine::Fields& f) {
-    f.Field("speed", m_Speed);
-    f.Field("lookAtWeight", m_LookAtWeight);
-    f.Field("lookAtAngleThreshold", m_LookAtAngleThreshold);
-    f.Field("slerpSpeed", m_SlerpSpeed);
-    f.Field("killTime", m_KillTime);
-}
-
-void AttackState::OnEnterState() {
-    EnemyStateMachine* m = m_Machine;
-    if (!m) return;
-    m->NavAgentControl(true, true);
-    m->SetSeeking(0);
-    m->SetFeeding(false);
-    m->SetSpeed(m_Speed);
-    m_CurrentLookAtWeight = 0;
-    m->SetAttackType(1);
-    m->StopRoutine(m_KillRoutine);
-    m_KillRoutine = m->StartRoutine(KillRoutine(m_KillTime));
-}
-
-void AttackState::OnExitState() {
-    EnemyStateMachine* m = m_Machine;
-    if (!m) return;
-    // Leaving before the blow lands spares the player from it.
-    m->StopRoutine(m_KillRoutine);
-    m->SetAttackType(0);
-}
-
-bool AttackState::IsKilling() const {
-    return m_Machine && m_Machine->IsRoutineRunning(m_KillRoutine);
-}
-
-engine::Routine AttackState::KillRoutine(float killTime) {
-    auto* enemy = dynamic_cast<Enemy*>(Owner());
-    if (Player* p = PlayerOf(m_Machine)) p->Paralyze(enemy);
-    if (enemy) enemy->Attack();
-    co_await engine::wait::Seconds{killTime};
-    KillPlayer();
-}
-
-void AttackState::KillPlayer() {
-    if (!m_Machine) return;
-    if (Player* p = PlayerOf(m_Machine)) p->TakeDamage(p->Health());
-}
-
-void AttackState::SetAttackAnim(int param) {
-    if (m_Machine) m_Machine->SetAttackType(param);
-}
-
-AIStateType AttackState::OnUpdate() {
-    EnemyStateMachine* m = m_Machine;
-    if (!m) return AIStateType::Attack;
-    const Agent* owner = Owner();
-    if (owner && !owner->IsAlive()) return AIStateType::Dead;
-    Player* player = PlayerOf(m);
-    if (!player) return AIStateType::Alerted;
-    if (!m->useRootRotation()) TurnTowards(player->Position() - m->Position(), DeltaTime() * m_SlerpSpeed);
-    return player->IsAlive() ? AIStateType::Attack : AIStateType::Alerted;
-}
-
-void AttackState::OnAnimationIKUpdated() {
-    if (m_Machine)
-        LookAtTarget(m_Machine, m_LookAtAngleThreshold, m_LookAtWeight, m_CurrentLookAtWeight,
-                     DeltaTime());
-}
-
-// TargetLost
+using namespace steps;
 
 void TargetLostState::Reflect(engine::Fields& f) {
     f.Field("MinStateTime", m_MinStateTime);
@@ -146,7 +31,7 @@ void TargetLostState::OnEnterState() {
     EnemyStateMachine* m = m_Machine;
     if (!m) return;
     m_StateEndTime = m->LevelTime() + m->Random().Range(m_MinStateTime, m_MaxStateTime);
-    m_PlayerTarget = PlayerOf(m);
+    m_PlayerTarget = ThePlayer();
     LoadWaypoints();
     engine::nav::NavAgent* nav = m->NavAgent();
     if (nav) nav->SetStopped(true);
@@ -159,7 +44,7 @@ void TargetLostState::OnEnterState() {
 }
 
 void TargetLostState::LoadWaypoints() {
-    const Player* p = m_PlayerTarget ? m_PlayerTarget.Get() : PlayerOf(m_Machine);
+    const Player* p = m_PlayerTarget ? m_PlayerTarget.Get() : ThePlayer();
     const auto* place = p ? dynamic_cast<const HidingPlace*>(p->HidingPlace()) : nullptr;
     if (!place) return;
     // Points of earlier searches stay candidates.
@@ -243,50 +128,6 @@ AIStateType TargetLostState::OnUpdate() {
         return AIStateType::Alerted;
     }
     return AIStateType::TargetLost;
-}
-
-// Taunt
-
-void TauntState::Reflect(engine::Fields& f) {
-    f.Field("TauntTime", m_TauntTime);
-}
-
-void TauntState::OnEnterState() {
-    EnemyStateMachine* m = m_Machine;
-    if (!m) return;
-    m_TauntEndTime = m_TauntTime;
-    m_PlayerTarget = PlayerOf(m);
-    if (engine::nav::NavAgent* nav = m->NavAgent()) nav->SetStopped(true);
-    m->NavAgentControl(false, false);
-    m->SetSeeking(0);
-    m->SetFeeding(false);
-    m->SetAttackType(0);
-    m->SetSpeedField(0);
-    m->SetTauntType(1);
-    if (Agent* owner = Owner()) owner->Attack();
-}
-
-void TauntState::OnExitState() {
-    if (m_Machine) m_Machine->SetTauntType(0);
-}
-
-AIStateType TauntState::OnUpdate() {
-    m_TauntEndTime -= DeltaTime();
-    if (m_TauntEndTime > 0) return AIStateType::Taunt;
-    EnemyStateMachine* m = m_Machine;
-    if (!m) return AIStateType::Idle;
-    const Player* player = m_PlayerTarget.Get();
-    if (!m->Round() || !player || player->Health() <= 0) return AIStateType::Alerted;
-    if (m->VisualThreat.type == AITargetType::Visual_Player && !player->IsHidden) {
-        m->SetTarget(m->VisualThreat);
-        return AIStateType::Pursuit;
-    }
-    if (m->AudioThreat.type == AITargetType::Audio || m->targetType() == AITargetType::Audio) {
-        m->SetTarget(m->AudioThreat);
-        return AIStateType::Alerted;
-    }
-    GoTo(m->NavAgent(), m->GetWaypointPosition(false));
-    return AIStateType::Alerted;
 }
 
 } // namespace game

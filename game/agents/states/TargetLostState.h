@@ -1,37 +1,10 @@
 #pragma once
-// The enemy's hunt ends: the blow that kills a caught player, the search where it lost one (with
-// the traps it leaves there), and the short loud pause of a taunt before a pursuit.
+// The search where the enemy lost the player, with the traps it leaves there.
 #include <vector>
-
-#include "engine/routine/Routine.h"
-#include "game/agents/states/AIState.h"
+#include "game/agents/states/EnemyState.h"
 #include "game/player/Player.h"
 
 namespace game {
-
-class AttackState : public EnemyState {
-public:
-    AIStateType GetStateType() const override { return AIStateType::Attack; }
-    void OnEnterState() override;
-    void OnExitState() override;
-    AIStateType OnUpdate() override;
-    void OnAnimationIKUpdated() override;
-    void KillPlayer();
-    void SetAttackAnim(int param);
-    bool IsKilling() const;
-    void Reflect(engine::Fields& f) override;
-
-private:
-    engine::Routine KillRoutine(float killTime);
-
-    float m_Speed = 0;
-    float m_LookAtWeight = 0.7f;
-    float m_LookAtAngleThreshold = 15;
-    float m_SlerpSpeed = 5;
-    float m_KillTime = 0.5f;
-    float m_CurrentLookAtWeight = 0;
-    engine::RoutineHandle m_KillRoutine;
-};
 
 class TargetLostState : public EnemyState {
 public:
@@ -59,20 +32,6 @@ private:
     double m_SpawnTrapTime = 0;
     std::vector<engine::Vec3> m_Waypoints;
     engine::Vec3 m_Destination{0, 0, 0};
-    engine::Ref<Player> m_PlayerTarget;
-};
-
-class TauntState : public EnemyState {
-public:
-    AIStateType GetStateType() const override { return AIStateType::Taunt; }
-    void OnEnterState() override;
-    void OnExitState() override;
-    AIStateType OnUpdate() override;
-    void Reflect(engine::Fields& f) override;
-
-private:
-    float m_TauntTime = 1;
-    float m_TauntEndTime = 0;
     engine::Ref<Player> m_PlayerTarget;
 };
 

@@ -5,6 +5,7 @@
 #include "EnemyWorld.h"
 #include "engine/nav/NavAgent.h"
 #include "game/round/TrapsManager.h"
+#include "game/agents/states/AttackState.h"
 #include "game/agents/states/TargetLostState.h"
 #include "game/core/bus/Messages.h"
 #include "game/world/AnimatedInteractiveObjects.h"

@@ -4,7 +4,7 @@
 
 #include "EnemyWorld.h"
 #include "engine/nav/NavAgent.h"
-#include "game/agents/states/PursuitState.h"
+#include "game/agents/states/PatrolState.h"
 #include "game/core/settings/UserSettings.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 

@@ -1,0 +1,96 @@
+#include "game/agents/states/EnemyState.h"
+
+#include <algorithm>
+
+#include "engine/world/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Queries.h"
+#include "game/agents/Enemy.h"
+#include "game/agents/EnemyStateMachine.h"
+#include "game/agents/states/StateSteps.h"
+#include "game/player/Player.h"
+#include "game/core/IRound.h"
+
+namespace game {
+
+using engine::Vec3;
+using steps::AngleBetween;
+
+void EnemyState::SetStateMachine(AIStateMachine* machine) {
+    auto* enemy = dynamic_cast<EnemyStateMachine*>(machine);
+    if (!enemy) return; // states work only for the enemy's own machine
+    m_StateMachine = machine;
+    m_Machine = enemy;
+    m_PlayerLayerMask = world().layers().GetMask({"Player", "Default", "Interact"}).value;
+}
+
+Agent* EnemyState::Owner() const {
+    return m_StateMachine ? m_StateMachine->Owner() : nullptr;
+}
+
+Player* EnemyState::ThePlayer() const {
+    const IRound* d = m_StateMachine ? m_StateMachine->Round() : nullptr;
+    return d ? d->GetPlayer() : nullptr;
+}
+
+void EnemyState::OnTriggerEvent(AITriggerEventType type, engine::physics::Collider& shape) {
+    if (type == AITriggerEventType::Exit || !m_Machine) return;
+    if (!shape.gameObject().CompareTag("Player") || !Owner()) return;
+    Player* player = ThePlayer();
+    if (!player || player->IsHidden) return;
+    if (!IsInLineOfSight(player, shape))
+        m_Machine->CheckIsPlayerInAutoDetectRange(m_PlayerLayerMask);
+}
+
+bool EnemyState::ConeAndCast(Player* player) {
+    const Vec3 eyes = m_Machine->Eyes()->position();
+    const Vec3 v = player->TargetPosition() - eyes;
+    if (AngleBetween(v, m_Machine->transform().forward()) > m_Machine->Fov() * 0.5f)
+        return false;
+    const float length = glm::length(v);
+    if (length <= 0) return false;
+    engine::physics::RaycastHit hit;
+    if (!engine::physics::SphereCast(world(), eyes, 0.1f, v, length, hit, m_PlayerLayerMask,
+                                     engine::physics::QueryTriggers::Ignore))
+        return false;
+    const engine::physics::Collider* c = hit.collider();
+    return c && c->gameObject().CompareTag("Player");
+}
+
+bool EnemyState::IsInLineOfSight(Player* player, engine::physics::Collider& shape) {
+    EnemyStateMachine* m = m_Machine;
+    const Vec3 shapePosition = shape.transform().position();
+    const float d = glm::distance(m->sensorPosition(), shapePosition);
+    // A nearer sighting in this step stands.
+    if (m->VisualThreat.type == AITargetType::Visual_Player && !(d < m->VisualThreat.distance)) return false;
+    if (!ConeAndCast(player)) return false;
+    m->VisualThreat.Set(AITargetType::Visual_Player, &shape, shapePosition, d,
+                        static_cast<float>(world().time().time));
+    m->AudioThreat.Clear(); // sight beats sound
+    if (const PlayerSettings* s = player->Settings();
+        s && d < s->ParalyseRange && m->IsPathValid(shapePosition))
+        player->Paralyze(dynamic_cast<Enemy*>(Owner()));
+    return true;
+}
+
+bool EnemyState::IsPlayerInLineOfSight() {
+    if (!m_Machine) return false;
+    Player* player = ThePlayer();
+    return player && ConeAndCast(player);
+}
+
+void EnemyState::FaceAtOnce(const Vec3& direction) {
+    Vec3 d(direction.x, 0, direction.z);
+    if (glm::length(d) <= 1e-6f) return;
+    m_StateMachine->transform().SetRotation(glm::quatLookAtLH(glm::normalize(d), Vec3(0, 1, 0)));
+}
+
+void EnemyState::TurnTowards(const Vec3& direction, float t) {
+    Vec3 d(direction.x, 0, direction.z);
+    if (glm::length(d) <= 1e-6f) return;
+    engine::Transform& tr = m_StateMachine->transform();
+    const engine::Quat goal = glm::quatLookAtLH(glm::normalize(d), Vec3(0, 1, 0));
+    tr.SetRotation(glm::slerp(tr.rotation(), goal, std::clamp(t, 0.f, 1.f)));
+}
+
+} // namespace game

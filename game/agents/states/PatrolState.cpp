@@ -1,0 +1,67 @@
+#include "game/agents/states/PatrolState.h"
+
+#include <limits>
+
+#include "engine/data/Fields.h"
+#include "engine/nav/NavAgent.h"
+#include "game/agents/EnemyStateMachine.h"
+#include "game/agents/states/StateSteps.h"
+
+namespace game {
+
+using engine::Vec3;
+using namespace steps;
+
+void PatrolState::Reflect(engine::Fields& f) {
+    f.Field("turnOnSpotThreshold", m_TurnOnSpotThreshold);
+    f.Field("slerpSpeed", m_SlerpSpeed);
+    f.Field("speed", m_Speed);
+}
+
+void PatrolState::OnEnterState() {
+    EnemyStateMachine* m = m_Machine;
+    if (!m) return;
+    Quiet(m);
+    GoTo(m->NavAgent(), m->GetWaypointPosition(false));
+    if (m->IsTrapSpawnPlanned) m_TrapSpawnTime = m->LevelTime() + m->Random().Range(3.f, 8.f);
+}
+
+AIStateType PatrolState::OnUpdate() {
+    EnemyStateMachine* m = m_Machine;
+    if (!m) return AIStateType::Patrol;
+    if (m->IsTrapSpawnPlanned && m->LevelTime() > m_TrapSpawnTime) {
+        // The plan stays set after a trap; the next frame's try is refused so near it, which ends it.
+        if (m->SpawnTrap(m->Position())) m_TrapSpawnTime = std::numeric_limits<double>::lowest();
+    }
+    if (m->VisualThreat.type == AITargetType::Visual_Player) {
+        m->SetTarget(m->VisualThreat);
+        return m->GetIsTauntReady() ? AIStateType::Taunt : AIStateType::Pursuit;
+    }
+    if (m->AudioThreat.type == AITargetType::Audio) {
+        m->SetTarget(m->AudioThreat);
+        return AIStateType::Alerted;
+    }
+    engine::nav::NavAgent* nav = m->NavAgent();
+    if (!nav) return AIStateType::Patrol;
+    if (nav->pathPending()) {
+        m->SetSpeed(0);
+        return AIStateType::Patrol;
+    }
+    m->SetSpeed(m_Speed);
+    const Vec3 forward = m->transform().forward();
+    if (AngleBetween(forward, nav->steeringTarget() - m->Position()) > m_TurnOnSpotThreshold)
+        return AIStateType::Alerted;
+    if (!m->useRootRotation() && nav->desiredVelocity() != Vec3(0))
+        TurnTowards(nav->desiredVelocity(), DeltaTime() * m_SlerpSpeed);
+    if (nav->isPathStale() || !nav->hasPath() || nav->pathStatus() != engine::nav::PathStatus::Complete)
+        GoTo(nav, m->GetWaypointPosition(true));
+    return AIStateType::Patrol;
+}
+
+void PatrolState::OnDestinationReached(bool isReached) {
+    EnemyStateMachine* m = m_Machine;
+    if (!m || !isReached || m->targetType() != AITargetType::Waypoint) return;
+    GoTo(m->NavAgent(), m->GetWaypointPosition(true));
+}
+
+} // namespace game
