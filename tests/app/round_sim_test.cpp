@@ -6,13 +6,13 @@
 
 #include "app/HorrorProcess.h"
 #include "game/round/TrapsManager.h"
-#include "game/round/RoundWorld.h"
+#include "support/TestLevel.h"
 
 using namespace game;
 
 namespace {
 
-using round_test::json;
+using test::json;
 
 using Result = horror_test::ProcessResult;
 
@@ -106,7 +106,8 @@ TEST(RoundSim, TwoRunsWithOneSeedHashTheSameStates) {
 }
 
 TEST(RoundSim, ALevelWithoutATrapsManagerStopsWithAMessage) {
-    round_test::RoundContent content({.scene = [](json& s) { round_test::RemoveNode(s, "TrapsManager"); }});
+    test::LevelContent content(
+        test::RoundLevel().Scene([](json& s) { test::RemoveNode(s, "TrapsManager"); }));
     const Result r = Horror("sim --scene RoundTest --frames 10 --content " + content.dir.string());
     EXPECT_EQ(r.code, 3);
     EXPECT_NE(r.err.find("no TrapsManager under the director"), std::string::npos) << r.err;

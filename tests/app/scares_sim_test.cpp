@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/round/RoundWorld.h"
+#include "support/TestLevel.h"
 
 using namespace game;
 
@@ -72,12 +72,9 @@ TEST(ScaresSim, TheOftenClassHoldsTheSecondScareBackForItsReuseTime) {
 
 TEST(ScaresSim, TheSameFloorScareIsRefusedUntilTheEnemyIsDown) {
     // The player starts in room 2 within reach of that scare alone.
-    round_test::RoundContent content(
-        {.scene =
-             [](json& s) {
-                 (*round_test::FindNode(s, "PlayerSpawn_A"))["transform"]["position"] = {14, 0.05, 8};
-             }},
-        "ScaresTest");
+    test::LevelContent content(test::ScaresLevel().Scene([](json& s) {
+        (*test::FindNode(s, "PlayerSpawn_A"))["transform"]["position"] = {14, 0.05, 8};
+    }));
     const auto lines = SimTrace(json::array({{{"time", 8}, {"console", "kill enemy"}}}),
                                 "--seconds 10 --content " + content.dir.string());
     int refusedBefore = 0, firedAfter = 0, other = 0;

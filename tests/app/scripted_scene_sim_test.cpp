@@ -6,12 +6,9 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
-
-#include "game/round/RoundWorld.h"
-
-using namespace game;
 
 namespace {
 

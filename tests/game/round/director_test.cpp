@@ -2,7 +2,6 @@
 // options it stores, and levels that lack what a round needs.
 #include <gtest/gtest.h>
 
-#include "RoundWorld.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/world/World.h"
 #include "engine/platform/Platform.h"
@@ -14,14 +13,15 @@
 #include "game/round/AudioManager.h"
 #include "game/round/RoundManagers.h"
 #include "game/world/AnimatedInteractiveObjects.h"
+#include "support/TestLevel.h"
 
 using namespace game;
 
-using namespace round_test;
+using namespace test;
 
 namespace {
 
-void Die(RoundWorld& r) {
+void Die(TestLevel& r) {
     r.player()->TakeDamage(r.player()->Health());
     r.Step(3.1f); // the death object's wait and fade
 }
@@ -29,7 +29,7 @@ void Die(RoundWorld& r) {
 } // namespace
 
 TEST(Director, ControlComesThreeAndAHalfSecondsAfterTheStart) {
-    RoundWorld r;
+    TestLevel r;
     ASSERT_TRUE(r.loaded) << r.loadError;
     r.Frames(2);
     ASSERT_TRUE(r.player()->IsSpawned());
@@ -46,7 +46,7 @@ TEST(Director, ControlComesThreeAndAHalfSecondsAfterTheStart) {
 }
 
 TEST(Director, EachDeathRespawnsInOrderUntilTheLastAttemptFails) {
-    RoundWorld r({.settings = [](json& s) { s["Attempts"] = 2; }});
+    TestLevel r(RoundLevel().Settings([](json& s) { s["Attempts"] = 2; }));
     r.UntilRunning();
     auto* door = r.Get<OpenableInteractiveObject>("Door_Kitchen");
     door->Open(true);
@@ -69,7 +69,7 @@ TEST(Director, EachDeathRespawnsInOrderUntilTheLastAttemptFails) {
 }
 
 TEST(Director, OneAttemptFailsAtTheFirstDeathAndTheEnemyGoesBackToItsStart) {
-    RoundWorld r({.settings = [](json& s) { s["Attempts"] = 1; }});
+    TestLevel r(RoundLevel().Settings([](json& s) { s["Attempts"] = 1; }));
     r.UntilRunning();
     Enemy* enemy = r.spawn()->GetEnemy();
     enemy->SetPosition({5, 0, 5});
@@ -80,9 +80,9 @@ TEST(Director, OneAttemptFailsAtTheFirstDeathAndTheEnemyGoesBackToItsStart) {
 }
 
 TEST(Director, PracticeHasNoEnemy) {
-    RoundWorld r({.scene = [](json& s) {
+    TestLevel r(RoundLevel().Scene([](json& s) {
         ComponentOf(*FindNode(s, "GameplayDirector"), "GameplayDirector")["InitialDifficulty"] = "Practice";
-    }});
+    }));
     r.UntilRunning();
     EXPECT_FALSE(r.spawn()->GetEnemy()->gameObject().activeSelf());
     EXPECT_EQ(Count(r.Messages(), "enemy.spawned"), 0);
@@ -90,11 +90,11 @@ TEST(Director, PracticeHasNoEnemy) {
 }
 
 TEST(Director, TimedMessagesComeOnePerLife) {
-    RoundWorld r({.settings = [](json& s) {
+    TestLevel r(RoundLevel().Settings([](json& s) {
         s["Messages"] = json::array({{{"Text", "a"}, {"TextID", 1}, {"DisplayTime", 1}, {"Delay", 1}},
                                      {{"Text", "b"}, {"TextID", 2}, {"DisplayTime", 1}, {"Delay", 1}},
                                      {{"Text", "c"}, {"TextID", 3}, {"DisplayTime", 1}, {"Delay", 1}}});
-    }});
+    }));
     r.UntilRunning();
     r.Messages();
     r.Step(0.98f);
@@ -113,16 +113,16 @@ TEST(Director, TimedMessagesComeOnePerLife) {
 }
 
 TEST(Director, NoMessagesNeverSendsOne) {
-    RoundWorld r({.settings = [](json& s) { s["Messages"] = json::array(); }});
+    TestLevel r(RoundLevel().Settings([](json& s) { s["Messages"] = json::array(); }));
     r.UntilRunning();
     r.Step(20);
     EXPECT_EQ(Count(r.Messages(), "game.message"), 0);
 }
 
 TEST(Director, TheFinalObjectWinsOnlyWhenItIsFinished) {
-    RoundWorld r({.scene = [](json& s) {
+    TestLevel r(RoundLevel().Scene([](json& s) {
         ComponentOf(*FindNode(s, "Exit"), "InteractiveObject")["FinishAfterActivation"] = false;
-    }});
+    }));
     r.UntilRunning();
     ASSERT_TRUE(r.Run("use Exit"));
     EXPECT_TRUE(r.director()->IsGameRunning) << "activated but not finished: the round goes on";
@@ -138,7 +138,7 @@ TEST(Director, TheFinalObjectWinsOnlyWhenItIsFinished) {
 }
 
 TEST(Director, StoredOptionsAreReadAndDefaultsWrittenBack) {
-    RoundWorld r;
+    TestLevel r;
     r.Frames(1);
     // No stored sensitivity: the settings' default is used and stored.
     EXPECT_EQ(UserSettings::GetLookSensitivity(*r.world), engine::Vec2(15, 15));
@@ -168,11 +168,11 @@ TEST(Director, ALevelWithoutWhatARoundNeedsStopsWithOneMessageNamingIt) {
           Case{"TutorialManager", "no TutorialManager"}, Case{"PlayerSpawn_A", ""},
           Case{"EnemySpawn_Start", "no EnemySpawnPoint"}}) {
         const std::string what = c.remove;
-        RoundWorld r({.scene = [&](json& s) {
+        TestLevel r(RoundLevel().Scene([&](json& s) {
             RemoveNode(s, what);
             if (what == "PlayerSpawn_A") RemoveNode(s, "PlayerSpawn_B");
             if (what == "EnemySpawn_Start") RemoveNode(s, "EnemySpawn_Far");
-        }});
+        }));
         r.Step(1);
         const std::string& error = r.world->contentError();
         EXPECT_NE(error.find(what == "PlayerSpawn_A" ? "no PlayerSpawnPoint" : c.message), std::string::npos)
@@ -184,7 +184,7 @@ TEST(Director, ALevelWithoutWhatARoundNeedsStopsWithOneMessageNamingIt) {
 
 TEST(Director, OnlyAGamepadRoundReadsAndAppliesTheLookSpeedUp) {
     for (const char* controller : {"touch", "gamepad"}) {
-        RoundWorld r;
+        TestLevel r;
         r.world->platform().SetController(controller);
         r.Frames(1);
         const engine::Vec2 boost = UserSettings::GetSensitivityBoost(*r.world);

@@ -2,15 +2,15 @@
 // points, and the enemy's teleports.
 #include <gtest/gtest.h>
 
-#include "RoundWorld.h"
 #include "game/agents/Enemy.h"
 #include "game/agents/NPC.h"
 #include "game/core/settings/UserSettings.h"
 #include "game/world/CollectableInteractiveObject.h"
+#include "support/TestLevel.h"
 
 using namespace game;
 
-using namespace round_test;
+using namespace test;
 
 namespace {
 
@@ -27,7 +27,7 @@ void AddButcher(json& s) {
 
 TEST(SpawnManager, TheGameModePicksTheEnemy) {
     for (const EGameMode mode : {EGameMode::NotSet, EGameMode::Normal, EGameMode::Dark}) {
-        RoundWorld r({.scene = AddButcher});
+        TestLevel r(RoundLevel().Scene(AddButcher));
         UserSettings::SetGameMode(*r.world, mode);
         r.Frames(3);
         EXPECT_EQ(r.spawn()->GetEnemy()->gameObject().GetName(),
@@ -38,7 +38,7 @@ TEST(SpawnManager, TheGameModePicksTheEnemy) {
 }
 
 TEST(SpawnManager, ThePoolNamesItsCopiesAndHandsOutTheLastReturnedFirst) {
-    RoundWorld r({.scene = [](json& s) {
+    TestLevel r(RoundLevel().Scene([](json& s) {
         FindNode(s, "GameplayDirector")
             ->at("children")
             .push_back(
@@ -58,7 +58,7 @@ TEST(SpawnManager, ThePoolNamesItsCopiesAndHandsOutTheLastReturnedFirst) {
             .push_back(
                 {{"name", "Kitchen"},
                  {"components", json::array({{{"type", "NPCSpawnPoint"}, {"NPCType", "NPCButcher"}}})}});
-    }});
+    }));
     r.Frames(1);
     SpawnManager* spawn = r.spawn();
     ASSERT_EQ(spawn->NPCCache().size(), 3u);
@@ -77,7 +77,7 @@ TEST(SpawnManager, ThePoolNamesItsCopiesAndHandsOutTheLastReturnedFirst) {
 }
 
 TEST(SpawnManager, ReservedPointsKeepTheirItemsAndTheRestGoToCommonPoints) {
-    RoundWorld r({.scene = [](json& s) {
+    TestLevel r(RoundLevel().Scene([](json& s) {
         json key = *FindNode(s, "Key_Kitchen");
         for (const char* name : {"Key_Spare", "Key_Third"}) {
             key["name"] = name;
@@ -89,7 +89,7 @@ TEST(SpawnManager, ReservedPointsKeepTheirItemsAndTheRestGoToCommonPoints) {
                 .push_back({{"name", name},
                             {"transform", {{"position", {x, 0.1, 3}}}},
                             {"components", json::array({{{"type", "ItemSpawnPoint"}}})}});
-    }});
+    }));
     r.Frames(3);
     SpawnManager* spawn = r.spawn();
     EXPECT_EQ(spawn->UsedItemSpawnPoints().size(), 3u);
@@ -108,7 +108,7 @@ TEST(SpawnManager, ReservedPointsKeepTheirItemsAndTheRestGoToCommonPoints) {
 }
 
 TEST(SpawnManager, TheFarthestPointTeleportTakesTheLastOfEqualDistances) {
-    RoundWorld r;
+    TestLevel r;
     r.UntilRunning();
     r.player()->SetPosition({0, 0, 0});
     r.Get<EnemySpawnPoint>("EnemySpawn_Start")->SetPosition({5, 0, 0});
@@ -123,17 +123,17 @@ TEST(SpawnManager, TheFarthestPointTeleportTakesTheLastOfEqualDistances) {
 }
 
 TEST(SpawnManager, NoItemGoesToAPointThatTheGameModeSwitchedOff) {
-    RoundWorld r({.scene = [](json& s) {
+    TestLevel r(RoundLevel().Scene([](json& s) {
         // The key's own point sits in a cupboard that only the dark mode has.
         json point = *FindNode(s, "ItemSpawn_Key");
-        round_test::RemoveNode(s, "ItemSpawn_Key");
+        RemoveNode(s, "ItemSpawn_Key");
         FindNode(s, "GameplayDirector")
             ->at("children")
             .push_back(
                 {{"name", "DarkCupboard"},
                  {"components", json::array({{{"type", "GameModeControlledItem"}, {"GameMode", "Dark"}}})},
                  {"children", json::array({point})}});
-    }});
+    }));
     r.Frames(3);
     ASSERT_FALSE(r.Get<ItemSpawnPoint>("ItemSpawn_Key")->gameObject().activeInHierarchy());
     const engine::Vec3 key = r.Get<CollectableInteractiveObject>("Key_Kitchen")->Position();

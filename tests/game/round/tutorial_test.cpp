@@ -2,7 +2,6 @@
 // off: list order after the start delay, actions, timed cards, the pickup zone, the triggers.
 #include <gtest/gtest.h>
 
-#include "RoundWorld.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/core/bus/Messages.h"
@@ -11,10 +10,11 @@
 #include "game/world/AnimatedShiningObject.h"
 #include "game/world/CollectableInteractiveObject.h"
 #include "game/world/TutorialTriggers.h"
+#include "support/TestLevel.h"
 
 using namespace game;
 
-using namespace round_test;
+using namespace test;
 using engine::Vec3;
 using T = ETutorialType;
 
@@ -50,18 +50,18 @@ void WithTriggers(json& scene) {
 }
 
 // Every step on demand but the ones named, so a test sees only what it drives.
-Options OnlyInOrder(std::initializer_list<const char*> inOrder) {
+Level OnlyInOrder(std::initializer_list<const char*> inOrder) {
     std::vector<std::string> keep(inOrder.begin(), inOrder.end());
-    return {.settings =
-                [keep](json& s) {
-                    for (json& d : s["Tutorial"]["Data"])
-                        d["IsOnDemand"] = std::find(keep.begin(), keep.end(), d["Type"]) == keep.end();
-                },
-            .scene = WithTriggers};
+    return RoundLevel()
+        .Settings([keep](json& s) {
+            for (json& d : s["Tutorial"]["Data"])
+                d["IsOnDemand"] = std::find(keep.begin(), keep.end(), d["Type"]) == keep.end();
+        })
+        .Scene(WithTriggers);
 }
 
 struct Tutorial {
-    explicit Tutorial(const Options& o = {.scene = WithTriggers}, bool start = true) : r(o) {
+    explicit Tutorial(const Level& o = RoundLevel().Scene(WithTriggers), bool start = true) : r(o) {
         r.UntilRunning();
         tm = r.director()->GetTutorialManager();
         if (!start) return;
@@ -87,14 +87,14 @@ struct Tutorial {
         r.world->physics().SyncTransforms();
         r.Frames(3);
     }
-    RoundWorld r;
+    TestLevel r;
     TutorialManager* tm = nullptr;
 };
 
 } // namespace
 
 TEST(Tutorial, AsShippedItStaysIdleAndListensToNothing) {
-    Tutorial t({.scene = WithTriggers}, false);
+    Tutorial t(RoundLevel().Scene(WithTriggers), false);
     EXPECT_TRUE(t.tm->IsTutorialFinished());
     EXPECT_FALSE(t.tm->gameObject().activeSelf()) << "the director switches it off";
     EXPECT_FALSE(t.r.director()->IsTutorial());

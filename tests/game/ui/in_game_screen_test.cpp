@@ -1,7 +1,6 @@
 // The heads-up display through a round, and the pause menu it opens.
 #include <gtest/gtest.h>
 
-#include "InterfaceScene.h"
 #include "engine/anim/Animator.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
@@ -23,15 +22,16 @@
 #include "game/ui/InGameScreen.h"
 #include "game/ui/PauseViews.h"
 #include "game/world/AnimatedInteractiveObjects.h"
+#include "support/TestLevel.h"
 
 using namespace game;
 
 namespace {
 
-using round_test::RoundWorld;
+using namespace test;
 
 struct Hud {
-    RoundWorld& r;
+    TestLevel& r;
     template <class T>
     T* Get(const char* name) const {
         return r.Get<T>(name);
@@ -62,7 +62,7 @@ struct Hud {
 using V = std::vector<std::string>;
 
 TEST(InGameScreen, ShowsTheHudForEachMomentOfTheRound) {
-    RoundWorld r(ui_test::WithInGameScreen());
+    TestLevel r(RoundLevel().Scene(WithInGameScreen()));
     ASSERT_TRUE(r.loaded) << r.loadError;
     Hud h{r};
     r.Frames(1);
@@ -99,7 +99,7 @@ TEST(InGameScreen, ShowsTheHudForEachMomentOfTheRound) {
 }
 
 TEST(InGameScreen, AQuickDoubleTapUsesTheObjectOnceAndTheNextTapCountsAfterHalfASecond) {
-    RoundWorld r(ui_test::WithInGameScreen());
+    TestLevel r(RoundLevel().Scene(WithInGameScreen()));
     Hud h{r};
     r.UntilRunning();
     auto* door = r.Get<OpenableInteractiveObject>("Drawer");
@@ -117,9 +117,9 @@ TEST(InGameScreen, AQuickDoubleTapUsesTheObjectOnceAndTheNextTapCountsAfterHalfA
 }
 
 TEST(InGameScreen, TheKnockedDownMessageShowsTheSecondsForFiveSeconds) {
-    round_test::Options o = ui_test::WithInGameScreen();
-    o.settings = [](round_test::json& s) { s["Messages"] = round_test::json::array(); }; // no timed messages
-    RoundWorld r(o);
+    TestLevel r(RoundLevel()
+                    .Settings([](json& s) { s["Messages"] = json::array(); }) // no timed messages
+                    .Scene(WithInGameScreen()));
     Hud h{r};
     LocalizationManager::Instance().Load(*r.world, "de");
     r.UntilRunning();
@@ -139,7 +139,7 @@ TEST(InGameScreen, TheKnockedDownMessageShowsTheSecondsForFiveSeconds) {
 }
 
 TEST(InGameScreen, ThePauseButtonPausesAndTheMenuStoresTheLookAndMusicOnResume) {
-    RoundWorld r(ui_test::WithInGameScreen());
+    TestLevel r(RoundLevel().Scene(WithInGameScreen()));
     Hud h{r};
     r.UntilRunning();
     h.Click("Pause", "PauseButton");
@@ -165,7 +165,7 @@ TEST(InGameScreen, ThePauseButtonPausesAndTheMenuStoresTheLookAndMusicOnResume) 
 }
 
 TEST(InGameScreen, TheInvertLookSwitchesAreOffByDefaultAndTurnTheLookWhenStored) {
-    RoundWorld r(ui_test::WithInGameScreen());
+    TestLevel r(RoundLevel().Scene(WithInGameScreen()));
     Hud h{r};
     r.UntilRunning();
     InputController* input = r.director()->GetInputController();
@@ -186,7 +186,7 @@ TEST(InGameScreen, TheInvertLookSwitchesAreOffByDefaultAndTurnTheLookWhenStored)
 }
 
 TEST(InGameScreen, CameraShakeIsOnByDefaultAndTheSwitchStopsIt) {
-    RoundWorld r(ui_test::WithInGameScreen());
+    TestLevel r(RoundLevel().Scene(WithInGameScreen()));
     Hud h{r};
     r.UntilRunning();
     std::vector<engine::anim::Animator*> animators;
@@ -215,7 +215,7 @@ TEST(InGameScreen, CameraShakeIsOnByDefaultAndTheSwitchStopsIt) {
 }
 
 TEST(InGameScreen, LeavingFromThePauseKeepsTheMusicButDropsTheLookChange) {
-    RoundWorld r(ui_test::WithInGameScreen());
+    TestLevel r(RoundLevel().Scene(WithInGameScreen()));
     Hud h{r};
     r.UntilRunning();
     const engine::Vec2 before = UserSettings::GetLookSensitivity(*r.world);
@@ -233,13 +233,15 @@ TEST(InGameScreen, LeavingFromThePauseKeepsTheMusicButDropsTheLookChange) {
 TEST(InGameScreen, ADesktopWindowGetsTheMenuThatFreesTheCursorUnlessTouchWasAsked) {
     for (const char* asked : {"", "touch"}) {
         SCOPED_TRACE(asked);
-        SettingsManager::ForgetLoaded();
-        round_test::RoundContent content(ui_test::WithInGameScreen());
-        engine::World world({.contentDir = content.dir, .headless = false});
-        world.platform().SetController(asked);
-        ASSERT_TRUE(world.scenes().LoadNow("RoundTest"));
+        TestLevel r(RoundLevel()
+                        .Scene(WithInGameScreen())
+                        .Untraced()
+                        .Windowed()
+                        .BeforeLoad([asked](engine::World& w) { w.platform().SetController(asked); }));
+        ASSERT_TRUE(r.loaded) << r.loadError;
+        engine::World& world = *r.world;
         for (int i = 0; i < 200; ++i)
-            world.Frame(round_test::kFrame);
+            world.Frame(kFrame);
         Messages::In(world)->Send(MessageID::HUD::PauseMenuRequest, nullptr);
         auto* standalone = world.FindObjectOfType<StandalonePauseView>(true);
         auto* touch = world.FindObjectOfType<PauseView>(true);
@@ -250,24 +252,23 @@ TEST(InGameScreen, ADesktopWindowGetsTheMenuThatFreesTheCursorUnlessTouchWasAske
             const auto cancel = world.input().FindButton("Cancel");
             auto tap = [&] {
                 world.input().PressButton(cancel);
-                world.Frame(round_test::kFrame);
+                world.Frame(kFrame);
                 world.input().ReleaseButton(cancel);
-                world.Frame(round_test::kFrame);
+                world.Frame(kFrame);
             };
             tap(); // within 0.1 s of real time: ignored
             EXPECT_TRUE(standalone->IsOpened());
             for (int i = 0; i < 5; ++i)
-                world.Frame(round_test::kFrame);
+                world.Frame(kFrame);
             tap();
             EXPECT_FALSE(standalone->IsOpened());
             EXPECT_EQ(world.time().timeScale, 1.f);
         }
-        SettingsManager::ForgetLoaded();
     }
 }
 
 TEST(InGameScreen, HoldingDisarmFillsTheProgressLettingGoDrainsItAndAFullHoldFreesThePlayer) {
-    RoundWorld r(ui_test::WithInGameScreen());
+    TestLevel r(RoundLevel().Scene(WithInGameScreen()));
     Hud h{r};
     r.UntilRunning();
     ASSERT_TRUE(r.loaded) << r.loadError;
@@ -292,7 +293,7 @@ TEST(InGameScreen, HoldingDisarmFillsTheProgressLettingGoDrainsItAndAFullHoldFre
 }
 
 TEST(InGameScreen, TheHideControlEntersAndLeavesTheHidingPlaceOfItsArea) {
-    RoundWorld r(ui_test::WithInGameScreen());
+    TestLevel r(RoundLevel().Scene(WithInGameScreen()));
     Hud h{r};
     r.UntilRunning();
     std::vector<HidingPlace*> places;
@@ -307,7 +308,7 @@ TEST(InGameScreen, TheHideControlEntersAndLeavesTheHidingPlaceOfItsArea) {
 }
 
 TEST(InGameScreen, AMissingHudElementIsLoggedOnceNamingTheControl) {
-    RoundWorld r(ui_test::WithInGameScreen("TextItemName"));
+    TestLevel r(RoundLevel().Scene(WithInGameScreen("TextItemName")));
     r.Frames(1);
     int lines = 0;
     for (const std::string& m : r.Messages())

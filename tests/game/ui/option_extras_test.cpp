@@ -3,7 +3,6 @@
 // switch on.
 #include <gtest/gtest.h>
 
-#include "InterfaceScene.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/data/Assets.h"
 #include "engine/prefs/Preferences.h"
@@ -18,17 +17,18 @@
 #include "game/ui/Frontend.h"
 #include "game/ui/HUDActionControls.h"
 #include "game/ui/PauseViews.h"
+#include "support/TestLevel.h"
 
 using namespace game;
 
 namespace {
 
-using round_test::RoundWorld;
+using namespace test;
 
 const char* const kExtraKeys[] = {"InvertLookHorizontal", "InvertLookVertical", "CameraShake", "FieldOfView",
                                   "HoldToCrouch",         "Brightness",         "Subtitles"};
 
-void OpenPause(RoundWorld& r) {
+void OpenPause(TestLevel& r) {
     Messages::In(*r.world)->Send(MessageID::HUD::PauseMenuRequest, nullptr);
 }
 
@@ -42,7 +42,7 @@ void Click(engine::Component* owner, const char* name) {
 }
 
 TEST(OptionExtras, UntouchedTheyStoreNothingChosenTheyApplyAndTheResetUndoesThem) {
-    RoundWorld r(ui_test::WithInGameScreen());
+    TestLevel r(RoundLevel().Scene(WithInGameScreen()));
     ASSERT_TRUE(r.loaded) << r.loadError;
     r.UntilRunning();
     Player* player = r.player();
@@ -100,13 +100,9 @@ TEST(OptionExtras, HoldToCrouchCrouchesWhileTheButtonIsHeld) {
     for (const char* controller : {"Touchpad", "Gamepad"}) {
         SCOPED_TRACE(controller);
         const bool pad = std::string_view(controller) == "Gamepad";
-        round_test::Options o = ui_test::WithInGameScreen();
-        o.scene = [scene = o.scene, controller](round_test::json& s) {
-            scene(s);
-            round_test::ComponentOf(*round_test::FindNode(s, "InputController"), "InputController")["Type"] =
-                controller;
-        };
-        RoundWorld r(o);
+        TestLevel r(RoundLevel().Scene(WithInGameScreen()).Scene([controller](json& s) {
+            ComponentOf(*FindNode(s, "InputController"), "InputController")["Type"] = controller;
+        }));
         ASSERT_TRUE(r.loaded) << r.loadError;
         r.UntilRunning();
         Player* p = r.player();
@@ -159,7 +155,7 @@ TEST(OptionExtras, HoldToCrouchCrouchesWhileTheButtonIsHeld) {
 }
 
 struct CaptionRound {
-    RoundWorld r{ui_test::WithInGameScreen()};
+    TestLevel r{RoundLevel().Scene(WithInGameScreen())};
     Captions* captions = nullptr;
     engine::audio::AudioSource* source = nullptr;
 
@@ -231,12 +227,9 @@ TEST(Captions, EveryCaptionedClipOfTheGameHasItsTextInEveryLanguage) {
 TEST(Captions, ABadCaptionsFileIsReportedByName) {
     for (const char* file : {"Captions/Missing", "Settings/GameSettings"}) {
         SCOPED_TRACE(file);
-        round_test::Options o = ui_test::WithInGameScreen();
-        o.scene = [scene = o.scene, file](round_test::json& s) {
-            scene(s);
-            round_test::ComponentOf(*round_test::FindNode(s, "Captions"), "Captions")["CaptionsFile"] = file;
-        };
-        RoundWorld r(o);
+        TestLevel r(RoundLevel().Scene(WithInGameScreen()).Scene([file](json& s) {
+            ComponentOf(*FindNode(s, "Captions"), "Captions")["CaptionsFile"] = file;
+        }));
         r.Frames(1);
         const std::string error = r.loaded ? r.world->contentError() : r.loadError;
         EXPECT_NE(error.find(std::string(file) + ".json"), std::string::npos) << error;

@@ -2,52 +2,48 @@
 #include <gtest/gtest.h>
 
 #include "game/core/text/LocalizationManager.h"
-#include "game/round/RoundWorld.h"
 #include "game/ui/Frontend.h"
 #include "game/ui/RoundViews.h"
+#include "support/TestLevel.h"
 
 using namespace game;
 
 namespace {
 
-using namespace round_test;
-
-json Node(const char* name, json components, json children = json::array()) {
-    return {{"name", name}, {"components", components}, {"children", children}};
-}
+using namespace test;
+using test::ui::Node;
 
 // An interface for the round test level; drop names a child left out, to show a missing element.
-Options WithInterface(const std::string& drop = "", std::function<void(json&)> settings = {}) {
-    return {.settings = settings, .scene = [drop](json& scene) {
-                json card = json::array({Node("TextDescription", json::array({{{"type", "Text"}}})),
-                                         Node("ImageButton", json::array({{{"type", "Image"}}}))});
-                if (!drop.empty())
-                    for (auto it = card.begin(); it != card.end(); ++it)
-                        if ((*it)["name"] == drop) {
-                            card.erase(it);
-                            break;
-                        }
-                json banner = Node("RespawnView",
-                                   json::array({{{"type", "Image"}},
-                                                {{"type", "RespawnView"},
-                                                 {"m_Background", "@banner"},
-                                                 {"m_FromColor", {0, 0, 0, 0}},
-                                                 {"m_ToColor", {0, 0, 0, 0.8}}}}),
-                                   json::array({Node("Label", json::array({{{"type", "Text"}}}))}));
-                banner["id"] = "banner";
-                json frontend = Node(
-                    "Frontend", json::array({{{"type", "AudioSource"}}, {{"type", "Frontend"}}}),
-                    json::array(
-                        {banner, Node("GameFailedView", json::array({{{"type", "GameFailedView"}}})),
+Level WithInterface(const std::string& drop = "", std::function<void(json&)> settings = {}) {
+    return RoundLevel().Settings(settings).Scene([drop](json& scene) {
+        json card = json::array({Node("TextDescription", json::array({{{"type", "Text"}}})),
+                                 Node("ImageButton", json::array({{{"type", "Image"}}}))});
+        if (!drop.empty())
+            for (auto it = card.begin(); it != card.end(); ++it)
+                if ((*it)["name"] == drop) {
+                    card.erase(it);
+                    break;
+                }
+        json banner = Node("RespawnView",
+                           json::array({{{"type", "Image"}},
+                                        {{"type", "RespawnView"},
+                                         {"m_Background", "@banner"},
+                                         {"m_FromColor", {0, 0, 0, 0}},
+                                         {"m_ToColor", {0, 0, 0, 0.8}}}}),
+                           json::array({Node("Label", json::array({{{"type", "Text"}}}))}));
+        banner["id"] = "banner";
+        json frontend = Node(
+            "Frontend", json::array({{{"type", "AudioSource"}}, {{"type", "Frontend"}}}),
+            json::array({banner, Node("GameFailedView", json::array({{{"type", "GameFailedView"}}})),
                          Node("GameFinishedView", json::array({{{"type", "GameFinishedView"}}})),
                          Node("TutorialView", json::array({{{"type", "TutorialView"}}}),
                               json::array({Node("Card", json::array({{{"type", "CanvasGroup"}}}), card)}))}));
-                scene["objects"][0]["children"].push_back(frontend);
-            }};
+        scene["objects"][0]["children"].push_back(frontend);
+    });
 }
 
 struct Views {
-    RoundWorld& r;
+    TestLevel& r;
     Frontend* frontend() const { return r.Get<Frontend>("Frontend"); }
     RespawnView* banner() const { return r.Get<RespawnView>("RespawnView"); }
     TutorialView* card() const { return r.Get<TutorialView>("TutorialView"); }
@@ -59,13 +55,13 @@ struct TextsGuard {
     ~TextsGuard() { LocalizationManager::ForgetLoaded(); }
 };
 
-void Die(RoundWorld& r) {
+void Die(TestLevel& r) {
     r.player()->TakeDamage(r.player()->Health());
     r.Step(3.1f);
 }
 
 TEST(RoundViews, TheBannerShowsEachAttemptAndFadesOutAfterThreeSeconds) {
-    RoundWorld r(WithInterface());
+    TestLevel r(WithInterface());
     ASSERT_TRUE(r.loaded) << r.loadError;
     TextsGuard texts;
     LocalizationManager::Instance().Load(*r.world, "de");
@@ -92,7 +88,7 @@ TEST(RoundViews, TheBannerShowsEachAttemptAndFadesOutAfterThreeSeconds) {
 }
 
 TEST(RoundViews, ABannerClosedDuringTheStartStaysClosedAndOpensCleanlyNextTime) {
-    RoundWorld r(WithInterface());
+    TestLevel r(WithInterface());
     Views v{r};
     r.Frames(3);
     v.frontend()->CloseAllViews(); // as a pause menu opening would
@@ -106,7 +102,7 @@ TEST(RoundViews, ABannerClosedDuringTheStartStaysClosedAndOpensCleanlyNextTime) 
 }
 
 TEST(RoundViews, TheLastDeathShowsTheFailurePanelUntilTheStartScreen) {
-    RoundWorld r(WithInterface("", [](json& s) { s["Attempts"] = 1; }));
+    TestLevel r(WithInterface("", [](json& s) { s["Attempts"] = 1; }));
     Views v{r};
     r.UntilRunning();
     Die(r);
@@ -115,7 +111,7 @@ TEST(RoundViews, TheLastDeathShowsTheFailurePanelUntilTheStartScreen) {
 }
 
 TEST(RoundViews, TheCardFadesOutBeforeANewTextAndContinuesFromWhereItWas) {
-    RoundWorld r(WithInterface());
+    TestLevel r(WithInterface());
     Views v{r};
     r.Frames(3);
     TextsGuard texts;
@@ -156,7 +152,7 @@ TEST(RoundViews, TheCardFadesOutBeforeANewTextAndContinuesFromWhereItWas) {
 }
 
 TEST(RoundViews, AMissingElementIsLoggedOnceNamingTheViewAndTheCardStaysInert) {
-    RoundWorld r(WithInterface("TextDescription"));
+    TestLevel r(WithInterface("TextDescription"));
     Views v{r};
     r.Frames(2);
     int lines = 0;
