@@ -10,7 +10,6 @@
 #include "game/agents/Enemy.h"
 #include "game/agents/EnemyStateMachine.h"
 #include "game/core/bus/Messages.h"
-#include "game/core/settings/SettingsManager.h"
 #include "game/player/Player.h"
 #include "game/round/GameplayDirector.h"
 #include "game/round/SpawnManager.h"
@@ -29,7 +28,6 @@ struct EnemyLevel {
     bool ok = false;
 
     explicit EnemyLevel(bool withEnemy) {
-        SettingsManager::ForgetLoaded();
         std::string error;
         if (!world.scenes().LoadNow("EnemyTest", &error)) return;
         director = world.FindObjectOfType<GameplayDirector>(true);
@@ -44,7 +42,6 @@ struct EnemyLevel {
         if (!withEnemy) enemy->SetActive(false);
         ok = director->IsGameRunning;
     }
-    ~EnemyLevel() { SettingsManager::ForgetLoaded(); }
 };
 
 void Report(benchmark::State& state, uint64_t before) {

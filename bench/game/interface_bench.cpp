@@ -11,7 +11,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/bus/Messages.h"
-#include "game/core/settings/SettingsManager.h"
 #include "game/player/Player.h"
 #include "game/round/GameplayDirector.h"
 #include "game/ui/Frontend.h"
@@ -37,7 +36,6 @@ struct Round {
     bool ok = false;
 
     Round() {
-        SettingsManager::ForgetLoaded();
         if (!world.scenes().LoadNow("House")) return;
         director = world.FindObjectOfType<GameplayDirector>(true);
         frontend = world.FindObjectOfType<Frontend>(true);
@@ -46,7 +44,6 @@ struct Round {
             world.Frame(kFrame);
         ok = director && frontend && screen && director->IsGameRunning;
     }
-    ~Round() { SettingsManager::ForgetLoaded(); }
 
     // Every control on screen: an object in reach, an item held, a weapon drawn, a message, a
     // hiding place around the player and a trap to disarm.

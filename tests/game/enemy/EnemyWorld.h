@@ -37,7 +37,6 @@ public:
 class EnemyWorld {
 public:
     explicit EnemyWorld(const round_test::Options& o = {}, uint64_t seed = 1) : content(o) {
-        SettingsManager::ForgetLoaded();
         trace = std::make_unique<engine::Trace>(traceText);
         world = std::make_unique<engine::World>(
             engine::WorldDef{.contentDir = content.dir, .seed = seed, .trace = trace.get()});
@@ -47,7 +46,6 @@ public:
     }
     ~EnemyWorld() {
         world.reset();
-        SettingsManager::ForgetLoaded();
     }
 
     void Step(float seconds) {

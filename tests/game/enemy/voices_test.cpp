@@ -38,7 +38,6 @@ void Quiet(json& scene) {
 
 struct Stairs {
     explicit Stairs(Options o = {}) : content(WithQuiet(std::move(o)), "StairsTest") {
-        SettingsManager::ForgetLoaded();
         world = std::make_unique<engine::World>(
             engine::WorldDef{.contentDir = content.dir, .seed = 7, .trace = nullptr});
         std::string error;
@@ -52,10 +51,7 @@ struct Stairs {
         saw = enemy()->GetWeapon() ? dynamic_cast<Chainsaw*>(enemy()->GetWeapon()) : nullptr;
         voice = enemy()->GetComponentInChildren<ComponentAISounds>(true);
     }
-    ~Stairs() {
-        world.reset();
-        SettingsManager::ForgetLoaded();
-    }
+    ~Stairs() { world.reset(); }
     static Options WithQuiet(Options o) {
         auto scene = o.scene;
         o.scene = [scene](json& s) {

@@ -29,7 +29,6 @@ class ScriptWorld {
 public:
     explicit ScriptWorld(const round_test::Options& o = {}, uint64_t seed = 1)
         : content(o, "ScriptedSceneTest") {
-        SettingsManager::ForgetLoaded();
         trace = std::make_unique<engine::Trace>(traceText);
         world = std::make_unique<engine::World>(
             engine::WorldDef{.contentDir = content.dir, .seed = seed, .trace = trace.get()});
@@ -39,7 +38,6 @@ public:
     }
     ~ScriptWorld() {
         world.reset();
-        SettingsManager::ForgetLoaded();
     }
 
     void Frames(int n) {

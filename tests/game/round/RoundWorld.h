@@ -110,7 +110,6 @@ public:
 class RoundWorld {
 public:
     explicit RoundWorld(const Options& o = {}, uint64_t seed = 1) : content(o) {
-        SettingsManager::ForgetLoaded();
         trace = std::make_unique<engine::Trace>(traceText);
         world = std::make_unique<engine::World>(
             engine::WorldDef{.contentDir = content.dir, .seed = seed, .trace = trace.get()});
@@ -120,7 +119,6 @@ public:
     }
     ~RoundWorld() {
         world.reset();
-        SettingsManager::ForgetLoaded();
     }
 
     void Step(float seconds) {

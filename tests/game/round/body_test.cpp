@@ -157,7 +157,6 @@ TEST(Leaning, LettingGoEasesBackByFrameTimeTimesSmoothTime) {
 TEST(PlayerAnimation, AThirdPersonBodyStartsOffAndOnceOnWalksAndHidesWithTheFirst) {
     // The stairs level gives the player a third-person body too.
     RoundContent content({}, "StairsTest");
-    SettingsManager::ForgetLoaded();
     engine::World world(engine::WorldDef{.contentDir = content.dir, .seed = 1});
     std::string error;
     ASSERT_TRUE(world.scenes().LoadNow("StairsTest", &error)) << error;
@@ -186,5 +185,4 @@ TEST(PlayerAnimation, AThirdPersonBodyStartsOffAndOnceOnWalksAndHidesWithTheFirs
     world.input().ReleaseStick(Stick::Move);
     world.Frame(kFrame);
     EXPECT_EQ(Read(*third->GetComponent<engine::anim::Animator>()), (Flags{false, false, false}));
-    SettingsManager::ForgetLoaded();
 }

@@ -25,7 +25,6 @@ using json = nlohmann::json;
 class ScaresWorld {
 public:
     explicit ScaresWorld(const round_test::Options& o = {}, uint64_t seed = 1) : content(o, "ScaresTest") {
-        SettingsManager::ForgetLoaded();
         trace = std::make_unique<engine::Trace>(traceText);
         world = std::make_unique<engine::World>(
             engine::WorldDef{.contentDir = content.dir, .seed = seed, .trace = trace.get()});
@@ -35,7 +34,6 @@ public:
     }
     ~ScaresWorld() {
         world.reset();
-        SettingsManager::ForgetLoaded();
     }
 
     void Step(float seconds) {
