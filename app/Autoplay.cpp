@@ -24,8 +24,6 @@
 #include "game/bot/Bot.h"
 #include "game/bot/RoundMap.h"
 #include "game/bot/RoundWatch.h"
-#include "game/core/settings/SettingsManager.h"
-#include "game/core/text/LocalizationManager.h"
 
 using namespace game;
 
@@ -144,9 +142,8 @@ Result PlayRound(const Options& o, const std::string& start, long index) {
     std::ostream out(&tail);
     engine::Trace trace(out);
 
-    // Each round starts as a fresh process would, so its replay by sim matches byte for byte.
-    SettingsManager::ForgetLoaded();
-    LocalizationManager::ForgetLoaded();
+    // Each round has a world of its own (its texts and settings too), so it starts as a fresh
+    // process would and its replay by sim matches byte for byte.
     engine::WorldDef def;
     def.contentDir = o.contentDir.empty() ? std::filesystem::path(HORROR_CONTENT_DIR)
                                           : std::filesystem::path(o.contentDir);

@@ -11,7 +11,6 @@
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneManager.h"
 #include "game/bot/Bot.h"
-#include "game/core/settings/SettingsManager.h"
 #include "game/player/Player.h"
 #include "game/round/GameplayDirector.h"
 
@@ -43,7 +42,6 @@ private:
 };
 
 void BM_BotRoundFrame(benchmark::State& state) {
-    SettingsManager::ForgetLoaded();
     engine::World world({.contentDir = HORROR_CONTENT_DIR, .seed = 5});
     // The round leads back to the start screen, whose menus lead here again.
     world.scenes().SetStandIn("House", "BotHunt");
@@ -69,7 +67,6 @@ void BM_BotRoundFrame(benchmark::State& state) {
     state.counters["bot_us_per_frame"] = 1e6 * timed->seconds / static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = benchmark::Counter(
         static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
-    SettingsManager::ForgetLoaded();
 }
 BENCHMARK(BM_BotRoundFrame)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
@@ -77,7 +74,6 @@ BENCHMARK(BM_BotRoundFrame)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 // the player lives, so the menus, the loading, a death with its respawn and the round's end stay
 // out of the steady figure; a death's own allocations are given apart.
 void BM_BotHouseRoundFrame(benchmark::State& state) {
-    SettingsManager::ForgetLoaded();
     engine::World world({.contentDir = HORROR_CONTENT_DIR, .seed = 3});
     BotPlan plan;
     plan.difficulty = EDifficulty::Easy;
@@ -145,7 +141,6 @@ void BM_BotHouseRoundFrame(benchmark::State& state) {
     state.counters["deaths"] = static_cast<double>(deaths);
     state.counters["allocs_per_death"] =
         deaths ? static_cast<double>(otherAllocations) / static_cast<double>(deaths) : 0.0;
-    SettingsManager::ForgetLoaded();
 }
 BENCHMARK(BM_BotHouseRoundFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(6000);
 

@@ -11,7 +11,6 @@
 #include "game/agents/Enemy.h"
 #include "game/agents/EnemyStateMachine.h"
 #include "game/core/bus/Messages.h"
-#include "game/core/settings/SettingsManager.h"
 #include "game/player/Player.h"
 #include "game/round/GameplayDirector.h"
 #include "game/round/SpawnManager.h"
@@ -30,7 +29,6 @@ struct EnemyLevel {
     bool ok = false;
 
     explicit EnemyLevel(bool withEnemy) {
-        SettingsManager::ForgetLoaded();
         std::string error;
         if (!world.scenes().LoadNow("EnemyTest", &error)) return;
         director = world.FindObjectOfType<GameplayDirector>(true);
@@ -45,7 +43,6 @@ struct EnemyLevel {
         if (!withEnemy) enemy->SetActive(false);
         ok = director->IsGameRunning;
     }
-    ~EnemyLevel() { SettingsManager::ForgetLoaded(); }
 };
 
 void Report(benchmark::State& state, uint64_t before) {

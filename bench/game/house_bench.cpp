@@ -14,7 +14,6 @@
 #include "engine/scene/SceneManager.h"
 #include "game/agents/Enemy.h"
 #include "game/agents/EnemyStateMachine.h"
-#include "game/core/settings/SettingsManager.h"
 #include "game/player/Player.h"
 #include "game/round/GameplayDirector.h"
 #include "game/round/SpawnManager.h"
@@ -42,7 +41,6 @@ GameplayDirector* LoadHouse(engine::World& world) {
 
 void BM_HouseLoadAndStart(benchmark::State& state) {
     for (auto _ : state) {
-        SettingsManager::ForgetLoaded();
         auto world = std::make_unique<engine::World>(engine::WorldDef{.contentDir = HORROR_CONTENT_DIR});
         if (!LoadHouse(*world) || !world->contentError().empty()) {
             state.SkipWithError("the House did not start");
@@ -52,7 +50,6 @@ void BM_HouseLoadAndStart(benchmark::State& state) {
         world.reset();
         state.ResumeTiming();
     }
-    SettingsManager::ForgetLoaded();
 }
 
 double Percentile(std::vector<double>& v, double p) {
@@ -62,7 +59,6 @@ double Percentile(std::vector<double>& v, double p) {
 }
 
 void BM_HouseRoundFramePatrolling(benchmark::State& state) {
-    SettingsManager::ForgetLoaded();
     engine::World world({.contentDir = HORROR_CONTENT_DIR, .seed = 3});
     GameplayDirector* director = LoadHouse(world);
     for (int i = 0; director && i < 400 && !director->IsGameRunning; ++i)
@@ -97,7 +93,6 @@ void BM_HouseRoundFramePatrolling(benchmark::State& state) {
     state.counters["patrol_share"] = static_cast<double>(patrolling) / static_cast<double>(times.size());
     state.counters["median_ms"] = Percentile(times, 0.5);
     state.counters["p99_ms"] = Percentile(times, 0.99);
-    SettingsManager::ForgetLoaded();
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/SceneManager.h"
-#include "game/core/settings/SettingsManager.h"
 #include "game/player/InputController.h"
 
 using namespace game;
@@ -40,7 +39,6 @@ const char* kScene = R"({"objects": [
 ]})";
 
 void BM_InputControllerFrame(benchmark::State& state) {
-    SettingsManager::ForgetLoaded();
     engine::World world({.contentDir = HORROR_CONTENT_DIR});
     std::vector<engine::GameObject*> roots;
     std::string error;
@@ -66,7 +64,6 @@ void BM_InputControllerFrame(benchmark::State& state) {
         world.Frame(1.f / 60);
     state.counters["allocs_per_frame"] = benchmark::Counter(
         static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
-    SettingsManager::ForgetLoaded();
 }
 BENCHMARK(BM_InputControllerFrame)->Unit(benchmark::kMicrosecond);
 

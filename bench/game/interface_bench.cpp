@@ -12,7 +12,6 @@
 #include "engine/scene/SceneManager.h"
 #include "game/round/TrapsManager.h"
 #include "game/core/bus/Messages.h"
-#include "game/core/settings/SettingsManager.h"
 #include "game/player/Player.h"
 #include "game/round/GameplayDirector.h"
 #include "game/ui/Frontend.h"
@@ -38,7 +37,6 @@ struct Round {
     bool ok = false;
 
     Round() {
-        SettingsManager::ForgetLoaded();
         if (!world.scenes().LoadNow("House")) return;
         director = world.FindObjectOfType<GameplayDirector>(true);
         frontend = world.FindObjectOfType<Frontend>(true);
@@ -47,7 +45,6 @@ struct Round {
             world.Frame(kFrame);
         ok = director && frontend && screen && director->IsGameRunning;
     }
-    ~Round() { SettingsManager::ForgetLoaded(); }
 
     // Every control on screen: an object in reach, an item held, a weapon drawn, a message, a
     // hiding place around the player and a trap to disarm.

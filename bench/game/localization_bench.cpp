@@ -14,9 +14,8 @@ using namespace game;
 
 static void BM_LocalizationGetText(benchmark::State& state) {
     engine::World world({.contentDir = HORROR_CONTENT_DIR});
-    LocalizationManager::ForgetLoaded();
-    LocalizationManager& texts = LocalizationManager::Instance();
-    texts.Load(world, "de");
+    LocalizationManager& texts = LocalizationManager::Of(world);
+    texts.Load("de");
     // Known ids, and a few unknown ones, in the order a screen would ask for them.
     const std::vector<int> ids = {1, 2, 3, 101, 102, 201, 301, 401, 501, 601, 801, 825, 901, 0, 4000};
     size_t i = 0, total = 0;
@@ -27,7 +26,6 @@ static void BM_LocalizationGetText(benchmark::State& state) {
         if (++i == ids.size()) i = 0;
     }
     benchmark::DoNotOptimize(total);
-    LocalizationManager::ForgetLoaded();
 }
 BENCHMARK(BM_LocalizationGetText);
 
@@ -44,17 +42,15 @@ static void BM_LocalizationLoad300(benchmark::State& state) {
     }
     {
         engine::World world({.contentDir = dir});
-        LocalizationManager::ForgetLoaded();
-        LocalizationManager& texts = LocalizationManager::Instance();
+        LocalizationManager& texts = LocalizationManager::Of(world);
         bool flip = false;
         for (auto _ : state) {
             // Alternating, since loading the language already loaded does nothing.
-            texts.Load(world, flip ? "aa" : "bb");
+            texts.Load(flip ? "aa" : "bb");
             flip = !flip;
             benchmark::DoNotOptimize(texts.textCount());
         }
         if (texts.textCount() != 300) state.SkipWithError("the resource did not load");
-        LocalizationManager::ForgetLoaded();
     }
     std::filesystem::remove_all(dir);
 }

@@ -12,7 +12,6 @@
 #include "engine/world/World.h"
 #include "engine/scene/SceneManager.h"
 #include "game/agents/NPC.h"
-#include "game/core/settings/SettingsManager.h"
 #include "game/round/GameplayDirector.h"
 #include "game/round/SpawnManager.h"
 #include "game/world/SpawnPoints.h"
@@ -42,7 +41,6 @@ struct ScriptedLevel {
     bool ok = false;
 
     explicit ScriptedLevel(int characters) {
-        SettingsManager::ForgetLoaded();
         std::string error;
         if (!world.scenes().LoadNow("ScriptedSceneTest", &error)) return;
         director = world.FindObjectOfType<GameplayDirector>(true);
@@ -99,7 +97,6 @@ struct ScriptedLevel {
         }
         ok = director->IsGameRunning;
     }
-    ~ScriptedLevel() { SettingsManager::ForgetLoaded(); }
 
     int Frame() {
         world.Frame(kFrame);

@@ -7,7 +7,6 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneManager.h"
-#include "game/core/settings/SettingsManager.h"
 #include "game/player/InteractiveObjectSensor.h"
 #include "game/player/Player.h"
 #include "game/round/GameplayDirector.h"
@@ -26,7 +25,6 @@ struct Round {
 
     // extraCopies copies of the drawer join the level before the director collects its objects.
     explicit Round(int extraCopies = 0) {
-        SettingsManager::ForgetLoaded();
         std::string error;
         if (!world.scenes().LoadNow("RoundTest", &error)) return;
         director = world.FindObjectOfType<GameplayDirector>(true);
@@ -41,7 +39,6 @@ struct Round {
             world.Frame(kFrame);
         ok = director->IsGameRunning;
     }
-    ~Round() { SettingsManager::ForgetLoaded(); }
 };
 
 void BM_RoundFrameWalking(benchmark::State& state) {

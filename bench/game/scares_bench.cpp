@@ -6,7 +6,6 @@
 #include "bench/support/AllocCounter.h"
 #include "engine/world/World.h"
 #include "engine/scene/SceneManager.h"
-#include "game/core/settings/SettingsManager.h"
 #include "game/player/Player.h"
 #include "game/round/GameplayDirector.h"
 #include "game/round/ScaryObjectManager.h"
@@ -27,7 +26,6 @@ struct ScaresRound {
 
     // Copies of the crate scare by the player's spawn fill the level's six up to 32.
     ScaresRound() {
-        SettingsManager::ForgetLoaded();
         std::string error;
         if (!world.scenes().LoadNow("ScaresTest", &error)) return;
         director = world.FindObjectOfType<GameplayDirector>(true);
@@ -42,7 +40,6 @@ struct ScaresRound {
         manager = director->GetScaryManager();
         ok = director->IsGameRunning && manager && manager->ScaryObjects().size() == kScares;
     }
-    ~ScaresRound() { SettingsManager::ForgetLoaded(); }
 };
 
 void Report(benchmark::State& state, uint64_t before) {

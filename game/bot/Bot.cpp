@@ -199,7 +199,7 @@ void Bot::StartMenus(double realTime) {
     }
     if (!options || !Ready(realTime)) return;
     // The difficulty is chosen from the drop-down list, as a finger would.
-    const auto& levels = SettingsManager::Instance(m_World).GameSettings().Difficulties;
+    const auto& levels = SettingsManager::Of(m_World).GameSettings().Difficulties;
     int wanted = -1;
     for (size_t i = 0; i < levels.size(); ++i)
         if (levels[i].Type == m_Plan.difficulty) wanted = static_cast<int>(i);

@@ -8,7 +8,7 @@
 namespace game {
 
 void StartScene::Initialize() {
-    LocalizationManager::Instance().LoadSystemLanguage(world());
+    LocalizationManager::Of(world()).LoadSystemLanguage();
     m_SceneObjects.clear();
     gameObject().GetComponentsInChildren<ISceneObject>(m_SceneObjects, true);
     for (ISceneObject* o : m_SceneObjects)

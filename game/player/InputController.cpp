@@ -52,7 +52,7 @@ void InputController::Initialize() {
     m_HorizontalLookInput = in.FindAxis(m_HorizontalLookAxis);
     m_VerticalLookInput = in.FindAxis(m_VerticalLookAxis);
     if (!gamepad) return;
-    const GamepadSettings& pad = SettingsManager::Instance(world()).GameSettings().Player.GamepadSettings;
+    const GamepadSettings& pad = SettingsManager::Of(world()).GameSettings().Player.GamepadSettings;
     if (m_GamepadAssistant.HorizontalLook)
         m_HorizontalAssistant = std::make_unique<SensitivityAssistant>(pad.HorizontalLookAssistant);
     if (m_GamepadAssistant.VerticalLook)

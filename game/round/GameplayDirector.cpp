@@ -64,7 +64,7 @@ void GameplayDirector::Fail(std::string what) {
 }
 
 bool GameplayDirector::InitializeRound() {
-    SettingsManager& settings = SettingsManager::Instance(world());
+    SettingsManager& settings = SettingsManager::Of(world());
     m_GameSettings = &settings.GameSettings();
     Attempt = 1;
     UserSettings::SetAttempts(world(), 1);
@@ -403,7 +403,7 @@ void GameplayDirector::SetSubtitles(bool isOn) {
 
 void GameplayDirector::ResetOptionsToDefault() {
     const game::GameSettings& s =
-        m_GameSettings ? *m_GameSettings : SettingsManager::Instance(world()).GameSettings();
+        m_GameSettings ? *m_GameSettings : SettingsManager::Of(world()).GameSettings();
     SetLookSensitivity(s.GetSensitivity().Default);
     SetLookInversion(false, false);
     SetCameraShake(true);

@@ -74,7 +74,7 @@ void Captions::ShowText(int textID) {
     m_Shown = textID;
     engine::ui::Text* text = m_Text.Get();
     if (!text) return;
-    if (textID) text->text = LocalizationManager::Instance().GetText(textID);
+    if (textID) text->text = LocalizationManager::Of(world()).GetText(textID);
     if (text->gameObject().activeSelf() != (textID != 0)) text->gameObject().SetActive(textID != 0);
 }
 

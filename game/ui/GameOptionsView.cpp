@@ -24,11 +24,11 @@ void GameOptionsView::OnInitialize() {
     if (!m_Dropdown) FindElement<engine::ui::Dropdown>(*this, ViewName(), "Dropdown");
     m_Description = FindElement<engine::ui::Text>(*this, ViewName(), "TextDescription");
     m_ToggleExtraLocks = FindElement<engine::ui::Toggle>(*this, ViewName(), "ToggleExtraLocks");
-    m_Difficulties = SettingsManager::Instance(world()).GameSettings().Difficulties;
+    m_Difficulties = SettingsManager::Of(world()).GameSettings().Difficulties;
     if (auto* d = m_Dropdown.Get()) {
         d->onValueChanged.Add<&GameOptionsView::OnDropdownChanged>(this);
         d->options.clear();
-        const LocalizationManager& texts = LocalizationManager::Instance();
+        const LocalizationManager& texts = LocalizationManager::Of(world());
         for (const DifficultySettings& s : m_Difficulties)
             d->options.push_back({texts.GetText(s.LabelID), {}});
         d->RefreshShownValue();
@@ -68,7 +68,7 @@ void GameOptionsView::SelectDifficulty(int index) {
     const DifficultySettings& s = m_Difficulties[static_cast<size_t>(index)];
     UserSettings::SetDifficulty(world(), s.Type);
     if (auto* text = m_Description.Get())
-        text->text = Paragraphs(LocalizationManager::Instance().GetText(s.DescriptionID));
+        text->text = Paragraphs(LocalizationManager::Of(world()).GetText(s.DescriptionID));
 }
 
 void GameOptionsView::OnExtraLocksChanged(bool value) {

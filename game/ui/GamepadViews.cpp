@@ -217,7 +217,7 @@ void GamepadDifficultyView::OnInitialize() {
     m_Toggles[1] = m_ToggleNormal;
     m_Toggles[2] = m_ToggleHard;
     m_Toggles[3] = m_TogglePractice;
-    m_GameSettings = &SettingsManager::Instance(world()).GameSettings();
+    m_GameSettings = &SettingsManager::Of(world()).GameSettings();
     m_Hide = world().input().FindButton("Hide");
     // Set before any listener exists, so nothing plays or is stored.
     if (auto* t = m_ToggleExtraLocks.Get()) {
@@ -289,7 +289,7 @@ void GamepadDifficultyView::OnDifficultyToggle(bool on, EDifficulty difficulty) 
     if (!s) return;
     UserSettings::SetDifficulty(world(), s->Type);
     if (auto* text = m_Description.Get())
-        text->text = GameOptionsView::Paragraphs(LocalizationManager::Instance().GetText(s->DescriptionID));
+        text->text = GameOptionsView::Paragraphs(LocalizationManager::Of(world()).GetText(s->DescriptionID));
     LastSelected = ToggleOf(difficulty);
 }
 

@@ -10,7 +10,7 @@ namespace game {
 void HUDHintControl::OnInitialize() {
     m_Icon = GetComponentInChildren<engine::ui::Image>(true);
     m_Text = GetComponentInChildren<engine::ui::Text>(true);
-    const LocalizationManager& texts = LocalizationManager::Instance();
+    const LocalizationManager& texts = LocalizationManager::Of(world());
     m_PositiveText = texts.GetText(m_PositiveTextID);
     m_NegativeText = texts.GetText(m_NegativeTextID);
     SetActive(false);

@@ -17,7 +17,7 @@ void HUDMessageControl::OnInitialize() {
 void HUDMessageControl::Show(const MessageSettings* message) {
     GUIBehaviour::Show();
     if (!message) return;
-    Display(LocalizationManager::Instance().GetText(message->TextID), message->Delay);
+    Display(LocalizationManager::Of(world()).GetText(message->TextID), message->Delay);
 }
 
 void HUDMessageControl::Show(const std::string& text, float duration) {

@@ -289,7 +289,7 @@ void InGameScreen::OnEnemyKnockedDown(engine::Object*, const MessagePayload& pay
     HUDMessageControl* c = m_HUDMessageControl.Get();
     if (!settings || !c) return;
     const std::string& format =
-        LocalizationManager::Instance().GetText(settings->Texts.EnemyKnockedDownTextID);
+        LocalizationManager::Of(world()).GetText(settings->Texts.EnemyKnockedDownTextID);
     c->Show(StringExtensions::FormatWith(format, {payload.AsInt()}), kKnockedDownSeconds);
 }
 

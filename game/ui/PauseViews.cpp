@@ -48,8 +48,7 @@ void BasePauseView::FindElements(const char* horizontal, const char* vertical, b
             this, "SensitivityBoostAfter", true);
     }
     m_Extras.Find(*this);
-    m_MaxLookSensitivity =
-        SettingsManager::Instance(world()).GameSettings().Player.TouchpadLookSensitivity.Max;
+    m_MaxLookSensitivity = SettingsManager::Of(world()).GameSettings().Player.TouchpadLookSensitivity.Max;
     m_CancelButton = world().input().FindButton("Cancel");
 
     if (auto* s = m_MusicVolume.Get()) s->onValueChanged.Add<&BasePauseView::OnMusicChanged>(this);

@@ -14,7 +14,7 @@ std::string RespawnView::GetText() {
     const GameplayDirector* director = GetFrontend() ? GetFrontend()->GetGameplayDirector() : nullptr;
     const GameSettings* settings = director ? director->GameSettings() : nullptr;
     if (!settings) return FadingTextView::GetText();
-    const std::string& format = LocalizationManager::Instance().GetText(settings->Texts.RespawnTextID);
+    const std::string& format = LocalizationManager::Of(world()).GetText(settings->Texts.RespawnTextID);
     return StringExtensions::FormatWith(format, {director->Attempt});
 }
 
@@ -59,7 +59,7 @@ engine::Routine TutorialView::FadeRoutine(const TutorialData* data, float speed)
         co_return;
     }
     if (engine::ui::Text* text = m_Text.Get())
-        text->text = LocalizationManager::Instance().GetText(data->DescriptionID);
+        text->text = LocalizationManager::Of(world()).GetText(data->DescriptionID);
     if (engine::ui::Image* icon = m_Icon.Get()) {
         icon->sprite = data->IconButton;
         icon->gameObject().SetActive(!data->IconButton.empty());

@@ -77,8 +77,7 @@ void StartScreen::CheckRateUsDialogStatus() {
     const int attempts = UserSettings::GetAttempts(w);
     switch (UserSettings::GetRateUsState(w)) {
     case State::NotSet:
-        UserSettings::SetRateUsAttemptsLimit(w,
-                                             SettingsManager::Instance(w).GameSettings().RateUs.DisplayAfter);
+        UserSettings::SetRateUsAttemptsLimit(w, SettingsManager::Of(w).GameSettings().RateUs.DisplayAfter);
         break;
     case State::Set:
     case State::Postponed:
@@ -154,8 +153,8 @@ void RateUsView::OnInitialize() {
 }
 
 void RateUsView::Postpone() {
-    UserSettings::SetRateUsAttemptsLimit(
-        world(), SettingsManager::Instance(world()).GameSettings().RateUs.PostponeDays);
+    UserSettings::SetRateUsAttemptsLimit(world(),
+                                         SettingsManager::Of(world()).GameSettings().RateUs.PostponeDays);
     Close();
 }
 

@@ -52,7 +52,7 @@ void InteractiveObject::Reset() {
 
 std::string InteractiveObject::Text(int id) const {
     if (id <= 0) return {};
-    return LocalizationManager::Instance().GetText(id);
+    return LocalizationManager::Of(world()).GetText(id);
 }
 
 const engine::AssetRef<engine::audio::AudioClip>* InteractiveObject::ActivationSound() const {

@@ -303,7 +303,6 @@ LevelContent::~LevelContent() {
 // ---- The world ----
 
 TestLevel::TestLevel(const Level& level) : content(level) {
-    SettingsManager::ForgetLoaded();
     if (level.traced) trace = std::make_unique<engine::Trace>(traceText);
     world = std::make_unique<engine::World>(engine::WorldDef{
         .contentDir = content.dir, .seed = level.seed, .headless = level.headless, .trace = trace.get()});
@@ -314,7 +313,6 @@ TestLevel::TestLevel(const Level& level) : content(level) {
 }
 TestLevel::~TestLevel() {
     world.reset();
-    SettingsManager::ForgetLoaded();
 }
 
 void TestLevel::Frames(int n) {

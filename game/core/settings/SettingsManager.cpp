@@ -1,5 +1,7 @@
 #include "game/core/settings/SettingsManager.h"
 
+#include <memory>
+
 #include "engine/core/Log.h"
 #include "engine/world/World.h"
 #include "engine/data/Assets.h"
@@ -7,24 +9,14 @@
 namespace game {
 
 namespace {
-std::unique_ptr<SettingsManager>& Slot() {
-    static std::unique_ptr<SettingsManager> instance;
-    return instance;
-}
-
 // A round cannot start without these; DEBUG is replaced by the director's own choice.
 constexpr EDifficulty kRequiredDifficulties[] = {EDifficulty::Practice, EDifficulty::Easy,
                                                  EDifficulty::Normal, EDifficulty::Hard};
 } // namespace
 
-SettingsManager& SettingsManager::Instance(engine::World& world) {
-    std::unique_ptr<SettingsManager>& slot = Slot();
-    if (!slot) slot.reset(new SettingsManager(world));
-    return *slot;
-}
-
-void SettingsManager::ForgetLoaded() {
-    Slot().reset();
+SettingsManager& SettingsManager::Of(engine::World& world) {
+    if (SettingsManager* settings = world.services().Get<SettingsManager>()) return *settings;
+    return world.services().Set(std::shared_ptr<SettingsManager>(new SettingsManager(world)));
 }
 
 SettingsManager::SettingsManager(engine::World& world) {

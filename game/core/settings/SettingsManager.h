@@ -1,7 +1,6 @@
 #pragma once
-// The process-wide settings: GameSettings is read once, on the first call of Instance(), from
-// the content of the world that asked first, and stays for the rest of the process.
-#include <memory>
+// A world's settings: its GameSettings is read once, on the world's first call of Of(), from that
+// world's content, and stays for the world's life. Each world has its own.
 #include <string>
 
 #include "game/core/settings/GameSettings.h"
@@ -17,15 +16,15 @@ class SettingsManager {
 public:
     static constexpr const char* kResourcePath = "Settings/GameSettings";
 
-    // Creates the manager, and so loads the asset through world's assets, on first use; later
-    // calls return it whatever world they pass.
-    static SettingsManager& Instance(engine::World& world);
+    // The world's settings: the first call for a world makes its manager, and so loads the asset
+    // through that world's assets; later calls for that world return the same manager.
+    static SettingsManager& Of(engine::World& world);
 
     // Empty (all defaults, no records) when the load failed.
     const game::GameSettings& GameSettings() const { return m_Settings; }
     bool IsLoaded() const { return m_Error.empty(); }
     // Why the load failed, naming the file and the field; empty when it succeeded. A failure is
-    // also reported to the world that loaded it as its content error, which ends the program.
+    // also reported to the world as its content error, which ends the program.
     const std::string& LoadError() const { return m_Error; }
 
     // Reads and checks a settings resource; on failure out is left as default-constructed and
@@ -35,9 +34,6 @@ public:
     // The same checks on text already read; fileName is for messages.
     static bool Parse(const std::string& text, const std::string& fileName, game::GameSettings& out,
                       std::string& error);
-
-    // Forgets the loaded asset so the next Instance() loads again, from the world it is given.
-    static void ForgetLoaded();
 
 private:
     explicit SettingsManager(engine::World& world);

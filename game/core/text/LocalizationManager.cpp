@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <memory>
 
 #include "engine/core/Log.h"
 #include "engine/world/World.h"
@@ -13,11 +14,6 @@ namespace game {
 const std::string LocalizationManager::kEmpty;
 
 namespace {
-std::unique_ptr<LocalizationManager>& Slot() {
-    static std::unique_ptr<LocalizationManager> instance;
-    return instance;
-}
-
 // A whole piece that is a decimal int, with an optional sign.
 bool ParseId(std::string_view piece, int& out) {
     if (!piece.empty() && piece.front() == '+') {
@@ -31,17 +27,12 @@ bool ParseId(std::string_view piece, int& out) {
 }
 } // namespace
 
-LocalizationManager& LocalizationManager::Instance() {
-    std::unique_ptr<LocalizationManager>& slot = Slot();
-    if (!slot) slot.reset(new LocalizationManager());
-    return *slot;
+LocalizationManager& LocalizationManager::Of(engine::World& world) {
+    if (LocalizationManager* texts = world.services().Get<LocalizationManager>()) return *texts;
+    return world.services().Set(std::shared_ptr<LocalizationManager>(new LocalizationManager(world)));
 }
 
-void LocalizationManager::ForgetLoaded() {
-    Slot().reset();
-}
-
-LocalizationManager::LocalizationManager() {
+LocalizationManager::LocalizationManager(engine::World& world) : m_World(world) {
     m_Database.reserve(128);
 }
 
@@ -60,16 +51,16 @@ const char* LocalizationManager::LanguageCode(std::string_view systemLanguage) {
     return "cn";
 }
 
-void LocalizationManager::LoadSystemLanguage(engine::World& world) {
-    Load(world, LanguageCode(world.platform().systemLanguage()));
+void LocalizationManager::LoadSystemLanguage() {
+    Load(LanguageCode(m_World.platform().systemLanguage()));
 }
 
-void LocalizationManager::ReloadLanguage(engine::World& world) {
+void LocalizationManager::ReloadLanguage() {
     m_CurrentLanguage.clear();
-    LoadSystemLanguage(world);
+    LoadSystemLanguage();
 }
 
-void LocalizationManager::Load(engine::World& world, const std::string& language) {
+void LocalizationManager::Load(const std::string& language) {
     if (!m_CurrentLanguage.empty() && language == m_CurrentLanguage) return;
     const std::string path = "Texts/" + language;
     std::string text, error;
@@ -77,19 +68,20 @@ void LocalizationManager::Load(engine::World& world, const std::string& language
     m_CurrentAsset.clear();
     m_CurrentLanguage = language;
     ++m_Version;
-    if (!world.assets().LoadText(path, text, error)) {
-        engine::log::Warning(world, "texts for language '" + language + "': " + error);
+    if (!m_World.assets().LoadText(path, text, error)) {
+        engine::log::Warning(m_World, "texts for language '" + language + "': " + error);
         return;
     }
     m_CurrentAsset = std::move(text);
     int firstBad = 0, duplicates = 0;
     const int skipped = Parse(m_CurrentAsset, m_Database, &firstBad, &duplicates);
     if (skipped > 0)
-        engine::log::Warning(world, "texts '" + path + "': skipped " + std::to_string(skipped) +
-                                        " malformed line(s), the first at line " + std::to_string(firstBad));
+        engine::log::Warning(m_World, "texts '" + path + "': skipped " + std::to_string(skipped) +
+                                          " malformed line(s), the first at line " +
+                                          std::to_string(firstBad));
     if (duplicates > 0)
-        engine::log::Warning(world, "texts '" + path + "': " + std::to_string(duplicates) +
-                                        " repeated id(s); the first text of each is kept");
+        engine::log::Warning(m_World, "texts '" + path + "': " + std::to_string(duplicates) +
+                                          " repeated id(s); the first text of each is kept");
 }
 
 int LocalizationManager::Parse(std::string_view text, std::unordered_map<int, std::string>& out,

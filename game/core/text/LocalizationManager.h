@@ -1,11 +1,12 @@
 #pragma once
-// The texts of one language, by integer text id, read from the resource "Texts/<code>".
+// The texts of one language, by integer text id, read from the resource "Texts/<code>" of a
+// world's content. Each world has its own, made on first use and kept for the world's life, so
+// two worlds in one process may show different languages.
 //
 // Resource format: lines split at carriage returns and line feeds (empty lines ignored); each
 // line is a decimal id (optionally signed), one space, and the text to the end of the line.
 // A line whose part before the first space is not an id, or that has no space, is skipped.
 // A backslash followed by "n" inside a text stands for a line break (see LocalizedText).
-#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,18 +19,19 @@ namespace game {
 
 class LocalizationManager {
 public:
-    static LocalizationManager& Instance();
+    // The world's texts, made with nothing loaded the first time they are asked for.
+    static LocalizationManager& Of(engine::World& world);
 
     // The resource code for a two-letter system language code: "de" -> "de", "zh" or "en" -> "cn".
     static const char* LanguageCode(std::string_view systemLanguage);
 
     // Loads the language of the world's platform, from the world's content.
-    void LoadSystemLanguage(engine::World& world);
-    // Loads that language's resource through world's assets unless it is the one loaded. A
-    // missing resource logs one warning and leaves no texts.
-    void Load(engine::World& world, const std::string& language);
+    void LoadSystemLanguage();
+    // Loads that language's resource through the world's assets unless it is the one loaded. A
+    // missing resource logs one warning to the world and leaves no texts.
+    void Load(const std::string& language);
     // Forgets the loaded language and loads the system language again.
-    void ReloadLanguage(engine::World& world);
+    void ReloadLanguage();
 
     // The empty string for an unknown id, and before anything is loaded.
     const std::string& GetText(int key) const {
@@ -49,14 +51,12 @@ public:
     static int Parse(std::string_view text, std::unordered_map<int, std::string>& out,
                      int* firstBadLine = nullptr, int* duplicates = nullptr);
 
-    // Drops the manager so the next Instance() starts with no texts.
-    static void ForgetLoaded();
-
 private:
-    LocalizationManager();
+    explicit LocalizationManager(engine::World& world);
 
     static const std::string kEmpty;
 
+    engine::World& m_World;     // whose content the texts come from; it owns this manager
     std::string m_CurrentAsset; // the text resource last loaded
     std::unordered_map<int, std::string> m_Database;
     std::string m_CurrentLanguage;

@@ -23,12 +23,12 @@ void LocalizedText::Awake() {
 
 void LocalizedText::OnUpdate() {
     // The language can load after this text was shown (the start scene loads it when it starts).
-    if (m_TextID != 0 && m_SeenVersion != LocalizationManager::Instance().version()) SetTextDirty();
+    if (m_TextID != 0 && m_SeenVersion != LocalizationManager::Of(world()).version()) SetTextDirty();
 }
 
 const std::string& LocalizedText::GetDisplayText() {
     if (m_HasDisplayText) return m_DisplayText;
-    const LocalizationManager& texts = LocalizationManager::Instance();
+    const LocalizationManager& texts = LocalizationManager::Of(world());
     m_SeenVersion = texts.version();
     const std::string& source = m_TextID != 0 ? texts.GetText(m_TextID) : m_FixedText;
     m_DisplayText.clear();

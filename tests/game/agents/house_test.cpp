@@ -6,7 +6,6 @@
 #include "engine/scene/SceneManager.h"
 #include "game/agents/Enemy.h"
 #include "game/agents/EnemyStateMachine.h"
-#include "game/core/settings/SettingsManager.h"
 #include "game/player/Player.h"
 #include "game/round/GameplayDirector.h"
 #include "game/round/SpawnManager.h"
@@ -14,7 +13,6 @@
 using namespace game;
 
 TEST(House, TheEnemyIsSpawnedAndPatrols) {
-    SettingsManager::ForgetLoaded();
     engine::World world({.contentDir = HORROR_CONTENT_DIR, .seed = 3});
     std::string error;
     ASSERT_TRUE(world.scenes().LoadNow("House", &error)) << error;
@@ -35,5 +33,4 @@ TEST(House, TheEnemyIsSpawnedAndPatrols) {
     }
     EXPECT_TRUE(patrolled) << "idles 10 to 60 s first; now "
                            << engine::EnumName(enemy->StateMachine()->CurrentStateType());
-    SettingsManager::ForgetLoaded();
 }

@@ -97,7 +97,6 @@ struct Scene {
     engine::touch::Joystick* stick = nullptr;
 
     explicit Scene(const char* type, bool lookIsJoystick = false) {
-        SettingsManager::ForgetLoaded();
         std::ifstream in(std::string(HORROR_FIXTURES_DIR) + "/touch/rig.json");
         std::stringstream s;
         s << in.rdbuf();
@@ -119,7 +118,6 @@ struct Scene {
         stick = world.FindObjectOfType<engine::touch::Joystick>();
         this->controller->Initialize();
     }
-    ~Scene() { SettingsManager::ForgetLoaded(); }
     void Script(const std::string& text) {
         std::string error;
         ASSERT_TRUE(engine::input::LoadScriptText(world, text, "test.json", error)) << error;
@@ -164,7 +162,7 @@ TEST(InputController, GamepadAssistantDrivesTheLookSensitivityEveryFrame) {
     Scene scene("Gamepad");
     InputController& ic = *scene.controller;
     const SensitivityAssistantSettings& settings =
-        SettingsManager::Instance(scene.world).GameSettings().Player.GamepadSettings.HorizontalLookAssistant;
+        SettingsManager::Of(scene.world).GameSettings().Player.GamepadSettings.HorizontalLookAssistant;
     ASSERT_EQ(ic.horizontalAssistant()->settings().SpeedBoostAt, settings.SpeedBoostAt);
     ic.SetLookSensitivity(Vec2(10, 12));
     ic.SetSensitivityBoost(Vec2(5, 5));

@@ -14,7 +14,6 @@
 #include "engine/scene/SceneManager.h"
 #include "game/agents/Enemy.h"
 #include "game/agents/AIStateMachine.h"
-#include "game/core/settings/SettingsManager.h"
 #include "game/core/settings/UserSettings.h"
 #include "game/round/GameplayDirector.h"
 #include "game/round/SpawnManager.h"
@@ -34,7 +33,6 @@ struct House {
     GameplayDirector* director = nullptr;
 
     explicit House(EGameMode mode = EGameMode::NotSet, bool extraLocks = false) {
-        SettingsManager::ForgetLoaded();
         if (mode != EGameMode::NotSet) UserSettings::SetGameMode(world, mode);
         UserSettings::SetExtraLocks(world, extraLocks);
         std::string error;
@@ -44,7 +42,6 @@ struct House {
             world.Frame(0.02f);
         EXPECT_TRUE(world.contentError().empty()) << world.contentError();
     }
-    ~House() { SettingsManager::ForgetLoaded(); }
 
     template <class T>
     std::vector<T*> All(bool inactive = false) {

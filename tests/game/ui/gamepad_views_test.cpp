@@ -9,7 +9,6 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/Extensions.h"
-#include "game/core/settings/SettingsManager.h"
 #include "game/core/settings/UserSettings.h"
 #include "game/ui/GamepadViews.h"
 #include "game/ui/Frontend.h"
@@ -38,7 +37,6 @@ struct ConsoleWorld {
         return go->AddComponent<T>();
     }
     ConsoleWorld() {
-        SettingsManager::ForgetLoaded();
         engine::GameObject* root = world.CreateObject("Frontend");
         frontend = root->AddComponent<Frontend>();
         screen = Child(root, "Screen")->AddComponent<GamepadStartScreen>();
@@ -56,7 +54,6 @@ struct ConsoleWorld {
         frontend->Initialize(nullptr);
         frontend->Show<GamepadMainMenuView>();
     }
-    ~ConsoleWorld() { SettingsManager::ForgetLoaded(); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
             world.Frame(kFrame);

@@ -121,11 +121,11 @@ TEST(InGameScreen, TheKnockedDownMessageShowsTheSecondsForFiveSeconds) {
                     .Settings([](json& s) { s["Messages"] = json::array(); }) // no timed messages
                     .Scene(WithInGameScreen()));
     Hud h{r};
-    LocalizationManager::Instance().Load(*r.world, "de");
+    LocalizationManager::Of(*r.world).Load("de");
     r.UntilRunning();
     h.Send(MessageID::Enemy::KnockedDown, nullptr, 30);
     auto* message = h.Get<HUDMessageControl>("Message");
-    std::string expected = LocalizationManager::Instance().GetText(3);
+    std::string expected = LocalizationManager::Of(*r.world).GetText(3);
     expected.replace(expected.find("{0}"), 3, "30");
     EXPECT_EQ(message->ShownText(), expected);
     EXPECT_TRUE(h.Shown("Message"));
@@ -135,7 +135,6 @@ TEST(InGameScreen, TheKnockedDownMessageShowsTheSecondsForFiveSeconds) {
     EXPECT_TRUE(message->IsFadingOut());
     r.Step(0.5f);
     EXPECT_FALSE(h.Shown("Message"));
-    LocalizationManager::ForgetLoaded();
 }
 
 TEST(InGameScreen, ThePauseButtonPausesAndTheMenuStoresTheLookAndMusicOnResume) {
@@ -156,8 +155,7 @@ TEST(InGameScreen, ThePauseButtonPausesAndTheMenuStoresTheLookAndMusicOnResume) 
     h.Click("PauseView", "ButtonResume");
     EXPECT_FALSE(pause->IsOpened());
     EXPECT_EQ(r.world->time().timeScale, 1.f);
-    const engine::Vec2 max =
-        SettingsManager::Instance(*r.world).GameSettings().Player.TouchpadLookSensitivity.Max;
+    const engine::Vec2 max = SettingsManager::Of(*r.world).GameSettings().Player.TouchpadLookSensitivity.Max;
     const engine::Vec2 stored = UserSettings::GetLookSensitivity(*r.world);
     EXPECT_FLOAT_EQ(stored.x, 0.01f * max.x) << "never down to 0";
     EXPECT_FLOAT_EQ(stored.y, 0.5f * max.y);

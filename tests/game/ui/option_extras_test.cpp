@@ -174,7 +174,7 @@ TEST(Captions, AClipWithACaptionShowsItForItsLengthOnlyWithSubtitlesOn) {
     CaptionRound c;
     ASSERT_TRUE(c.r.loaded) << c.r.loadError;
     ASSERT_FALSE(c.captions->Entries().empty());
-    LocalizationManager::Instance().Load(*c.r.world, "cn");
+    LocalizationManager::Of(*c.r.world).Load("cn");
     const auto bang = c.Clip("Audio/scare_bang");
     c.r.UntilRunning();
     c.source->PlayOneShot(bang);
@@ -192,7 +192,7 @@ TEST(Captions, AClipWithACaptionShowsItForItsLengthOnlyWithSubtitlesOn) {
     const int id = c.captions->ShownTextID();
     ASSERT_NE(id, 0);
     EXPECT_TRUE(c.Text()->gameObject().activeSelf());
-    EXPECT_EQ(c.Text()->text, LocalizationManager::Instance().GetText(id));
+    EXPECT_EQ(c.Text()->text, LocalizationManager::Of(*c.r.world).GetText(id));
     EXPECT_FALSE(c.Text()->text.empty());
     c.r.Step(bang->length - 0.1f);
     EXPECT_EQ(c.captions->ShownTextID(), id);
@@ -207,7 +207,6 @@ TEST(Captions, AClipWithACaptionShowsItForItsLengthOnlyWithSubtitlesOn) {
     EXPECT_EQ(c.captions->ShownTextID(), 0);
     c.r.Step(0.3f);
     EXPECT_NE(c.captions->ShownTextID(), 0);
-    LocalizationManager::ForgetLoaded();
 }
 
 TEST(Captions, EveryCaptionedClipOfTheGameHasItsTextInEveryLanguage) {
@@ -215,13 +214,12 @@ TEST(Captions, EveryCaptionedClipOfTheGameHasItsTextInEveryLanguage) {
     ASSERT_TRUE(c.r.loaded) << c.r.loadError;
     for (const char* code : {"cn", "cs", "de", "es", "fr", "it", "ko", "pt", "ru"}) {
         SCOPED_TRACE(code);
-        LocalizationManager::Instance().Load(*c.r.world, code);
+        LocalizationManager::Of(*c.r.world).Load(code);
         for (const Captions::Entry& e : c.captions->Entries()) {
             EXPECT_TRUE(e.Clip) << e.Clip.path;
-            EXPECT_FALSE(LocalizationManager::Instance().GetText(e.TextID).empty()) << e.TextID;
+            EXPECT_FALSE(LocalizationManager::Of(*c.r.world).GetText(e.TextID).empty()) << e.TextID;
         }
     }
-    LocalizationManager::ForgetLoaded();
 }
 
 TEST(Captions, ABadCaptionsFileIsReportedByName) {

@@ -50,11 +50,6 @@ struct Views {
     std::string label() const { return r.Get<engine::ui::Text>("Label")->text; }
 };
 
-// Tests that load a language leave none loaded behind them.
-struct TextsGuard {
-    ~TextsGuard() { LocalizationManager::ForgetLoaded(); }
-};
-
 void Die(TestLevel& r) {
     r.player()->TakeDamage(r.player()->Health());
     r.Step(3.1f);
@@ -63,12 +58,11 @@ void Die(TestLevel& r) {
 TEST(RoundViews, TheBannerShowsEachAttemptAndFadesOutAfterThreeSeconds) {
     TestLevel r(WithInterface());
     ASSERT_TRUE(r.loaded) << r.loadError;
-    TextsGuard texts;
-    LocalizationManager::Instance().Load(*r.world, "de");
+    LocalizationManager::Of(*r.world).Load("de");
     Views v{r};
     r.Frames(3);
     ASSERT_TRUE(v.banner()->IsOpened());
-    const std::string format = LocalizationManager::Instance().GetText(2);
+    const std::string format = LocalizationManager::Of(*r.world).GetText(2);
     ASSERT_NE(format.find("{0}"), std::string::npos);
     EXPECT_NE(v.label().find('1'), std::string::npos) << v.label();
     r.Step(3.2f);
@@ -114,8 +108,7 @@ TEST(RoundViews, TheCardFadesOutBeforeANewTextAndContinuesFromWhereItWas) {
     TestLevel r(WithInterface());
     Views v{r};
     r.Frames(3);
-    TextsGuard texts;
-    LocalizationManager::Instance().Load(*r.world, "de");
+    LocalizationManager::Of(*r.world).Load("de");
     TutorialView* card = v.card();
     v.frontend()->Show<TutorialView>();
     EXPECT_FALSE(v.banner()->IsOpened()) << "the card replaces the banner";
@@ -127,15 +120,15 @@ TEST(RoundViews, TheCardFadesOutBeforeANewTextAndContinuesFromWhereItWas) {
     r.Step(0.2f); // the first raise comes at once, then one per frame
     EXPECT_NEAR(card->CardAlpha(), 0.44f, 1e-4f);
     auto* text = r.Get<engine::ui::Text>("TextDescription");
-    EXPECT_EQ(text->text, LocalizationManager::Instance().GetText(301));
+    EXPECT_EQ(text->text, LocalizationManager::Of(*r.world).GetText(301));
     EXPECT_TRUE(r.Get<engine::ui::Image>("ImageButton")->gameObject().activeSelf());
 
     card->SetData(&second); // mid fade-in: falls from there, then the new text
     r.Step(0.1f);
     EXPECT_NEAR(card->CardAlpha(), 0.2f, 1e-4f);
-    EXPECT_EQ(text->text, LocalizationManager::Instance().GetText(301));
+    EXPECT_EQ(text->text, LocalizationManager::Of(*r.world).GetText(301));
     r.Step(0.2f);
-    EXPECT_EQ(text->text, LocalizationManager::Instance().GetText(302));
+    EXPECT_EQ(text->text, LocalizationManager::Of(*r.world).GetText(302));
     EXPECT_FALSE(r.Get<engine::ui::Image>("ImageButton")->gameObject().activeSelf()) << "no icon, no image";
     r.Step(1.f);
     EXPECT_FLOAT_EQ(card->CardAlpha(), 1.f);

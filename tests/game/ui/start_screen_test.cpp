@@ -55,7 +55,7 @@ struct StartWorld {
             Child(optionsObject, name)->AddComponent<engine::ui::Slider>();
         frontend->Initialize(nullptr);
     }
-    const RateUsSettings& RateUs() { return SettingsManager::Instance(world).GameSettings().RateUs; }
+    const RateUsSettings& RateUs() { return SettingsManager::Of(world).GameSettings().RateUs; }
 };
 
 TEST(StartScreen, TheRateUsPromptComesWhenTheAttemptsReachTheLimit) {
@@ -117,7 +117,7 @@ TEST(StartScreen, TheModeOpensTheOptionsWithItsDefaultAndReopeningKeepsTheChoice
     StartWorld w;
     UserSettings::SetDifficulty(w.world, EDifficulty::Hard); // an earlier visit's choice goes
     w.Build();
-    const auto& difficulties = SettingsManager::Instance(w.world).GameSettings().Difficulties;
+    const auto& difficulties = SettingsManager::Of(w.world).GameSettings().Difficulties;
     ASSERT_GE(difficulties.size(), 4u);
     w.screen->StartNormalMode();
     EXPECT_EQ(w.frontend->Opened(), (std::vector<View*>{w.options}));

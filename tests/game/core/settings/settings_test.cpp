@@ -22,20 +22,12 @@ GameSettings LoadFixture(engine::World& world, const char* name) {
 
 } // namespace
 
-TEST(Settings, ContentAssetIsCompleteAndLoadedOnce) {
-    SettingsManager::ForgetLoaded();
-    const GameSettings* first = nullptr;
-    {
-        engine::World world({.contentDir = HORROR_CONTENT_DIR});
-        SettingsManager& manager = SettingsManager::Instance(world);
-        ASSERT_TRUE(manager.IsLoaded()) << manager.LoadError();
-        first = &manager.GameSettings();
-    }
-    // Survives the world it was loaded from, and is not read again from a later world's content.
-    engine::World later({.contentDir = kFixtures});
-    ASSERT_EQ(&SettingsManager::Instance(later).GameSettings(), first);
-    EXPECT_TRUE(SettingsManager::Instance(later).IsLoaded());
-    const GameSettings& s = *first;
+TEST(Settings, ContentAssetIsCompleteAndLoadedOncePerWorld) {
+    engine::World world({.contentDir = HORROR_CONTENT_DIR});
+    SettingsManager& manager = SettingsManager::Of(world);
+    ASSERT_TRUE(manager.IsLoaded()) << manager.LoadError();
+    EXPECT_EQ(&SettingsManager::Of(world), &manager) << "read once for the world";
+    const GameSettings& s = manager.GameSettings();
 
     EXPECT_GT(s.Attempts, 0);
     for (EDifficulty d : {EDifficulty::Practice, EDifficulty::Easy, EDifficulty::Normal, EDifficulty::Hard}) {
@@ -76,7 +68,20 @@ TEST(Settings, ContentAssetIsCompleteAndLoadedOnce) {
         ASSERT_NE(step, nullptr) << engine::EnumName(t);
         EXPECT_NE(step->DescriptionID, 0);
     }
-    SettingsManager::ForgetLoaded();
+}
+
+TEST(Settings, EachWorldReadsItsOwnContentAndHearsOnlyOfItsOwnFailure) {
+    engine::World good({.contentDir = HORROR_CONTENT_DIR});
+    engine::World bad({.contentDir = kFixtures}); // holds no Settings/GameSettings.json
+    const SettingsManager& goodSettings = SettingsManager::Of(good);
+    const SettingsManager& badSettings = SettingsManager::Of(bad);
+    EXPECT_NE(&goodSettings, &badSettings);
+    EXPECT_TRUE(goodSettings.IsLoaded()) << goodSettings.LoadError();
+    EXPECT_FALSE(goodSettings.GameSettings().Difficulties.empty());
+    EXPECT_FALSE(badSettings.IsLoaded());
+    EXPECT_TRUE(badSettings.GameSettings().Difficulties.empty());
+    EXPECT_TRUE(good.contentError().empty()) << good.contentError();
+    EXPECT_EQ(bad.contentError(), badSettings.LoadError());
 }
 
 TEST(Settings, RecordsAreFoundByTypeAndTheFirstWins) {
@@ -174,14 +179,12 @@ TEST(Settings, BadFilesFailNamingTheFileAndTheField) {
 }
 
 TEST(Settings, AMissingAssetLeavesEmptySettingsAndIsAContentError) {
-    SettingsManager::ForgetLoaded();
     engine::World world({.contentDir = kFixtures}); // holds no Settings/GameSettings.json
-    const SettingsManager& manager = SettingsManager::Instance(world);
-    SettingsManager::Instance(world);
+    const SettingsManager& manager = SettingsManager::Of(world);
+    SettingsManager::Of(world);
     EXPECT_FALSE(manager.IsLoaded());
     EXPECT_NE(manager.LoadError().find("GameSettings.json"), std::string::npos) << manager.LoadError();
     EXPECT_TRUE(manager.GameSettings().Difficulties.empty());
     EXPECT_EQ(manager.GameSettings().GetDifficultySettings(EDifficulty::Easy), nullptr);
     EXPECT_EQ(world.contentError(), manager.LoadError());
-    SettingsManager::ForgetLoaded();
 }

@@ -38,15 +38,12 @@ struct WarningCapture {
     ~WarningCapture() { engine::log::SetSink(nullptr, nullptr); }
 };
 
-// A manager with nothing loaded, reading from the given content folder.
+// A world of its own on the given content folder, whose texts start with nothing loaded.
 class LocalizationTest : public ::testing::Test {
 protected:
     explicit LocalizationTest(const char* contentDir = HORROR_FIXTURES_DIR "/texts")
-        : world({.contentDir = contentDir}) {
-        LocalizationManager::ForgetLoaded();
-    }
-    ~LocalizationTest() override { LocalizationManager::ForgetLoaded(); }
-    LocalizationManager& texts() { return LocalizationManager::Instance(); }
+        : world({.contentDir = contentDir}) {}
+    LocalizationManager& texts() { return LocalizationManager::Of(world); }
 
     engine::World world;
 };
@@ -62,7 +59,7 @@ std::unordered_map<int, std::string> Parse(std::string_view text, int* skipped =
 
 TEST_F(LocalizationTest, LinesMapIdsToTheRestOfTheLine) {
     WarningCapture log;
-    texts().Load(world, "mixed");
+    texts().Load("mixed");
     EXPECT_EQ(texts().currentLanguage(), "mixed");
 
     const struct {
@@ -119,11 +116,11 @@ TEST(LocalizationParse, IdsAndLineBreaks) {
 }
 
 TEST_F(LocalizationTest, LineEndingsDoNotMatter) {
-    texts().Load(world, "lf");
+    texts().Load("lf");
     const std::string lf[] = {texts().GetText(1), texts().GetText(2), texts().GetText(3)};
     EXPECT_EQ(lf[2], "three");
     for (const char* file : {"crlf", "cr"}) {
-        texts().Load(world, file);
+        texts().Load(file);
         EXPECT_EQ(texts().textCount(), 3u) << file;
         for (int id = 1; id <= 3; ++id)
             EXPECT_EQ(texts().GetText(id), lf[id - 1]) << file;
@@ -136,28 +133,46 @@ TEST_F(LocalizationTest, ALanguageIsReadOnceUntilAnotherIsLoaded) {
     std::filesystem::create_directories(dir / "Resources/Texts");
     const auto write = [&](const char* text) { std::ofstream(dir / "Resources/Texts/xx.txt") << text; };
     engine::World temp({.contentDir = dir});
+    LocalizationManager& tempTexts = LocalizationManager::Of(temp);
 
     write("1 first\n");
-    texts().Load(temp, "xx");
-    const int version = texts().version();
+    tempTexts.Load("xx");
+    const int version = tempTexts.version();
     write("1 second\n");
-    texts().Load(temp, "xx");
-    EXPECT_EQ(texts().GetText(1), "first");
-    EXPECT_EQ(texts().version(), version);
+    tempTexts.Load("xx");
+    EXPECT_EQ(tempTexts.GetText(1), "first");
+    EXPECT_EQ(tempTexts.version(), version);
 
-    texts().Load(temp, "yy"); // missing: leaves no texts
-    EXPECT_EQ(texts().GetText(1), "");
-    texts().Load(temp, "xx");
-    EXPECT_EQ(texts().GetText(1), "second");
+    tempTexts.Load("yy"); // missing: leaves no texts
+    EXPECT_EQ(tempTexts.GetText(1), "");
+    tempTexts.Load("xx");
+    EXPECT_EQ(tempTexts.GetText(1), "second");
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(LocalizationTest, EachWorldHasTextsOfItsOwnFromItsOwnContent) {
+    engine::World other({.contentDir = HORROR_CONTENT_DIR});
+    texts().Load("lf");
+    LocalizationManager& otherTexts = LocalizationManager::Of(other);
+    EXPECT_NE(&otherTexts, &texts());
+    EXPECT_EQ(&LocalizationManager::Of(other), &otherTexts) << "made once per world";
+    EXPECT_EQ(otherTexts.currentLanguage(), "") << "nothing loaded in a world that loaded nothing";
+    EXPECT_EQ(otherTexts.GetText(1), "");
+
+    otherTexts.Load("de");
+    EXPECT_EQ(otherTexts.GetText(801), "Spielen");
+    EXPECT_NE(otherTexts.GetText(3), "three") << "the fixture texts of the first world are not read here";
+    EXPECT_EQ(texts().currentLanguage(), "lf");
+    EXPECT_EQ(texts().GetText(3), "three");
+    EXPECT_EQ(texts().GetText(801), "");
 }
 
 TEST_F(LocalizationTest, AMissingResourceWarnsOnceAndLeavesNoTexts) {
     EXPECT_EQ(texts().GetText(1), ""); // nothing loaded yet
-    texts().Load(world, "lf");
+    texts().Load("lf");
     WarningCapture log;
-    texts().Load(world, "zz");
-    texts().Load(world, "zz");
+    texts().Load("zz");
+    texts().Load("zz");
     EXPECT_EQ(texts().textCount(), 0u);
     EXPECT_EQ(texts().GetText(1), "");
     ASSERT_EQ(log.warnings.size(), 1u);
@@ -182,10 +197,10 @@ protected:
 
 TEST_F(ContentTextsTest, TheSystemLanguageIsLoadedFromThePlatform) {
     world.platform().SetLanguage("ru");
-    texts().LoadSystemLanguage(world);
+    texts().LoadSystemLanguage();
     EXPECT_EQ(texts().currentLanguage(), "ru");
     world.platform().SetLanguage("en");
-    texts().ReloadLanguage(world);
+    texts().ReloadLanguage();
     EXPECT_EQ(texts().currentLanguage(), "cn");
     EXPECT_EQ(texts().GetText(801), "Play");
 }
@@ -194,7 +209,7 @@ TEST_F(ContentTextsTest, EveryLanguageHasCleanTranslationsOfTheSameIds) {
     std::unordered_map<int, std::string> english;
     {
         WarningCapture log;
-        texts().Load(world, "cn");
+        texts().Load("cn");
         EXPECT_TRUE(log.warnings.empty());
         std::string text, error;
         ASSERT_TRUE(world.assets().LoadText("Texts/cn", text, error)) << error;
@@ -230,9 +245,8 @@ TEST_F(ContentTextsTest, EveryLanguageHasCleanTranslationsOfTheSameIds) {
 }
 
 TEST_F(ContentTextsTest, EveryTextIdOfTheSettingsExistsInEveryLanguage) {
-    SettingsManager::ForgetLoaded();
-    const GameSettings& s = SettingsManager::Instance(world).GameSettings();
-    ASSERT_TRUE(SettingsManager::Instance(world).IsLoaded()) << SettingsManager::Instance(world).LoadError();
+    const GameSettings& s = SettingsManager::Of(world).GameSettings();
+    ASSERT_TRUE(SettingsManager::Of(world).IsLoaded()) << SettingsManager::Of(world).LoadError();
     std::set<int> ids = {s.Texts.StartTextID, s.Texts.RespawnTextID, s.Texts.EnemyKnockedDownTextID};
     for (const DifficultySettings& d : s.Difficulties)
         ids.insert({d.LabelID, d.DescriptionID});
@@ -243,13 +257,12 @@ TEST_F(ContentTextsTest, EveryTextIdOfTheSettingsExistsInEveryLanguage) {
             ids.insert(d.DescriptionID);
 
     for (const char* lang : kLanguages) {
-        texts().Load(world, lang);
+        texts().Load(lang);
         for (int id : ids)
             EXPECT_FALSE(texts().GetText(id).empty()) << lang << " lacks id " << id;
         EXPECT_NE(texts().GetText(s.Texts.RespawnTextID).find("{0}"), std::string::npos) << lang;
         EXPECT_NE(texts().GetText(s.Texts.EnemyKnockedDownTextID).find("{0}"), std::string::npos) << lang;
     }
-    SettingsManager::ForgetLoaded();
 }
 
 namespace {
@@ -269,7 +282,7 @@ engine::GameObject* PlaceText(engine::World& world, int textID, const char* fixe
 } // namespace
 
 TEST_F(ContentTextsTest, LocalizedTextShowsAFixedTextOrTheTextOfItsId) {
-    texts().Load(world, "de");
+    texts().Load("de");
     engine::GameObject* fixed = PlaceText(world, 0, "Fixed");
     engine::GameObject* byId = PlaceText(world, 825, "ignored");
     ASSERT_TRUE(fixed && byId);
@@ -287,7 +300,7 @@ TEST_F(ContentTextsTest, LocalizedTextShowsAFixedTextOrTheTextOfItsId) {
     idText->SetText("Now fixed\\ntoo");
     EXPECT_EQ(idText->textID(), 0);
     EXPECT_EQ(idText->text(), "Now fixed\n\rtoo");
-    texts().Load(world, "fr");
+    texts().Load("fr");
     world.Frame(0.02f);
     EXPECT_EQ(byId->GetComponent<engine::ui::Text>()->text, "Now fixed\n\rtoo");
 }
@@ -299,10 +312,10 @@ TEST_F(ContentTextsTest, LocalizedTextFollowsTheLanguageOnceItLoads) {
     const engine::ui::Text& widget = *label->GetComponent<engine::ui::Text>();
     EXPECT_EQ(widget.text, "");
 
-    texts().Load(world, "it");
+    texts().Load("it");
     world.Frame(0.02f);
     EXPECT_EQ(widget.text, "Gioca");
-    texts().Load(world, "ko");
+    texts().Load("ko");
     world.Frame(0.02f);
     EXPECT_EQ(widget.text, "플레이");
 
