@@ -316,46 +316,17 @@ void GamepadDifficultyView::Reflect(engine::Fields& f) {
 
 // --- the console start screen ---
 
-void GamepadStartScreen::Initialize(Frontend* frontend) {
-    m_Frontend = frontend;
-    m_Audio = GetComponent<engine::audio::AudioSource>();
-    m_BlackGUI = GetComponentInChildren<UIFade>(true);
-    m_FadeOutMusic = false;
-    m_FadeInMusic = true;
-    if (engine::audio::AudioSource* a = m_Audio.Get()) a->Play();
-    UserSettings::ResetDifficulties(world());
-    m_IsInitialized = true;
-}
-
-void GamepadStartScreen::OnUpdate() {
-    if (!m_IsInitialized) return;
-    m_FadeOutMusic = !m_FadeInMusic;
-    engine::audio::AudioSource* a = m_Audio.Get();
-    if (!a) return;
-    const float dt = DeltaTime();
-    if (m_FadeOutMusic && a->volume > 0) a->volume = std::clamp(a->volume - dt, 0.f, 1.f);
-    if (m_FadeInMusic && a->volume < 1) a->volume = std::clamp(a->volume + dt, 0.f, 1.f);
-}
-
 void GamepadStartScreen::StartGame() {
     if (m_IsStarting) return;
     m_IsStarting = true;
-    m_FadeInMusic = false;
-    if (UIFade* fade = m_BlackGUI.Get()) {
-        fade->TextOut = false;
-        fade->TextIn = true;
-    }
-    if (!m_LoadingPrefab) {
-        engine::log::Error(world(), gameObject().GetPath() + ": NintendoStartScreen has no loading screen");
-        return;
-    }
+    if (!BeginHandOver("NintendoStartScreen")) return;
     GamepadLoadingScreen::LoadScene(world(), m_LevelToPlay, *m_LoadingPrefab.Get(),
                                      world().scenes().activeScene()->name());
     SetActive(false);
 }
 
 void GamepadStartScreen::ExitGame() {
-    if (m_Audio && m_ClickSound) m_Audio->PlayOneShot(m_ClickSound);
+    PlayClickSound();
     world().platform().Quit();
 }
 
@@ -365,9 +336,7 @@ void GamepadStartScreen::PlaySelectSound() {
 }
 
 void GamepadStartScreen::Reflect(engine::Fields& f) {
-    BaseBehaviour::Reflect(f);
-    f.Field("m_LoadingPrefab", m_LoadingPrefab);
-    f.Field("m_ClickSound", m_ClickSound);
+    StartScreenBase::Reflect(f);
     f.Field("m_SelectSound", m_SelectSound);
     f.Field("m_LevelToPlay", m_LevelToPlay);
 }

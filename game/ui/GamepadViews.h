@@ -21,8 +21,7 @@
 #include "game/core/settings/GameSettings.h"
 #include "game/core/IScene.h"
 #include "game/flow/LoadingScreen.h"
-#include "game/ui/IScreenController.h"
-#include "game/ui/StartScreen.h"
+#include "game/ui/StartScreenBase.h"
 #include "game/ui/View.h"
 
 namespace game {
@@ -140,27 +139,19 @@ private:
 };
 
 // The gamepad start scene's screen controller.
-class GamepadStartScreen final : public BaseBehaviour, public IScreenController {
+class GamepadStartScreen final : public StartScreenBase {
 public:
-    void Initialize(Frontend* frontend) override;
-    void Deinitialize() override {}
     void StartGame();
     void ExitGame();
     void PlaySelectSound();
     bool IsStarting() const { return m_IsStarting; }
 
-    void OnUpdate() override;
     void Reflect(engine::Fields& f) override;
     void State(engine::Fields& f) override;
 
 private:
-    engine::AssetRef<engine::Prefab> m_LoadingPrefab;
-    engine::AssetRef<engine::audio::AudioClip> m_ClickSound, m_SelectSound;
-    std::string m_LevelToPlay = "House";
-    bool m_FadeOutMusic = false, m_FadeInMusic = false, m_IsInitialized = false, m_IsStarting = false;
-    engine::Ref<engine::audio::AudioSource> m_Audio;
-    Frontend* m_Frontend = nullptr;
-    engine::Ref<UIFade> m_BlackGUI;
+    engine::AssetRef<engine::audio::AudioClip> m_SelectSound;
+    bool m_IsStarting = false;
 };
 
 // Loads the game scene behind a progress display and starts the round only on "Submit".

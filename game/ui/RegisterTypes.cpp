@@ -14,6 +14,7 @@
 #include "game/ui/PauseViews.h"
 #include "game/ui/RoundViews.h"
 #include "game/ui/StartScreen.h"
+#include "game/ui/UIFade.h"
 #include "game/ui/View.h"
 
 namespace game {
