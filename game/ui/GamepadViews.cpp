@@ -1,14 +1,11 @@
 #include "game/ui/GamepadViews.h"
 
 #include <algorithm>
-#include <cctype>
 
-#include "engine/core/Log.h"
 #include "engine/world/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UiSystem.h"
-#include "game/core/Extensions.h"
 #include "game/core/settings/SettingsManager.h"
 #include "game/core/settings/UserSettings.h"
 #include "game/core/text/LocalizationManager.h"
@@ -349,32 +346,16 @@ void GamepadStartScreen::State(engine::Fields& f) {
 
 // --- the console loading screen ---
 
-namespace {
-struct TheConsoleLoadingScreen {
-    engine::Ref<GamepadLoadingScreen> screen;
-};
-} // namespace
-
 GamepadLoadingScreen* GamepadLoadingScreen::instance(const engine::World& world) {
-    const TheConsoleLoadingScreen* held = world.services().Get<TheConsoleLoadingScreen>();
-    return held ? held->screen.Get() : nullptr;
+    return Kept<GamepadLoadingScreen>(world);
 }
 
 void GamepadLoadingScreen::LoadScene(engine::World& world, const std::string& sceneName,
                                       const engine::Prefab& templatePrefab,
                                       const std::string& startSceneName) {
-    if (!instance(world)) {
-        engine::GameObject* copy = world.Instantiate(templatePrefab);
-        GamepadLoadingScreen* screen = copy ? copy->GetComponent<GamepadLoadingScreen>() : nullptr;
-        if (!screen) {
-            world.ReportContentError("loading screen prefab " + templatePrefab.path +
-                                     " has no NintendoLoadingScreen");
-            if (copy) world.DestroyNow(copy);
-            return;
-        }
-        world.DontDestroyOnLoad(*copy);
-        world.services().Set(std::make_shared<TheConsoleLoadingScreen>(TheConsoleLoadingScreen{screen}));
-    }
+    if (!instance(world))
+        Keep<GamepadLoadingScreen>(world, world.Instantiate(templatePrefab), "prefab " + templatePrefab.path,
+                                   "NintendoLoadingScreen");
     if (GamepadLoadingScreen* screen = instance(world)) screen->Begin(sceneName, startSceneName);
 }
 
@@ -383,7 +364,7 @@ void GamepadLoadingScreen::Begin(const std::string& sceneName, const std::string
     m_IsWaitingForStart = false;
     m_IsSceneInitialized = false;
     m_Submit = world().input().FindButton("Submit");
-    SetStatus(0);
+    ShowProgress(m_Status.Get(), 0);
     for (engine::ui::Graphic* g : {static_cast<engine::ui::Graphic*>(m_ImageProgress.Get()),
                                    static_cast<engine::ui::Graphic*>(m_Status.Get())})
         if (g) g->CrossFadeAlpha(1.f, 0.f, true);
@@ -395,28 +376,17 @@ void GamepadLoadingScreen::Begin(const std::string& sceneName, const std::string
     StartSceneName = startSceneName;
 }
 
-void GamepadLoadingScreen::SetStatus(float progress) {
-    // Formatted only when the progress moves.
-    if (progress == m_ShownProgress) return;
-    m_ShownProgress = progress;
-    if (engine::ui::Text* t = m_Status.Get()) t->text = StringExtensions::FormatWith("{0:P0}", {progress});
-}
-
 void GamepadLoadingScreen::FindAndInitializeScene() {
     for (engine::Scene* scene : world().scenes().loadedScenes()) {
         if (scene->name() != m_SceneName) continue;
-        for (engine::GameObject* root : scene->rootObjects()) {
-            std::string lower = root->GetName();
-            std::transform(lower.begin(), lower.end(), lower.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            if (lower != "scene") continue;
-            if (IScene* iscene = root->GetComponent<IScene>()) {
-                iscene->Initialize();
-                m_LoadedScene = iscene;
-            }
-            m_IsSceneInitialized = true;
-            return;
+        engine::GameObject* root = SceneRootOf(*scene);
+        if (!root) continue;
+        if (IScene* iscene = root->GetComponent<IScene>()) {
+            iscene->Initialize();
+            m_LoadedScene = iscene;
         }
+        m_IsSceneInitialized = true;
+        return;
     }
 }
 
@@ -431,7 +401,7 @@ void GamepadLoadingScreen::OnUpdate() {
     }
     if (!m_LoadingProcess) return;
     const float progress = m_LoadingProcess->progress();
-    SetStatus(progress);
+    ShowProgress(m_Status.Get(), progress);
     if (m_LoadingProcess->isDone()) {
         if (!m_IsSceneInitialized) FindAndInitializeScene();
         if (!m_LoadedScene || !m_LoadedScene->IsReady()) return;

@@ -172,7 +172,6 @@ public:
 private:
     void Begin(const std::string& sceneName, const std::string& startSceneName);
     void FindAndInitializeScene();
-    void SetStatus(float progress);
 
     engine::Ref<engine::ui::Text> m_Status;
     engine::Ref<engine::ui::Image> m_ImageProgress;
@@ -181,7 +180,6 @@ private:
     bool m_IsSceneInitialized = false;
     IScene* m_LoadedScene = nullptr;
     bool m_IsWaitingForStart = false;
-    float m_ShownProgress = -1;
     engine::input::ButtonId m_Submit;
 };
 
