@@ -11,6 +11,7 @@
 #include "game/core/Extensions.h"
 #include "game/core/settings/SettingsManager.h"
 #include "game/core/settings/UserSettings.h"
+#include "game/ui/GamepadStartScreen.h"
 #include "game/ui/GamepadViews.h"
 #include "game/ui/Frontend.h"
 
