@@ -20,6 +20,7 @@
 #include "game/round/GameplayDirector.h"
 #include "game/round/TrapsManager.h"
 #include "game/flow/SceneLoadingScreen.h"
+#include "game/ui/GamepadLoadingScreen.h"
 #include "game/ui/GamepadViews.h"
 #include "game/ui/Frontend.h"
 #include "game/ui/GameOptionsView.h"

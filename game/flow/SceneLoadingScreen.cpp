@@ -1,7 +1,5 @@
 #include "game/flow/SceneLoadingScreen.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -9,7 +7,6 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/Prefab.h"
 #include "engine/scene/Scene.h"
-#include "game/core/Extensions.h"
 
 namespace game {
 
@@ -39,29 +36,12 @@ std::array<engine::ui::Graphic*, 4> SceneLoadingScreen::Graphics() const {
     return {background.Get(), topPanel.Get(), downPanel.Get(), status.Get()};
 }
 
-namespace {
-// The world's loading screen, kept as a handle: it reads null once the object is gone.
-struct TheLoadingScreen {
-    engine::Ref<SceneLoadingScreen> screen;
-};
-} // namespace
-
 SceneLoadingScreen* SceneLoadingScreen::instance(const engine::World& world) {
-    const TheLoadingScreen* held = world.services().Get<TheLoadingScreen>();
-    return held ? held->screen.Get() : nullptr;
+    return Kept<SceneLoadingScreen>(world);
 }
 
 void SceneLoadingScreen::Adopt(engine::World& world, engine::GameObject* copy, const std::string& source) {
-    if (!copy) return;
-    SceneLoadingScreen* screen = copy->GetComponent<SceneLoadingScreen>();
-    if (!screen) {
-        // Bad content; and gone at once, so that what the copy holds never starts.
-        world.ReportContentError("loading screen " + source + " has no VRN_LoadingScreen");
-        world.DestroyNow(copy);
-        return;
-    }
-    world.DontDestroyOnLoad(*copy);
-    world.services().Set(std::make_shared<TheLoadingScreen>(TheLoadingScreen{screen}));
+    if (copy) Keep<SceneLoadingScreen>(world, copy, source, "VRN_LoadingScreen");
 }
 
 void SceneLoadingScreen::LoadScene(const std::string& sceneName, const engine::GameObject& templateObject,
@@ -99,13 +79,8 @@ void SceneLoadingScreen::ChangeAlpha(float delta) {
 void SceneLoadingScreen::FindAndInitializeScene() {
     for (engine::Scene* scene : world().scenes().loadedScenes()) {
         if (scene->name() != sceneName) continue;
-        for (engine::GameObject* root : scene->rootObjects()) {
-            std::string lower = root->GetName();
-            std::transform(lower.begin(), lower.end(), lower.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            if (lower != "scene") continue;
-            IScene* iscene = root->GetComponent<IScene>();
-            if (!iscene) break;
+        engine::GameObject* root = SceneRootOf(*scene);
+        if (IScene* iscene = root ? root->GetComponent<IScene>() : nullptr) {
             iscene->Initialize();
             isSceneInitialized = true;
             loadedScene = iscene;
@@ -124,11 +99,7 @@ void SceneLoadingScreen::FindAndInitializeScene() {
 void SceneLoadingScreen::OnUpdate() {
     if (!loadingProcess) return;
     const float progress = loadingProcess->progress();
-    // Progress moves a few times per load; the text is formatted only then, not every frame.
-    if (status && progress != m_ShownProgress) {
-        status->text = StringExtensions::FormatWith("{0:P0}", {progress});
-        m_ShownProgress = progress;
-    }
+    ShowProgress(status.Get(), progress);
     const float step = animationSpeed * DeltaTime();
     if (!loadingProcess->isDone()) {
         ChangeAlpha(step);

@@ -55,7 +55,6 @@ private:
     std::array<engine::ui::Graphic*, 4> Graphics() const;
 
     bool m_WarnedNoRoot = false;
-    float m_ShownProgress = -1; // the progress the status text shows
 };
 
 } // namespace game

@@ -1,19 +1,17 @@
 #include "game/ui/GamepadViews.h"
 
 #include <algorithm>
-#include <cctype>
 
-#include "engine/core/Log.h"
 #include "engine/world/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UiSystem.h"
-#include "game/core/Extensions.h"
 #include "game/core/settings/SettingsManager.h"
 #include "game/core/settings/UserSettings.h"
 #include "game/core/text/LocalizationManager.h"
 #include "game/ui/Frontend.h"
 #include "game/ui/GameOptionsView.h"
+#include "game/ui/GamepadStartScreen.h"
 #include "game/ui/UiElements.h"
 
 namespace game {
@@ -312,187 +310,6 @@ void GamepadDifficultyView::OnBack() {
 void GamepadDifficultyView::Reflect(engine::Fields& f) {
     GamepadBaseView::Reflect(f);
     f.Field("m_ToggleSound", m_ToggleSound);
-}
-
-// --- the console start screen ---
-
-void GamepadStartScreen::Initialize(Frontend* frontend) {
-    m_Frontend = frontend;
-    m_Audio = GetComponent<engine::audio::AudioSource>();
-    m_BlackGUI = GetComponentInChildren<UIFade>(true);
-    m_FadeOutMusic = false;
-    m_FadeInMusic = true;
-    if (engine::audio::AudioSource* a = m_Audio.Get()) a->Play();
-    UserSettings::ResetDifficulties(world());
-    m_IsInitialized = true;
-}
-
-void GamepadStartScreen::OnUpdate() {
-    if (!m_IsInitialized) return;
-    m_FadeOutMusic = !m_FadeInMusic;
-    engine::audio::AudioSource* a = m_Audio.Get();
-    if (!a) return;
-    const float dt = DeltaTime();
-    if (m_FadeOutMusic && a->volume > 0) a->volume = std::clamp(a->volume - dt, 0.f, 1.f);
-    if (m_FadeInMusic && a->volume < 1) a->volume = std::clamp(a->volume + dt, 0.f, 1.f);
-}
-
-void GamepadStartScreen::StartGame() {
-    if (m_IsStarting) return;
-    m_IsStarting = true;
-    m_FadeInMusic = false;
-    if (UIFade* fade = m_BlackGUI.Get()) {
-        fade->TextOut = false;
-        fade->TextIn = true;
-    }
-    if (!m_LoadingPrefab) {
-        engine::log::Error(world(), gameObject().GetPath() + ": NintendoStartScreen has no loading screen");
-        return;
-    }
-    GamepadLoadingScreen::LoadScene(world(), m_LevelToPlay, *m_LoadingPrefab.Get(),
-                                     world().scenes().activeScene()->name());
-    SetActive(false);
-}
-
-void GamepadStartScreen::ExitGame() {
-    if (m_Audio && m_ClickSound) m_Audio->PlayOneShot(m_ClickSound);
-    world().platform().Quit();
-}
-
-void GamepadStartScreen::PlaySelectSound() {
-    engine::audio::AudioSource* a = m_Frontend ? m_Frontend->Audio() : nullptr;
-    if (a && m_SelectSound) a->PlayOneShot(m_SelectSound);
-}
-
-void GamepadStartScreen::Reflect(engine::Fields& f) {
-    BaseBehaviour::Reflect(f);
-    f.Field("m_LoadingPrefab", m_LoadingPrefab);
-    f.Field("m_ClickSound", m_ClickSound);
-    f.Field("m_SelectSound", m_SelectSound);
-    f.Field("m_LevelToPlay", m_LevelToPlay);
-}
-
-void GamepadStartScreen::State(engine::Fields& f) {
-    BaseBehaviour::State(f);
-    f.Field("m_IsStarting", m_IsStarting);
-    f.Field("m_FadeInMusic", m_FadeInMusic);
-}
-
-// --- the console loading screen ---
-
-namespace {
-struct TheConsoleLoadingScreen {
-    engine::Ref<GamepadLoadingScreen> screen;
-};
-} // namespace
-
-GamepadLoadingScreen* GamepadLoadingScreen::instance(const engine::World& world) {
-    const TheConsoleLoadingScreen* held = world.services().Get<TheConsoleLoadingScreen>();
-    return held ? held->screen.Get() : nullptr;
-}
-
-void GamepadLoadingScreen::LoadScene(engine::World& world, const std::string& sceneName,
-                                      const engine::Prefab& templatePrefab,
-                                      const std::string& startSceneName) {
-    if (!instance(world)) {
-        engine::GameObject* copy = world.Instantiate(templatePrefab);
-        GamepadLoadingScreen* screen = copy ? copy->GetComponent<GamepadLoadingScreen>() : nullptr;
-        if (!screen) {
-            world.ReportContentError("loading screen prefab " + templatePrefab.path +
-                                     " has no NintendoLoadingScreen");
-            if (copy) world.DestroyNow(copy);
-            return;
-        }
-        world.DontDestroyOnLoad(*copy);
-        world.services().Set(std::make_shared<TheConsoleLoadingScreen>(TheConsoleLoadingScreen{screen}));
-    }
-    if (GamepadLoadingScreen* screen = instance(world)) screen->Begin(sceneName, startSceneName);
-}
-
-void GamepadLoadingScreen::Begin(const std::string& sceneName, const std::string& startSceneName) {
-    m_LoadedScene = nullptr;
-    m_IsWaitingForStart = false;
-    m_IsSceneInitialized = false;
-    m_Submit = world().input().FindButton("Submit");
-    SetStatus(0);
-    for (engine::ui::Graphic* g : {static_cast<engine::ui::Graphic*>(m_ImageProgress.Get()),
-                                   static_cast<engine::ui::Graphic*>(m_Status.Get())})
-        if (g) g->CrossFadeAlpha(1.f, 0.f, true);
-    if (engine::GameObject* b = StartBtn.Get()) b->SetActive(false);
-    gameObject().SetActive(true);
-    m_LoadingProcess = world().scenes().LoadSceneAsync(sceneName);
-    if (m_LoadingProcess) m_LoadingProcess->allowSceneActivation = false;
-    m_SceneName = sceneName;
-    StartSceneName = startSceneName;
-}
-
-void GamepadLoadingScreen::SetStatus(float progress) {
-    // Formatted only when the progress moves.
-    if (progress == m_ShownProgress) return;
-    m_ShownProgress = progress;
-    if (engine::ui::Text* t = m_Status.Get()) t->text = StringExtensions::FormatWith("{0:P0}", {progress});
-}
-
-void GamepadLoadingScreen::FindAndInitializeScene() {
-    for (engine::Scene* scene : world().scenes().loadedScenes()) {
-        if (scene->name() != m_SceneName) continue;
-        for (engine::GameObject* root : scene->rootObjects()) {
-            std::string lower = root->GetName();
-            std::transform(lower.begin(), lower.end(), lower.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            if (lower != "scene") continue;
-            if (IScene* iscene = root->GetComponent<IScene>()) {
-                iscene->Initialize();
-                m_LoadedScene = iscene;
-            }
-            m_IsSceneInitialized = true;
-            return;
-        }
-    }
-}
-
-void GamepadLoadingScreen::OnUpdate() {
-    if (m_IsWaitingForStart) {
-        if (world().input().GetButtonDown(m_Submit)) {
-            gameObject().SetActive(false);
-            m_IsWaitingForStart = false;
-            if (m_LoadedScene) m_LoadedScene->Start();
-        }
-        return;
-    }
-    if (!m_LoadingProcess) return;
-    const float progress = m_LoadingProcess->progress();
-    SetStatus(progress);
-    if (m_LoadingProcess->isDone()) {
-        if (!m_IsSceneInitialized) FindAndInitializeScene();
-        if (!m_LoadedScene || !m_LoadedScene->IsReady()) return;
-        m_IsWaitingForStart = true;
-        for (engine::ui::Graphic* g : {static_cast<engine::ui::Graphic*>(m_ImageProgress.Get()),
-                                       static_cast<engine::ui::Graphic*>(m_Status.Get())})
-            if (g) g->CrossFadeAlpha(0.f, 1.f, true);
-    } else {
-        if (progress < 0.9f) return;
-        m_LoadingProcess->allowSceneActivation = true;
-    }
-    if (progress == 1.f)
-        if (engine::GameObject* b = StartBtn.Get()) b->SetActive(true);
-}
-
-void GamepadLoadingScreen::BtnApp() {
-    if (engine::GameObject* b = StartBtn.Get()) b->SetActive(true);
-}
-
-void GamepadLoadingScreen::Reflect(engine::Fields& f) {
-    LoadingScreen::Reflect(f);
-    f.Field("StartBtn", StartBtn);
-    f.Field("m_Status", m_Status);
-    f.Field("m_ImageProgress", m_ImageProgress);
-}
-
-void GamepadLoadingScreen::State(engine::Fields& f) {
-    LoadingScreen::State(f);
-    f.Field("m_IsWaitingForStart", m_IsWaitingForStart);
-    f.Field("m_IsSceneInitialized", m_IsSceneInitialized);
 }
 
 } // namespace game

@@ -2,27 +2,19 @@
 // The gamepad-only menus: every control can hold the focus, the views always keep one focused,
 // "Cancel" goes one view back, and input waits a moment after a view opens so that the press
 // that opened it does not also act in it.
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
 #include "engine/data/Asset.h"
-#include "engine/data/Prefab.h"
 #include "engine/input/Input.h"
 #include "engine/routine/Routine.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Toggle.h"
 #include "game/core/Enums.h"
 #include "game/core/settings/GameSettings.h"
-#include "game/core/IScene.h"
-#include "game/flow/LoadingScreen.h"
-#include "game/ui/IScreenController.h"
-#include "game/ui/StartScreen.h"
 #include "game/ui/View.h"
 
 namespace game {
@@ -137,61 +129,6 @@ private:
     engine::Ref<engine::ui::Toggle> m_ToggleExtraLocks;
     engine::Ref<engine::ui::Toggle> m_Toggles[4]; // Easy, Normal, Hard, Practice
     engine::input::ButtonId m_Hide;
-};
-
-// The gamepad start scene's screen controller.
-class GamepadStartScreen final : public BaseBehaviour, public IScreenController {
-public:
-    void Initialize(Frontend* frontend) override;
-    void Deinitialize() override {}
-    void StartGame();
-    void ExitGame();
-    void PlaySelectSound();
-    bool IsStarting() const { return m_IsStarting; }
-
-    void OnUpdate() override;
-    void Reflect(engine::Fields& f) override;
-    void State(engine::Fields& f) override;
-
-private:
-    engine::AssetRef<engine::Prefab> m_LoadingPrefab;
-    engine::AssetRef<engine::audio::AudioClip> m_ClickSound, m_SelectSound;
-    std::string m_LevelToPlay = "House";
-    bool m_FadeOutMusic = false, m_FadeInMusic = false, m_IsInitialized = false, m_IsStarting = false;
-    engine::Ref<engine::audio::AudioSource> m_Audio;
-    Frontend* m_Frontend = nullptr;
-    engine::Ref<UIFade> m_BlackGUI;
-};
-
-// Loads the game scene behind a progress display and starts the round only on "Submit".
-class GamepadLoadingScreen final : public LoadingScreen {
-public:
-    static GamepadLoadingScreen* instance(const engine::World& world);
-    static void LoadScene(engine::World& world, const std::string& sceneName,
-                          const engine::Prefab& templatePrefab, const std::string& startSceneName);
-    void BtnApp();
-    bool IsWaitingForStart() const { return m_IsWaitingForStart; }
-
-    engine::Ref<engine::GameObject> StartBtn;
-
-    void OnUpdate() override;
-    void Reflect(engine::Fields& f) override;
-    void State(engine::Fields& f) override;
-
-private:
-    void Begin(const std::string& sceneName, const std::string& startSceneName);
-    void FindAndInitializeScene();
-    void SetStatus(float progress);
-
-    engine::Ref<engine::ui::Text> m_Status;
-    engine::Ref<engine::ui::Image> m_ImageProgress;
-    std::shared_ptr<engine::SceneLoad> m_LoadingProcess;
-    std::string m_SceneName;
-    bool m_IsSceneInitialized = false;
-    IScene* m_LoadedScene = nullptr;
-    bool m_IsWaitingForStart = false;
-    float m_ShownProgress = -1;
-    engine::input::ButtonId m_Submit;
 };
 
 } // namespace game

@@ -2,6 +2,8 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/ui/DataCall.h"
 #include "game/ui/Captions.h"
+#include "game/ui/GamepadLoadingScreen.h"
+#include "game/ui/GamepadStartScreen.h"
 #include "game/ui/GamepadViews.h"
 #include "game/ui/FadingView.h"
 #include "game/ui/Frontend.h"
@@ -14,6 +16,7 @@
 #include "game/ui/PauseViews.h"
 #include "game/ui/RoundViews.h"
 #include "game/ui/StartScreen.h"
+#include "game/ui/UIFade.h"
 #include "game/ui/View.h"
 
 namespace game {

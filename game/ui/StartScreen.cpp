@@ -1,7 +1,5 @@
 #include "game/ui/StartScreen.h"
 
-#include <algorithm>
-
 #include "engine/platform/Platform.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -19,56 +17,9 @@ namespace {
 constexpr const char* kStorePage = "market://details?id=com.studio.horror";
 } // namespace
 
-void UIFade::Awake() {
-    m_Group = GetComponent<engine::ui::CanvasGroup>();
-}
-
-float UIFade::Alpha() const {
-    const engine::ui::CanvasGroup* g = m_Group.Get();
-    return g ? g->alpha : 0.f;
-}
-
-void UIFade::OnUpdate() {
-    engine::ui::CanvasGroup* g = m_Group.Get();
-    if (!g) return;
-    // Real time: the overlay also runs over a paused game.
-    const float step = kSpeed * world().time().unscaledDeltaTime;
-    if (TextIn) g->alpha = std::min(1.f, g->alpha + step);
-    if (TextOut) g->alpha = std::max(0.f, g->alpha - step);
-}
-
-void UIFade::Reflect(engine::Fields& f) {
-    BaseBehaviour::Reflect(f);
-    f.Field("TextIn", TextIn);
-    f.Field("TextOut", TextOut);
-}
-
-void UIFade::State(engine::Fields& f) {
-    BaseBehaviour::State(f);
-    float alpha = Alpha();
-    f.Field("Alpha", alpha);
-}
-
 void StartScreen::Initialize(Frontend* frontend) {
-    m_Frontend = frontend;
-    m_Audio = GetComponent<engine::audio::AudioSource>();
-    m_BlackGUI = GetComponentInChildren<UIFade>(true);
-    m_FadeOutMusic = false;
-    m_FadeInMusic = true;
-    UserSettings::ResetDifficulties(world());
-    if (engine::audio::AudioSource* a = m_Audio.Get()) a->Play();
-    m_IsInitialized = true;
+    StartScreenBase::Initialize(frontend);
     CheckRateUsDialogStatus();
-}
-
-void StartScreen::OnUpdate() {
-    if (!m_IsInitialized) return;
-    m_FadeOutMusic = !m_FadeInMusic;
-    engine::audio::AudioSource* a = m_Audio.Get();
-    if (!a) return;
-    const float dt = DeltaTime();
-    if (m_FadeOutMusic && a->volume > 0) a->volume = std::clamp(a->volume - dt, 0.f, 1.f);
-    if (m_FadeInMusic && a->volume < 1) a->volume = std::clamp(a->volume + dt, 0.f, 1.f);
 }
 
 void StartScreen::CheckRateUsDialogStatus() {
@@ -86,10 +37,6 @@ void StartScreen::CheckRateUsDialogStatus() {
     case State::Completed:
         break;
     }
-}
-
-void StartScreen::PlayClickSound() {
-    if (engine::audio::AudioSource* a = m_Audio.Get(); a && m_ClickSound) a->PlayOneShot(m_ClickSound);
 }
 
 void StartScreen::StartNormalMode() {
@@ -119,22 +66,12 @@ void StartScreen::StartGame() {
 }
 
 void StartScreen::StartGame(const std::string& levelToPlay) {
-    m_FadeInMusic = false;
-    if (UIFade* fade = m_BlackGUI.Get()) {
-        fade->TextOut = false;
-        fade->TextIn = true;
-    }
-    if (!m_LoadingPrefab) {
-        engine::log::Error(world(), gameObject().GetPath() + ": StartScreen has no loading screen");
-        return;
-    }
+    if (!BeginHandOver("StartScreen")) return;
     SceneLoadingScreen::LoadScene(world(), levelToPlay, *m_LoadingPrefab.Get(), gameObject().scene()->name());
 }
 
 void StartScreen::Reflect(engine::Fields& f) {
-    BaseBehaviour::Reflect(f);
-    f.Field("m_LoadingPrefab", m_LoadingPrefab);
-    f.Field("m_ClickSound", m_ClickSound);
+    StartScreenBase::Reflect(f);
     f.Field("m_LevelToPlay", m_LevelToPlay);
 }
 

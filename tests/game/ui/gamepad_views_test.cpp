@@ -10,6 +10,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/core/Extensions.h"
 #include "game/core/settings/UserSettings.h"
+#include "game/ui/GamepadStartScreen.h"
 #include "game/ui/GamepadViews.h"
 #include "game/ui/Frontend.h"
 
