@@ -8,6 +8,8 @@
 #include "engine/anim/StateBehaviour.h"
 #include "engine/data/ComponentRegistry.h"
 #include "game/RegisterTypes.h"
+#include "game/console/DeveloperCommands.h"
+#include "game/round/RoundSetup.h"
 
 using namespace game;
 
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
                                 engine::anim::StateBehaviourRegistry::Program());
     game::RegisterGameTypes(engine::ComponentRegistry::Program(),
                             engine::anim::StateBehaviourRegistry::Program());
+    // Every round set up in a world gets the developer console's commands.
+    game::SetRoundSetupHook(game::RegisterDeveloperCommands);
     Options options;
     std::string error;
     switch (ParseOptions(argc, argv, options, error)) {

@@ -7,6 +7,8 @@
 #include "engine/anim/StateBehaviour.h"
 #include "engine/data/ComponentRegistry.h"
 #include "game/RegisterTypes.h"
+#include "game/console/DeveloperCommands.h"
+#include "game/round/RoundSetup.h"
 #include "support/AllocCounter.h"
 
 using namespace game;
@@ -34,6 +36,8 @@ int main(int argc, char** argv) {
                                 engine::anim::StateBehaviourRegistry::Program());
     game::RegisterGameTypes(engine::ComponentRegistry::Program(),
                             engine::anim::StateBehaviourRegistry::Program());
+    // Every round set up in a world gets the developer console's commands.
+    game::SetRoundSetupHook(game::RegisterDeveloperCommands);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

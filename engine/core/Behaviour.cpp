@@ -2,7 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/world/World.h"
+#include "engine/core/ObjectHost.h"
+#include "engine/routine/RoutineScheduler.h"
 
 namespace engine {
 
@@ -24,7 +25,7 @@ void Behaviour::Enter() {
     if (m_Live) return;
     m_Live = true;
     OnEnable();
-    if (!m_Started && !m_StartQueued && m_Live) world().QueueStart(this);
+    if (!m_Started && !m_StartQueued && m_Live) gameObject().m_Host->QueueStart(this);
 }
 
 void Behaviour::Leave() {
@@ -55,35 +56,35 @@ void Behaviour::OnDestroying() {
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
     if (!gameObject().activeInHierarchy()) {
-        log::Warning(world(), "routine not started: " + gameObject().GetPath() + " is inactive");
+        log::Warning(gameObject().m_Host->trace(), "routine not started: " + gameObject().GetPath() + " is inactive");
         return {};
     }
-    return world().routines().Start(std::move(routine), GetId());
+    return gameObject().m_Host->hostRoutines().Start(std::move(routine), GetId());
 }
 
 void Behaviour::StopRoutine(RoutineHandle& handle) {
-    world().routines().Stop(handle);
+    gameObject().m_Host->hostRoutines().Stop(handle);
     handle = {};
 }
 
 void Behaviour::StopAllRoutines() {
-    world().routines().StopAll(GetId());
+    gameObject().m_Host->hostRoutines().StopAll(GetId());
 }
 
 bool Behaviour::IsRoutineRunning(RoutineHandle handle) const {
-    return world().routines().IsRunning(handle);
+    return gameObject().m_Host->hostRoutines().IsRunning(handle);
 }
 
 void Behaviour::FixedUpdate() {
-    world().m_FixedUpdates.Remove(this);
+    gameObject().m_Host->m_FixedUpdates.Remove(this);
 }
 
 void Behaviour::Update() {
-    world().m_Updates.Remove(this);
+    gameObject().m_Host->m_Updates.Remove(this);
 }
 
 void Behaviour::LateUpdate() {
-    world().m_LateUpdates.Remove(this);
+    gameObject().m_Host->m_LateUpdates.Remove(this);
 }
 
 void Behaviour::Reflect(Fields& f) {

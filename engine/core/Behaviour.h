@@ -55,6 +55,7 @@ protected:
 
 private:
     friend class World;
+    friend class ObjectHost;
     // The per-frame callbacks, overridden in any section. Private so that only the world calls
     // them: the base version running then means the type has none, and it leaves that walk.
     virtual void FixedUpdate();

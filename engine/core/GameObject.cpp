@@ -1,13 +1,14 @@
 #include "engine/core/GameObject.h"
 
 #include "engine/core/Behaviour.h"
-#include "engine/world/World.h"
+#include "engine/core/ObjectHost.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
 
-GameObject::GameObject(World& world, std::string name) : Object(true), m_World(&world) {
+GameObject::GameObject(World& world, ObjectHost& host, std::string name)
+    : Object(true), m_World(&world), m_Host(&host) {
     SetName(std::move(name));
     auto t = std::make_unique<Transform>();
     t->m_GameObject = this;
@@ -27,7 +28,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
     raw->m_GameObject = this;
     if (!raw->m_Type) ComponentRegistry::Program().Tag(*raw);
     m_Components.push_back(std::move(component));
-    if (Behaviour* b = Behaviour::Of(raw)) m_World->RegisterBehaviour(b);
+    if (Behaviour* b = Behaviour::Of(raw)) m_Host->RegisterBehaviour(b);
     raw->OnAttached();
     if (m_ActiveInHierarchy) raw->OnActivated();
     return raw;

@@ -11,10 +11,12 @@ namespace engine {
 
 class Scene;
 class World;
+class ObjectHost;
 
 class GameObject final : public Object {
 public:
-    GameObject(World& world, std::string name);
+    // host: the same world, as the part of it the objects reach themselves.
+    GameObject(World& world, ObjectHost& host, std::string name);
     ~GameObject() override;
 
     World& world() const { return *m_World; }
@@ -89,12 +91,14 @@ public:
 
 private:
     friend class World;
+    friend class Behaviour;
     friend class Transform;
     friend class Scene;
     void PropagateActive(bool active);
     void SetScene(Scene* scene);
 
     World* m_World;
+    ObjectHost* m_Host;
     Scene* m_Scene = nullptr;
     Transform* m_Transform = nullptr;
     std::vector<std::unique_ptr<Component>> m_Components;

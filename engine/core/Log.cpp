@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "engine/world/World.h"
 #include "engine/trace/Trace.h"
 
 namespace engine::log {
@@ -32,15 +31,6 @@ void Error(Trace* trace, std::string_view text) {
     Emit(trace, "error", text);
 }
 
-void Info(const World& world, std::string_view text) {
-    Emit(world.trace(), "info", text);
-}
-void Warning(const World& world, std::string_view text) {
-    Emit(world.trace(), "warning", text);
-}
-void Error(const World& world, std::string_view text) {
-    Emit(world.trace(), "error", text);
-}
 
 void SetSink(Sink sink, void* user) {
     s_Sink = sink;

@@ -10,6 +10,7 @@ class World;
 
 namespace engine::log {
 
+// Into the world's trace; defined with the world, which the ground floor does not include.
 void Info(const World& world, std::string_view text);
 void Warning(const World& world, std::string_view text);
 void Error(const World& world, std::string_view text);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
-#include "engine/world/World.h"
+#include "engine/core/ObjectHost.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 
@@ -123,7 +123,7 @@ Mat4 Transform::localToWorld() const {
 void Transform::MarkMoved() {
     if (m_Dirty) return; // descendants were marked with it, and a watched one is on the list
     m_Dirty = true;
-    if (m_WatchKey >= 0 && m_MovedIndex < 0) gameObject().world().AddMoved(*this);
+    if (m_WatchKey >= 0 && m_MovedIndex < 0) gameObject().m_Host->AddMoved(*this);
     for (Transform* c : m_Children.items())
         c->MarkMoved();
 }
@@ -131,16 +131,16 @@ void Transform::MarkMoved() {
 void Transform::Watch(int key) {
     m_WatchKey = key;
     // A pose not read since it last changed is news to the watcher too.
-    if (m_Dirty && m_MovedIndex < 0) gameObject().world().AddMoved(*this);
+    if (m_Dirty && m_MovedIndex < 0) gameObject().m_Host->AddMoved(*this);
 }
 
 void Transform::Unwatch() {
     m_WatchKey = -1;
-    if (m_MovedIndex >= 0) gameObject().world().DropMoved(*this);
+    if (m_MovedIndex >= 0) gameObject().m_Host->DropMoved(*this);
 }
 
 Transform::~Transform() {
-    if (m_MovedIndex >= 0) gameObject().world().DropMoved(*this);
+    if (m_MovedIndex >= 0) gameObject().m_Host->DropMoved(*this);
 }
 
 Mat4 Transform::worldToLocal() const {

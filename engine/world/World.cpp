@@ -24,7 +24,7 @@
 namespace engine {
 
 World::World(const WorldDef& def)
-    : m_ContentDir(def.contentDir), m_Headless(def.headless), m_Trace(def.trace), m_Random(def.seed),
+    : ObjectHost(def.trace, m_Routines), m_ContentDir(def.contentDir), m_Headless(def.headless), m_Random(def.seed),
       m_Routines(m_Time), m_Layers(def.trace) {
     m_Objects.reserve(1024);
     m_FreeObjectSlots.reserve(1024);
@@ -146,18 +146,6 @@ void World::Frame(float realDeltaTime) {
     m_Prefs->EndFrame(m_Time.realTime);
 }
 
-void World::RegisterBehaviour(Behaviour* b) {
-    m_FixedUpdates.Add(b);
-    m_Updates.Add(b);
-    m_LateUpdates.Add(b);
-}
-
-void World::QueueStart(Behaviour* b) {
-    b->m_StartQueued = true;
-    b->m_StartPlace = m_PendingStart.size();
-    m_PendingStart.push_back(b);
-}
-
 void World::ForgetBehaviour(Behaviour* b) {
     // Remove ignores a walk the behaviour already left.
     m_FixedUpdates.Remove(b);
@@ -260,16 +248,6 @@ GameObject* World::Own(std::unique_ptr<GameObject> owned) {
     return go;
 }
 
-void World::AddMoved(Transform& t) {
-    t.m_MovedIndex = static_cast<int>(m_MovedTransforms.size());
-    m_MovedTransforms.push_back(&t);
-}
-
-void World::DropMoved(Transform& t) {
-    m_MovedTransforms[static_cast<size_t>(t.m_MovedIndex)] = nullptr;
-    t.m_MovedIndex = -1;
-}
-
 void World::ClearMovedTransforms() {
     for (Transform* t : m_MovedTransforms)
         if (t) {
@@ -280,7 +258,7 @@ void World::ClearMovedTransforms() {
 }
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {
-    GameObject* go = Own(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject* go = Own(std::make_unique<GameObject>(*this, *this, std::move(name)));
     if (parent) {
         go->transform().SetParent(parent, false);
     } else if (Scene* s = m_Scenes->activeScene()) {
@@ -292,7 +270,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 }
 
 GameObject* World::CreateStaged(std::string name) {
-    return Own(std::make_unique<GameObject>(*this, std::move(name)));
+    return Own(std::make_unique<GameObject>(*this, *this, std::move(name)));
 }
 
 void World::Place(GameObject& root, Scene* scene, Transform* parent) {
@@ -350,5 +328,18 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
 GameObject* World::Instantiate(const Prefab& prefab, Transform* parent) {
     return SceneBuilder::Instantiate(*this, prefab, parent);
 }
+
+// The log's world overloads: the ground floor declares them but cannot see the world.
+namespace log {
+void Info(const World& world, std::string_view text) {
+    Info(world.trace(), text);
+}
+void Warning(const World& world, std::string_view text) {
+    Warning(world.trace(), text);
+}
+void Error(const World& world, std::string_view text) {
+    Error(world.trace(), text);
+}
+} // namespace log
 
 } // namespace engine

@@ -8,6 +8,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ObjectHost.h"
 #include "engine/core/WalkedList.h"
 #include "engine/world/WorldServices.h"
 #include "engine/physics/Layers.h"
@@ -68,7 +69,7 @@ struct WorldDef {
     int navSearchSteps = 1024;
 };
 
-class World {
+class World : public ObjectHost {
 public:
     explicit World(const WorldDef& def = {});
     ~World();
@@ -114,7 +115,6 @@ public:
     SceneManager& scenes() { return *m_Scenes; }
     Assets& assets() { return *m_Assets; }
     Platform& platform() { return *m_Platform; }
-    Trace* trace() const { return m_Trace; }
     const std::filesystem::path& contentDir() const { return m_ContentDir; }
     bool headless() const { return m_Headless; }
 
@@ -168,18 +168,13 @@ private:
     friend class SceneBuilder;
     friend class Transform;
 
-    void RegisterBehaviour(Behaviour* b);
-    void QueueStart(Behaviour* b);
     void RunPendingStarts();
     void FlushDestroyed();
     void ForgetBehaviour(Behaviour* b);
     GameObject* Own(std::unique_ptr<GameObject> owned);
-    void AddMoved(Transform& t);
-    void DropMoved(Transform& t);
 
     std::filesystem::path m_ContentDir;
     bool m_Headless;
-    Trace* m_Trace;
     Time m_Time;
     Random m_Random;
     RoutineScheduler m_Routines;
@@ -187,16 +182,8 @@ private:
     physics::Tags m_Tags;
     WorldServices m_Services;
 
-    // Before the objects, so it outlives every transform that may be on it.
-    std::vector<Transform*> m_MovedTransforms;
     std::vector<std::unique_ptr<GameObject>> m_Objects; // null where one was destroyed
     std::vector<size_t> m_FreeObjectSlots;              // those nulls, reused last-freed first
-    // One walk per per-frame callback, in creation order. A behaviour joins all three and leaves
-    // one when the base callback first runs: one call learns it, whatever made the component.
-    WalkedList<Behaviour*, &Behaviour::m_FixedUpdatePlace> m_FixedUpdates;
-    WalkedList<Behaviour*, &Behaviour::m_UpdatePlace> m_Updates;
-    WalkedList<Behaviour*, &Behaviour::m_LateUpdatePlace> m_LateUpdates;
-    std::vector<Behaviour*> m_PendingStart; // null where one was destroyed
     std::vector<ObjectId> m_DestroyQueue;   // ids: a queued object may go first with its scene
     std::vector<ObjectId> m_DestroyRound;   // the queue being flushed
     bool m_QuitRequested = false;

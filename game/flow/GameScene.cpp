@@ -5,11 +5,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/trace/Trace.h"
+#include "game/core/IRoundViews.h"
 #include "game/core/bus/Messages.h"
 #include "game/core/settings/UserSettings.h"
 #include "game/flow/LoadingScreen.h"
-#include "game/round/PublisherServices.h"
-#include "game/ui/Frontend.h"
+#include "game/flow/PublisherServices.h"
 
 namespace game {
 
@@ -46,12 +46,12 @@ void GameScene::Initialize() {
     gameObject().GetComponentsInChildren<ISceneObject>(m_SceneObjects, true);
     for (ISceneObject* o : m_SceneObjects) {
         o->Initialize(this);
-        if (auto* frontend = dynamic_cast<Frontend*>(o)) m_Frontend = frontend;
+        if (auto* views = dynamic_cast<IRoundViews*>(o)) m_Views = views;
     }
 }
 
-Frontend* GameScene::GetFrontend() const {
-    return m_Frontend.Get();
+IRoundViews* GameScene::Views() const {
+    return m_Views.Get();
 }
 
 bool GameScene::IsReady() const {
@@ -71,12 +71,7 @@ void GameScene::FinishGame(bool isSuccess, bool immediately) {
         ExitToMainMenu();
         return;
     }
-    if (Frontend* frontend = m_Frontend.Get()) {
-        if (isSuccess)
-            frontend->Show<GameFinishedView>();
-        else
-            frontend->Show<GameFailedView>();
-    }
+    if (IRoundViews* views = m_Views.Get()) views->ShowGameResult(isSuccess);
     StartRoutine(ExitRoutine(4.f));
 }
 

@@ -13,15 +13,16 @@
 
 namespace game {
 
-class Frontend;
+class IRoundViews;
 
 class GameScene : public BaseBehaviour, public SceneRoot {
 public:
     GameScene() { m_SceneObjects.reserve(32); }
 
     InputController* GetInputController() const { return m_InputController.Get(); }
-    // The scene's interface, found while the participants initialize; the last one wins.
-    Frontend* GetFrontend() const;
+    // The views of the scene's interface, found while the participants initialize; the last one
+    // wins. Null without one.
+    IRoundViews* Views() const;
 
     bool IsReady() const override;
     void Initialize() override;
@@ -46,7 +47,7 @@ private:
     EControllerType ControllerType() const;
 
     engine::Ref<InputController> m_InputController;
-    engine::Ref<Frontend> m_Frontend;
+    engine::Ref<IRoundViews> m_Views;
     std::vector<ISceneObject*> m_SceneObjects;
     std::string m_StartScene;
 };

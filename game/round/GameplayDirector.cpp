@@ -7,20 +7,19 @@
 #include "engine/core/Log.h"
 #include "engine/render/RenderWorld.h"
 #include "game/agents/Enemy.h"
+#include "game/core/IRoundViews.h"
 #include "game/core/bus/Messages.h"
 #include "game/core/settings/SettingsManager.h"
 #include "game/core/settings/UserSettings.h"
 #include "game/player/InputController.h"
 #include "game/player/Player.h"
 #include "game/round/AudioManager.h"
-#include "game/console/DeveloperCommands.h"
 #include "game/round/EffectManager.h"
 #include "game/flow/GameScene.h"
-#include "game/round/PublisherServices.h"
+#include "game/flow/PublisherServices.h"
 #include "game/round/RoundManagers.h"
+#include "game/round/RoundSetup.h"
 #include "game/round/SpawnManager.h"
-#include "game/ui/Frontend.h"
-#include "game/ui/RoundViews.h"
 #include "game/world/IPlayerItem.h"
 #include "game/world/InteractiveObject.h"
 #include "game/world/ScaryObject.h"
@@ -53,7 +52,7 @@ void GameplayDirector::Reflect(engine::Fields& f) {
 void GameplayDirector::Initialize(IScene* scene) {
     m_Scene = dynamic_cast<GameScene*>(scene);
     m_InitializationError.clear();
-    RegisterDeveloperCommands(world());
+    RunRoundSetupHook(world());
     InitializeRound();
 }
 
@@ -230,8 +229,8 @@ engine::Routine GameplayDirector::RoundStartRoutine() {
         input->EnableMovementControl(false, false);
     }
     GameScene* scene = m_Scene.Get();
-    Frontend* frontend = scene ? scene->GetFrontend() : nullptr;
-    engine::Ref<RespawnView> banner = frontend ? frontend->Show<RespawnView>() : nullptr;
+    IRoundViews* views = scene ? scene->Views() : nullptr;
+    engine::Ref<IClosingView> banner = views ? views->ShowRespawnBanner() : nullptr;
     co_await engine::wait::Seconds{2.f};
     ShowAdvertisement(Attempt == 1 ? "round.start" : "round.restart");
     if (SpawnManager* m = m_SpawnManager.Get()) m->StartGameplay();
@@ -239,10 +238,7 @@ engine::Routine GameplayDirector::RoundStartRoutine() {
     if (TrapsManager* m = m_TrapsManager.Get()) m->StartGameplay();
     if (ScaryObjectManager* m = m_ScaryManager.Get()) m->StartGameplay();
     co_await engine::wait::Seconds{1.f};
-    if (RespawnView* view = banner.Get()) {
-        view->IsFadeOutClosing = true;
-        view->FadeOut();
-    }
+    if (IClosingView* view = banner.Get()) view->FadeOutAndClose();
     co_await engine::wait::Seconds{0.5f};
     input = GetInputController();
     if (input) {

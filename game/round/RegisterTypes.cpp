@@ -8,7 +8,7 @@
 #include "game/world/GameplayEffect.h"
 #include "game/flow/LoadSceneOnStart.h"
 #include "game/flow/LoadingScreen.h"
-#include "game/round/PublisherServices.h"
+#include "game/flow/PublisherServices.h"
 #include "game/round/RoundManagers.h"
 #include "game/round/SpawnManager.h"
 #include "game/world/SpawnPoints.h"

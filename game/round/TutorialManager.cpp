@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/touch/Controls.h"
+#include "game/core/IRoundViews.h"
 #include "game/core/bus/Messages.h"
 #include "game/core/settings/GameSettings.h"
 #include "game/core/settings/UserSettings.h"
@@ -11,8 +12,6 @@
 #include "game/player/Player.h"
 #include "game/flow/GameScene.h"
 #include "game/round/GameplayDirector.h"
-#include "game/ui/Frontend.h"
-#include "game/ui/RoundViews.h"
 #include "game/world/CollectableInteractiveObject.h"
 
 namespace game {
@@ -214,19 +213,9 @@ void TutorialManager::Finish(ETutorialType type) {
 }
 
 void TutorialManager::ShowData(const TutorialData* data) {
-    TutorialView* view = m_TutorialView.Get();
-    if (view && view->IsOpened()) {
-        // The same card again (an empty one, mostly) would only restart its fade.
-        if (view->Data() != data) view->SetData(data);
-        return;
-    }
-    if (!data) return; // nothing shown yet, so nothing to empty
     const GameplayDirector* d = GetGameplayDirector();
     const GameScene* scene = d ? d->Scene() : nullptr;
-    Frontend* frontend = scene ? scene->GetFrontend() : nullptr;
-    view = frontend ? frontend->Show<TutorialView>() : nullptr;
-    m_TutorialView = view;
-    if (view) view->SetData(data);
+    if (IRoundViews* views = scene ? scene->Views() : nullptr) views->ShowTutorial(data);
 }
 
 void TutorialManager::Shine(bool shine) {

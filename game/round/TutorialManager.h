@@ -14,7 +14,6 @@ namespace game {
 
 struct TutorialData;
 class CollectableInteractiveObject;
-class TutorialView;
 
 class TutorialManager : public GameplayManager {
 public:
@@ -112,7 +111,6 @@ private:
     float m_MovementTime = 0;
     float m_LookRotation = 0;
     engine::Vec3 m_LastLookDirection{0, 0, 0};
-    engine::Ref<TutorialView> m_TutorialView;
     bool m_IsInPickupZone = false;
     engine::Ref<CollectableInteractiveObject> m_CollectableInRange;
     bool m_IsTutorialFinished = true;

@@ -4,6 +4,7 @@
 
 #include "engine/platform/Platform.h"
 #include "game/round/GameplayDirector.h"
+#include "game/ui/RoundViews.h"
 
 namespace game {
 
@@ -41,6 +42,30 @@ void Frontend::Initialize(IScene* scene) {
         v->Show();
         m_Opened.push_back(v);
     }
+}
+
+IClosingView* Frontend::ShowRespawnBanner() {
+    return Show<RespawnView>();
+}
+
+void Frontend::ShowTutorial(const TutorialData* data) {
+    TutorialView* view = m_TutorialCard.Get();
+    if (view && view->IsOpened()) {
+        // The same card again (an empty one, mostly) would only restart its fade.
+        if (view->Data() != data) view->SetData(data);
+        return;
+    }
+    if (!data) return; // nothing shown yet, so nothing to empty
+    view = Show<TutorialView>();
+    m_TutorialCard = view;
+    if (view) view->SetData(data);
+}
+
+void Frontend::ShowGameResult(bool isSuccess) {
+    if (isSuccess)
+        Show<GameFinishedView>();
+    else
+        Show<GameFailedView>();
 }
 
 bool Frontend::IsReadyForActivation() const {

@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "game/core/BaseBehaviour.h"
 #include "game/core/Enums.h"
+#include "game/core/IRoundViews.h"
 #include "game/core/IScene.h"
 #include "game/ui/GUIBehaviour.h"
 #include "game/ui/IScreenController.h"
@@ -16,8 +17,9 @@
 namespace game {
 
 class GameplayDirector;
+class TutorialView;
 
-class Frontend : public BaseBehaviour, public ISceneObject {
+class Frontend : public BaseBehaviour, public ISceneObject, public IRoundViews {
 public:
     Frontend();
 
@@ -27,6 +29,11 @@ public:
     void Start(IScene*) override {}
     bool IsReadyForActivation() const override;
     void Deinitialize();
+
+    // IRoundViews
+    IClosingView* ShowRespawnBanner() override;
+    void ShowTutorial(const TutorialData* data) override;
+    void ShowGameResult(bool isSuccess) override;
 
     // Closes every open view and opens the one of exactly type T.
     template <class T>
@@ -89,6 +96,7 @@ private:
     std::vector<GUIBehaviour*> m_Behaviours;
     IScreenController* m_ScreenController = nullptr;
     engine::Ref<engine::audio::AudioSource> m_Audio;
+    engine::Ref<TutorialView> m_TutorialCard; // the one ShowTutorial opened last
 };
 
 } // namespace game

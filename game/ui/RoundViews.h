@@ -6,15 +6,20 @@
 #include "engine/routine/Routine.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
+#include "game/core/IRoundViews.h"
 #include "game/core/settings/GameSettings.h"
 #include "game/ui/FadingView.h"
 
 namespace game {
 
 // Shows the attempt number in a sentence of the user's language.
-class RespawnView final : public FadingTextView {
+class RespawnView final : public FadingTextView, public IClosingView {
 public:
     std::string GetText() override;
+    void FadeOutAndClose() override {
+        IsFadeOutClosing = true;
+        FadeOut();
+    }
 };
 
 // A description with an optional button icon; each new card fades the old one out first.

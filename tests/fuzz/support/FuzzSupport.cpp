@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/data/ComponentRegistry.h"
 #include "game/RegisterTypes.h"
+#include "game/console/DeveloperCommands.h"
+#include "game/round/RoundSetup.h"
 
 using namespace game;
 
@@ -32,6 +34,8 @@ void Init() {
                                     engine::anim::StateBehaviourRegistry::Program());
         game::RegisterGameTypes(engine::ComponentRegistry::Program(),
                                 engine::anim::StateBehaviourRegistry::Program());
+        // Every round set up in a world gets the developer console's commands.
+        game::SetRoundSetupHook(game::RegisterDeveloperCommands);
         return true;
     }();
     (void)once;

@@ -1,4 +1,4 @@
-#include "game/round/PublisherServices.h"
+#include "game/flow/PublisherServices.h"
 
 #include "engine/data/ComponentRegistry.h"
 #include "engine/trace/Trace.h"
