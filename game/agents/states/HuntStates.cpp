@@ -26,7 +26,7 @@ void Quiet(EnemyStateMachine* m) {
     m->SetAttackType(0);
 }
 
-Player* PlayerOf(EnemyStateMachine* m) {
+IPlayer* PlayerOf(EnemyStateMachine* m) {
     const IRound* d = m->Round();
     return d ? d->GetPlayer() : nullptr;
 }
@@ -95,7 +95,7 @@ bool AttackState::IsKilling() const {
 
 engine::Routine AttackState::KillRoutine(float killTime) {
     auto* enemy = dynamic_cast<Enemy*>(Owner());
-    if (Player* p = PlayerOf(m_Machine)) p->Paralyze(enemy);
+    if (IPlayer* p = PlayerOf(m_Machine)) p->Paralyze(enemy);
     if (enemy) enemy->Attack();
     co_await engine::wait::Seconds{killTime};
     KillPlayer();
@@ -103,7 +103,7 @@ engine::Routine AttackState::KillRoutine(float killTime) {
 
 void AttackState::KillPlayer() {
     if (!m_Machine) return;
-    if (Player* p = PlayerOf(m_Machine)) p->TakeDamage(p->Health());
+    if (IPlayer* p = PlayerOf(m_Machine)) p->TakeDamage(p->Health());
 }
 
 void AttackState::SetAttackAnim(int param) {
@@ -115,7 +115,7 @@ AIStateType AttackState::OnUpdate() {
     if (!m) return AIStateType::Attack;
     const Agent* owner = Owner();
     if (owner && !owner->IsAlive()) return AIStateType::Dead;
-    Player* player = PlayerOf(m);
+    IPlayer* player = PlayerOf(m);
     if (!player) return AIStateType::Alerted;
     if (!m->useRootRotation()) TurnTowards(player->Position() - m->Position(), DeltaTime() * m_SlerpSpeed);
     return player->IsAlive() ? AIStateType::Attack : AIStateType::Alerted;
@@ -159,7 +159,7 @@ void TargetLostState::OnEnterState() {
 }
 
 void TargetLostState::LoadWaypoints() {
-    const Player* p = m_PlayerTarget ? m_PlayerTarget.Get() : PlayerOf(m_Machine);
+    const IPlayer* p = m_PlayerTarget ? m_PlayerTarget.Get() : PlayerOf(m_Machine);
     const auto* place = p ? dynamic_cast<const HidingPlace*>(p->HidingPlace()) : nullptr;
     if (!place) return;
     // Points of earlier searches stay candidates.
@@ -220,9 +220,9 @@ void TargetLostState::TrySpawnTrap() {
 AIStateType TargetLostState::OnUpdate() {
     EnemyStateMachine* m = m_Machine;
     if (!m) return AIStateType::Idle;
-    const Player* player = m_PlayerTarget.Get();
+    const IPlayer* player = m_PlayerTarget.Get();
     if (!m->Round() || !player || !player->IsAlive()) return AIStateType::Idle;
-    if (AIStateType next; m->ReactToThreats(!player->IsHidden, next)) return next;
+    if (AIStateType next; m->ReactToThreats(!player->Hidden(), next)) return next;
     TrySpawnTrap();
     if (m_Destination == Vec3(0)) {
         m->IsTrapSpawnPlanned = true; // the next patrol leaves one too
@@ -275,9 +275,9 @@ AIStateType TauntState::OnUpdate() {
     if (m_TauntEndTime > 0) return AIStateType::Taunt;
     EnemyStateMachine* m = m_Machine;
     if (!m) return AIStateType::Idle;
-    const Player* player = m_PlayerTarget.Get();
+    const IPlayer* player = m_PlayerTarget.Get();
     if (!m->Round() || !player || player->Health() <= 0) return AIStateType::Alerted;
-    if (m->VisualThreat.type == AITargetType::Visual_Player && !player->IsHidden) {
+    if (m->VisualThreat.type == AITargetType::Visual_Player && !player->Hidden()) {
         m->SetTarget(m->VisualThreat);
         return AIStateType::Pursuit;
     }

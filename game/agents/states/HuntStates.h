@@ -5,7 +5,8 @@
 
 #include "engine/routine/Routine.h"
 #include "game/agents/states/AIState.h"
-#include "game/player/Player.h"
+#include "game/core/IPlayer.h"
+#include "game/core/InterfaceRef.h"
 
 namespace game {
 
@@ -59,7 +60,7 @@ private:
     double m_SpawnTrapTime = 0;
     std::vector<engine::Vec3> m_Waypoints;
     engine::Vec3 m_Destination{0, 0, 0};
-    engine::Ref<Player> m_PlayerTarget;
+    InterfaceRef<IPlayer> m_PlayerTarget;
 };
 
 class TauntState : public EnemyState {
@@ -73,7 +74,7 @@ public:
 private:
     float m_TauntTime = 1;
     float m_TauntEndTime = 0;
-    engine::Ref<Player> m_PlayerTarget;
+    InterfaceRef<IPlayer> m_PlayerTarget;
 };
 
 } // namespace game

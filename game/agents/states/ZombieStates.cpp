@@ -10,6 +10,7 @@
 #include "engine/nav/NavAgent.h"
 #include "game/agents/EnemyStateMachine.h"
 #include "game/core/IRound.h"
+#include "game/core/settings/GameSettings.h"
 
 namespace game {
 
@@ -105,8 +106,8 @@ AIStateType AlertedState::OnUpdate() {
         m_Timer = m_MaxDuration;
     }
     if (engine::GameObject* po = m_PlayerObject.Get()) {
-        const Player* p = po->GetComponent<Player>();
-        if ((!p || !p->IsHidden) && m->VisualThreat.type == AITargetType::Visual_Player) {
+        const IPlayer* p = po->GetComponent<IPlayer>();
+        if ((!p || !p->Hidden()) && m->VisualThreat.type == AITargetType::Visual_Player) {
             m->SetTarget(m->VisualThreat);
             return m->GetIsTauntReady() ? AIStateType::Taunt : AIStateType::Pursuit;
         }
@@ -251,10 +252,10 @@ AIStateType PursuitState::OnUpdate() {
     m_Timer += dt;
     m_RepathTimer += dt;
     if (m_Timer > m_MaxDuration) return AIStateType::Patrol;
-    Player* player = m_PlayerTarget.Get();
+    IPlayer* player = m_PlayerTarget.Get();
     if (m->targetType() == AITargetType::Visual_Player) {
         if (m->GetIsInMeleeRange() && IsPlayerInLineOfSight()) return AIStateType::Attack;
-        if (player && player->IsHidden) return AIStateType::TargetLost;
+        if (player && player->Hidden()) return AIStateType::TargetLost;
     }
     if (m_IsTargetLostRequest) {
         m_IsTargetLostRequest = false;

@@ -4,7 +4,8 @@
 #include "engine/math/Math.h"
 #include "game/agents/states/AIState.h"
 #include "game/core/Ranges.h"
-#include "game/player/Player.h"
+#include "game/core/IPlayer.h"
+#include "game/core/InterfaceRef.h"
 
 namespace game {
 
@@ -78,7 +79,7 @@ protected:
     float m_CurrentLookAtWeight = 0;
     float m_SpeedBonus = 0;
     bool m_IsTargetLostRequest = false;
-    engine::Ref<Player> m_PlayerTarget;
+    InterfaceRef<IPlayer> m_PlayerTarget;
 };
 
 class ZombiePatrolState : public PatrolState {};
