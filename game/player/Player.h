@@ -21,7 +21,10 @@ class WeaponsManager;
 
 class PlayerAnimationComponent;
 
-class Player final : public Agent, public IPlayer, public IAttractivePoint, public engine::touch::MoveReceiver {
+class Player final : public Agent,
+                     public IPlayer,
+                     public IAttractivePoint,
+                     public engine::touch::MoveReceiver {
 public:
     static constexpr float CROUCH_TEST_INTERVAL = 0.25f; // seconds between head-room tests
 

@@ -23,7 +23,7 @@ void AIScriptScaryObject::State(engine::Fields& f) {
 void AIScriptScaryObject::OnActivate(engine::physics::Collider*) {
     m_SpawnedNPCs.clear();
     const IRound* director = Round();
-    IRoundSpawns*  spawn = director ? director->Spawns() : nullptr;
+    IRoundSpawns* spawn = director ? director->Spawns() : nullptr;
     if (!spawn) return;
     for (const auto& ref : m_Spawnpoints)
         if (NPCSpawnPoint* point = ref.Get())
@@ -32,7 +32,8 @@ void AIScriptScaryObject::OnActivate(engine::physics::Collider*) {
 
 bool AIScriptScaryObject::AnyScriptRunning() const {
     for (size_t i = m_SpawnedNPCs.size(); i-- > 0;)
-        if (const IScriptedCharacter* npc = m_SpawnedNPCs[i].Get(); npc && npc->IsScriptRunning()) return true;
+        if (const IScriptedCharacter* npc = m_SpawnedNPCs[i].Get(); npc && npc->IsScriptRunning())
+            return true;
     return false;
 }
 
