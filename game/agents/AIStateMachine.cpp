@@ -10,7 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/agents/AIStateMachineLinks.h"
 #include "game/agents/states/AIState.h"
-#include "game/player/Player.h"
+#include "game/core/IPlayer.h"
 #include "game/core/IRound.h"
 
 namespace game {
@@ -268,7 +268,7 @@ IRound* AIStateMachine::Round() const {
 
 bool AIStateMachine::GetIsInMeleeRange() const {
     const IRound* d = Round();
-    const Player* p = d ? d->GetPlayer() : nullptr;
+    const IPlayer* p = d ? d->GetPlayer() : nullptr;
     if (!p || !p->IsAlive()) return false;
     if (m_Target.IsAllZero()) return false;
     return glm::distance(p->Position(), Position()) <= m_MeleeRange;

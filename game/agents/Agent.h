@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
 #include "game/core/BaseBehaviour.h"
+#include "game/core/ICharacter.h"
 #include "game/core/IRound.h"
 #include "game/core/Ranges.h"
 
@@ -53,7 +54,7 @@ private:
     engine::Ref<Agent> m_Owner;
 };
 
-class Agent : public BaseBehaviour {
+class Agent : public BaseBehaviour, public ICharacter {
 public:
     Agent() { m_Components.reserve(8); }
 

@@ -62,11 +62,4 @@ void DragPoint::Reflect(engine::Fields& f) {
     f.Field("Type", Type);
 }
 
-const engine::EnumInfo& DescribeEnum(DragPoint::EDragPoint) {
-    static const engine::EnumInfo info{
-        "EDragPoint",
-        {{"ArmLeft", 0}, {"ArmRight", 1}, {"LegLeft", 2}, {"LegRight", 3}, {"Head", 4}, {"Chest", 5}}};
-    return info;
-}
-
 } // namespace game

@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/agents/Agent.h"
 #include "game/core/BaseBehaviour.h"
+#include "game/core/Enums.h"
 #include "game/world/GameplayEffect.h"
 
 namespace game {
@@ -49,7 +50,7 @@ private:
 
 class DragPoint : public BaseBehaviour {
 public:
-    enum class EDragPoint { ArmLeft = 0, ArmRight = 1, LegLeft = 2, LegRight = 3, Head = 4, Chest = 5 };
+    using EDragPoint = game::EDragPoint;
 
     EDragPoint Type = EDragPoint::ArmLeft;
     // The body on the drag point's own object, taken on its first frame.
@@ -61,6 +62,5 @@ public:
 private:
     engine::Ref<engine::physics::Rigidbody> m_Body;
 };
-const engine::EnumInfo& DescribeEnum(DragPoint::EDragPoint);
 
 } // namespace game

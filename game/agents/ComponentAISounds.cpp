@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/player/Player.h"
+#include "game/core/IPlayer.h"
 #include "game/core/IRound.h"
 
 namespace game {
@@ -43,7 +43,7 @@ void ComponentAISounds::OnUpdate() {
         if (audio->isPlaying()) audio->Stop();
         return;
     }
-    const Player* player = d->GetPlayer();
+    const IPlayer* player = d->GetPlayer();
     if (!player) return;
     if (std::abs(owner->Position().y - player->Position().y) > kFloorHeight) {
         if (audio->volume > 0) Fade(*audio, -1);

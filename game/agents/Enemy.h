@@ -5,6 +5,7 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/routine/Routine.h"
 #include "game/agents/Agent.h"
+#include "game/core/ICharacter.h"
 #include "game/core/bus/MessagePayload.h"
 
 namespace game {
@@ -13,8 +14,9 @@ class EnemyStateMachine;
 class Weapon;
 class OpenableInteractiveObject;
 
-class Enemy : public Agent {
+class Enemy : public Agent, public IEnemy {
 public:
+    bool IsEnemy() const override { return true; }
     float Health() const override;
     float Speed() const override;
     // Where the player turns to when paralysed; the enemy's own node when none.
@@ -31,7 +33,7 @@ public:
     void ClearTarget();
     using Agent::Kill;
     // Knocks the enemy down; it gets up again after the difficulty's time.
-    void Kill();
+    void Kill() override;
     void OnNoiseAppeared(engine::Object* sender, const MessagePayload& data);
     bool IsCrossingLink() const { return IsRoutineRunning(m_OffMeshLinkRoutine); }
 

@@ -10,7 +10,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/agents/states/AIState.h"
 #include "game/core/bus/Messages.h"
-#include "game/player/Player.h"
+#include "game/core/IPlayer.h"
+#include "game/core/settings/GameSettings.h"
 #include "game/core/IRound.h"
 #include "game/world/Traps.h"
 
@@ -148,8 +149,8 @@ Trap* EnemyStateMachine::SpawnTrap(const Vec3& position) {
 
 void EnemyStateMachine::CheckIsPlayerInAutoDetectRange(uint32_t layerMask) {
     const IRound* d = Round();
-    Player* player = d ? d->GetPlayer() : nullptr;
-    if (!player || !player->IsAlive() || player->IsHidden) return;
+    IPlayer* player = d ? d->GetPlayer() : nullptr;
+    if (!player || !player->IsAlive() || player->Hidden()) return;
     const Vec3 eyes = Eyes()->position();
     const Vec3 v = player->TargetPosition() - eyes;
     const float length = glm::length(v);
@@ -187,7 +188,7 @@ bool EnemyStateMachine::ReactToThreats(bool playerSeen, AIStateType& next) {
 bool EnemyStateMachine::GetIsTauntReady() {
     if (!m_CanTaunt || GetIsInMeleeRange()) return false;
     const IRound* d = Round();
-    if (const Player* p = d ? d->GetPlayer() : nullptr;
+    if (const IPlayer* p = d ? d->GetPlayer() : nullptr;
         p && glm::distance(p->Position(), Position()) < 2 * m_MeleeRange)
         return false;
     if (LevelTime() < m_TauntTime) return false;

@@ -5,7 +5,7 @@
 #include "game/agents/AIUtils.h"
 #include "game/agents/NPCChainSaw.h"
 #include "game/agents/script/AIScriptCommandManager.h"
-#include "game/player/RigidbodyDragger.h"
+#include "game/agents/RigidbodyDragger.h"
 #include "game/world/SpawnPoints.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 

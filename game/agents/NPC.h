@@ -15,7 +15,7 @@ namespace game {
 class AIScriptCommandManager;
 class RigidbodyDragger;
 
-class NPC : public Agent {
+class NPC : public Agent, public IScriptedCharacter {
 public:
     static constexpr float kTeleportReach = 1.5f; // metres to the mesh a teleport may snap
 
@@ -27,7 +27,7 @@ public:
     // Zero while the navigation agent stands stopped.
     float Speed() const override;
     // A script manager with a current command.
-    bool IsScriptRunning() const;
+    bool IsScriptRunning() const override;
     AIScriptCommandManager* ScriptManager() const;
     bool IsCrossingLink() const { return IsRoutineRunning(m_OffMeshLinkRoutine); }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/player/Player.h"
+#include "game/core/IPlayer.h"
 #include "game/core/IRound.h"
 
 namespace game {
@@ -89,7 +89,7 @@ void Chainsaw::OnUpdate() {
     if (m_VolumeCheckTime < 0) {
         const Agent* owner = Owner();
         const IRound* d = owner ? owner->Round() : nullptr;
-        if (const Player* player = d ? d->GetPlayer() : nullptr) {
+        if (const IPlayer* player = d ? d->GetPlayer() : nullptr) {
             const float height = std::abs(owner->Position().y - player->Position().y);
             m_ToVolume = VolumeData::GetVolume(height, m_VolumeMax, &m_VolumeData);
         }

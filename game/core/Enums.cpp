@@ -37,4 +37,11 @@ const engine::EnumInfo& DescribeEnum(ETutorialType) {
     return info;
 }
 
+const engine::EnumInfo& DescribeEnum(EDragPoint) {
+    static const engine::EnumInfo info{
+        "EDragPoint",
+        {{"ArmLeft", 0}, {"ArmRight", 1}, {"LegLeft", 2}, {"LegRight", 3}, {"Head", 4}, {"Chest", 5}}};
+    return info;
+}
+
 } // namespace game

@@ -17,11 +17,14 @@ enum class ENPCType {
     NPCFemaleFormal = 6
 };
 enum class ETutorialType { Movement = 0, Look = 1, Crouch = 2, TakeItem = 3, DropItem = 4, Hide = 5 };
+// The grip points of a body; a character's script names one to drag a body by.
+enum class EDragPoint { ArmLeft = 0, ArmRight = 1, LegLeft = 2, LegRight = 3, Head = 4, Chest = 5 };
 
 const engine::EnumInfo& DescribeEnum(EDifficulty);
 const engine::EnumInfo& DescribeEnum(EGameMode);
 const engine::EnumInfo& DescribeEnum(EControllerType);
 const engine::EnumInfo& DescribeEnum(ENPCType);
 const engine::EnumInfo& DescribeEnum(ETutorialType);
+const engine::EnumInfo& DescribeEnum(EDragPoint);
 
 } // namespace game

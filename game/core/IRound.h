@@ -19,9 +19,10 @@ class Enemy;
 struct GameSettings;
 class InputController;
 class InteractiveObject;
+class IPlayer;
+class IScriptedCharacter;
 class NPC;
 class NPCSpawnPoint;
-class Player;
 class ScaryObject;
 class Trap;
 
@@ -44,7 +45,7 @@ class IRoundSpawns {
 public:
     virtual ~IRoundSpawns() = default;
     virtual Enemy* GetEnemy() const = 0;
-    virtual NPC* SpawnNPC(NPCSpawnPoint* spawnPoint) = 0;
+    virtual IScriptedCharacter* SpawnNPC(NPCSpawnPoint* spawnPoint) = 0;
     virtual void DespawnNPC(NPC* npc) = 0;
 };
 
@@ -78,7 +79,7 @@ public:
     virtual bool GameRunning() const = 0;
     // True when the player chose the extra locks for this round.
     virtual bool ExtraLocks() const = 0;
-    virtual Player* GetPlayer() const = 0;
+    virtual IPlayer* GetPlayer() const = 0;
     virtual InputController* GetInputController() const = 0;
     virtual const std::vector<engine::Ref<InteractiveObject>>& InteractiveObjects() const = 0;
     virtual const std::vector<engine::Ref<NPC>>& NPCs() const = 0;

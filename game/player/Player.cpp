@@ -395,6 +395,10 @@ WeaponsManager* Player::WeaponManager() const {
     return m_WeaponManager.Get();
 }
 
+IPlayerWeapons* Player::Weapons() const {
+    return m_WeaponManager.Get();
+}
+
 void Player::State(engine::Fields& f) {
     Agent::State(f);
     f.Field("IsCrouching", IsCrouching);

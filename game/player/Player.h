@@ -6,6 +6,7 @@
 #include "engine/physics/CharacterBody.h"
 #include "engine/touch/TouchControls.h"
 #include "game/agents/Agent.h"
+#include "game/core/IPlayer.h"
 #include "game/core/settings/GameSettings.h"
 #include "game/world/IAttractivePoint.h"
 
@@ -20,7 +21,10 @@ class WeaponsManager;
 
 class PlayerAnimationComponent;
 
-class Player : public Agent, public IAttractivePoint, public engine::touch::MoveReceiver {
+class Player final : public Agent,
+                     public IPlayer,
+                     public IAttractivePoint,
+                     public engine::touch::MoveReceiver {
 public:
     static constexpr float CROUCH_TEST_INTERVAL = 0.25f; // seconds between head-room tests
 
@@ -29,39 +33,48 @@ public:
         void Reflect(engine::Fields& f) { f.Field("Sounds", Sounds); }
     };
 
-    void TakeItem(IPlayerItem* item);
+    void TakeItem(IPlayerItem* item) override;
     // The camera moves into the place, the body hides and the movement control goes; the look stays.
     void UseHidingPlace(IHidingPlace* hidingPlace);
     void LeaveHidingPlace(IHidingPlace* hidingPlace);
-    IHidingPlace* HidingPlace() const;
+    IHidingPlace* HidingPlace() const override;
     void DropItem();
     // Toggles crouching; standing up needs head room unless forced.
     void Crouch(bool force);
-    void EnableMovement();
-    void DisableMovement(bool affectControlVisibility);
-    void Paralyze(Enemy* enemy);
-    void StartBreathing(float duration, float initialDelay);
+    void EnableMovement() override;
+    void DisableMovement(bool affectControlVisibility) override;
+    void Paralyze(Enemy* enemy) override;
+    void StartBreathing(float duration, float initialDelay) override;
     void StopBreathing();
-    void StartCameraShake(float duration, float delay);
+    void StartCameraShake(float duration, float delay) override;
     void ResetPlayerCamera();
     void ResetCameraAngle();
     void SetMovementSpeed(float speed);
 
     float Health() const override;
+    bool IsAlive() const override { return Agent::IsAlive(); }
+    void TakeDamage(float damage) override { Agent::TakeDamage(damage); }
+    bool isActiveAndEnabled() const override { return Agent::isActiveAndEnabled(); }
+    engine::Vec3 Position() const override { return Agent::Position(); }
+    engine::Vec3 Forward() const override { return Agent::Forward(); }
+    IPlayer* AsPlayer() override { return this; }
+    bool Hidden() const override { return IsHidden; }
+    void SetInsideTrap(bool inside) override { IsInsideTrap = inside; }
     engine::Transform* AttractivePoint() const override { return &transform(); }
-    const PlayerSettings* Settings() const { return m_Settings; }
+    const PlayerSettings* Settings() const override { return m_Settings; }
     PlayerHealth* HealthComponent() const;
     WeaponsManager* WeaponManager() const;
-    engine::physics::CharacterBody* Body() const { return m_Body.Get(); }
-    engine::Transform* Camera() const;
+    IPlayerWeapons* Weapons() const override;
+    engine::physics::CharacterBody* Body() const override { return m_Body.Get(); }
+    engine::Transform* Camera() const override;
     engine::anim::Animator* CameraAnimation() const { return m_CameraAnimation.Get(); }
     PlayerAnimationComponent* AnimationComponent() const;
-    engine::Transform* ItemHolder() const;
-    IPlayerItem* HoldingItem() const;
+    engine::Transform* ItemHolder() const override;
+    IPlayerItem* HoldingItem() const override;
     // Where the enemy aims its sight tests.
-    engine::Vec3 TargetPosition() const;
+    engine::Vec3 TargetPosition() const override;
     // Vertical degrees of the first-person camera (60 without one); glints test against half of it.
-    float FieldOfView() const;
+    float FieldOfView() const override;
     // The camera's own field of view, from the level.
     float LevelFieldOfView() const { return m_LevelFieldOfView; }
     // Degrees; 0 or less gives the camera back its own.

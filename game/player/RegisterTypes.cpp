@@ -5,7 +5,7 @@
 #include "game/player/JoystickSupportedItem.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerAnimationComponent.h"
-#include "game/player/RigidbodyDragger.h"
+#include "game/agents/RigidbodyDragger.h"
 #include "game/player/DeadInstance.h"
 #include "game/player/Footsteps.h"
 #include "game/player/Leaning.h"

@@ -3,6 +3,7 @@
 // what it aims at, with ammunition in the magazine and in store.
 #include "engine/physics/Layers.h"
 #include "game/agents/Agent.h"
+#include "game/core/IPlayer.h"
 
 namespace game {
 
@@ -31,19 +32,19 @@ private:
     engine::Ref<engine::GameObject> m_LastHit;
 };
 
-class WeaponsManager : public AgentComponent {
+class WeaponsManager : public AgentComponent, public IPlayerWeapons {
 public:
     FireWeapon* currentGun() const { return m_Drawn ? m_Weapon.Get() : nullptr; }
     FireWeapon* CurrentFireWeapon() const { return currentGun(); }
     FireWeapon* Weapon() const { return m_Weapon.Get(); }
     int PendingAmmo() const { return m_PendingAmmo; }
 
-    void SetWeapon(engine::GameObject* weapon);
-    void DrawGun();
+    void SetWeapon(engine::GameObject* weapon) override;
+    void DrawGun() override;
     // Puts the drawn gun away; removegun forgets it as well.
-    void gun_Putdown(bool drawmelee, bool removegun);
+    void gun_Putdown(bool drawmelee, bool removegun) override;
     // Adds to the store; reload fills an empty magazine at once.
-    void AddAmmos(int amount, bool reload);
+    void AddAmmos(int amount, bool reload) override;
 
     void Reflect(engine::Fields& f) override;
 

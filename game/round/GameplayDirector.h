@@ -12,6 +12,7 @@
 #include "game/core/settings/GameSettings.h"
 #include "game/core/IRound.h"
 #include "game/core/IScene.h"
+#include "game/player/Player.h" // complete for the covariant GetPlayer
 
 namespace game {
 
@@ -21,7 +22,6 @@ class GameScene;
 class InputController;
 class InteractiveObject;
 class NPC;
-class Player;
 class PublisherServices;
 class ScaryObject;
 class ScaryObjectManager;

@@ -3,6 +3,7 @@
 // the game mode, pooled non-player characters by type, and items at reserved or common points.
 #include <vector>
 
+#include "game/agents/NPC.h" // complete for the covariant SpawnNPC
 #include "game/core/IRound.h"
 #include "game/round/GameplayManager.h"
 #include "game/world/SpawnPoints.h"

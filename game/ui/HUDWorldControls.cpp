@@ -56,7 +56,7 @@ void HUDHideControl::ShowControl(bool show) {
 
 void HUDHideControl::ActivateHidingPlace() {
     HidingPlace* place = m_HidingPlace.Get();
-    Player* player = place ? place->GetPlayer() : nullptr;
+    auto* player = place ? dynamic_cast<Player*>(place->GetPlayer()) : nullptr;
     if (!player || !place->CanLeave()) return;
     if (player->IsHidden)
         player->LeaveHidingPlace(place);
@@ -68,7 +68,7 @@ void HUDHideControl::ActivateHidingPlace() {
 
 void HUDHideControl::OnUpdate() {
     const HidingPlace* place = m_HidingPlace.Get();
-    const Player* player = place ? place->GetPlayer() : nullptr;
+    const auto* player = place ? dynamic_cast<const Player*>(place->GetPlayer()) : nullptr;
     if (!player || player->IsInsideTrap) {
         HideHint();
         SetButtonActive(false);

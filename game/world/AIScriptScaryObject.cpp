@@ -1,6 +1,6 @@
 #include "game/world/AIScriptScaryObject.h"
 
-#include "game/agents/NPC.h"
+#include "game/core/ICharacter.h"
 #include "game/core/IRound.h"
 #include "game/world/SpawnPoints.h"
 
@@ -23,16 +23,17 @@ void AIScriptScaryObject::State(engine::Fields& f) {
 void AIScriptScaryObject::OnActivate(engine::physics::Collider*) {
     m_SpawnedNPCs.clear();
     const IRound* director = Round();
-    IRoundSpawns*  spawn = director ? director->Spawns() : nullptr;
+    IRoundSpawns* spawn = director ? director->Spawns() : nullptr;
     if (!spawn) return;
     for (const auto& ref : m_Spawnpoints)
         if (NPCSpawnPoint* point = ref.Get())
-            if (NPC* npc = spawn->SpawnNPC(point)) m_SpawnedNPCs.emplace_back(npc);
+            if (IScriptedCharacter* npc = spawn->SpawnNPC(point)) m_SpawnedNPCs.emplace_back(npc);
 }
 
 bool AIScriptScaryObject::AnyScriptRunning() const {
     for (size_t i = m_SpawnedNPCs.size(); i-- > 0;)
-        if (const NPC* npc = m_SpawnedNPCs[i].Get(); npc && npc->IsScriptRunning()) return true;
+        if (const IScriptedCharacter* npc = m_SpawnedNPCs[i].Get(); npc && npc->IsScriptRunning())
+            return true;
     return false;
 }
 

@@ -3,11 +3,12 @@
 // scare runs for as long as one of them still acts out its script.
 #include <vector>
 
+#include "game/core/InterfaceRef.h"
 #include "game/world/ScaryObject.h"
 
 namespace game {
 
-class NPC;
+class IScriptedCharacter;
 class NPCSpawnPoint;
 
 class AIScriptScaryObject : public ScaryObject {
@@ -18,7 +19,7 @@ public:
 
     // Not once it has expired or spawned nobody; forgets its characters once their scripts end.
     bool IsRunning() override;
-    const std::vector<engine::Ref<NPC>>& SpawnedNPCs() const { return m_SpawnedNPCs; }
+    const std::vector<InterfaceRef<IScriptedCharacter>>& SpawnedNPCs() const { return m_SpawnedNPCs; }
 
     void Reflect(engine::Fields& f) override;
     void State(engine::Fields& f) override;
@@ -31,7 +32,7 @@ private:
     bool AnyScriptRunning() const;
 
     std::vector<engine::Ref<NPCSpawnPoint>> m_Spawnpoints;
-    std::vector<engine::Ref<NPC>> m_SpawnedNPCs;
+    std::vector<InterfaceRef<IScriptedCharacter>> m_SpawnedNPCs;
 };
 
 } // namespace game

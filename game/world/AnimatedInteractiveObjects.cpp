@@ -8,7 +8,7 @@ void AnimatedInteractiveObject::OnInitialized() {
     if (engine::anim::Animator* a = m_Animator.Get()) m_InteractionParam = a->ParameterId("interaction");
 }
 
-void AnimatedInteractiveObject::OnInteraction(Agent*) {
+void AnimatedInteractiveObject::OnInteraction(ICharacter*) {
     if (engine::anim::Animator* a = m_Animator.Get()) a->SetBool(m_InteractionParam, true);
 }
 
@@ -68,14 +68,14 @@ void OpenableInteractiveObject::ForceClose() {
     if (IsOpen()) Close(false);
 }
 
-void OpenableInteractiveObject::OnInteraction(Agent*) {
+void OpenableInteractiveObject::OnInteraction(ICharacter*) {
     if (IsOpen())
         Close(false);
     else
         Open(false);
 }
 
-bool OpenableInteractiveObject::CanBeUsedByAI(Agent*) {
+bool OpenableInteractiveObject::CanBeUsedByAI(ICharacter*) {
     return m_IsUsableByAI && !IsOpen();
 }
 
@@ -92,7 +92,7 @@ void HangingInteractiveObject::OnInitialized() {
     m_Rigidbody = GetComponent<engine::physics::Rigidbody>();
 }
 
-void HangingInteractiveObject::OnInteraction(Agent*) {
+void HangingInteractiveObject::OnInteraction(ICharacter*) {
     if (m_IsStatic) return;
     if (engine::physics::Rigidbody* body = m_Rigidbody.Get()) {
         body->SetKinematic(false);

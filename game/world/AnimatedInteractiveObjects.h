@@ -26,7 +26,7 @@ public:
 
 protected:
     void OnInitialized() override;
-    void OnInteraction(Agent* agent) override;
+    void OnInteraction(ICharacter* agent) override;
 
     engine::Ref<engine::anim::Animator> m_Animator;
     int m_InteractionParam = -1;
@@ -46,9 +46,9 @@ public:
 
 protected:
     void OnInitialized() override;
-    void OnInteraction(Agent* agent) override;
+    void OnInteraction(ICharacter* agent) override;
     // The enemy only opens.
-    bool CanBeUsedByAI(Agent* agent) override;
+    bool CanBeUsedByAI(ICharacter* agent) override;
     void OnReset() override;
 
 private:
@@ -65,7 +65,7 @@ public:
 protected:
     void OnInitialized() override;
     // Unless static, the object falls.
-    void OnInteraction(Agent* agent) override;
+    void OnInteraction(ICharacter* agent) override;
 
 private:
     bool m_IsStatic = false;

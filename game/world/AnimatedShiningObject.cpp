@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/player/Player.h"
+#include "game/core/IPlayer.h"
 #include "game/core/IRound.h"
 
 namespace game {
@@ -40,7 +40,7 @@ bool AnimatedShiningObject::IsOn() const {
 
 bool AnimatedShiningObject::PlayerLooksTowards() const {
     const IRound* d = m_Director.Get();
-    const Player* player = d ? d->GetPlayer() : nullptr;
+    const IPlayer* player = d ? d->GetPlayer() : nullptr;
     if (!player || !player->isActiveAndEnabled()) return false;
     const engine::Vec3 to = Position() - player->Position();
     const float length = glm::length(to);

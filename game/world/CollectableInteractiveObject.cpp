@@ -4,8 +4,8 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Queries.h"
-#include "game/player/Player.h"
-#include "game/player/WeaponsManager.h"
+#include "game/core/ICharacter.h"
+#include "game/core/IPlayer.h"
 #include "game/world/SpawnPoints.h"
 #include "game/world/AnimatedShiningObject.h"
 
@@ -33,16 +33,16 @@ void CollectableInteractiveObject::OnInitialized() {
     m_GroundLayerMask = layer >= 0 ? 1u << layer : 0u;
 }
 
-bool CollectableInteractiveObject::OnCanInteract(Agent* agent) {
-    const auto* player = dynamic_cast<Player*>(agent);
+bool CollectableInteractiveObject::OnCanInteract(ICharacter* agent) {
+    const IPlayer* player = agent ? agent->AsPlayer() : nullptr;
     return player && !player->HoldingItem();
 }
 
-void CollectableInteractiveObject::OnInteraction(Agent* agent) {
-    if (auto* player = dynamic_cast<Player*>(agent)) player->TakeItem(this);
+void CollectableInteractiveObject::OnInteraction(ICharacter* agent) {
+    if (IPlayer* player = agent ? agent->AsPlayer() : nullptr) player->TakeItem(this);
 }
 
-void CollectableInteractiveObject::Take(Player* player) {
+void CollectableInteractiveObject::Take(IPlayer* player) {
     OnTake(player);
     PlayOneShot(m_TakeSound);
     if (m_IsCollisionSet || !player) return;
@@ -52,7 +52,7 @@ void CollectableInteractiveObject::Take(Player* player) {
     if (mine && theirs) world().physics().IgnoreCollision(*theirs, *mine, true);
 }
 
-void CollectableInteractiveObject::OnTake(Player* player) {
+void CollectableInteractiveObject::OnTake(IPlayer* player) {
     SetIsKinematic(true);
     EnableShining(false, false);
     engine::Transform* holder = player ? player->ItemHolder() : nullptr;
@@ -63,12 +63,12 @@ void CollectableInteractiveObject::OnTake(Player* player) {
     transform().SetLocalScale(engine::Vec3(1));
 }
 
-void CollectableInteractiveObject::Drop(Player* player) {
+void CollectableInteractiveObject::Drop(IPlayer* player) {
     OnDrop(player);
     m_IsFalling = true;
 }
 
-void CollectableInteractiveObject::OnDrop(Player*) {
+void CollectableInteractiveObject::OnDrop(IPlayer*) {
     SetIsKinematic(false);
     EnableShining(true, false);
     transform().SetParent(nullptr, true);
@@ -116,13 +116,13 @@ void AmmoInteractiveObject::Reflect(engine::Fields& f) {
     f.Field("RefillAmmount", m_RefillAmmount);
 }
 
-bool AmmoInteractiveObject::OnCanInteract(Agent* agent) {
+bool AmmoInteractiveObject::OnCanInteract(ICharacter* agent) {
     return agent && !IsEnemy(agent);
 }
 
-void AmmoInteractiveObject::OnTake(Player* player) {
+void AmmoInteractiveObject::OnTake(IPlayer* player) {
     SetActive(false);
-    if (WeaponsManager* weapons = player ? player->WeaponManager() : nullptr)
+    if (IPlayerWeapons* weapons = player ? player->Weapons() : nullptr)
         weapons->AddAmmos(std::max(1, m_RefillAmmount), true);
 }
 
@@ -131,19 +131,19 @@ void WeaponInteractiveObject::Reflect(engine::Fields& f) {
     f.Field("WeaponTarget", m_WeaponTarget);
 }
 
-void WeaponInteractiveObject::OnTake(Player* player) {
+void WeaponInteractiveObject::OnTake(IPlayer* player) {
     SetActive(false);
-    if (WeaponsManager* weapons = player ? player->WeaponManager() : nullptr) {
+    if (IPlayerWeapons* weapons = player ? player->Weapons() : nullptr) {
         weapons->SetWeapon(m_WeaponTarget.Get());
         weapons->DrawGun();
     }
 }
 
-void WeaponInteractiveObject::OnDrop(Player* player) {
+void WeaponInteractiveObject::OnDrop(IPlayer* player) {
     if (engine::physics::Rigidbody* body = Body()) body->SetKinematic(false);
     if (engine::Transform* camera = player ? player->Camera() : nullptr) SetPosition(camera->position());
     SetActive(true);
-    if (WeaponsManager* weapons = player ? player->WeaponManager() : nullptr)
+    if (IPlayerWeapons* weapons = player ? player->Weapons() : nullptr)
         weapons->gun_Putdown(false, true);
     CollectableInteractiveObject::OnDrop(player);
 }

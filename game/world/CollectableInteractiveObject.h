@@ -16,8 +16,8 @@ public:
     engine::Transform& ItemTransform() const override { return transform(); }
     const std::string& ItemID() const override { return m_ItemID; }
     bool UseSpawnSystem() const override { return m_UseSpawnSystem; }
-    void Take(Player* player) override;
-    void Drop(Player* player) override;
+    void Take(IPlayer* player) override;
+    void Drop(IPlayer* player) override;
     void Spawn(SpawnPoint* spawnPoint) override;
 
     // A collectable plays its take sound instead.
@@ -38,10 +38,10 @@ public:
 
 protected:
     void OnInitialized() override;
-    bool OnCanInteract(Agent* agent) override;
-    void OnInteraction(Agent* agent) override;
-    virtual void OnTake(Player* player);
-    virtual void OnDrop(Player* player);
+    bool OnCanInteract(ICharacter* agent) override;
+    void OnInteraction(ICharacter* agent) override;
+    virtual void OnTake(IPlayer* player);
+    virtual void OnDrop(IPlayer* player);
     virtual void OnGroundHit();
     virtual void OnSpawn(SpawnPoint* spawnPoint);
 
@@ -66,8 +66,8 @@ public:
 
 protected:
     // Taken with an item in hand, by anyone but the enemy.
-    bool OnCanInteract(Agent* agent) override;
-    void OnTake(Player* player) override;
+    bool OnCanInteract(ICharacter* agent) override;
+    void OnTake(IPlayer* player) override;
 
 private:
     int m_RefillAmmount = 1;
@@ -78,8 +78,8 @@ public:
     void Reflect(engine::Fields& f) override;
 
 protected:
-    void OnTake(Player* player) override;
-    void OnDrop(Player* player) override;
+    void OnTake(IPlayer* player) override;
+    void OnDrop(IPlayer* player) override;
 
 private:
     engine::Ref<engine::GameObject> m_WeaponTarget;

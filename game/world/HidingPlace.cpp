@@ -2,7 +2,7 @@
 
 #include "engine/physics/Collider.h"
 #include "game/core/bus/Messages.h"
-#include "game/player/Player.h"
+#include "game/core/IPlayer.h"
 #include "game/core/IRound.h"
 #include "game/world/ScaryObject.h"
 
@@ -34,7 +34,7 @@ bool HidingPlace::CanLeave() const {
     return !scare || !scare->IsRunning();
 }
 
-Player* HidingPlace::GetPlayer() const {
+IPlayer* HidingPlace::GetPlayer() const {
     return m_Player.Get();
 }
 IRound* HidingPlace::Round() const {
@@ -72,7 +72,7 @@ void HidingPlace::Leave() {
 
 void HidingPlace::OnTriggerEnter(engine::physics::Collider& other) {
     if (!other.gameObject().CompareTag("Player")) return;
-    m_Player = other.GetComponentInParent<Player>();
+    m_Player = other.GetComponentInParent<IPlayer>();
     m_LeftWhileHidden = false;
     if (Messages* bus = Messages::In(world())) bus->Send(MessageID::HidingPlace::AreaEnter, this);
 }
@@ -81,7 +81,7 @@ void HidingPlace::OnTriggerExit(engine::physics::Collider& other) {
     if (!other.gameObject().CompareTag("Player")) return;
     // A hidden player's body may leave the volume (pushed, or its shape switched off); the way
     // out must stay, so the leave waits until the player comes out.
-    if (Player* p = m_Player.Get(); p && p->HidingPlace() == this) {
+    if (IPlayer* p = m_Player.Get(); p && p->HidingPlace() == this) {
         m_LeftWhileHidden = true;
         return;
     }

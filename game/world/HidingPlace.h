@@ -5,6 +5,7 @@
 
 #include "game/core/BaseBehaviour.h"
 #include "game/core/IRound.h"
+#include "game/core/InterfaceRef.h"
 #include "game/core/IScene.h"
 #include "game/world/IHidingPlace.h"
 
@@ -13,7 +14,7 @@ class Collider;
 }
 
 namespace game {
-class Player;
+class IPlayer;
 class ScaryObject;
 
 // A search point around a hiding place.
@@ -21,7 +22,7 @@ class AIWaypoint : public BaseBehaviour {};
 
 class HidingPlace : public BaseBehaviour, public IGameplayObject, public IHidingPlace {
 public:
-    Player* GetPlayer() const;
+    IPlayer* GetPlayer() const;
     const std::vector<AIWaypoint*>& AIWaypoints() const { return m_AIWaypoints; }
     // A scare fired here holds the player in while it runs.
     bool CanLeave() const;
@@ -46,7 +47,7 @@ private:
     void OnTriggerExit(engine::physics::Collider& other) override;
     void LeaveArea();
 
-    engine::Ref<Player> m_Player;
+    InterfaceRef<IPlayer> m_Player;
     std::vector<AIWaypoint*> m_AIWaypoints;
     engine::Ref<engine::GameObject> m_CameraHolder;
     engine::Ref<ScaryObject> m_ScaryObject;

@@ -6,7 +6,7 @@
 
 namespace game {
 
-class Player;
+class IPlayer;
 class SpawnPoint;
 
 class IPlayerItem {
@@ -15,8 +15,8 @@ public:
     virtual engine::Transform& ItemTransform() const = 0;
     virtual const std::string& ItemID() const = 0;
     virtual bool UseSpawnSystem() const = 0;
-    virtual void Take(Player* player) = 0;
-    virtual void Drop(Player* player) = 0;
+    virtual void Take(IPlayer* player) = 0;
+    virtual void Drop(IPlayer* player) = 0;
     virtual void Spawn(SpawnPoint* spawnPoint) = 0;
 };
 

@@ -1,9 +1,9 @@
 #include "game/world/InteractiveObject.h"
 
-#include "game/agents/Enemy.h"
 #include "game/core/bus/Messages.h"
 #include "game/core/text/LocalizationManager.h"
-#include "game/player/Player.h"
+#include "game/core/ICharacter.h"
+#include "game/core/IPlayer.h"
 #include "game/core/IRound.h"
 #include "game/world/IPlayerItem.h"
 
@@ -64,8 +64,8 @@ void InteractiveObject::PlayOneShot(const engine::AssetRef<engine::audio::AudioC
     if (engine::audio::AudioSource* audio = m_Audio.Get()) audio->PlayOneShot(clip);
 }
 
-bool InteractiveObject::IsEnemy(const Agent* agent) const {
-    return dynamic_cast<const Enemy*>(agent) != nullptr;
+bool InteractiveObject::IsEnemy(const ICharacter* agent) const {
+    return agent && agent->IsEnemy();
 }
 
 InteractiveObject* InteractiveObject::GetFirstBlocker() const {
@@ -76,19 +76,19 @@ InteractiveObject* InteractiveObject::GetFirstBlocker() const {
     return nullptr;
 }
 
-bool InteractiveObject::CanInteract(Agent* agent) {
+bool InteractiveObject::CanInteract(ICharacter* agent) {
     if (IsFinished || m_IsRemotelyControledItem) return false;
     if (IsEnemy(agent)) return CanBeUsedByAI(agent);
     if (IsBlocked()) return false;
     if (IsActivationRequired()) {
-        const auto* player = dynamic_cast<Player*>(agent);
+        const IPlayer* player = agent ? agent->AsPlayer() : nullptr;
         const IPlayerItem* item = player ? player->HoldingItem() : nullptr;
         return item && item->ItemID() == m_ActivationItemID;
     }
     return OnCanInteract(agent);
 }
 
-bool InteractiveObject::Interact(Agent* agent) {
+bool InteractiveObject::Interact(ICharacter* agent) {
     if (!CanInteract(agent)) return false;
     Interact_Internal(agent);
     return true;
@@ -98,12 +98,12 @@ void InteractiveObject::SendNoise() {
     if (Messages* bus = Messages::In(world())) bus->Send(MessageID::Noise::Appeared, this);
 }
 
-bool InteractiveObject::Interact_Internal(Agent* agent) {
+bool InteractiveObject::Interact_Internal(ICharacter* agent) {
     if (const auto* sound = ActivationSound()) PlayOneShot(*sound);
     for (const auto& ref : m_RemotelyControlledItems)
         if (InteractiveObject* o = ref.Get(); o && !o->IsFinished) o->Interact_Internal(agent);
     OnInteraction(agent);
-    if (auto* player = dynamic_cast<Player*>(agent)) {
+    if (IPlayer* player = agent ? agent->AsPlayer() : nullptr) {
         IPlayerItem* item = player->HoldingItem();
         if (!m_IsUnlocked && item && !m_ActivationItemID.empty() && item->ItemID() == m_ActivationItemID)
             if (auto* activator = dynamic_cast<InteractiveObject*>(item))

@@ -16,7 +16,7 @@
 
 namespace game {
 
-class Agent;
+class ICharacter;
 
 class InteractiveObject : public BaseBehaviour, public IGameplayObject, public IAttractivePoint {
 public:
@@ -32,11 +32,11 @@ public:
     // Where a use's noise comes from.
     engine::Transform* AttractivePoint() const override;
 
-    bool CanInteract(Agent* agent);
+    bool CanInteract(ICharacter* agent);
     // The checked use: the only entry for the player, the enemy and characters crossing doors.
-    bool Interact(Agent* agent);
+    bool Interact(ICharacter* agent);
     // The use itself, without any check (scripted commands, scares, remote control).
-    bool Interact_Internal(Agent* agent);
+    bool Interact_Internal(ICharacter* agent);
     // The first blocker that exists, is active and enabled, and is not finished.
     InteractiveObject* GetFirstBlocker() const;
     bool IsBlocked() const { return GetFirstBlocker() != nullptr; }
@@ -68,12 +68,12 @@ protected:
     virtual void OnInitialized() {}
     virtual void OnDeinitialized() {}
     virtual void OnReset() {}
-    virtual void OnInteractionFinished(Agent*) {}
-    virtual void OnInteraction(Agent*) {}
-    virtual bool OnCanInteract(Agent*) { return true; }
-    virtual bool CanBeUsedByAI(Agent*) { return false; }
+    virtual void OnInteractionFinished(ICharacter*) {}
+    virtual void OnInteraction(ICharacter*) {}
+    virtual bool OnCanInteract(ICharacter*) { return true; }
+    virtual bool CanBeUsedByAI(ICharacter*) { return false; }
 
-    bool IsEnemy(const Agent* agent) const;
+    bool IsEnemy(const ICharacter* agent) const;
     void SendNoise();
 
     std::string m_ActivationItemID;

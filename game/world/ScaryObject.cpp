@@ -2,7 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
-#include "game/player/Player.h"
+#include "game/core/IPlayer.h"
 #include "game/core/IRound.h"
 #include "game/world/Zones.h"
 
@@ -109,7 +109,7 @@ bool ScaryObject::IsLookedAt() const {
     const engine::GameObject* target = m_LookAt.Get();
     if (!target) return true;
     const IRound* d = m_Round.Get();
-    const Player* player = d ? d->GetPlayer() : nullptr;
+    const IPlayer* player = d ? d->GetPlayer() : nullptr;
     const engine::Transform* camera = player ? player->Camera() : nullptr;
     if (!camera) return false;
     engine::Vec3 toTarget = target->transform().position() - camera->position();
@@ -133,7 +133,7 @@ bool ScaryObject::Activate(engine::physics::Collider* shape) {
     manager->TraceFired(*this);
     OnActivate(shape);
     PlayActivationSound();
-    Player* player = d->GetPlayer();
+    IPlayer* player = d->GetPlayer();
     if (player && m_Breathing.Duration != 0)
         player->StartBreathing(EffectDuration(m_Breathing.Duration, m_Duration), m_Breathing.Delay);
     if (player && m_CameraShake.Duration != 0)

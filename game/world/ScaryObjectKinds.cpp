@@ -6,7 +6,7 @@
 #include "engine/physics/CharacterBody.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/player/Player.h"
+#include "game/core/IPlayer.h"
 #include "game/core/IRound.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 #include "game/world/InteractiveObject.h"
@@ -130,7 +130,7 @@ void PhysicalScaryObject::OnActivate(engine::physics::Collider* shape) {
     engine::physics::Collider* playerShape = shape;
     if (!playerShape)
         if (const IRound* d = Round())
-            if (Player* p = d->GetPlayer()) playerShape = p->Body();
+            if (IPlayer* p = d->GetPlayer()) playerShape = p->Body();
     for (const ObjectData& entry : m_Data) {
         engine::GameObject* object = entry.Object.Get();
         if (!object) continue;

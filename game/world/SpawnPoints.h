@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "game/agents/script/AIScriptCommandData.h"
+#include "game/world/AIScriptCommandData.h"
 #include "game/core/BaseBehaviour.h"
 #include "game/core/Enums.h"
 

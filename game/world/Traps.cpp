@@ -5,7 +5,7 @@
 #include "engine/world/World.h"
 #include "engine/physics/Collider.h"
 #include "game/core/bus/Messages.h"
-#include "game/player/Player.h"
+#include "game/core/IPlayer.h"
 #include "game/core/IRound.h"
 
 namespace game {
@@ -39,7 +39,7 @@ IRound* Trap::Round() const {
     return m_Director.Get();
 }
 
-Player* Trap::Victim() const {
+IPlayer* Trap::Victim() const {
     return m_Player.Get();
 }
 
@@ -68,24 +68,24 @@ void Trap::OnUpdate() {
 
 void Trap::OnTriggerEnter(engine::physics::Collider& other) {
     if (m_IsFinished || !other.gameObject().CompareTag("Player")) return;
-    Player* player = other.GetComponentInParent<Player>();
+    IPlayer* player = other.GetComponentInParent<IPlayer>();
     // A hidden player slips through, and the trap stays armed.
-    if (!player || player->IsHidden) return;
+    if (!player || player->Hidden()) return;
     m_Player = player;
     if (engine::anim::Animator* a = m_Animator.Get()) a->SetBool(m_AnimParamID, true);
     Messages* bus = Messages::In(world());
     if (bus) bus->Send(MessageID::Trap::Triggered, this);
     player->DisableMovement(false);
-    player->IsInsideTrap = true;
+    player->SetInsideTrap(true);
     if (bus) bus->Send(MessageID::Noise::Appeared, this);
     Play(m_Sounds.Triggered);
     m_IsFinished = true;
 }
 
 void Trap::Despawn() {
-    if (Player* p = m_Player.Get()) {
+    if (IPlayer* p = m_Player.Get()) {
         p->EnableMovement();
-        p->IsInsideTrap = false;
+        p->SetInsideTrap(false);
     }
     m_Player = nullptr;
     StopRoutine(m_DespawnRoutine);

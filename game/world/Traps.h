@@ -11,6 +11,7 @@
 #include "game/core/BaseBehaviour.h"
 #include "game/core/IRound.h"
 #include "game/core/Cache.h"
+#include "game/core/InterfaceRef.h"
 #include "game/core/IScene.h"
 #include "game/world/IAttractivePoint.h"
 
@@ -25,7 +26,7 @@ class Collider;
 }
 
 namespace game {
-class Player;
+class IPlayer;
 
 class Trap : public BaseBehaviour, public IGameplayObject, public ICacheableObject, public IAttractivePoint {
 public:
@@ -45,7 +46,7 @@ public:
     void ReturnToCache();
     bool IsActive() const { return isActiveAndEnabled(); }
     float DisarmDuration() const { return m_DisarmDuration; }
-    Player* Victim() const;
+    IPlayer* Victim() const;
     bool IsFinished() const { return m_IsFinished; }
     bool IsDespawning() const { return IsRoutineRunning(m_DespawnRoutine); }
 
@@ -74,7 +75,7 @@ private:
     Sounds m_Sounds;
     std::string m_TrapID = "trap";
     double m_EndTime = 0;
-    engine::Ref<Player> m_Player;
+    InterfaceRef<IPlayer> m_Player;
     RoundRef m_Director;
     ReturnToCacheDelegate m_ReturnToCache;
     engine::Ref<engine::audio::AudioSource> m_Audio;

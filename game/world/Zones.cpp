@@ -4,11 +4,10 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
-#include "game/agents/Enemy.h"
-#include "game/agents/EnemyStateMachine.h"
 #include "game/core/bus/Messages.h"
 #include "game/core/settings/GameSettings.h"
 #include "game/core/settings/UserSettings.h"
+#include "game/core/ICharacter.h"
 #include "game/core/IRound.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 
@@ -118,7 +117,7 @@ void KillZone::Reflect(engine::Fields& f) {
     f.Field("Activator", m_Activator);
 }
 
-Enemy* KillZone::EnemyInside() const {
+IEnemy* KillZone::EnemyInside() const {
     return m_EnemyInside.Get();
 }
 
@@ -139,12 +138,12 @@ void KillZone::OnDestroy() {
 
 void KillZone::OnTriggerEnter(engine::physics::Collider& other) {
     if (other.isTrigger()) return; // the enemy's senses reach far beyond its body
-    if (Enemy* e = other.GetComponentInParent<Enemy>()) m_EnemyInside = e;
+    if (IEnemy* e = other.GetComponentInParent<IEnemy>()) m_EnemyInside = e;
 }
 
 void KillZone::OnTriggerExit(engine::physics::Collider& other) {
     if (other.isTrigger()) return;
-    if (Enemy* e = other.GetComponentInParent<Enemy>(); e && m_EnemyInside.Get() == e)
+    if (IEnemy* e = other.GetComponentInParent<IEnemy>(); e && m_EnemyInside.Get() == e)
         m_EnemyInside = nullptr;
 }
 
@@ -155,9 +154,7 @@ void KillZone::OnLeverActivated(engine::Object* sender, const MessagePayload&) {
     if (const auto* openable = dynamic_cast<const OpenableInteractiveObject*>(activator);
         openable && openable->IsOpen())
         return;
-    Enemy* enemy = m_EnemyInside.Get();
-    if (!enemy) return;
-    if (EnemyStateMachine* m = enemy->StateMachine()) m->Kill();
+    if (IEnemy* enemy = m_EnemyInside.Get()) enemy->Kill();
 }
 
 // Hanging bodies

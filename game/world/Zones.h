@@ -6,6 +6,7 @@
 
 #include "game/core/BaseBehaviour.h"
 #include "game/core/IRound.h"
+#include "game/core/InterfaceRef.h"
 #include "game/core/Enums.h"
 #include "game/core/bus/MessagePayload.h"
 #include "game/core/IScene.h"
@@ -18,7 +19,7 @@ class Collider;
 }
 
 namespace game {
-class Enemy;
+class IEnemy;
 class InteractiveObject;
 
 enum class EHintZone { None = 0, Crouch = 1 };
@@ -93,7 +94,7 @@ private:
 // Knocks the enemy down when its activator is used (or closed) while the enemy is inside.
 class KillZone : public ZoneObject {
 public:
-    Enemy* EnemyInside() const;
+    IEnemy* EnemyInside() const;
     void Reflect(engine::Fields& f) override;
     void State(engine::Fields& f) override;
 
@@ -106,7 +107,7 @@ protected:
 private:
     void OnLeverActivated(engine::Object* sender, const MessagePayload& payload);
     engine::Ref<InteractiveObject> m_Activator;
-    engine::Ref<Enemy> m_EnemyInside;
+    InterfaceRef<IEnemy> m_EnemyInside;
     bool m_Subscribed = false;
 };
 

@@ -2,7 +2,7 @@
 // The base of a scripted command: one object per command type serves every record of that type
 // in a script. Activation takes the record and plays its sound; the base update is the time limit.
 #include "game/agents/Agent.h"
-#include "game/agents/script/AIScriptCommandData.h"
+#include "game/world/AIScriptCommandData.h"
 
 namespace game {
 

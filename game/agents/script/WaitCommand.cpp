@@ -2,7 +2,7 @@
 
 #include "game/agents/NPC.h"
 #include "game/core/Ranges.h"
-#include "game/player/Player.h"
+#include "game/core/IPlayer.h"
 #include "game/core/IRound.h"
 
 namespace game {
@@ -35,7 +35,7 @@ void AIScriptCommandWait::OnUpdate(float step) {
         IsFinished = true;
         return;
     }
-    const Player* player = m_Player.Get();
+    const IPlayer* player = m_Player.Get();
     if (!player || glm::distance(player->Position(), point) > Data->Distance) IsFinished = true;
 }
 
@@ -47,7 +47,7 @@ Vec3 AIScriptCommandWait::WatchedPoint() const {
 }
 
 bool AIScriptCommandWait::IsPlayerLooking(const Vec3& point) const {
-    const Player* player = m_Player.Get();
+    const IPlayer* player = m_Player.Get();
     const engine::Transform* camera = player ? player->Camera() : nullptr;
     if (!camera) return false; // nobody to look
     Vec3 to = point - camera->position();

@@ -2,10 +2,11 @@
 // Waits a time, or until the player has looked away for that long (and, with a distance, is
 // also far enough from the character).
 #include "game/agents/script/AIScriptCommand.h"
+#include "game/core/InterfaceRef.h"
 
 namespace game {
 
-class Player;
+class IPlayer;
 
 class AIScriptCommandWait : public AIScriptCommand {
 public:
@@ -23,7 +24,7 @@ private:
     // The chest when the character has one, else its position.
     engine::Vec3 WatchedPoint() const;
 
-    engine::Ref<Player> m_Player;
+    InterfaceRef<IPlayer> m_Player;
 };
 
 } // namespace game

@@ -7,7 +7,8 @@
 #include "engine/nav/NavAgent.h"
 #include "game/agents/EnemyStateMachine.h"
 #include "game/agents/states/StateSteps.h"
-#include "game/player/Player.h"
+#include "game/core/IPlayer.h"
+#include "game/core/InterfaceRef.h"
 
 namespace game {
 
@@ -46,8 +47,8 @@ AIStateType AlertedState::OnUpdate() {
         m_Timer = m_MaxDuration;
     }
     if (engine::GameObject* po = m_PlayerObject.Get()) {
-        const Player* p = po->GetComponent<Player>();
-        if ((!p || !p->IsHidden) && m->VisualThreat.type == AITargetType::Visual_Player) {
+        const IPlayer* p = po->GetComponent<IPlayer>();
+        if ((!p || !p->Hidden()) && m->VisualThreat.type == AITargetType::Visual_Player) {
             m->SetTarget(m->VisualThreat);
             return m->GetIsTauntReady() ? AIStateType::Taunt : AIStateType::Pursuit;
         }

@@ -4,7 +4,8 @@
 #include "game/agents/Enemy.h"
 #include "game/agents/EnemyStateMachine.h"
 #include "game/agents/states/StateSteps.h"
-#include "game/player/Player.h"
+#include "game/core/IPlayer.h"
+#include "game/core/InterfaceRef.h"
 
 namespace game {
 
@@ -46,7 +47,7 @@ bool AttackState::IsKilling() const {
 
 engine::Routine AttackState::KillRoutine(float killTime) {
     auto* enemy = dynamic_cast<Enemy*>(Owner());
-    if (Player* p = ThePlayer()) p->Paralyze(enemy);
+    if (IPlayer* p = ThePlayer()) p->Paralyze(enemy);
     if (enemy) enemy->Attack();
     co_await engine::wait::Seconds{killTime};
     KillPlayer();
@@ -54,7 +55,7 @@ engine::Routine AttackState::KillRoutine(float killTime) {
 
 void AttackState::KillPlayer() {
     if (!m_Machine) return;
-    if (Player* p = ThePlayer()) p->TakeDamage(p->Health());
+    if (IPlayer* p = ThePlayer()) p->TakeDamage(p->Health());
 }
 
 void AttackState::SetAttackAnim(int param) {
@@ -66,7 +67,7 @@ AIStateType AttackState::OnUpdate() {
     if (!m) return AIStateType::Attack;
     const Agent* owner = Owner();
     if (owner && !owner->IsAlive()) return AIStateType::Dead;
-    Player* player = ThePlayer();
+    IPlayer* player = ThePlayer();
     if (!player) return AIStateType::Alerted;
     if (!m->useRootRotation()) TurnTowards(player->Position() - m->Position(), DeltaTime() * m_SlerpSpeed);
     return player->IsAlive() ? AIStateType::Attack : AIStateType::Alerted;

@@ -8,7 +8,9 @@
 #include "game/agents/Enemy.h"
 #include "game/agents/EnemyStateMachine.h"
 #include "game/agents/states/StateSteps.h"
-#include "game/player/Player.h"
+#include "game/core/IPlayer.h"
+#include "game/core/settings/GameSettings.h"
+#include "game/core/InterfaceRef.h"
 #include "game/core/IRound.h"
 
 namespace game {
@@ -28,7 +30,7 @@ Agent* EnemyState::Owner() const {
     return m_StateMachine ? m_StateMachine->Owner() : nullptr;
 }
 
-Player* EnemyState::ThePlayer() const {
+IPlayer* EnemyState::ThePlayer() const {
     const IRound* d = m_StateMachine ? m_StateMachine->Round() : nullptr;
     return d ? d->GetPlayer() : nullptr;
 }
@@ -36,13 +38,13 @@ Player* EnemyState::ThePlayer() const {
 void EnemyState::OnTriggerEvent(AITriggerEventType type, engine::physics::Collider& shape) {
     if (type == AITriggerEventType::Exit || !m_Machine) return;
     if (!shape.gameObject().CompareTag("Player") || !Owner()) return;
-    Player* player = ThePlayer();
-    if (!player || player->IsHidden) return;
+    IPlayer* player = ThePlayer();
+    if (!player || player->Hidden()) return;
     if (!IsInLineOfSight(player, shape))
         m_Machine->CheckIsPlayerInAutoDetectRange(m_PlayerLayerMask);
 }
 
-bool EnemyState::ConeAndCast(Player* player) {
+bool EnemyState::ConeAndCast(IPlayer* player) {
     const Vec3 eyes = m_Machine->Eyes()->position();
     const Vec3 v = player->TargetPosition() - eyes;
     if (AngleBetween(v, m_Machine->transform().forward()) > m_Machine->Fov() * 0.5f)
@@ -57,7 +59,7 @@ bool EnemyState::ConeAndCast(Player* player) {
     return c && c->gameObject().CompareTag("Player");
 }
 
-bool EnemyState::IsInLineOfSight(Player* player, engine::physics::Collider& shape) {
+bool EnemyState::IsInLineOfSight(IPlayer* player, engine::physics::Collider& shape) {
     EnemyStateMachine* m = m_Machine;
     const Vec3 shapePosition = shape.transform().position();
     const float d = glm::distance(m->sensorPosition(), shapePosition);
@@ -75,7 +77,7 @@ bool EnemyState::IsInLineOfSight(Player* player, engine::physics::Collider& shap
 
 bool EnemyState::IsPlayerInLineOfSight() {
     if (!m_Machine) return false;
-    Player* player = ThePlayer();
+    IPlayer* player = ThePlayer();
     return player && ConeAndCast(player);
 }
 

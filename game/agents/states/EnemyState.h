@@ -7,7 +7,7 @@
 namespace game {
 
 class Agent;
-class Player;
+class IPlayer;
 class EnemyStateMachine;
 
 class EnemyState : public AIState {
@@ -16,18 +16,18 @@ public:
     void OnTriggerEvent(AITriggerEventType type, engine::physics::Collider& shape) override;
     Agent* Owner() const;
     // Sight inside the sensor sphere: the cone and a clear cast; paralyzes a player near enough.
-    bool IsInLineOfSight(Player* player, engine::physics::Collider& shape);
+    bool IsInLineOfSight(IPlayer* player, engine::physics::Collider& shape);
     // The cone and the cast towards the director's player, setting nothing.
     bool IsPlayerInLineOfSight();
 
 protected:
-    Player* ThePlayer() const;
+    IPlayer* ThePlayer() const;
     // The enemy turns towards a direction at once, staying upright.
     void FaceAtOnce(const engine::Vec3& direction);
     // A spherical step towards a direction by factor t.
     void TurnTowards(const engine::Vec3& direction, float t);
     // The player is in the cone and the first thing the cast hits.
-    bool ConeAndCast(Player* player);
+    bool ConeAndCast(IPlayer* player);
 
     uint32_t m_PlayerLayerMask = 0;
     EnemyStateMachine* m_Machine = nullptr;

@@ -1,3 +1,4 @@
+#include "game/core/settings/GameSettings.h"
 #include "game/agents/states/PursuitState.h"
 
 #include <algorithm>
@@ -51,10 +52,10 @@ AIStateType PursuitState::OnUpdate() {
     m_Timer += dt;
     m_RepathTimer += dt;
     if (m_Timer > m_MaxDuration) return AIStateType::Patrol;
-    Player* player = m_PlayerTarget.Get();
+    IPlayer* player = m_PlayerTarget.Get();
     if (m->targetType() == AITargetType::Visual_Player) {
         if (m->GetIsInMeleeRange() && IsPlayerInLineOfSight()) return AIStateType::Attack;
-        if (player && player->IsHidden) return AIStateType::TargetLost;
+        if (player && player->Hidden()) return AIStateType::TargetLost;
     }
     if (m_IsTargetLostRequest) {
         m_IsTargetLostRequest = false;

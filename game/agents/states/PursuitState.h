@@ -1,7 +1,8 @@
 #pragma once
 // The enemy runs after what it saw or heard, re-pathing as the target moves.
 #include "game/agents/states/EnemyState.h"
-#include "game/player/Player.h"
+#include "game/core/IPlayer.h"
+#include "game/core/InterfaceRef.h"
 
 namespace game {
 
@@ -28,7 +29,7 @@ protected:
     float m_CurrentLookAtWeight = 0;
     float m_SpeedBonus = 0;
     bool m_IsTargetLostRequest = false;
-    engine::Ref<Player> m_PlayerTarget;
+    InterfaceRef<IPlayer> m_PlayerTarget;
 };
 
 class ButcherPursuitState : public PursuitState {};

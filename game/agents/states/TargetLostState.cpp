@@ -44,7 +44,7 @@ void TargetLostState::OnEnterState() {
 }
 
 void TargetLostState::LoadWaypoints() {
-    const Player* p = m_PlayerTarget ? m_PlayerTarget.Get() : ThePlayer();
+    const IPlayer* p = m_PlayerTarget ? m_PlayerTarget.Get() : ThePlayer();
     const auto* place = p ? dynamic_cast<const HidingPlace*>(p->HidingPlace()) : nullptr;
     if (!place) return;
     // Points of earlier searches stay candidates.
@@ -105,9 +105,9 @@ void TargetLostState::TrySpawnTrap() {
 AIStateType TargetLostState::OnUpdate() {
     EnemyStateMachine* m = m_Machine;
     if (!m) return AIStateType::Idle;
-    const Player* player = m_PlayerTarget.Get();
+    const IPlayer* player = m_PlayerTarget.Get();
     if (!m->Round() || !player || !player->IsAlive()) return AIStateType::Idle;
-    if (AIStateType next; m->ReactToThreats(!player->IsHidden, next)) return next;
+    if (AIStateType next; m->ReactToThreats(!player->Hidden(), next)) return next;
     TrySpawnTrap();
     if (m_Destination == Vec3(0)) {
         m->IsTrapSpawnPlanned = true; // the next patrol leaves one too

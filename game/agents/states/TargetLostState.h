@@ -2,7 +2,8 @@
 // The search where the enemy lost the player, with the traps it leaves there.
 #include <vector>
 #include "game/agents/states/EnemyState.h"
-#include "game/player/Player.h"
+#include "game/core/IPlayer.h"
+#include "game/core/InterfaceRef.h"
 
 namespace game {
 
@@ -32,7 +33,7 @@ private:
     double m_SpawnTrapTime = 0;
     std::vector<engine::Vec3> m_Waypoints;
     engine::Vec3 m_Destination{0, 0, 0};
-    engine::Ref<Player> m_PlayerTarget;
+    InterfaceRef<IPlayer> m_PlayerTarget;
 };
 
 } // namespace game

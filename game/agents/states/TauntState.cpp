@@ -38,9 +38,9 @@ AIStateType TauntState::OnUpdate() {
     if (m_TauntEndTime > 0) return AIStateType::Taunt;
     EnemyStateMachine* m = m_Machine;
     if (!m) return AIStateType::Idle;
-    const Player* player = m_PlayerTarget.Get();
+    const IPlayer* player = m_PlayerTarget.Get();
     if (!m->Round() || !player || player->Health() <= 0) return AIStateType::Alerted;
-    if (m->VisualThreat.type == AITargetType::Visual_Player && !player->IsHidden) {
+    if (m->VisualThreat.type == AITargetType::Visual_Player && !player->Hidden()) {
         m->SetTarget(m->VisualThreat);
         return AIStateType::Pursuit;
     }

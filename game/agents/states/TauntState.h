@@ -1,7 +1,8 @@
 #pragma once
 // The short loud pause of a taunt before a pursuit.
 #include "game/agents/states/EnemyState.h"
-#include "game/player/Player.h"
+#include "game/core/IPlayer.h"
+#include "game/core/InterfaceRef.h"
 
 namespace game {
 
@@ -16,7 +17,7 @@ public:
 private:
     float m_TauntTime = 1;
     float m_TauntEndTime = 0;
-    engine::Ref<Player> m_PlayerTarget;
+    InterfaceRef<IPlayer> m_PlayerTarget;
 };
 
 } // namespace game

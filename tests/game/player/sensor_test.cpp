@@ -6,7 +6,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/agents/NPC.h"
 #include "game/player/InteractiveObjectSensor.h"
-#include "game/player/RigidbodyDragger.h"
+#include "game/agents/RigidbodyDragger.h"
 #include "game/round/RoundManagers.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 #include "game/world/CollectableInteractiveObject.h"

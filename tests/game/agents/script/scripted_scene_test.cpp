@@ -10,7 +10,7 @@
 #include "game/agents/NPCChainSaw.h"
 #include "game/agents/Ragdoll.h"
 #include "game/player/Player.h"
-#include "game/player/RigidbodyDragger.h"
+#include "game/agents/RigidbodyDragger.h"
 #include "game/world/AIScriptScaryObject.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 #include "support/TestLevel.h"

@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/data/Asset.h"
 #include "engine/data/Enum.h"
-#include "game/agents/Bodypart.h"
+#include "game/core/Enums.h"
 
 namespace game {
 
@@ -38,7 +38,7 @@ const engine::EnumInfo& DescribeEnum(ECommandType);
 
 struct AIScriptCommandData {
     ECommandType Type = ECommandType::Idle;
-    game::DragPoint::EDragPoint DragPoint = game::DragPoint::EDragPoint::Chest;
+    game::EDragPoint DragPoint = game::EDragPoint::Chest;
     engine::Ref<engine::GameObject> Destination;
     engine::Ref<engine::GameObject> SceneObject;
     float Duration = -1; // seconds; negative: no time limit

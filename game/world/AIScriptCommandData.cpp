@@ -1,4 +1,4 @@
-#include "game/agents/script/AIScriptCommandData.h"
+#include "game/world/AIScriptCommandData.h"
 
 #include "game/world/SpawnPoints.h"
 #include "game/world/InteractiveObject.h"

@@ -1,4 +1,4 @@
-#include "game/player/RigidbodyDragger.h"
+#include "game/agents/RigidbodyDragger.h"
 
 #include "game/agents/AgentUtils.h"
 #include "game/agents/NPC.h"
