@@ -4,7 +4,7 @@
 
 #include "engine/data/Fields.h"
 #include "engine/nav/NavAgent.h"
-#include "game/agents/EnemyStateMachine.h"
+#include "game/agents/states/IEnemyBody.h"
 #include "game/core/IRound.h"
 #include "game/agents/states/StateSteps.h"
 
@@ -30,7 +30,7 @@ void PursuitState::State(engine::Fields& f) {
 }
 
 void PursuitState::OnEnterState() {
-    EnemyStateMachine* m = m_Machine;
+    IEnemyBody* m = m_Machine;
     if (!m) return;
     Quiet(m);
     const IRound* d = m->Round();
@@ -45,7 +45,7 @@ void PursuitState::OnEnterState() {
 }
 
 AIStateType PursuitState::OnUpdate() {
-    EnemyStateMachine* m = m_Machine;
+    IEnemyBody* m = m_Machine;
     if (!m) return AIStateType::Pursuit;
     const float dt = DeltaTime();
     m_Timer += dt;
@@ -64,7 +64,7 @@ AIStateType PursuitState::OnUpdate() {
 }
 
 std::optional<AIStateType> PursuitState::DecideAttackOrLoss() {
-    EnemyStateMachine* m = m_Machine;
+    IEnemyBody* m = m_Machine;
     const Player* player = m_PlayerTarget.Get();
     if (m->targetType() == AITargetType::Visual_Player) {
         if (m->GetIsInMeleeRange() && IsPlayerInLineOfSight()) return AIStateType::Attack;
@@ -78,11 +78,11 @@ std::optional<AIStateType> PursuitState::DecideAttackOrLoss() {
 }
 
 std::optional<AIStateType> PursuitState::ReactToArrival() {
-    EnemyStateMachine* m = m_Machine;
+    IEnemyBody* m = m_Machine;
     if (!m->isTargetReached()) return std::nullopt;
     if (m->targetType() == AITargetType::Audio) {
         m->ClearTarget();
-        m->AudioThreat.Clear();
+        m->HeardThreat().Clear();
         return AIStateType::Alerted;
     }
     if (m->targetType() == AITargetType::Visual_Player && !m->GetIsInMeleeRange()) return AIStateType::Alerted;
@@ -95,15 +95,15 @@ bool PursuitState::IsPathBroken(const engine::nav::NavAgent& nav) {
 }
 
 std::optional<AIStateType> PursuitState::RunAlongPath(const engine::nav::NavAgent& nav, float dt) {
-    EnemyStateMachine* m = m_Machine;
+    IEnemyBody* m = m_Machine;
     if (nav.pathPending()) {
         m->SetSpeed(0);
         return std::nullopt;
     }
     m->SetSpeed(m_Speed + m_SpeedBonus);
-    const bool seen = m->VisualThreat.type == AITargetType::Visual_Player;
+    const bool seen = m->SeenThreat().type == AITargetType::Visual_Player;
     if (!m->useRootRotation() && m->targetType() == AITargetType::Visual_Player && seen && m->isTargetReached()) {
-        FaceAtOnce(m->targetPosition() - m->Position());
+        FaceAtOnce(m->targetPosition() - Position());
     } else if (!m->useRootRotation() && !m->isTargetReached() && nav.desiredVelocity() != Vec3(0)) {
         TurnTowards(nav.desiredVelocity(), dt * m_SlerpSpeed);
     } else if (m->isTargetReached()) {
@@ -113,17 +113,17 @@ std::optional<AIStateType> PursuitState::RunAlongPath(const engine::nav::NavAgen
 }
 
 AIStateType PursuitState::FollowTarget() {
-    EnemyStateMachine* m = m_Machine;
-    if (m->VisualThreat.type == AITargetType::Visual_Player) {
-        AITarget& threat = m->VisualThreat;
+    IEnemyBody* m = m_Machine;
+    if (m->SeenThreat().type == AITargetType::Visual_Player) {
+        AITarget& threat = m->SeenThreat();
         RepathTowards(threat, m_RepathVisualMinDuration, m_RepathVisualMaxDuration);
         m->SetTarget(threat);
         return KeepOnPath(threat, threat.position);
     }
     if (m->targetType() == AITargetType::Visual_Player) // the last place the player was seen
-        return KeepOnPath(m->VisualThreat, m->targetPosition());
-    if (m->AudioThreat.type == AITargetType::Audio && m->targetType() == AITargetType::Audio) {
-        AITarget& threat = m->AudioThreat;
+        return KeepOnPath(m->SeenThreat(), m->targetPosition());
+    if (m->HeardThreat().type == AITargetType::Audio && m->targetType() == AITargetType::Audio) {
+        AITarget& threat = m->HeardThreat();
         if (m->targetColliderID() != threat.ColliderID()) { // another noise source
             m->SetTarget(threat);
             return AIStateType::Alerted;
@@ -136,7 +136,7 @@ AIStateType PursuitState::FollowTarget() {
 }
 
 void PursuitState::RepathTowards(const AITarget& threat, float minDelay, float maxDelay) {
-    EnemyStateMachine* m = m_Machine;
+    IEnemyBody* m = m_Machine;
     // The farther the threat, the longer a new path waits.
     const float delay = std::clamp(threat.distance * m_RepathDistanceMultiplier, minDelay, maxDelay);
     if (m->targetPosition() != threat.position && m_RepathTimer > delay) {
@@ -156,11 +156,11 @@ AIStateType PursuitState::KeepOnPath(AITarget& threat, Vec3 goal) {
 }
 
 void PursuitState::OnDestinationReached(bool isReached) {
-    EnemyStateMachine* m = m_Machine;
+    IEnemyBody* m = m_Machine;
     if (!m || !isReached || m->targetType() != AITargetType::Audio) return;
     m->ClearTarget();
     m_IsTargetLostRequest = true;
-    m->AudioThreat.Clear();
+    m->HeardThreat().Clear();
 }
 
 void ZombiePursuitState::Reflect(engine::Fields& f) {
@@ -171,7 +171,7 @@ void ZombiePursuitState::Reflect(engine::Fields& f) {
 
 void ZombiePursuitState::OnAnimationIKUpdated() {
     if (m_Machine)
-        LookAtTarget(m_Machine, m_LookAtAngleThreshold, m_LookAtWeight, m_CurrentLookAtWeight, DeltaTime());
+        LookAtTarget(m_LookAtAngleThreshold, m_LookAtWeight, m_CurrentLookAtWeight);
 }
 
 } // namespace game
