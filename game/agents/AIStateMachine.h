@@ -33,17 +33,14 @@ private:
     void OnTriggerExit(engine::physics::Collider& other) override;
 };
 
-// A patrol route: its waypoints in visiting order.
-class WaypointRoute : public BaseBehaviour {
-public:
-    std::vector<engine::Transform*> Waypoints;
-};
-
 // Marks a patrol point below an AIWaypointNetwork.
 class AIPatrolWaypoint : public BaseBehaviour {};
 
-class AIWaypointNetwork : public WaypointRoute {
+// A patrol route: its waypoints in visiting order, gathered from the points below it.
+class AIWaypointNetwork : public BaseBehaviour {
 public:
+    std::vector<engine::Transform*> Waypoints;
+
     void OnStart() override;
 };
 
@@ -124,7 +121,7 @@ protected:
     engine::Ref<engine::physics::SphereCollider> m_TargetTrigger;
     engine::Ref<engine::physics::SphereCollider> m_SensorTrigger;
     engine::Ref<engine::GameObject> m_Eyes;
-    engine::Ref<WaypointRoute> m_WaypointNetwork;
+    engine::Ref<AIWaypointNetwork> m_WaypointNetwork;
     bool m_RandomPatrol = false;
     int m_CurrentWaypoint = -1;
     float m_StoppingDistance = 1.0f;

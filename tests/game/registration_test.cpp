@@ -2,6 +2,7 @@
 // changes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -52,6 +53,10 @@ TEST(Registration, TheEntryPointsRegisterEveryTypeTheContentUsesOnce) {
         EXPECT_NE(components.Find(type), nullptr) << type << " is used by content but not registered";
     for (const engine::ComponentType* t : components.All()) {
         const std::unique_ptr<engine::Component> made = t->create();
-        EXPECT_EQ(components.Find(std::type_index(typeid(*made))), t) << t->name;
+        EXPECT_EQ(std::type_index(typeid(*made)), t->type) << t->name;
+        // A type registered under several names is found by its first.
+        const auto& all = components.All();
+        const auto first = std::find_if(all.begin(), all.end(), [&](auto* o) { return o->type == t->type; });
+        EXPECT_EQ(components.Find(t->type), *first) << t->name;
     }
 }

@@ -50,7 +50,6 @@ private:
     AIStateType KeepOnPath(AITarget& threat, engine::Vec3 goal);
 };
 
-class ButcherPursuitState : public PursuitState {};
 // This one also turns the head towards what it runs after.
 class ZombiePursuitState : public PursuitState {
 public:
