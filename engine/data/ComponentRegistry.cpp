@@ -31,4 +31,8 @@ void ComponentRegistry::Tag(Component& c) const {
     c.m_Type = Find(std::type_index(typeid(c)));
 }
 
+void ComponentRegistry::Tag(Component& c, const ComponentType& type) {
+    c.m_Type = &type;
+}
+
 } // namespace engine

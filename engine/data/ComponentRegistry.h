@@ -25,7 +25,8 @@ public:
     // The registry that scene loading and AddComponent consult.
     static ComponentRegistry& Program();
 
-    // False when the name is taken (registering the same list twice changes nothing).
+    // False when the name is taken (registering the same list twice changes nothing). One C++
+    // type may carry several names; a component made in code takes the first.
     bool Add(const ComponentType& type);
     template <class T>
     bool Add(std::string_view name) {
@@ -39,6 +40,8 @@ public:
     const std::vector<const ComponentType*>& All() const { return m_All; }
     // Sets the registered type on a component made in code.
     void Tag(Component& c) const;
+    // Sets the registration a component was made from by name, which keeps that name.
+    static void Tag(Component& c, const ComponentType& type);
 
 private:
     std::vector<std::unique_ptr<ComponentType>> m_Types;

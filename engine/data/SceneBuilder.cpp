@@ -197,7 +197,7 @@ void AddComponents(Build& b, GameObject& go, const json& list, Scope* scope, con
         if (!t) Fail(b.file, path, "unknown component type '" + type + "'");
         std::unique_ptr<Component> made = t->create();
         Component* comp = made.get();
-        ComponentRegistry::Program().Tag(*comp);
+        ComponentRegistry::Tag(*comp, *t); // the name it was made under, also through copies
         go.Attach(std::move(made));
         if (auto id = c.find("id"); id != c.end())
             RegisterId(b, scope, *id, comp, path, "component '" + type + "': ");

@@ -227,7 +227,7 @@ void AIStateMachine::ClearTarget() {
 
 Vec3 AIStateMachine::GetWaypointPosition(bool increment) {
     m_ValidWaypoints.clear();
-    if (WaypointRoute* network = m_WaypointNetwork.Get()) {
+    if (AIWaypointNetwork* network = m_WaypointNetwork.Get()) {
         const Agent* owner = Owner();
         const Vec3 from = owner ? owner->Position() : Position();
         for (engine::Transform* w : network->Waypoints)

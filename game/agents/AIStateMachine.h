@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "game/agents/AITypes.h"
 #include "game/agents/Agent.h"
+#include "game/agents/states/IEnemyBody.h"
 
 namespace engine::physics {
 class Rigidbody;
@@ -32,61 +33,62 @@ private:
     void OnTriggerExit(engine::physics::Collider& other) override;
 };
 
-// A patrol route: its waypoints in visiting order.
-class WaypointRoute : public BaseBehaviour {
-public:
-    std::vector<engine::Transform*> Waypoints;
-};
-
 // Marks a patrol point below an AIWaypointNetwork.
 class AIPatrolWaypoint : public BaseBehaviour {};
 
-class AIWaypointNetwork : public WaypointRoute {
+// A patrol route: its waypoints in visiting order, gathered from the points below it.
+class AIWaypointNetwork : public BaseBehaviour {
 public:
+    std::vector<engine::Transform*> Waypoints;
+
     void OnStart() override;
 };
 
-class AIStateMachine : public AgentComponent {
+class AIStateMachine : public AgentComponent, public IEnemyBody {
 public:
     AITarget VisualThreat;
     AITarget AudioThreat;
 
+    Agent* EnemyAgent() const override { return Owner(); }
+    engine::Behaviour& RoutineRunner() override { return *this; }
+    AITarget& SeenThreat() override { return VisualThreat; }
+    AITarget& HeardThreat() override { return AudioThreat; }
+
     void SetTarget(AITargetType type, engine::physics::Collider* shape, const engine::Vec3& position,
-                   float distance);
-    void SetTarget(const AITarget& t);
-    void ClearTarget();
-    engine::Vec3 GetWaypointPosition(bool increment);
-    bool GetIsInMeleeRange() const;
-    void NavAgentControl(bool positionUpdate, bool rotationUpdate);
+                   float distance) override;
+    void SetTarget(const AITarget& t) override;
+    void ClearTarget() override;
+    engine::Vec3 GetWaypointPosition(bool increment) override;
+    bool GetIsInMeleeRange() const override;
+    void NavAgentControl(bool positionUpdate, bool rotationUpdate) override;
     void AddRootMotionRequest(int rootPosition, int rootRotation);
     virtual void OnTriggerEvent(AITriggerEventType type, engine::physics::Collider& shape);
     virtual void TakeDamage(const engine::Vec3&, const engine::Vec3&, int, engine::physics::Rigidbody*, int) {
     }
 
-    bool isTargetReached() const { return m_IsTargetReached; }
-    bool useRootPosition() const { return m_RootPositionRefCount > 0; }
-    bool useRootRotation() const { return m_RootRotationRefCount > 0; }
+    bool isTargetReached() const override { return m_IsTargetReached; }
+    bool useRootPosition() const override { return m_RootPositionRefCount > 0; }
+    bool useRootRotation() const override { return m_RootRotationRefCount > 0; }
     const AITarget& target() const { return m_Target; }
-    AITargetType targetType() const { return m_Target.type; }
-    const engine::Vec3& targetPosition() const { return m_Target.position; }
-    int targetColliderID() const { return m_Target.ColliderID(); }
+    AITargetType targetType() const override { return m_Target.type; }
+    const engine::Vec3& targetPosition() const override { return m_Target.position; }
+    int targetColliderID() const override { return m_Target.ColliderID(); }
     AIStateType CurrentState() const;
     AIStateType CurrentStateType() const { return m_CurrentStateType; }
-    engine::Vec3 sensorPosition() const;
+    engine::Vec3 sensorPosition() const override;
     float sensorRadius() const;
     float AutoDetectRange() const { return m_AutoDetectRange; }
     bool cinematicEnabled() const { return m_CinematicEnabled; }
     void SetCinematicEnabled(bool on) { m_CinematicEnabled = on; }
     bool inMeleeRange() const { return GetIsInMeleeRange(); }
     float MeleeRange() const { return m_MeleeRange; }
-    engine::Transform* Eyes() const;
-    engine::nav::NavAgent* NavAgent() const { return m_NavAgent.Get(); }
+    engine::Transform* Eyes() const override;
+    engine::nav::NavAgent* NavAgent() const override { return m_NavAgent.Get(); }
     engine::physics::SphereCollider* TargetTrigger() const { return m_TargetTrigger.Get(); }
     AIState* GetState(AIStateType type) const;
     int CurrentWaypoint() const { return m_CurrentWaypoint; }
     const std::vector<engine::Transform*>& ValidWaypoints() const { return m_ValidWaypoints; }
-    // The owning agent's director, or null.
-    IRound* Round() const;
+    IRound* Round() const override;
 
     void Reflect(engine::Fields& f) override;
     void State(engine::Fields& f) override;
@@ -119,7 +121,7 @@ protected:
     engine::Ref<engine::physics::SphereCollider> m_TargetTrigger;
     engine::Ref<engine::physics::SphereCollider> m_SensorTrigger;
     engine::Ref<engine::GameObject> m_Eyes;
-    engine::Ref<WaypointRoute> m_WaypointNetwork;
+    engine::Ref<AIWaypointNetwork> m_WaypointNetwork;
     bool m_RandomPatrol = false;
     int m_CurrentWaypoint = -1;
     float m_StoppingDistance = 1.0f;

@@ -11,20 +11,17 @@ class Trap;
 
 class EnemyStateMachine : public AIStateMachine {
 public:
-    void SetSpeed(float speed);
+    void SetSpeed(float speed) override;
     // The speed the animation reads, leaving the navigation agent's own alone.
-    void SetSpeedField(float speed) { m_Speed = speed; }
-    // The destination given to the navigation agent, or zero when none can be reached.
-    engine::Vec3 SetDestination(const engine::Vec3& position);
-    // Complete, with at most one bend.
-    bool IsPathValid(const engine::Vec3& position);
-    Trap* SpawnTrap(const engine::Vec3& position);
-    void CheckIsPlayerInAutoDetectRange(uint32_t layerMask);
-    // Asking uses the taunt up when it is granted.
-    bool GetIsTauntReady();
+    void SetSpeedField(float speed) override { m_Speed = speed; }
+    engine::Vec3 SetDestination(const engine::Vec3& position) override;
+    bool IsPathValid(const engine::Vec3& position) override;
+    Trap* SpawnTrap(const engine::Vec3& position) override;
+    void CheckIsPlayerInAutoDetectRange(uint32_t layerMask) override;
+    bool GetIsTauntReady() override;
     // The state a threat calls for, in the order a resting or searching state weighs them (a seen
     // player, a light, a sound, food), with the target taken; false when nothing calls.
-    bool ReactToThreats(bool playerSeen, AIStateType& next);
+    bool ReactToThreats(bool playerSeen, AIStateType& next) override;
     void StopNavigation();
     // Knocks the enemy down until the difficulty's time is up; it then gets up somewhere else.
     void Kill();
@@ -41,19 +38,21 @@ public:
 
     int Health() const { return m_Health; }
     float Speed() const { return m_Speed; }
-    float Fov() const { return m_Fov; }
-    float Intelligence() const { return m_Intelligence; }
+    float Fov() const override { return m_Fov; }
+    float Intelligence() const override { return m_Intelligence; }
     bool isCrawling() const { return m_LowerBodyDamage >= m_CrawlThreshold; }
     bool canTaunt() const { return m_CanTaunt; }
-    int Seeking() const { return m_Seeking; }
-    void SetSeeking(int s) { m_Seeking = s; }
-    void SetFeeding(bool f) { m_Feeding = f; }
-    void SetAttackType(int a) { m_AttackType = a; }
-    void SetTauntType(int t) { m_TauntType = t; }
+    int Seeking() const override { return m_Seeking; }
+    void SetSeeking(int s) override { m_Seeking = s; }
+    void SetFeeding(bool f) override { m_Feeding = f; }
+    void SetAttackType(int a) override { m_AttackType = a; }
+    void SetTauntType(int t) override { m_TauntType = t; }
     int AttackType() const { return m_AttackType; }
     int TauntType() const { return m_TauntType; }
-    // Plain seconds since the scene loaded, the clock of taunts and traps.
-    double LevelTime() const { return SceneTime(); }
+    double LevelTime() const override { return SceneTime(); }
+
+    bool TrapSpawnPlanned() const override { return IsTrapSpawnPlanned; }
+    void SetTrapSpawnPlanned(bool planned) override { IsTrapSpawnPlanned = planned; }
 
     bool IsTrapSpawnPlanned = false;
 

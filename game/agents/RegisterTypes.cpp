@@ -42,10 +42,10 @@ void RegisterGameAgentTypes(engine::ComponentRegistry& registry) {
     registry.Add<AIPatrolWaypoint>("AIPatrolWaypoint");
     registry.Add<IdleState>("VRN_AIZombieState_Idle");
     registry.Add<AlertedState>("VRN_AIZombieState_Alerted");
-    registry.Add<ZombiePatrolState>("VRN_AIZombieState_Patrol");
-    registry.Add<ButcherPatrolState>("VRN_AIButcherState_Patrol");
+    registry.Add<PatrolState>("VRN_AIZombieState_Patrol");
+    registry.Add<PatrolState>("VRN_AIButcherState_Patrol");
     registry.Add<ZombiePursuitState>("VRN_AIZombieState_Pursuit");
-    registry.Add<ButcherPursuitState>("VRN_AIButcherState_Pursuit");
+    registry.Add<PursuitState>("VRN_AIButcherState_Pursuit");
     registry.Add<AttackState>("VRN_AIZombieState_Attack");
     registry.Add<TargetLostState>("VRN_AIZombieState_TargetLost");
     registry.Add<TauntState>("AIState_Taunt");

@@ -1,7 +1,8 @@
 // The entry points fill any registry with every type the content names, and a second call
-// changes nothing.
+// changes nothing; every data name a content file gives resolves, so a C++ rename cannot orphan one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -11,6 +12,7 @@
 #include "engine/RegisterTypes.h"
 #include "engine/anim/StateBehaviour.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/ui/DataCall.h"
 #include "game/RegisterTypes.h"
 
 using namespace game;
@@ -52,6 +54,79 @@ TEST(Registration, TheEntryPointsRegisterEveryTypeTheContentUsesOnce) {
         EXPECT_NE(components.Find(type), nullptr) << type << " is used by content but not registered";
     for (const engine::ComponentType* t : components.All()) {
         const std::unique_ptr<engine::Component> made = t->create();
-        EXPECT_EQ(components.Find(std::type_index(typeid(*made))), t) << t->name;
+        EXPECT_EQ(std::type_index(typeid(*made)), t->type) << t->name;
+        // A type registered under several names is found by its first.
+        const auto& all = components.All();
+        const auto first = std::find_if(all.begin(), all.end(), [&](auto* o) { return o->type == t->type; });
+        EXPECT_EQ(components.Find(t->type), *first) << t->name;
+    }
+}
+
+namespace {
+
+// Every data name a content file gives: component types (placed, or overridden in a prefab),
+// state behaviours of animation controllers, and the component and operation a button calls.
+struct DataNames {
+    std::set<std::string> components, behaviours, calls;
+
+    void Collect(const nlohmann::json& j, const std::string& file) {
+        if (j.is_object()) {
+            auto typesIn = [&](const char* key, std::set<std::string>& out) {
+                if (auto it = j.find(key); it != j.end() && it->is_array())
+                    for (const auto& e : *it)
+                        if (e.is_object() && e.contains("type") && e["type"].is_string())
+                            out.insert(e["type"].get<std::string>() + " (" + file + ")");
+            };
+            typesIn("components", components);
+            typesIn("overrides", components);
+            typesIn("behaviours", behaviours);
+            if (j.contains("component") && j.contains("method") && j["component"].is_string() &&
+                j["method"].is_string())
+                calls.insert(j["component"].get<std::string>() + "." + j["method"].get<std::string>() + " (" +
+                             file + ")");
+            for (const auto& [key, value] : j.items())
+                Collect(value, file);
+        } else if (j.is_array()) {
+            for (const auto& e : j)
+                Collect(e, file);
+        }
+    }
+};
+
+std::string NameOf(const std::string& entry) {
+    return entry.substr(0, entry.find(" ("));
+}
+
+} // namespace
+
+TEST(Registration, EveryDataNameInTheContentResolves) {
+    engine::ComponentRegistry components;
+    engine::anim::StateBehaviourRegistry states;
+    engine::RegisterEngineTypes(components, states);
+    game::RegisterGameTypes(components, states);
+
+    DataNames names;
+    const std::filesystem::path root(HORROR_CONTENT_DIR);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        const std::string file = std::filesystem::relative(entry.path(), root).string();
+        const auto j = nlohmann::json::parse(std::ifstream(entry.path()), nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << file << " is not JSON";
+        names.Collect(j, file);
+    }
+    // Each kind of name is found at all, so a change of layout cannot make this pass empty.
+    ASSERT_FALSE(names.components.empty());
+    ASSERT_FALSE(names.behaviours.empty());
+    ASSERT_FALSE(names.calls.empty());
+    for (const std::string& c : names.components)
+        EXPECT_NE(components.Find(NameOf(c)), nullptr) << "no component type " << c;
+    for (const std::string& b : names.behaviours)
+        EXPECT_NE(states.Find(NameOf(b)), nullptr) << "no state behaviour " << b;
+    for (const std::string& call : names.calls) {
+        const std::string name = NameOf(call);
+        const std::string type = name.substr(0, name.find('.'));
+        EXPECT_NE(components.Find(type), nullptr) << "no component type for the call " << call;
+        EXPECT_NE(engine::ui::Operations::Program().Find(type, name.substr(name.find('.') + 1)), nullptr)
+            << "no operation " << call;
     }
 }

@@ -3,7 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/world/World.h"
 #include "engine/nav/NavAgent.h"
-#include "game/agents/AIStateMachine.h"
+#include "game/agents/states/IEnemyBody.h"
 #include "game/agents/states/StateSteps.h"
 
 namespace game {
@@ -22,19 +22,28 @@ float AIState::DeltaTime() const {
 double AIState::SceneTime() const {
     return world().time().sceneTime;
 }
+Vec3 AIState::Position() const {
+    return transform().position();
+}
+engine::Random& AIState::Random() const {
+    return world().random();
+}
+bool AIState::RollChance(float chance) const {
+    return world().random().Value() <= chance;
+}
 
 void AIState::OnAnimationUpdated() {
-    if (!m_StateMachine) return;
+    if (!m_Machine) return;
     const float dt = DeltaTime();
     if (dt == 0) return;
-    engine::anim::Animator* a = m_StateMachine->GetComponent<engine::anim::Animator>();
+    engine::anim::Animator* a = GetComponent<engine::anim::Animator>();
     if (!a) return;
-    if (m_StateMachine->useRootPosition())
-        if (engine::nav::NavAgent* nav = m_StateMachine->NavAgent()) {
+    if (m_Machine->useRootPosition())
+        if (engine::nav::NavAgent* nav = m_Machine->NavAgent()) {
             const Vec3 v = a->deltaPosition() / dt;
             if (v != Vec3(0)) nav->SetVelocity(v);
         }
-    if (m_StateMachine->useRootRotation()) m_StateMachine->transform().SetRotation(a->rootRotation());
+    if (m_Machine->useRootRotation()) transform().SetRotation(a->rootRotation());
 }
 
 } // namespace game

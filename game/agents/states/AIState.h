@@ -3,6 +3,7 @@
 // reads what the machine knows, steers through it and answers the type to run next.
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
+#include "engine/platform/Random.h"
 #include "game/agents/AITypes.h"
 
 namespace engine::physics {
@@ -11,11 +12,11 @@ class Collider;
 
 namespace game {
 
-class AIStateMachine;
+class IEnemyBody;
 
 class AIState : public engine::Component {
 public:
-    virtual void SetStateMachine(AIStateMachine* machine) { m_StateMachine = machine; }
+    virtual void SetStateMachine(IEnemyBody* machine) { m_Machine = machine; }
     virtual void OnEnterState() {}
     virtual void OnExitState() {}
     virtual void OnAnimationIKUpdated() {}
@@ -32,7 +33,11 @@ public:
 protected:
     float DeltaTime() const;
     double SceneTime() const;
-    AIStateMachine* m_StateMachine = nullptr;
+    // A state sits on the machine's own object: its place, turn and dice are the machine's.
+    engine::Vec3 Position() const;
+    engine::Random& Random() const;
+    bool RollChance(float chance) const;
+    IEnemyBody* m_Machine = nullptr;
 };
 
 } // namespace game

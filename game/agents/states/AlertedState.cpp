@@ -5,7 +5,7 @@
 #include "engine/world/World.h"
 #include "engine/data/Fields.h"
 #include "engine/nav/NavAgent.h"
-#include "game/agents/EnemyStateMachine.h"
+#include "game/agents/states/IEnemyBody.h"
 #include "game/agents/states/StateSteps.h"
 #include "game/core/IPlayer.h"
 #include "game/core/InterfaceRef.h"
@@ -23,7 +23,7 @@ void AlertedState::Reflect(engine::Fields& f) {
 }
 
 void AlertedState::OnEnterState() {
-    EnemyStateMachine* m = m_Machine;
+    IEnemyBody* m = m_Machine;
     if (!m) return;
     Quiet(m);
     m->SetSpeed(0);
@@ -32,7 +32,7 @@ void AlertedState::OnEnterState() {
 }
 
 AIStateType AlertedState::OnUpdate() {
-    EnemyStateMachine* m = m_Machine;
+    IEnemyBody* m = m_Machine;
     if (!m) return AIStateType::Alerted;
     if (!m_LookedForPlayer) { // once, on the first frame it runs
         m_LookedForPlayer = true;
@@ -48,51 +48,51 @@ AIStateType AlertedState::OnUpdate() {
     }
     if (engine::GameObject* po = m_PlayerObject.Get()) {
         const IPlayer* p = po->GetComponent<IPlayer>();
-        if ((!p || !p->Hidden()) && m->VisualThreat.type == AITargetType::Visual_Player) {
-            m->SetTarget(m->VisualThreat);
+        if ((!p || !p->Hidden()) && m->SeenThreat().type == AITargetType::Visual_Player) {
+            m->SetTarget(m->SeenThreat());
             return m->GetIsTauntReady() ? AIStateType::Taunt : AIStateType::Pursuit;
         }
     }
-    if (m->AudioThreat.type == AITargetType::Audio) {
-        m->SetTarget(m->AudioThreat);
+    if (m->HeardThreat().type == AITargetType::Audio) {
+        m->SetTarget(m->HeardThreat());
         m_Timer = m_MaxDuration;
         return AIStateType::Pursuit;
     }
-    if (m->VisualThreat.type == AITargetType::Visual_Light) {
-        m->SetTarget(m->VisualThreat);
+    if (m->SeenThreat().type == AITargetType::Visual_Light) {
+        m->SetTarget(m->SeenThreat());
         m_Timer = m_MaxDuration;
     }
-    if (m->AudioThreat.type == AITargetType::None && m->VisualThreat.type == AITargetType::Visual_Food &&
+    if (m->HeardThreat().type == AITargetType::None && m->SeenThreat().type == AITargetType::Visual_Food &&
         m->targetType() == AITargetType::None) {
-        m->SetTarget(m->VisualThreat);
+        m->SetTarget(m->SeenThreat());
         return AIStateType::Pursuit;
     }
     const AITargetType tt = m->targetType();
     const bool pending = nav && nav->pathPending();
-    const Vec3 forward = m->transform().forward();
+    const Vec3 forward = transform().forward();
     if ((tt == AITargetType::Audio || tt == AITargetType::Visual_Light) && !m->isTargetReached()) {
-        const float angle = FindSignedAngle(forward, m->targetPosition() - m->Position());
+        const float angle = FindSignedAngle(forward, m->targetPosition() - Position());
         if (tt == AITargetType::Audio && !pending) return AIStateType::Pursuit;
         if (m_DirectionChangeTimer > m_DirectionChangeTime) {
-            if (m->RollChance(m->Intelligence()))
+            if (RollChance(m->Intelligence()))
                 m->SetSeeking(static_cast<int>(Sign(angle)));
             else
-                m->SetSeeking(static_cast<int>(Sign(m->Random().Range(-1.f, 1.f))));
+                m->SetSeeking(static_cast<int>(Sign(Random().Range(-1.f, 1.f))));
             m_DirectionChangeTimer = 0;
         }
     } else if (tt == AITargetType::Waypoint && nav && !pending) {
-        const float angle = FindSignedAngle(forward, nav->steeringTarget() - m->Position());
+        const float angle = FindSignedAngle(forward, nav->steeringTarget() - Position());
         if (std::abs(angle) < m_WaypointAngleThreshold) return AIStateType::Patrol;
         if (m_DirectionChangeTimer > m_DirectionChangeTime) {
             m->SetSeeking(static_cast<int>(Sign(angle)));
             m_DirectionChangeTimer = 0;
         }
     } else if (m_DirectionChangeTimer > m_DirectionChangeTime) {
-        m->SetSeeking(static_cast<int>(Sign(m->Random().Range(-1.f, 1.f))));
+        m->SetSeeking(static_cast<int>(Sign(Random().Range(-1.f, 1.f))));
         m_DirectionChangeTimer = 0;
     }
     if (!m->useRootRotation()) {
-        engine::Transform& t = m->transform();
+        engine::Transform& t = transform();
         const float degrees = dt * m_SlerpSpeed * static_cast<float>(m->Seeking());
         t.SetRotation(glm::angleAxis(degrees * engine::math::kDegToRad, Vec3(0, 1, 0)) * t.rotation());
     }

@@ -2,7 +2,7 @@
 
 #include "engine/data/Fields.h"
 #include "game/agents/Enemy.h"
-#include "game/agents/EnemyStateMachine.h"
+#include "game/agents/states/IEnemyBody.h"
 #include "game/agents/states/StateSteps.h"
 #include "game/core/IPlayer.h"
 #include "game/core/InterfaceRef.h"
@@ -21,7 +21,7 @@ void AttackState::Reflect(engine::Fields& f) {
 }
 
 void AttackState::OnEnterState() {
-    EnemyStateMachine* m = m_Machine;
+    IEnemyBody* m = m_Machine;
     if (!m) return;
     m->NavAgentControl(true, true);
     m->SetSeeking(0);
@@ -29,20 +29,20 @@ void AttackState::OnEnterState() {
     m->SetSpeed(m_Speed);
     m_CurrentLookAtWeight = 0;
     m->SetAttackType(1);
-    m->StopRoutine(m_KillRoutine);
-    m_KillRoutine = m->StartRoutine(KillRoutine(m_KillTime));
+    m->RoutineRunner().StopRoutine(m_KillRoutine);
+    m_KillRoutine = m->RoutineRunner().StartRoutine(KillRoutine(m_KillTime));
 }
 
 void AttackState::OnExitState() {
-    EnemyStateMachine* m = m_Machine;
+    IEnemyBody* m = m_Machine;
     if (!m) return;
     // Leaving before the blow lands spares the player from it.
-    m->StopRoutine(m_KillRoutine);
+    m->RoutineRunner().StopRoutine(m_KillRoutine);
     m->SetAttackType(0);
 }
 
 bool AttackState::IsKilling() const {
-    return m_Machine && m_Machine->IsRoutineRunning(m_KillRoutine);
+    return m_Machine && m_Machine->RoutineRunner().IsRoutineRunning(m_KillRoutine);
 }
 
 engine::Routine AttackState::KillRoutine(float killTime) {
@@ -63,20 +63,19 @@ void AttackState::SetAttackAnim(int param) {
 }
 
 AIStateType AttackState::OnUpdate() {
-    EnemyStateMachine* m = m_Machine;
+    IEnemyBody* m = m_Machine;
     if (!m) return AIStateType::Attack;
     const Agent* owner = Owner();
     if (owner && !owner->IsAlive()) return AIStateType::Dead;
     IPlayer* player = ThePlayer();
     if (!player) return AIStateType::Alerted;
-    if (!m->useRootRotation()) TurnTowards(player->Position() - m->Position(), DeltaTime() * m_SlerpSpeed);
+    if (!m->useRootRotation()) TurnTowards(player->Position() - Position(), DeltaTime() * m_SlerpSpeed);
     return player->IsAlive() ? AIStateType::Attack : AIStateType::Alerted;
 }
 
 void AttackState::OnAnimationIKUpdated() {
     if (m_Machine)
-        LookAtTarget(m_Machine, m_LookAtAngleThreshold, m_LookAtWeight, m_CurrentLookAtWeight,
-                     DeltaTime());
+        LookAtTarget(m_LookAtAngleThreshold, m_LookAtWeight, m_CurrentLookAtWeight);
 }
 
 } // namespace game

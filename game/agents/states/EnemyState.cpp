@@ -1,15 +1,16 @@
+#include "game/core/settings/GameSettings.h"
 #include "game/agents/states/EnemyState.h"
 
 #include <algorithm>
 
+#include "engine/anim/Animator.h"
 #include "engine/world/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Queries.h"
 #include "game/agents/Enemy.h"
-#include "game/agents/EnemyStateMachine.h"
+#include "game/agents/states/IEnemyBody.h"
 #include "game/agents/states/StateSteps.h"
 #include "game/core/IPlayer.h"
-#include "game/core/settings/GameSettings.h"
 #include "game/core/InterfaceRef.h"
 #include "game/core/IRound.h"
 
@@ -18,20 +19,18 @@ namespace game {
 using engine::Vec3;
 using steps::AngleBetween;
 
-void EnemyState::SetStateMachine(AIStateMachine* machine) {
-    auto* enemy = dynamic_cast<EnemyStateMachine*>(machine);
-    if (!enemy) return; // states work only for the enemy's own machine
-    m_StateMachine = machine;
-    m_Machine = enemy;
+void EnemyState::SetStateMachine(IEnemyBody* machine) {
+    if (!machine) return;
+    m_Machine = machine;
     m_PlayerLayerMask = world().layers().GetMask({"Player", "Default", "Interact"}).value;
 }
 
 Agent* EnemyState::Owner() const {
-    return m_StateMachine ? m_StateMachine->Owner() : nullptr;
+    return m_Machine ? m_Machine->EnemyAgent() : nullptr;
 }
 
 IPlayer* EnemyState::ThePlayer() const {
-    const IRound* d = m_StateMachine ? m_StateMachine->Round() : nullptr;
+    const IRound* d = m_Machine ? m_Machine->Round() : nullptr;
     return d ? d->GetPlayer() : nullptr;
 }
 
@@ -47,7 +46,7 @@ void EnemyState::OnTriggerEvent(AITriggerEventType type, engine::physics::Collid
 bool EnemyState::ConeAndCast(IPlayer* player) {
     const Vec3 eyes = m_Machine->Eyes()->position();
     const Vec3 v = player->TargetPosition() - eyes;
-    if (AngleBetween(v, m_Machine->transform().forward()) > m_Machine->Fov() * 0.5f)
+    if (AngleBetween(v, transform().forward()) > m_Machine->Fov() * 0.5f)
         return false;
     const float length = glm::length(v);
     if (length <= 0) return false;
@@ -60,15 +59,15 @@ bool EnemyState::ConeAndCast(IPlayer* player) {
 }
 
 bool EnemyState::IsInLineOfSight(IPlayer* player, engine::physics::Collider& shape) {
-    EnemyStateMachine* m = m_Machine;
+    IEnemyBody* m = m_Machine;
     const Vec3 shapePosition = shape.transform().position();
     const float d = glm::distance(m->sensorPosition(), shapePosition);
     // A nearer sighting in this step stands.
-    if (m->VisualThreat.type == AITargetType::Visual_Player && !(d < m->VisualThreat.distance)) return false;
+    if (m->SeenThreat().type == AITargetType::Visual_Player && !(d < m->SeenThreat().distance)) return false;
     if (!ConeAndCast(player)) return false;
-    m->VisualThreat.Set(AITargetType::Visual_Player, &shape, shapePosition, d,
+    m->SeenThreat().Set(AITargetType::Visual_Player, &shape, shapePosition, d,
                         static_cast<float>(world().time().time));
-    m->AudioThreat.Clear(); // sight beats sound
+    m->HeardThreat().Clear(); // sight beats sound
     if (const PlayerSettings* s = player->Settings();
         s && d < s->ParalyseRange && m->IsPathValid(shapePosition))
         player->Paralyze(dynamic_cast<Enemy*>(Owner()));
@@ -84,15 +83,27 @@ bool EnemyState::IsPlayerInLineOfSight() {
 void EnemyState::FaceAtOnce(const Vec3& direction) {
     Vec3 d(direction.x, 0, direction.z);
     if (glm::length(d) <= 1e-6f) return;
-    m_StateMachine->transform().SetRotation(glm::quatLookAtLH(glm::normalize(d), Vec3(0, 1, 0)));
+    transform().SetRotation(glm::quatLookAtLH(glm::normalize(d), Vec3(0, 1, 0)));
 }
 
 void EnemyState::TurnTowards(const Vec3& direction, float t) {
     Vec3 d(direction.x, 0, direction.z);
     if (glm::length(d) <= 1e-6f) return;
-    engine::Transform& tr = m_StateMachine->transform();
+    engine::Transform& tr = transform();
     const engine::Quat goal = glm::quatLookAtLH(glm::normalize(d), Vec3(0, 1, 0));
     tr.SetRotation(glm::slerp(tr.rotation(), goal, std::clamp(t, 0.f, 1.f)));
+}
+
+void EnemyState::LookAtTarget(float threshold, float weight, float& current) {
+    engine::anim::Animator* a = GetComponent<engine::anim::Animator>();
+    if (!a) return;
+    float goal = 0;
+    if (AngleBetween(transform().forward(), m_Machine->targetPosition() - Position()) < threshold) {
+        a->SetLookAtPosition(m_Machine->targetPosition() + Vec3(0, 1, 0));
+        goal = weight;
+    }
+    current += (goal - current) * std::clamp(DeltaTime(), 0.f, 1.f);
+    a->SetLookAtWeight(current);
 }
 
 } // namespace game

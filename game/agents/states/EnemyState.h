@@ -8,11 +8,10 @@ namespace game {
 
 class Agent;
 class IPlayer;
-class EnemyStateMachine;
 
 class EnemyState : public AIState {
 public:
-    void SetStateMachine(AIStateMachine* machine) override;
+    void SetStateMachine(IEnemyBody* machine) override;
     void OnTriggerEvent(AITriggerEventType type, engine::physics::Collider& shape) override;
     Agent* Owner() const;
     // Sight inside the sensor sphere: the cone and a clear cast; paralyzes a player near enough.
@@ -28,9 +27,10 @@ protected:
     void TurnTowards(const engine::Vec3& direction, float t);
     // The player is in the cone and the first thing the cast hits.
     bool ConeAndCast(IPlayer* player);
+    // Eases the head's look-at weight towards the target while it stands inside the threshold.
+    void LookAtTarget(float threshold, float weight, float& current);
 
     uint32_t m_PlayerLayerMask = 0;
-    EnemyStateMachine* m_Machine = nullptr;
 };
 
 } // namespace game

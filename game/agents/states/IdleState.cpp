@@ -1,7 +1,7 @@
 #include "game/agents/states/IdleState.h"
 
 #include "engine/data/Fields.h"
-#include "game/agents/EnemyStateMachine.h"
+#include "game/agents/states/IEnemyBody.h"
 #include "game/agents/states/StateSteps.h"
 
 namespace game {
@@ -14,9 +14,9 @@ void IdleState::Reflect(engine::Fields& f) {
 }
 
 void IdleState::OnEnterState() {
-    EnemyStateMachine* m = m_Machine;
+    IEnemyBody* m = m_Machine;
     if (!m) return;
-    m_IdleTime = m_IdleTimeRange.GetValue(m->Random());
+    m_IdleTime = m_IdleTimeRange.GetValue(Random());
     m_Timer = 0;
     Quiet(m);
     m->SetSpeed(0);
@@ -24,7 +24,7 @@ void IdleState::OnEnterState() {
 }
 
 AIStateType IdleState::OnUpdate() {
-    EnemyStateMachine* m = m_Machine;
+    IEnemyBody* m = m_Machine;
     if (!m) return AIStateType::Idle;
     if (AIStateType next; m->ReactToThreats(true, next)) return next;
     m_Timer += DeltaTime();

@@ -4,7 +4,7 @@
 
 #include "engine/data/Fields.h"
 #include "engine/nav/NavAgent.h"
-#include "game/agents/EnemyStateMachine.h"
+#include "game/agents/states/IEnemyBody.h"
 #include "game/agents/states/StateSteps.h"
 
 namespace game {
@@ -19,26 +19,26 @@ void PatrolState::Reflect(engine::Fields& f) {
 }
 
 void PatrolState::OnEnterState() {
-    EnemyStateMachine* m = m_Machine;
+    IEnemyBody* m = m_Machine;
     if (!m) return;
     Quiet(m);
     GoTo(m->NavAgent(), m->GetWaypointPosition(false));
-    if (m->IsTrapSpawnPlanned) m_TrapSpawnTime = m->LevelTime() + m->Random().Range(3.f, 8.f);
+    if (m->TrapSpawnPlanned()) m_TrapSpawnTime = m->LevelTime() + Random().Range(3.f, 8.f);
 }
 
 AIStateType PatrolState::OnUpdate() {
-    EnemyStateMachine* m = m_Machine;
+    IEnemyBody* m = m_Machine;
     if (!m) return AIStateType::Patrol;
-    if (m->IsTrapSpawnPlanned && m->LevelTime() > m_TrapSpawnTime) {
+    if (m->TrapSpawnPlanned() && m->LevelTime() > m_TrapSpawnTime) {
         // The plan stays set after a trap; the next frame's try is refused so near it, which ends it.
-        if (m->SpawnTrap(m->Position())) m_TrapSpawnTime = std::numeric_limits<double>::lowest();
+        if (m->SpawnTrap(Position())) m_TrapSpawnTime = std::numeric_limits<double>::lowest();
     }
-    if (m->VisualThreat.type == AITargetType::Visual_Player) {
-        m->SetTarget(m->VisualThreat);
+    if (m->SeenThreat().type == AITargetType::Visual_Player) {
+        m->SetTarget(m->SeenThreat());
         return m->GetIsTauntReady() ? AIStateType::Taunt : AIStateType::Pursuit;
     }
-    if (m->AudioThreat.type == AITargetType::Audio) {
-        m->SetTarget(m->AudioThreat);
+    if (m->HeardThreat().type == AITargetType::Audio) {
+        m->SetTarget(m->HeardThreat());
         return AIStateType::Alerted;
     }
     engine::nav::NavAgent* nav = m->NavAgent();
@@ -48,8 +48,8 @@ AIStateType PatrolState::OnUpdate() {
         return AIStateType::Patrol;
     }
     m->SetSpeed(m_Speed);
-    const Vec3 forward = m->transform().forward();
-    if (AngleBetween(forward, nav->steeringTarget() - m->Position()) > m_TurnOnSpotThreshold)
+    const Vec3 forward = transform().forward();
+    if (AngleBetween(forward, nav->steeringTarget() - Position()) > m_TurnOnSpotThreshold)
         return AIStateType::Alerted;
     if (!m->useRootRotation() && nav->desiredVelocity() != Vec3(0))
         TurnTowards(nav->desiredVelocity(), DeltaTime() * m_SlerpSpeed);
@@ -59,7 +59,7 @@ AIStateType PatrolState::OnUpdate() {
 }
 
 void PatrolState::OnDestinationReached(bool isReached) {
-    EnemyStateMachine* m = m_Machine;
+    IEnemyBody* m = m_Machine;
     if (!m || !isReached || m->targetType() != AITargetType::Waypoint) return;
     GoTo(m->NavAgent(), m->GetWaypointPosition(true));
 }

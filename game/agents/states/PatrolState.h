@@ -4,7 +4,7 @@
 
 namespace game {
 
-// The patrol both enemies share.
+// The patrol both enemies share; it is registered under each one's name.
 class PatrolState : public EnemyState {
 public:
     AIStateType GetStateType() const override { return AIStateType::Patrol; }
@@ -20,7 +20,5 @@ private:
     double m_TrapSpawnTime = 0;
 };
 
-class ZombiePatrolState : public PatrolState {};
-class ButcherPatrolState : public PatrolState {};
 
 } // namespace game

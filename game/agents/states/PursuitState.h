@@ -1,8 +1,14 @@
 #pragma once
 // The enemy runs after what it saw or heard, re-pathing as the target moves.
+#include <optional>
+
 #include "game/agents/states/EnemyState.h"
 #include "game/core/IPlayer.h"
 #include "game/core/InterfaceRef.h"
+
+namespace engine::nav {
+class NavAgent;
+}
 
 namespace game {
 
@@ -30,9 +36,21 @@ protected:
     float m_SpeedBonus = 0;
     bool m_IsTargetLostRequest = false;
     InterfaceRef<IPlayer> m_PlayerTarget;
+
+private:
+    // The steps of a frame; each answers the next state when it ends the frame's pursuit.
+    std::optional<AIStateType> DecideAttackOrLoss();
+    std::optional<AIStateType> ReactToArrival();
+    std::optional<AIStateType> RunAlongPath(const engine::nav::NavAgent& nav, float dt);
+    static bool IsPathBroken(const engine::nav::NavAgent& nav);
+    // Runs after the seen player, where it was last seen, or the noise being chased.
+    AIStateType FollowTarget();
+    // A new path towards a moved threat, no sooner than its distance allows.
+    void RepathTowards(const AITarget& threat, float minDelay, float maxDelay);
+    // The path's end becomes the threat's place; a goal off the mesh drops the threat.
+    AIStateType KeepOnPath(AITarget& threat, engine::Vec3 goal);
 };
 
-class ButcherPursuitState : public PursuitState {};
 // This one also turns the head towards what it runs after.
 class ZombiePursuitState : public PursuitState {
 public:

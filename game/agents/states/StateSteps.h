@@ -11,7 +11,7 @@ class NavAgent;
 
 namespace game {
 
-class EnemyStateMachine;
+class IEnemyBody;
 
 namespace steps {
 
@@ -29,9 +29,7 @@ inline float Sign(float v) {
 // A patrol point of zero is "none": the agent keeps still rather than walk to the origin.
 void GoTo(engine::nav::NavAgent* nav, const engine::Vec3& p);
 // Back to plain walking: the agent drives the body, no seeking, feeding or attack.
-void Quiet(EnemyStateMachine* m);
-// Eases the head's look-at weight towards the target while it stands inside the threshold.
-void LookAtTarget(EnemyStateMachine* m, float threshold, float weight, float& current, float dt);
+void Quiet(IEnemyBody* m);
 
 } // namespace steps
 } // namespace game

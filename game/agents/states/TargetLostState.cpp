@@ -3,7 +3,7 @@
 #include "engine/world/World.h"
 #include "engine/data/Fields.h"
 #include "engine/nav/NavAgent.h"
-#include "game/agents/EnemyStateMachine.h"
+#include "game/agents/states/IEnemyBody.h"
 #include "game/core/IRound.h"
 #include "game/world/HidingPlace.h"
 #include "game/world/Traps.h"
@@ -28,9 +28,9 @@ void TargetLostState::State(engine::Fields& f) {
 }
 
 void TargetLostState::OnEnterState() {
-    EnemyStateMachine* m = m_Machine;
+    IEnemyBody* m = m_Machine;
     if (!m) return;
-    m_StateEndTime = m->LevelTime() + m->Random().Range(m_MinStateTime, m_MaxStateTime);
+    m_StateEndTime = m->LevelTime() + Random().Range(m_MinStateTime, m_MaxStateTime);
     m_PlayerTarget = ThePlayer();
     LoadWaypoints();
     engine::nav::NavAgent* nav = m->NavAgent();
@@ -53,16 +53,16 @@ void TargetLostState::LoadWaypoints() {
 }
 
 Vec3 TargetLostState::GetRandomWaypoint() {
-    EnemyStateMachine* m = m_Machine;
+    IEnemyBody* m = m_Machine;
     if (m_Waypoints.empty()) {
         engine::nav::NavHit hit;
         const engine::nav::NavAgent* nav = m->NavAgent();
-        if (!engine::nav::SamplePosition(world(), m->Position(), 2.0f,
+        if (!engine::nav::SamplePosition(world(), Position(), 2.0f,
                                          nav ? nav->areaMask() : engine::nav::kAllAreas, hit))
             return Vec3(0);
         return hit.position; // the enemy searches where it stands
     }
-    engine::Random& random = m->Random();
+    engine::Random& random = Random();
     for (size_t i = m_Waypoints.size(); i-- > 1;)
         std::swap(m_Waypoints[i], m_Waypoints[static_cast<size_t>(random.Range(0, static_cast<int>(i) + 1))]);
     const IRound* d = m->Round();
@@ -77,10 +77,10 @@ Vec3 TargetLostState::GetRandomWaypoint() {
 }
 
 void TargetLostState::SetNextDestination() {
-    EnemyStateMachine* m = m_Machine;
+    IEnemyBody* m = m_Machine;
     m_Destination = GetRandomWaypoint();
     if (m_Destination == Vec3(0)) return;
-    m->SetTarget(AITargetType::Waypoint, nullptr, m_Destination, glm::distance(m_Destination, m->Position()));
+    m->SetTarget(AITargetType::Waypoint, nullptr, m_Destination, glm::distance(m_Destination, Position()));
     if (engine::nav::NavAgent* nav = m->NavAgent()) {
         nav->SetStopped(false);
         nav->SetDestination(m_Destination);
@@ -88,14 +88,14 @@ void TargetLostState::SetNextDestination() {
 }
 
 void TargetLostState::OnDestinationReached(bool isReached) {
-    EnemyStateMachine* m = m_Machine;
+    IEnemyBody* m = m_Machine;
     if (!m || !isReached || m_SpawnTrapTime > 0) return;
     m->SetSpeed(0);
-    m_SpawnTrapTime = m->LevelTime() + m->Random().Range(1.f, m_MaxSpawnTrapTime);
+    m_SpawnTrapTime = m->LevelTime() + Random().Range(1.f, m_MaxSpawnTrapTime);
 }
 
 void TargetLostState::TrySpawnTrap() {
-    EnemyStateMachine* m = m_Machine;
+    IEnemyBody* m = m_Machine;
     if (m_Destination == Vec3(0) || !(m_SpawnTrapTime > 0 && m_SpawnTrapTime <= m->LevelTime())) return;
     m_SpawnTrapTime = 0;
     m->SpawnTrap(m_Destination);
@@ -103,14 +103,14 @@ void TargetLostState::TrySpawnTrap() {
 }
 
 AIStateType TargetLostState::OnUpdate() {
-    EnemyStateMachine* m = m_Machine;
+    IEnemyBody* m = m_Machine;
     if (!m) return AIStateType::Idle;
     const IPlayer* player = m_PlayerTarget.Get();
     if (!m->Round() || !player || !player->IsAlive()) return AIStateType::Idle;
     if (AIStateType next; m->ReactToThreats(!player->Hidden(), next)) return next;
     TrySpawnTrap();
     if (m_Destination == Vec3(0)) {
-        m->IsTrapSpawnPlanned = true; // the next patrol leaves one too
+        m->SetTrapSpawnPlanned(true); // the next patrol leaves one too
         return AIStateType::Alerted;
     }
     engine::nav::NavAgent* nav = m->NavAgent();

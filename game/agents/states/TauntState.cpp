@@ -2,7 +2,8 @@
 
 #include "engine/data/Fields.h"
 #include "engine/nav/NavAgent.h"
-#include "game/agents/EnemyStateMachine.h"
+#include "game/agents/Agent.h"
+#include "game/agents/states/IEnemyBody.h"
 #include "game/agents/states/StateSteps.h"
 
 namespace game {
@@ -15,7 +16,7 @@ void TauntState::Reflect(engine::Fields& f) {
 }
 
 void TauntState::OnEnterState() {
-    EnemyStateMachine* m = m_Machine;
+    IEnemyBody* m = m_Machine;
     if (!m) return;
     m_TauntEndTime = m_TauntTime;
     m_PlayerTarget = ThePlayer();
@@ -36,16 +37,16 @@ void TauntState::OnExitState() {
 AIStateType TauntState::OnUpdate() {
     m_TauntEndTime -= DeltaTime();
     if (m_TauntEndTime > 0) return AIStateType::Taunt;
-    EnemyStateMachine* m = m_Machine;
+    IEnemyBody* m = m_Machine;
     if (!m) return AIStateType::Idle;
     const IPlayer* player = m_PlayerTarget.Get();
     if (!m->Round() || !player || player->Health() <= 0) return AIStateType::Alerted;
-    if (m->VisualThreat.type == AITargetType::Visual_Player && !player->Hidden()) {
-        m->SetTarget(m->VisualThreat);
+    if (m->SeenThreat().type == AITargetType::Visual_Player && !player->Hidden()) {
+        m->SetTarget(m->SeenThreat());
         return AIStateType::Pursuit;
     }
-    if (m->AudioThreat.type == AITargetType::Audio || m->targetType() == AITargetType::Audio) {
-        m->SetTarget(m->AudioThreat);
+    if (m->HeardThreat().type == AITargetType::Audio || m->targetType() == AITargetType::Audio) {
+        m->SetTarget(m->HeardThreat());
         return AIStateType::Alerted;
     }
     GoTo(m->NavAgent(), m->GetWaypointPosition(false));

@@ -71,6 +71,8 @@ struct Everything : engine::Behaviour {
     }
 };
 const bool registered = engine::ComponentRegistry::Program().Add<Everything>("Everything");
+// The same C++ type under a second data name, as two enemies share one state.
+const bool alsoRegistered = engine::ComponentRegistry::Program().Add<Everything>("EverythingElse");
 
 struct ContentDir {
     std::filesystem::path dir;
@@ -310,6 +312,35 @@ TEST(SceneData, APlacedPrefabTakesThePlacementsKeysOverridesAndAdditions) {
     ASSERT_EQ(lamp->transform().childCount(), 2u);
     EXPECT_EQ(lamp->transform().GetChild(1)->gameObject().GetName(), "Shade");
     EXPECT_EQ(roots[1]->GetComponent<Everything>()->target.Get(), lamp);
+}
+
+TEST(SceneData, AComponentKeepsTheNameItWasMadeUnderThroughCopies) {
+    ContentDir content;
+    content.Write("Scenes/Names.json", R"({"objects":[
+      {"name":"first","components":[{"type":"Everything","count":1}]},
+      {"name":"second","components":[{"type":"EverythingElse","count":2}]}]})");
+    World world({.contentDir = content.dir});
+    std::string error;
+    ASSERT_TRUE(world.scenes().LoadNow("Names", &error)) << error;
+    const auto& roots = world.scenes().activeScene()->rootObjects();
+    ASSERT_EQ(roots.size(), 2u);
+    auto nameOf = [](const GameObject& go) {
+        const Everything* e = go.GetComponent<Everything>();
+        return e && e->GetType() ? std::string(e->GetType()->name) : std::string("?");
+    };
+    EXPECT_EQ(nameOf(*roots[0]), "Everything");
+    EXPECT_EQ(nameOf(*roots[1]), "EverythingElse");
+    GameObject* copy = world.Instantiate(*roots[1]);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(nameOf(*copy), "EverythingElse");
+    EXPECT_EQ(copy->GetComponent<Everything>()->count, 2);
+    GameObject* made = world.Instantiate(*roots[0]);
+    ASSERT_NE(made, nullptr);
+    made->AddComponent<Everything>(); // made in code: the type's first name
+    std::vector<Everything*> all;
+    made->GetComponents(all);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1]->GetType()->name, "Everything");
 }
 
 TEST(SceneData, NamesThatLeaveTheContentFolderAreRefused) {

@@ -2,6 +2,7 @@
 // both doors, which it opens on the way; the rules of the waypoint choice; teleports.
 #include <gtest/gtest.h>
 
+#include "engine/data/ComponentRegistry.h"
 #include "engine/nav/NavAgent.h"
 #include "game/agents/states/PatrolState.h"
 #include "game/core/settings/UserSettings.h"
@@ -157,8 +158,10 @@ TEST(EnemyPatrol, TheDarkModesButcherPatrolsTheSameRoute) {
     w.UntilRunning();
     HidePlayer(w);
     ASSERT_EQ(w.enemy()->gameObject().GetName(), "Butcher");
-    ASSERT_NE(w.machine()->GetState(AIStateType::Patrol), nullptr);
-    EXPECT_NE(dynamic_cast<ButcherPatrolState*>(w.machine()->GetState(AIStateType::Patrol)), nullptr);
+    const AIState* patrol = w.machine()->GetState(AIStateType::Patrol);
+    ASSERT_NE(patrol, nullptr);
+    ASSERT_NE(patrol->GetType(), nullptr);
+    EXPECT_EQ(patrol->GetType()->name, "VRN_AIButcherState_Patrol");
     EXPECT_TRUE(w.StepUntil(30.f, [&] { return w.enemy()->Position().x > 12.f; }));
 }
 
