@@ -30,11 +30,7 @@ FLOORS = [
 
 # Arrows between game folders that still point the wrong way. Each one must go; an arrow not
 # listed here fails the check.
-KNOWN = {
-    ("world", "agents"),
-    ("world", "player"),
-    ("agents", "player"),
-}
+KNOWN: set = set()
 
 # The engine area that sits below every other and includes none of them (the declaration-only
 # files at the top of engine/ aside).
@@ -96,16 +92,15 @@ KNOWN_CIRCLES = [
     frozenset({
         "game/agents/AIStateMachine",
         "game/agents/AIStateMachineLinks",
-        "game/agents/Enemy",
-        "game/agents/EnemyStateMachine",
-        "game/agents/states/AIState",
     }),
     frozenset({
         "game/agents/Agent",
         "game/agents/Ragdoll",
     }),
     frozenset({
+        "game/agents/AgentUtils",
         "game/agents/NPC",
+        "game/agents/RigidbodyDragger",
         "game/agents/script/AIScriptCommand",
         "game/agents/script/AIScriptCommandManager",
         "game/agents/script/MoveCommands",
@@ -135,6 +130,10 @@ KNOWN_CIRCLES = [
         "game/ui/Frontend",
         "game/ui/RoundViews",
         "game/ui/View",
+    }),
+    frozenset({
+        "game/world/AIScriptCommandData",
+        "game/world/SpawnPoints",
     }),
 ]
 
