@@ -7,7 +7,8 @@
   header and its source file count as one node.
 - engine/core, the engine's ground floor, includes no other engine area.
 
-Prints each offending include line and exits 1 when something is wrong.
+Prints each offending include line and exits 1 when something is wrong. With --all it also
+reports what the lists below still forgive.
 """
 import os
 import re
@@ -261,7 +262,14 @@ def check_file_circles(edges):
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
+    args = sys.argv[1:]
+    if "--all" in args:
+        # Everything still wrong, the listed arrows, areas and circles included.
+        args.remove("--all")
+        KNOWN.clear()
+        KNOWN_GROUND.clear()
+        KNOWN_CIRCLES.clear()
+    root = args[0] if args else os.path.join(os.path.dirname(__file__), "..", "..")
     root = os.path.abspath(root)
     known_files = set()
     edges = []
