@@ -69,7 +69,6 @@ void AIStateMachine::Awake() {
     m_NavAgent = GetComponent<engine::nav::NavAgent>();
     m_Collider = GetComponent<engine::physics::Collider>();
     m_AiBodyPartLayer = world().layers().NameToLayer("AI Body Part");
-    m_ValidWaypoints.reserve(16);
     if (engine::GameObject* root = m_RootBone.Get()) {
         std::vector<engine::physics::Rigidbody*> bodies;
         // The enemy may still be waking (inactive) here, so nodes are asked one by one.
@@ -226,39 +225,58 @@ void AIStateMachine::ClearTarget() {
 }
 
 Vec3 AIStateMachine::GetWaypointPosition(bool increment) {
-    m_ValidWaypoints.clear();
-    if (AIWaypointNetwork* network = m_WaypointNetwork.Get()) {
-        const Agent* owner = Owner();
-        const Vec3 from = owner ? owner->Position() : Position();
-        for (engine::Transform* w : network->Waypoints)
-            if (w && glm::distance(w->position(), from) >= 3.0f) m_ValidWaypoints.push_back(w);
-    }
-    const int count = static_cast<int>(m_ValidWaypoints.size());
-    // No waypoint to choose from: the enemy stays, and the index waits for the next choice.
-    if (count == 0) return Vec3(0);
-    if (m_CurrentWaypoint != -1) {
-        if (increment) NextWaypoint();
-    } else {
+    const AIWaypointNetwork* network = m_WaypointNetwork.Get();
+    const int count = network ? static_cast<int>(network->Waypoints.size()) : 0;
+    const Agent* owner = Owner();
+    const Vec3 from = owner ? owner->Position() : Position();
+    // A point the enemy stands at is no place to walk to.
+    auto usable = [&](int i) {
+        const engine::Transform* w = network->Waypoints[static_cast<size_t>(i)];
+        return w && glm::distance(w->position(), from) >= 3.0f;
+    };
+    int usableCount = 0;
+    for (int i = 0; i < count; ++i) usableCount += usable(i) ? 1 : 0;
+    // No waypoint to choose from: the enemy stays, and the choice waits for the next call.
+    if (usableCount == 0) return Vec3(0);
+    // The chosen point is kept by its place on the route, so asking again names the same point
+    // wherever the enemy stands; only a step on moves to another.
+    if (m_CurrentWaypoint < 0 || m_CurrentWaypoint >= count) {
         m_CurrentWaypoint = m_RandomPatrol ? Random().Range(0, count) : 0;
+        if (!usable(m_CurrentWaypoint)) NextWaypoint(count, usable);
+    } else if (increment || !usable(m_CurrentWaypoint)) {
+        NextWaypoint(count, usable);
     }
-    if (m_CurrentWaypoint > count - 1) m_CurrentWaypoint = Random().Range(0, count);
-    engine::Transform* node = m_ValidWaypoints[static_cast<size_t>(m_CurrentWaypoint)];
-    const Vec3 p = node->position();
+    const Vec3 p = network->Waypoints[static_cast<size_t>(m_CurrentWaypoint)]->position();
     SetTarget(AITargetType::Waypoint, nullptr, p, glm::distance(p, Position()));
     return p;
 }
 
-void AIStateMachine::NextWaypoint() {
-    const int count = static_cast<int>(m_ValidWaypoints.size());
+template <class Usable>
+void AIStateMachine::NextWaypoint(int count, const Usable& usable) {
     if (m_RandomPatrol) {
-        if (count <= 1) return;
-        int next = m_CurrentWaypoint;
-        while (next == m_CurrentWaypoint)
-            next = Random().Range(0, count);
-        m_CurrentWaypoint = next;
+        int usableCount = 0;
+        for (int i = 0; i < count; ++i) usableCount += usable(i) ? 1 : 0;
+        const bool keep = usable(m_CurrentWaypoint);
+        if (keep && usableCount == 1) return;
+        // Another usable point than this one, each as likely.
+        int pick = Random().Range(0, keep ? usableCount - 1 : usableCount);
+        for (int i = 0; i < count; ++i) {
+            if (!usable(i) || (keep && i == m_CurrentWaypoint)) continue;
+            if (pick-- == 0) {
+                m_CurrentWaypoint = i;
+                return;
+            }
+        }
         return;
     }
-    m_CurrentWaypoint = m_CurrentWaypoint + 1 >= count ? 0 : m_CurrentWaypoint + 1;
+    // The next usable point along the route, wrapping; the caller made sure there is one.
+    for (int step = 1; step <= count; ++step) {
+        const int i = (m_CurrentWaypoint + step) % count;
+        if (usable(i)) {
+            m_CurrentWaypoint = i;
+            return;
+        }
+    }
 }
 
 IRound* AIStateMachine::Round() const {

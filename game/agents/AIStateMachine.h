@@ -87,7 +87,6 @@ public:
     engine::physics::SphereCollider* TargetTrigger() const { return m_TargetTrigger.Get(); }
     AIState* GetState(AIStateType type) const;
     int CurrentWaypoint() const { return m_CurrentWaypoint; }
-    const std::vector<engine::Transform*>& ValidWaypoints() const { return m_ValidWaypoints; }
     IRound* Round() const override;
 
     void Reflect(engine::Fields& f) override;
@@ -130,7 +129,6 @@ protected:
     engine::Ref<engine::nav::NavAgent> m_NavAgent;
     engine::Ref<engine::anim::Animator> m_Animator;
     engine::Ref<engine::physics::Collider> m_Collider;
-    std::vector<engine::Transform*> m_ValidWaypoints;
     // Reused by every path test, so a frame allocates nothing.
     mutable engine::nav::Path m_Path;
 
@@ -139,7 +137,8 @@ private:
     void OnTriggerEnter(engine::physics::Collider& other) override;
     void OnTriggerStay(engine::physics::Collider& other) override;
     void OnTriggerExit(engine::physics::Collider& other) override;
-    void NextWaypoint();
+    template <class Usable>
+    void NextWaypoint(int count, const Usable& usable);
     void IgnoreOwnBody();
     bool TakesRootMotion() const override { return true; }
     void OnAnimatorMove() override;

@@ -110,6 +110,37 @@ TEST(EnemyPatrol, WaypointChoice) {
     }
 }
 
+// Asked again from elsewhere (a turn at a door, an alert), the patrol names the point it chose;
+// walked to each point in turn, it visits the whole route in order.
+TEST(EnemyPatrol, KeepsThePointItChoseAndVisitsTheRouteInOrder) {
+    const std::vector<Vec3> route = {{3, 0, 9}, {15, 0, 5}, {27, 0, 2}};
+    TestLevel w(EnemyLevel().Scene([&](json& s) {
+        LongIdle(s);
+        json& wps = *FindNode(s, "Waypoints");
+        wps["children"] = json::array();
+        for (const Vec3& p : route)
+            wps["children"].push_back({{"name", "WP"},
+                                       {"transform", {{"position", {p.x, p.y, p.z}}}},
+                                       {"components", json::array({{{"type", "AIPatrolWaypoint"}}})}});
+    }));
+    w.UntilRunning();
+    EnemyStateMachine* m = w.machine();
+    ASSERT_EQ(m->GetWaypointPosition(false), route[0]);
+    ASSERT_EQ(m->GetWaypointPosition(true), route[1]);
+    // Back at the first point, the enemy asks again: still the second.
+    w.enemy()->TeleportTo(route[0] + Vec3(0, 0.5f, 0));
+    EXPECT_EQ(m->GetWaypointPosition(false), route[1]);
+    std::vector<Vec3> visited;
+    for (int i = 0; i < 6; ++i) {
+        const Vec3 target = m->GetWaypointPosition(false);
+        visited.push_back(target);
+        w.enemy()->TeleportTo(target + Vec3(0, 0.5f, 0));
+        m->GetWaypointPosition(true);
+    }
+    const std::vector<Vec3> expected = {route[1], route[2], route[0], route[1], route[2], route[0]};
+    EXPECT_EQ(visited, expected);
+}
+
 TEST(EnemyPatrol, RandomPatrolNeverPicksTheSamePointTwiceInARow) {
     TestLevel w(EnemyLevel().Scene([](json& s) {
         LongIdle(s);
