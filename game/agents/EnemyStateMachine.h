@@ -52,9 +52,18 @@ public:
     double LevelTime() const override { return SceneTime(); }
 
     bool TrapSpawnPlanned() const override { return IsTrapSpawnPlanned; }
-    void SetTrapSpawnPlanned(bool planned) override { IsTrapSpawnPlanned = planned; }
+    void SetTrapSpawnPlanned(bool planned) override {
+        IsTrapSpawnPlanned = planned;
+        if (planned) ++m_TrapPlans;
+    }
+    int TrapPlans() const override { return m_TrapPlans; }
 
     bool IsTrapSpawnPlanned = false;
+
+private:
+    int m_TrapPlans = 0;
+
+public:
 
     void Reflect(engine::Fields& f) override;
     void State(engine::Fields& f) override;

@@ -84,6 +84,8 @@ public:
     // A search that found nothing plans a trap on the next patrol.
     virtual bool TrapSpawnPlanned() const = 0;
     virtual void SetTrapSpawnPlanned(bool planned) = 0;
+    // Goes up with every plan made, so a patrol can tell a new plan from the one it has timed.
+    virtual int TrapPlans() const = 0;
 };
 
 } // namespace game

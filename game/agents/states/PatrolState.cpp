@@ -23,7 +23,11 @@ void PatrolState::OnEnterState() {
     if (!m) return;
     Quiet(m);
     GoTo(m->NavAgent(), m->GetWaypointPosition(false));
-    if (m->TrapSpawnPlanned()) m_TrapSpawnTime = m->LevelTime() + Random().Range(3.f, 8.f);
+    // A turn at a door comes back here; the plan's time is drawn once, not on every return.
+    if (m->TrapSpawnPlanned() && m_TimedPlan != m->TrapPlans()) {
+        m_TrapSpawnTime = m->LevelTime() + Random().Range(3.f, 8.f);
+        m_TimedPlan = m->TrapPlans();
+    }
 }
 
 AIStateType PatrolState::OnUpdate() {
@@ -34,6 +38,7 @@ AIStateType PatrolState::OnUpdate() {
         if (m->SpawnTrap(Position())) m_TrapSpawnTime = std::numeric_limits<double>::lowest();
     }
     if (m->SeenThreat().type == AITargetType::Visual_Player) {
+        m_TimedPlan = -1; // the patrol ends; the next one times the plan afresh
         m->SetTarget(m->SeenThreat());
         return m->GetIsTauntReady() ? AIStateType::Taunt : AIStateType::Pursuit;
     }

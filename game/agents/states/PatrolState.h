@@ -12,12 +12,15 @@ public:
     AIStateType OnUpdate() override;
     void OnDestinationReached(bool isReached) override;
     void Reflect(engine::Fields& f) override;
+    // When the planned trap is laid, in level time.
+    double TrapSpawnTime() const { return m_TrapSpawnTime; }
 
 private:
     float m_TurnOnSpotThreshold = 80;
     float m_SlerpSpeed = 5;
     float m_Speed = 1;
     double m_TrapSpawnTime = 0;
+    int m_TimedPlan = -1; // the trap plan m_TrapSpawnTime was drawn for
 };
 
 

@@ -141,6 +141,28 @@ TEST(EnemyPatrol, KeepsThePointItChoseAndVisitsTheRouteInOrder) {
     EXPECT_EQ(visited, expected);
 }
 
+// Every turn at a door leaves the patrol and comes back; a planned trap keeps its time through
+// them, and only a new plan draws a new one.
+TEST(EnemyPatrol, APlannedTrapKeepsItsTimeThroughReturnsToThePatrol) {
+    TestLevel w(EnemyLevel().Scene(LongIdle));
+    w.UntilRunning();
+    EnemyStateMachine* m = w.machine();
+    auto* patrol = dynamic_cast<PatrolState*>(m->GetState(AIStateType::Patrol));
+    ASSERT_NE(patrol, nullptr);
+    m->SetTrapSpawnPlanned(true);
+    patrol->OnEnterState();
+    const double planned = patrol->TrapSpawnTime();
+    EXPECT_GT(planned, w.world->time().sceneTime);
+    for (int i = 0; i < 4; ++i) {
+        w.Step(0.5f);
+        patrol->OnEnterState();
+        EXPECT_EQ(patrol->TrapSpawnTime(), planned) << "return " << i;
+    }
+    m->SetTrapSpawnPlanned(true);
+    patrol->OnEnterState();
+    EXPECT_NE(patrol->TrapSpawnTime(), planned) << "a new plan";
+}
+
 TEST(EnemyPatrol, RandomPatrolNeverPicksTheSamePointTwiceInARow) {
     TestLevel w(EnemyLevel().Scene([](json& s) {
         LongIdle(s);
