@@ -43,10 +43,12 @@ void EnemyState::OnTriggerEvent(AITriggerEventType type, engine::physics::Collid
         m_Machine->CheckIsPlayerInAutoDetectRange(m_PlayerLayerMask);
 }
 
-bool EnemyState::ConeAndCast(IPlayer* player) {
+bool EnemyState::ConeAndCast(IPlayer* player, bool bearingOnly) {
     const Vec3 eyes = m_Machine->Eyes()->position();
     const Vec3 v = player->TargetPosition() - eyes;
-    if (AngleBetween(v, transform().forward()) > m_Machine->Fov() * 0.5f)
+    const Vec3 flat(1, 0, 1);
+    if (bearingOnly ? AngleBetween(v * flat, transform().forward() * flat) > m_Machine->Fov() * 0.5f
+                    : AngleBetween(v, transform().forward()) > m_Machine->Fov() * 0.5f)
         return false;
     const float length = glm::length(v);
     if (length <= 0) return false;
@@ -78,6 +80,12 @@ bool EnemyState::IsPlayerInLineOfSight() {
     if (!m_Machine) return false;
     IPlayer* player = ThePlayer();
     return player && ConeAndCast(player);
+}
+
+bool EnemyState::IsPlayerWithinReach() {
+    if (!m_Machine) return false;
+    IPlayer* player = ThePlayer();
+    return player && ConeAndCast(player, true);
 }
 
 void EnemyState::FaceAtOnce(const Vec3& direction) {

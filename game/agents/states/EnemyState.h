@@ -18,6 +18,9 @@ public:
     bool IsInLineOfSight(IPlayer* player, engine::physics::Collider& shape);
     // The cone and the cast towards the director's player, setting nothing.
     bool IsPlayerInLineOfSight();
+    // The player is in front, by bearing alone, and nothing stands between: what a blow needs.
+    // The cone's vertical angle is left out, so a player a few steps down a flight is in reach.
+    bool IsPlayerWithinReach();
 
 protected:
     IPlayer* ThePlayer() const;
@@ -26,7 +29,7 @@ protected:
     // A spherical step towards a direction by factor t.
     void TurnTowards(const engine::Vec3& direction, float t);
     // The player is in the cone and the first thing the cast hits.
-    bool ConeAndCast(IPlayer* player);
+    bool ConeAndCast(IPlayer* player, bool bearingOnly = false);
     // Eases the head's look-at weight towards the target while it stands inside the threshold.
     void LookAtTarget(float threshold, float weight, float& current);
 

@@ -68,7 +68,7 @@ std::optional<AIStateType> PursuitState::DecideAttackOrLoss() {
     IEnemyBody* m = m_Machine;
     const IPlayer* player = m_PlayerTarget.Get();
     if (m->targetType() == AITargetType::Visual_Player) {
-        if (m->GetIsInMeleeRange() && IsPlayerInLineOfSight()) return AIStateType::Attack;
+        if (m->GetIsInMeleeRange() && IsPlayerWithinReach()) return AIStateType::Attack;
         if (player && player->Hidden()) return AIStateType::TargetLost;
     }
     if (m_IsTargetLostRequest) {

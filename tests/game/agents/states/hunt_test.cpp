@@ -54,6 +54,20 @@ TEST(EnemyAttack, ACaughtPlayerIsParalysedAndKilledHalfASecondLater) {
     EXPECT_LE(h.w.player()->Health(), 0.f);
 }
 
+// A few steps down a flight from the enemy the player is as caught as on a floor: the reach is
+// what counts, not how far the enemy would have to look down.
+TEST(EnemyAttack, APlayerJustBelowOnTheStairsIsCaughtWhereItStands) {
+    Hunt h(StairsLevel());
+    // The flight climbs from x 10 to 16 at one in two; the landing above is at 3.
+    h.w.PlaceEnemy({16.1f, 3.0f, 5}, {-1, 0, 0});
+    const Vec3 stand{14.9f, 2.5f, 5};
+    h.w.PlacePlayer(stand);
+    const Vec3 placed = h.w.player()->Position();
+    ASSERT_TRUE(h.w.StepUntil(1.f, [&] { return h.w.state() == AIStateType::Attack; }))
+        << "state " << static_cast<int>(h.w.state()) << ", player at x " << h.w.player()->Position().x;
+    EXPECT_LT(glm::distance(h.w.player()->Position(), placed), 0.2f) << "not shoved down the flight";
+}
+
 TEST(EnemyAttack, LeavingTheAttackBeforeTheBlowSparesThePlayer) {
     Hunt h;
     h.w.PlacePlayer({6.2f, 0.05f, 5});
