@@ -161,7 +161,9 @@ void EnemyStateMachine::CheckIsPlayerInAutoDetectRange(uint32_t layerMask) {
         return;
     engine::physics::Collider* c = hit.collider();
     if (!c || !c->gameObject().CompareTag("Player")) return;
-    VisualThreat.Set(AITargetType::Visual_Player, c, hit.point, length,
+    // Where the player stands, not where the ray met its body: the floor nearest the top of the
+    // body can lie behind a wall or up a flight, and the pursuit walks to the floor.
+    VisualThreat.Set(AITargetType::Visual_Player, c, player->Position(), length,
                      static_cast<float>(world().time().time));
     AudioThreat.Clear();
 }

@@ -68,6 +68,19 @@ TEST(EnemyAttack, APlayerJustBelowOnTheStairsIsCaughtWhereItStands) {
     EXPECT_LT(glm::distance(h.w.player()->Position(), placed), 0.2f) << "not shoved down the flight";
 }
 
+// Noticed close behind, a few steps down a flight, the player is pursued where it stands on the
+// mesh, not at the top of its body, whose nearest floor may lie elsewhere.
+TEST(EnemyPursuit, APlayerNoticedNearbyOnTheStairsIsPursuedWhereItStands) {
+    Hunt h(StairsLevel());
+    h.w.PlaceEnemy({17.f, 3.0f, 5}, {1, 0, 0});
+    h.w.PlacePlayer({15.2f, 2.6f, 5});
+    ASSERT_TRUE(h.w.StepUntil(1.f, [&] { return h.w.state() == AIStateType::Pursuit; }));
+    h.w.Frames(2);
+    const Vec3 feet = h.w.player()->Position();
+    EXPECT_LT(glm::distance(h.w.machine()->targetPosition(), feet), 0.5f)
+        << "target at y " << h.w.machine()->targetPosition().y << ", feet at y " << feet.y;
+}
+
 TEST(EnemyAttack, LeavingTheAttackBeforeTheBlowSparesThePlayer) {
     Hunt h;
     h.w.PlacePlayer({6.2f, 0.05f, 5});
