@@ -32,7 +32,8 @@ void TargetLostState::OnEnterState() {
     if (!m) return;
     m_StateEndTime = m->LevelTime() + Random().Range(m_MinStateTime, m_MaxStateTime);
     m_PlayerTarget = ThePlayer();
-    LoadWaypoints();
+    // Where the enemy was heading when it lost the player: the last place seen, or the noise.
+    LoadWaypoints(m->targetPosition());
     engine::nav::NavAgent* nav = m->NavAgent();
     if (nav) nav->SetStopped(true);
     Quiet(m);
@@ -43,13 +44,23 @@ void TargetLostState::OnEnterState() {
     SetNextDestination();
 }
 
-void TargetLostState::LoadWaypoints() {
+void TargetLostState::LoadWaypoints(const Vec3& lostAt) {
+    // A search starts afresh: the points of an earlier one are no lead.
+    m_Waypoints.clear();
     const IPlayer* p = m_PlayerTarget ? m_PlayerTarget.Get() : ThePlayer();
     const auto* place = p ? dynamic_cast<const HidingPlace*>(p->HidingPlace()) : nullptr;
-    if (!place) return;
-    // Points of earlier searches stay candidates.
+    if (!place || !IsNear(*place, lostAt)) return;
     for (const AIWaypoint* w : place->AIWaypoints())
         m_Waypoints.push_back(w->Position());
+}
+
+bool TargetLostState::IsNear(const HidingPlace& place, const Vec3& point) {
+    // The enemy knows only of a hiding place by where it lost the player: one it saw the player
+    // slip into, or one beside the noise it came to; a wardrobe on another floor is none of these.
+    if (glm::distance(place.transform().position(), point) <= kSearchReach) return true;
+    for (const AIWaypoint* w : place.AIWaypoints())
+        if (glm::distance(w->Position(), point) <= kSearchReach) return true;
+    return false;
 }
 
 Vec3 TargetLostState::GetRandomWaypoint() {

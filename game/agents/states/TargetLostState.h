@@ -7,13 +7,16 @@
 
 namespace game {
 
+class HidingPlace;
+
 class TargetLostState : public EnemyState {
 public:
     AIStateType GetStateType() const override { return AIStateType::TargetLost; }
     void OnEnterState() override;
     AIStateType OnUpdate() override;
     void OnDestinationReached(bool isReached) override;
-    void LoadWaypoints();
+    // The search points of the player's hiding place, when it lies near where the player was lost.
+    void LoadWaypoints(const engine::Vec3& lostAt);
     // A candidate no trap stands near, taken out of the list; or where the enemy stands.
     engine::Vec3 GetRandomWaypoint();
     void SetNextDestination();
@@ -25,6 +28,9 @@ public:
     void State(engine::Fields& f) override;
 
 private:
+    static constexpr float kSearchReach = 4.0f;
+    static bool IsNear(const HidingPlace& place, const engine::Vec3& point);
+
     float m_MinStateTime = 10;
     float m_MaxStateTime = 25;
     float m_Speed = 1;

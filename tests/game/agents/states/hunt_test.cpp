@@ -131,10 +131,35 @@ TEST(EnemySearch, ASecondSearchTakesOnlyPointsWithoutATrap) {
     const auto& points = h.wardrobe()->AIWaypoints();
     ASSERT_NE(traps->SpawnTrap(points[0]->Position()), nullptr);
     ASSERT_NE(traps->SpawnTrap(points[1]->Position() + Vec3(0.1f, 0, 0)), nullptr);
-    search->LoadWaypoints();
+    search->LoadWaypoints(h.wardrobe()->transform().position());
     EXPECT_EQ(search->GetRandomWaypoint(), points[2]->Position());
     EXPECT_EQ(search->GetRandomWaypoint(), Vec3(0)) << "the rest stand near traps";
     EXPECT_EQ(search->Candidates().size(), 2u) << "refused points stay candidates";
+}
+
+// The enemy searches the hiding place only where it lost the player, and each search starts
+// afresh: a wardrobe far from the noise it came to, or one an earlier search looked at, is no lead.
+TEST(EnemySearch, OnlyTheHidingPlaceNearWhereThePlayerWasLostIsSearched) {
+    Hunt h;
+    HidingPlace* wardrobe = h.wardrobe();
+    h.w.player()->UseHidingPlace(wardrobe);
+    auto* search = h.search();
+    const Vec3 near = wardrobe->transform().position() + Vec3(1.5f, 0, 0);
+    const Vec3 far{2, 0, 5}; // the first room, on the mesh
+    struct Case {
+        const char* name;
+        Vec3 lostAt;
+        size_t candidates;
+    };
+    for (const Case& c : {Case{"beside the wardrobe", near, 3}, Case{"far from it", far, 0},
+                          Case{"beside it again", near, 3}}) {
+        h.w.machine()->SetTarget(AITargetType::Audio, nullptr, c.lostAt, 5);
+        search->OnEnterState();
+        size_t searched = search->Candidates().size();
+        for (const AIWaypoint* point : wardrobe->AIWaypoints())
+            searched += search->Destination() == point->Position() ? 1 : 0;
+        EXPECT_EQ(searched, c.candidates) << c.name;
+    }
 }
 
 TEST(EnemySearch, WithoutSearchPointsTheEnemySearchesWhereItStands) {
