@@ -2,7 +2,6 @@
 
 #include "engine/physics/Rigidbody.h"
 #include "game/agents/NPC.h"
-#include "game/agents/Ragdoll.h"
 
 namespace game {
 
@@ -32,7 +31,7 @@ void AIScriptCommandFear::OnActivate() {
 
 void AIScriptCommandAddForce::OnActivate() {
     Owner->Kill(true, false, false);
-    Ragdoll* ragdoll = Owner->GetRagdoll();
+    IRagdoll* ragdoll = Owner->GetRagdoll();
     if (!ragdoll || !HasDestination()) return;
     const engine::Vec3 to = DestinationPosition() - Owner->Position();
     if (glm::dot(to, to) <= 1e-12f) return; // already there: no way to throw it
