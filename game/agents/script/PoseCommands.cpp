@@ -1,7 +1,8 @@
 #include "game/agents/script/PoseCommands.h"
 
 #include "engine/physics/Rigidbody.h"
-#include "game/agents/NPC.h"
+#include "game/agents/Bodypart.h"
+#include "game/agents/script/IScriptActor.h"
 
 namespace game {
 
@@ -36,8 +37,8 @@ void AIScriptCommandAddForce::OnActivate() {
     const engine::Vec3 to = DestinationPosition() - Owner->Position();
     if (glm::dot(to, to) <= 1e-12f) return; // already there: no way to throw it
     const engine::Vec3 force = glm::normalize(to) * Data->Speed;
-    NPC* npc = OwnerNPC();
-    const DragPoint* point = npc ? npc->GetDragPoint(Data->DragPoint) : nullptr;
+    IScriptActor* actor = OwnerActor();
+    const DragPoint* point = actor ? actor->GetDragPoint(Data->DragPoint) : nullptr;
     if (engine::physics::Rigidbody* body = point ? point->Body() : nullptr) {
         body->AddForce(force, engine::physics::ForceMode::Impulse);
         return;
