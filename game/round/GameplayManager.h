@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "game/core/BaseBehaviour.h"
 #include "game/core/IRound.h"
+#include "game/player/Player.h" // complete for the covariant GetPlayer
 
 namespace game {
 
@@ -17,6 +18,8 @@ class SpawnManager;
 // director implements it, so no manager includes the director.
 class IRoundDirector : public IRound {
 public:
+    // The player itself: the managers read it every frame, without going through IPlayer.
+    Player* GetPlayer() const override = 0;
     virtual GameScene* Scene() const = 0;
     virtual SpawnManager* GetSpawnManager() const = 0;
     // The level's scares, as the director found them.

@@ -8,7 +8,7 @@
 #include "engine/trace/Trace.h"
 #include "game/agents/Enemy.h"
 #include "game/core/Extensions.h"
-#include "game/core/IPlayer.h"
+#include "game/player/Player.h"
 #include "game/round/SpawnManager.h"
 #include "game/world/ScaryObject.h"
 #include "game/world/ScaryObjectKinds.h"
@@ -72,7 +72,7 @@ void ScaryObjectManager::OnUpdate() {
 
 void ScaryObjectManager::Scan() {
     const IRoundDirector* d = GetGameplayDirector();
-    const IPlayer* player = d ? d->GetPlayer() : nullptr;
+    const Player* player = d ? d->GetPlayer() : nullptr;
     if (!player) return;
     const engine::Vec3 at = player->Position();
     for (const engine::Ref<ScaryObject>& ref : m_ScaryObjects) {
@@ -89,7 +89,7 @@ void ScaryObjectManager::Scan() {
 bool ScaryObjectManager::CanActivate(ScaryObject* scaryObject) {
     if (!scaryObject) return false;
     const IRoundDirector* d = GetGameplayDirector();
-    const IPlayer* player = d ? d->GetPlayer() : nullptr;
+    const Player* player = d ? d->GetPlayer() : nullptr;
     if (!player || !player->IsAlive()) {
         TraceRefused(*scaryObject, player ? "playerDead" : "noPlayer");
         return false;
@@ -119,7 +119,7 @@ std::string_view ScaryObjectManager::IsEnemyInSafeDistance(const ScaryObject& sc
     const IRoundDirector* d = GetGameplayDirector();
     SpawnManager* spawn = d ? d->GetSpawnManager() : nullptr;
     Enemy* enemy = spawn ? spawn->GetEnemy() : nullptr;
-    const IPlayer* player = d ? d->GetPlayer() : nullptr;
+    const Player* player = d ? d->GetPlayer() : nullptr;
     if (!enemy || !player || !enemy->isActiveAndEnabled() || !enemy->IsAlive()) return {};
     const ScaryObject::EnemyCondition& c = scaryObject.EnemyConditions();
     if (c.MinDistance <= 0 && !c.IsDifferentFloor) return {};

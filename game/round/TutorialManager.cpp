@@ -9,7 +9,7 @@
 #include "game/core/settings/GameSettings.h"
 #include "game/core/settings/UserSettings.h"
 #include "game/player/InputController.h"
-#include "game/core/IPlayer.h"
+#include "game/player/Player.h"
 #include "game/flow/GameScene.h"
 #include "game/world/CollectableInteractiveObject.h"
 
@@ -223,7 +223,7 @@ void TutorialManager::Shine(bool shine) {
 
 engine::Vec3 TutorialManager::CameraForward() const {
     const IRoundDirector* d = GetGameplayDirector();
-    const IPlayer* player = d ? d->GetPlayer() : nullptr;
+    const Player* player = d ? d->GetPlayer() : nullptr;
     const engine::Transform* camera = player ? player->Camera() : nullptr;
     return camera ? camera->forward() : engine::Vec3(0, 0, 1);
 }
