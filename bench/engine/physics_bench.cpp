@@ -11,6 +11,7 @@
 #include "engine/world/World.h"
 #include "engine/physics/CharacterBody.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Queries.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/BulletWorld.h"
@@ -73,7 +74,7 @@ struct Level {
         for (int i = 0; i < 10; ++i)
             w.Frame(0.02f);
     }
-    physics::PhysicsWorld::Impl& impl() { return world->physics().impl(); }
+    physics::BulletWorld& impl() { return world->physics().impl(); }
 };
 
 Level& SharedLevel() {

@@ -34,7 +34,7 @@ struct ScaleWorld {
         for (int i = 0; i < 10; ++i)
             world->Frame(0.02f);
     }
-    physics::PhysicsWorld::Impl& impl() { return world->physics().impl(); }
+    physics::BulletWorld& impl() { return world->physics().impl(); }
     void WakeAll() {
         for (physics::Rigidbody* rb : bodies)
             rb->WakeUp();

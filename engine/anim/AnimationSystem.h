@@ -2,6 +2,7 @@
 // Runs every animator once per frame.
 #include <cstddef>
 
+#include "engine/anim/AnimatorHost.h"
 #include "engine/core/WalkedList.h"
 
 namespace engine {
@@ -12,7 +13,7 @@ namespace engine::anim {
 
 class Animator;
 
-class AnimationSystem {
+class AnimationSystem final : public AnimatorHost {
 public:
     explicit AnimationSystem(World& world);
     ~AnimationSystem();
@@ -23,9 +24,8 @@ public:
     size_t animatorCount() const;
 
 private:
-    friend class Animator;
-    void Register(Animator* a);
-    void Unregister(Animator* a);
+    void Register(Animator* a) override;
+    void Unregister(Animator* a) override;
     static size_t& PlaceOf(Animator* a);
 
     World& m_World;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/anim/AnimationSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/world/World.h"
@@ -68,12 +67,12 @@ void Animator::Awake() {
 }
 
 void Animator::OnEnable() {
-    if (!m_Registered) world().animation().Register(this);
+    if (!m_Registered) world().animatorHost().Register(this);
     m_Registered = true;
 }
 
 void Animator::OnDisable() {
-    if (m_Registered) world().animation().Unregister(this);
+    if (m_Registered) world().animatorHost().Unregister(this);
     m_Registered = false;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/anim/AnimatorController.h"
+#include "engine/anim/AnimatorHost.h"
 #include "engine/anim/StateBehaviour.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Transform.h"

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/world/World.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/nav/detail/NavDetail.h"
 
 namespace engine::nav {
@@ -143,7 +144,7 @@ bool NavAgent::Warp(const Vec3& position) {
         return false;
     }
     if (m_Slot < 0) return false;
-    NavWorld::Impl& m = *world().nav().m_Impl;
+    DetourWorld& m = *world().nav().m_Impl;
     if (!m.query) return false;
     AgentSlot& s = *m.agents[m_Slot];
     if (!AgentMotion{m, s, *this}.Attach(position)) return false;
@@ -172,7 +173,7 @@ void NavAgent::CompleteOffMeshLink() {
 
 float NavAgent::remainingDistance() const {
     if (!m_HasPath || m_Slot < 0) return 0;
-    NavWorld::Impl& m = *world().nav().m_Impl;
+    DetourWorld& m = *world().nav().m_Impl;
     if (!m.query) return 0;
     AgentSlot& s = *m.agents[m_Slot];
     float distance = 0;

@@ -1,10 +1,12 @@
-// Agents on the mesh: joining and leaving the world, and one frame of each agent in steps.
+// Agents on the mesh: joining and leaving the world, one frame of each agent in steps, and their
+// paths for debug views.
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/world/World.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/nav/detail/NavDetail.h"
 
 namespace engine::nav {
@@ -270,8 +272,14 @@ void AgentMotion::Advance(float dt) {
 
 // --- the world's side -----------------------------------------------------------------------
 
+NavWorld::~NavWorld() {
+    // Agents outlive nothing here, but may still be registered when the world tears down.
+    for (auto& s : m_Impl->agents)
+        if (s->agent) s->agent->m_Slot = -1;
+}
+
 int NavWorld::AddAgent(NavAgent& agent) {
-    Impl& m = *m_Impl;
+    DetourWorld& m = *m_Impl;
     int slot;
     if (!m.freeSlots.empty()) {
         slot = m.freeSlots.back();
@@ -301,7 +309,7 @@ int NavWorld::AddAgent(NavAgent& agent) {
 }
 
 void NavWorld::RemoveAgent(int slot) {
-    Impl& m = *m_Impl;
+    DetourWorld& m = *m_Impl;
     if (slot < 0 || slot >= static_cast<int>(m.agents.size()) || !m.agents[slot]->agent) return;
     DropPath(slot);
     m.walk.Remove(m.agents[slot].get());
@@ -312,7 +320,7 @@ void NavWorld::RemoveAgent(int slot) {
 
 void NavWorld::OnMeshChanged() {
     ++m_MeshVersion;
-    Impl& m = *m_Impl;
+    DetourWorld& m = *m_Impl;
     // The search ran on the old mesh; its agent keeps its place in the queue.
     if (m.search.slot >= 0) {
         m.agents[m.search.slot]->ticket = m.search.ticket;
@@ -334,7 +342,7 @@ void NavWorld::OnMeshChanged() {
 }
 
 void NavWorld::RequestPath(int slot) {
-    Impl& m = *m_Impl;
+    DetourWorld& m = *m_Impl;
     AgentSlot& s = *m.agents[slot];
     if (m.search.slot == slot)
         s.retarget = true;
@@ -343,7 +351,7 @@ void NavWorld::RequestPath(int slot) {
 }
 
 void NavWorld::DropPath(int slot) {
-    Impl& m = *m_Impl;
+    DetourWorld& m = *m_Impl;
     AgentSlot& s = *m.agents[slot];
     s.ticket = 0;
     s.retarget = false;
@@ -367,7 +375,7 @@ void NavWorld::SetSearchBudget(int stepsPerFrame) {
 // Searches run one at a time, oldest request first, until this frame's budget is spent; the one
 // that does not finish goes on in the next frame.
 void NavWorld::PlanPaths() {
-    Impl& m = *m_Impl;
+    DetourWorld& m = *m_Impl;
     if (!m.agentQuery) return;
     PathSearch& search = m.search;
     int left = m.searchBudget;
@@ -404,7 +412,7 @@ void NavWorld::PlanPaths() {
 }
 
 void NavWorld::Update(float dt) {
-    Impl& m = *m_Impl;
+    DetourWorld& m = *m_Impl;
     // Pending paths are planned before anyone steers; an agent whose transform went bad sits out.
     m.walk.Walk([&](AgentSlot* s) {
         s->moves = false;
@@ -420,6 +428,26 @@ void NavWorld::Update(float dt) {
     m.walk.Walk([&](AgentSlot* s) {
         if (s->moves) AgentMotion{m, *s, *s->agent}.Advance(dt);
     });
+}
+
+void NavWorld::DebugAgentPaths(std::vector<Vec3>& out) const {
+    const dtNavMeshQuery* query = m_Impl->query.get();
+    if (!query) return;
+    float corners[3 * 32];
+    unsigned char flags[32];
+    dtPolyRef refs[32];
+    for (const auto& slot : m_Impl->agents) {
+        if (!slot || !slot->agent || !slot->agent->hasPath()) continue;
+        const int n = slot->corridor.findCorners(corners, flags, refs, 32, const_cast<dtNavMeshQuery*>(query),
+                                                 &slot->filter);
+        Vec3 from(slot->corridor.getPos()[0], slot->corridor.getPos()[1], slot->corridor.getPos()[2]);
+        for (int i = 0; i < n; ++i) {
+            const Vec3 to(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
+            out.push_back(from);
+            out.push_back(to);
+            from = to;
+        }
+    }
 }
 
 } // namespace engine::nav

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/nav/NavWorld.h"
 #include "engine/nav/detail/NavDetail.h"
 
 namespace engine::nav {

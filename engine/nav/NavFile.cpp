@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/world/World.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/nav/detail/NavDetail.h"
 
 namespace engine::nav {

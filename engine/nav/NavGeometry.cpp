@@ -139,6 +139,30 @@ void NavLink::Reflect(Fields& f) {
     f.Field("area", area);
 }
 
+// The build reads the scene through these components, so the walk that gathers them lives here.
+void NavWorld::GatherSceneInput(BuildInput& out) const {
+    std::vector<GameObject*> roots;
+    m_World.GetRootObjects(roots);
+    std::vector<NavStatic*> statics;
+    std::vector<NavModifierVolume*> volumes;
+    std::vector<NavLink*> links;
+    for (GameObject* r : roots) {
+        r->GetComponentsInChildren(statics);
+        r->GetComponentsInChildren(volumes);
+        r->GetComponentsInChildren(links);
+    }
+    std::string error;
+    const auto add = [&](const auto* c) {
+        if (!c->AppendTo(out, error)) log::Error(m_World, error);
+    };
+    for (NavStatic* s : statics)
+        add(s);
+    for (NavModifierVolume* v : volumes)
+        add(v);
+    for (NavLink* l : links)
+        add(l);
+}
+
 void NavSurface::Start() {
     // A level whose mesh cannot be put in place is bad content: its agents would stand still.
     std::string error;

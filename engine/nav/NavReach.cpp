@@ -70,7 +70,7 @@ dtPolyRef NearestWithin(const dtNavMeshQuery& query, const dtQueryFilter& filter
 
 void NavWorld::GetLinks(std::vector<MeshLink>& out) {
     out.clear();
-    Impl& m = *m_Impl;
+    DetourWorld& m = *m_Impl;
     if (!m.query) return;
     m.filter.setIncludeFlags(0xffff);
     // The same test the build warns with: an end this far from every polygon is not joined.
@@ -90,7 +90,7 @@ bool NavWorld::FindReach(const Vec3& from, float maxDistance, int areaMask,
                          std::span<const uint8_t> blockedLinks, Reach& reach) {
     reach = {};
     reach.meshVersion = m_MeshVersion;
-    Impl& m = *m_Impl;
+    DetourWorld& m = *m_Impl;
     if (!m.query || !Finite(from) || !(maxDistance >= 0.f) || !std::isfinite(maxDistance)) return false;
     m.filter.setIncludeFlags(MaskFlags(areaMask));
     const dtPolyRef start = NearestWithin(*m.query, m.filter, from, maxDistance);
@@ -127,7 +127,7 @@ bool NavWorld::FindReach(const Vec3& from, float maxDistance, int areaMask,
 }
 
 bool NavWorld::InReach(const Reach& reach, const Vec3& point, float maxDistance, int areaMask) {
-    Impl& m = *m_Impl;
+    DetourWorld& m = *m_Impl;
     if (!reach.valid || reach.meshVersion != m_MeshVersion || !m.query || !Finite(point) ||
         !(maxDistance >= 0.f))
         return false;
@@ -142,7 +142,7 @@ bool NavWorld::InReach(const Reach& reach, const Vec3& point, float maxDistance,
 
 void NavWorld::UnreachedIslands(const Reach& reach, int areaMask, std::vector<Island>& out) {
     out.clear();
-    Impl& m = *m_Impl;
+    DetourWorld& m = *m_Impl;
     if (!reach.valid || reach.meshVersion != m_MeshVersion || !m.mesh) return;
     m.filter.setIncludeFlags(MaskFlags(areaMask));
     const dtNavMesh& mesh = *m.mesh;

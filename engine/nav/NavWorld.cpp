@@ -7,8 +7,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/world/World.h"
-#include "engine/nav/NavAgent.h"
-#include "engine/nav/NavGeometry.h"
 #include "engine/nav/detail/NavDetail.h"
 
 namespace engine::nav {
@@ -76,7 +74,7 @@ void BuildInput::AddTriangles(const Mat4& toWorld, std::span<const Vec3> verts, 
 
 // --- the mesh -------------------------------------------------------------------------------
 
-bool NavWorld::Impl::Adopt(MeshData newData, std::vector<LinkRecord> newLinks, std::string& error) {
+bool DetourWorld::Adopt(MeshData newData, std::vector<LinkRecord> newLinks, std::string& error) {
     int maxPolys = 1, totalPolys = 0;
     for (const std::vector<uint8_t>& t : newData.tiles) {
         const int n = reinterpret_cast<const dtMeshHeader*>(t.data())->polyCount;
@@ -133,19 +131,13 @@ bool NavWorld::Impl::Adopt(MeshData newData, std::vector<LinkRecord> newLinks, s
     return true;
 }
 
-NavWorld::NavWorld(World& world) : m_World(world), m_Impl(std::make_unique<Impl>()) {}
-
-NavWorld::~NavWorld() {
-    // Agents outlive nothing here, but may still be registered when the world tears down.
-    for (auto& s : m_Impl->agents)
-        if (s->agent) s->agent->m_Slot = -1;
-}
+NavWorld::NavWorld(World& world) : m_World(world), m_Impl(std::make_unique<DetourWorld>()) {}
 
 bool NavWorld::hasMesh() const {
     return m_Impl->mesh != nullptr;
 }
 TileLayout NavWorld::tileLayout() const {
-    const Impl& m = *m_Impl;
+    const DetourWorld& m = *m_Impl;
     if (!m.mesh) return {};
     return {m.data.origin, m.data.tileWidth, static_cast<int>(m.data.tiles.size()), m.tilePolys};
 }
@@ -155,29 +147,6 @@ std::span<const uint8_t> NavWorld::tileData(int tile) const {
 }
 int NavWorld::linkCount() const {
     return static_cast<int>(m_Impl->links.size());
-}
-
-void NavWorld::GatherSceneInput(BuildInput& out) const {
-    std::vector<GameObject*> roots;
-    m_World.GetRootObjects(roots);
-    std::vector<NavStatic*> statics;
-    std::vector<NavModifierVolume*> volumes;
-    std::vector<NavLink*> links;
-    for (GameObject* r : roots) {
-        r->GetComponentsInChildren(statics);
-        r->GetComponentsInChildren(volumes);
-        r->GetComponentsInChildren(links);
-    }
-    std::string error;
-    const auto add = [&](const auto* c) {
-        if (!c->AppendTo(out, error)) log::Error(m_World, error);
-    };
-    for (NavStatic* s : statics)
-        add(s);
-    for (NavModifierVolume* v : volumes)
-        add(v);
-    for (NavLink* l : links)
-        add(l);
 }
 
 bool NavWorld::Build(const BuildSettings& settings, std::string& error) {
@@ -230,7 +199,7 @@ void NavWorld::Clear() {
 
 bool NavWorld::SamplePosition(const Vec3& point, float maxDistance, int areaMask, NavHit& hit) {
     hit = {};
-    Impl& m = *m_Impl;
+    DetourWorld& m = *m_Impl;
     if (!m.query || !Finite(point) || !(maxDistance >= 0.f) || !std::isfinite(maxDistance)) return false;
     m.filter.setIncludeFlags(MaskFlags(areaMask));
     const Vec3 ext(maxDistance, maxDistance, maxDistance);
@@ -249,7 +218,7 @@ bool NavWorld::SamplePosition(const Vec3& point, float maxDistance, int areaMask
 
 bool NavWorld::CalculatePath(const Vec3& from, const Vec3& to, int areaMask, Path& path) {
     path.Clear();
-    Impl& m = *m_Impl;
+    DetourWorld& m = *m_Impl;
     if (!m.query || !Finite(from) || !Finite(to)) return false;
     m.filter.setIncludeFlags(MaskFlags(areaMask));
     dtPolyRef startRef = 0, endRef = 0;
@@ -314,26 +283,6 @@ void NavWorld::DebugMeshEdges(std::vector<Vec3>& out) const {
                 out.emplace_back(a[0], a[1] + 0.02f, a[2]);
                 out.emplace_back(b[0], b[1] + 0.02f, b[2]);
             }
-        }
-    }
-}
-
-void NavWorld::DebugAgentPaths(std::vector<Vec3>& out) const {
-    const dtNavMeshQuery* query = m_Impl->query.get();
-    if (!query) return;
-    float corners[3 * 32];
-    unsigned char flags[32];
-    dtPolyRef refs[32];
-    for (const auto& slot : m_Impl->agents) {
-        if (!slot || !slot->agent || !slot->agent->hasPath()) continue;
-        const int n = slot->corridor.findCorners(corners, flags, refs, 32, const_cast<dtNavMeshQuery*>(query),
-                                                 &slot->filter);
-        Vec3 from(slot->corridor.getPos()[0], slot->corridor.getPos()[1], slot->corridor.getPos()[2]);
-        for (int i = 0; i < n; ++i) {
-            const Vec3 to(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
-            out.push_back(from);
-            out.push_back(to);
-            from = to;
         }
     }
 }

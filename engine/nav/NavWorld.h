@@ -21,6 +21,7 @@ class World;
 namespace engine::nav {
 
 class NavAgent;
+struct DetourWorld;
 
 // How the mesh is voxelised and for what size of walker. Lengths in metres, angles in degrees.
 struct BuildSettings {
@@ -160,8 +161,6 @@ public:
     int searchBudget() const;
     void SetSearchBudget(int stepsPerFrame); // [Limit: >= 1]
 
-    struct Impl;
-
 private:
     friend class NavAgent;
     int AddAgent(NavAgent& agent);
@@ -174,7 +173,7 @@ private:
     void OnMeshChanged();
 
     World& m_World;
-    std::unique_ptr<Impl> m_Impl;
+    std::unique_ptr<DetourWorld> m_Impl;
     BuildSettings m_Settings;
     uint32_t m_MeshVersion = 0;
 };

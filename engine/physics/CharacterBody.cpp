@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/world/World.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/BulletWorld.h"
 
 namespace engine::physics {
@@ -29,11 +30,11 @@ struct SweepHit {
 // ignores and surfaces it is moving away from.
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     const btCollisionObject* self;
-    const PhysicsWorld::Impl& impl;
+    const BulletWorld& impl;
     btVector3 direction;
     SweepHit result;
 
-    SweepCallback(const btCollisionObject* me, const PhysicsWorld::Impl& im, const btVector3& dir)
+    SweepCallback(const btCollisionObject* me, const BulletWorld& im, const btVector3& dir)
         : self(me), impl(im), direction(dir) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -163,7 +164,7 @@ namespace {
 // One Move's working state: the capsule's position as it goes, what it touched and where it
 // was blocked. Each step of the move is one method, in the order Move calls them.
 struct MoveState {
-    PhysicsWorld::Impl& im;
+    BulletWorld& im;
     btCollisionObject* obj;
     const btConvexShape* shape;
     btVector3 pos;
@@ -181,7 +182,7 @@ struct MoveState {
     CharacterHit hits[kMaxHits];
     int hitCount = 0;
 
-    MoveState(PhysicsWorld::Impl& world, btCollisionObject* object, const btConvexShape* capsule,
+    MoveState(BulletWorld& world, btCollisionObject* object, const btConvexShape* capsule,
               const btVector3& from, btScalar floorY, btScalar skinWidth, btScalar step, float length)
         : im(world), obj(object), shape(capsule), pos(from), minFloorY(floorY), skin(skinWidth),
           stepOffset(step), moveLength(length) {
@@ -379,7 +380,7 @@ unsigned CharacterBody::Move(const Vec3& motion) {
         m_Velocity = Vec3(0);
         return m_Flags;
     }
-    PhysicsWorld::Impl& im = PhysicsWorld::Impl::Of(world());
+    BulletWorld& im = BulletWorld::Of(world());
     im.FlushBodies();
     ColliderSlot& cs = im.colliders[m_Slot];
     Transform& t = transform();

@@ -13,6 +13,7 @@ namespace engine::physics {
 
 class Rigidbody;
 class PhysicsWorld;
+struct BulletWorld;
 
 // What a collision callback receives: the other side, where they touch, how fast they met.
 struct ContactPoint {
@@ -77,6 +78,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend struct BulletWorld;
 };
 
 class BoxCollider : public Collider {

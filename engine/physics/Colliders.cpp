@@ -28,17 +28,17 @@ GameObject& Collision::gameObject() const {
 Collider::~Collider() = default;
 
 void Collider::OnEnable() {
-    PhysicsWorld::Impl::Of(world()).AddCollider(*this);
+    BulletWorld::Of(world()).AddCollider(*this);
 }
 void Collider::OnDisable() {
-    PhysicsWorld::Impl::Of(world()).RemoveCollider(*this);
+    BulletWorld::Of(world()).RemoveCollider(*this);
 }
 void Collider::OnDestroy() {
-    PhysicsWorld::Impl::Of(world()).ForgetCollider(*this);
+    BulletWorld::Of(world()).ForgetCollider(*this);
 }
 
 void Collider::Reshape() {
-    if (m_Slot >= 0) PhysicsWorld::Impl::Of(world()).Reshape(*this);
+    if (m_Slot >= 0) BulletWorld::Of(world()).Reshape(*this);
 }
 
 bool Collider::Validate(std::string& problem) const {
@@ -188,13 +188,13 @@ void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<int> indices)
         ShapeDesc d;
         if (!Describe(d, why)) {
             // Impossible geometry takes the collider out rather than handing Bullet a bad mesh.
-            PhysicsWorld::Impl::Of(world()).RemoveCollider(*this);
+            BulletWorld::Of(world()).RemoveCollider(*this);
             RefusePhysics(gameObject(), "MeshCollider", why);
             return;
         }
         Reshape();
     } else if (isActiveAndEnabled()) {
-        PhysicsWorld::Impl::Of(world()).AddCollider(*this);
+        BulletWorld::Of(world()).AddCollider(*this);
     }
 }
 

@@ -60,16 +60,16 @@ bool Joint::Validate(std::string& problem) const {
 
 void Joint::OnEnable() {
     if (m_Broken) return;
-    PhysicsWorld::Impl::Of(world()).AddJoint(*this);
+    BulletWorld::Of(world()).AddJoint(*this);
 }
 
 void Joint::OnDisable() {
-    PhysicsWorld::Impl::Of(world()).RemoveJoint(*this);
+    BulletWorld::Of(world()).RemoveJoint(*this);
 }
 
 void Joint::Rebuild() {
     if (m_Slot < 0) return;
-    PhysicsWorld::Impl& im = PhysicsWorld::Impl::Of(world());
+    BulletWorld& im = BulletWorld::Of(world());
     im.RemoveJoint(*this);
     im.AddJoint(*this);
 }
@@ -96,7 +96,7 @@ void Joint::SetBreakForce(float newtons) {
     }
     m_BreakForce = std::isinf(newtons) ? kUnbreakable : newtons;
     if (m_Slot < 0) return;
-    JointSlot& js = PhysicsWorld::Impl::Of(world()).joints[m_Slot];
+    JointSlot& js = BulletWorld::Of(world()).joints[m_Slot];
     if (js.constraint)
         js.constraint->setBreakingImpulseThreshold(
             Unbreakable(m_BreakForce) ? SIMD_INFINITY : m_BreakForce * world().time().fixedDeltaTime);
@@ -173,7 +173,7 @@ void CharacterJoint::Reflect(Fields& f) {
 
 // --- In the world -----------------------------------------------------------------------------
 
-void PhysicsWorld::Impl::AddJoint(Joint& j) {
+void BulletWorld::AddJoint(Joint& j) {
     if (j.m_Slot >= 0) return;
     const std::string why = Check(j);
     if (!why.empty()) {
@@ -202,13 +202,13 @@ void PhysicsWorld::Impl::AddJoint(Joint& j) {
     BuildJoint(slot); // waits for the bodies when they are not in the world yet
 }
 
-void PhysicsWorld::Impl::DestroyConstraint(JointSlot& js) {
+void BulletWorld::DestroyConstraint(JointSlot& js) {
     if (!js.constraint) return;
     bt->removeConstraint(js.constraint.get());
     js.constraint.reset();
 }
 
-void PhysicsWorld::Impl::RemoveJoint(Joint& j) {
+void BulletWorld::RemoveJoint(Joint& j) {
     const int slot = j.m_Slot;
     if (slot < 0) return;
     DestroyConstraint(joints[slot]);
@@ -217,7 +217,7 @@ void PhysicsWorld::Impl::RemoveJoint(Joint& j) {
     freeJoints.push_back(slot);
 }
 
-void PhysicsWorld::Impl::ReleaseJointsOf(int body) {
+void BulletWorld::ReleaseJointsOf(int body) {
     for (JointSlot& js : joints) {
         if (!js.joint || !js.ready || (js.bodyA != body && js.bodyB != body)) continue;
         DestroyConstraint(js);
@@ -225,7 +225,7 @@ void PhysicsWorld::Impl::ReleaseJointsOf(int body) {
     }
 }
 
-bool PhysicsWorld::Impl::BuildJoint(int slot) {
+bool BulletWorld::BuildJoint(int slot) {
     JointSlot& js = joints[slot];
     Joint& j = *js.joint;
     Rigidbody* a = j.GetComponent<Rigidbody>();
@@ -269,7 +269,7 @@ bool PhysicsWorld::Impl::BuildJoint(int slot) {
     return true;
 }
 
-void PhysicsWorld::Impl::StepJoints(float dt) {
+void BulletWorld::StepJoints(float dt) {
     for (size_t i = 0; i < joints.size(); ++i) {
         JointSlot& js = joints[i];
         if (!js.joint) continue;
@@ -314,7 +314,7 @@ void PhysicsWorld::Impl::StepJoints(float dt) {
     }
 }
 
-void PhysicsWorld::Impl::CheckJoints() {
+void BulletWorld::CheckJoints() {
     for (size_t i = 0; i < joints.size(); ++i) {
         JointSlot& js = joints[i];
         if (!js.joint) continue;

@@ -52,7 +52,7 @@ protected:
     float m_BreakForce = kUnbreakable;
 
 private:
-    friend class PhysicsWorld;
+    friend struct BulletWorld;
     int m_Slot = -1;
     bool m_Broken = false;
 };
@@ -72,7 +72,7 @@ public:
     void Reflect(Fields& f) override;
 
 private:
-    friend class PhysicsWorld;
+    friend struct BulletWorld;
     float m_Spring = 10.f;
     float m_Damper = 0.2f;
     float m_MinDistance = 0.f;
@@ -98,7 +98,7 @@ public:
     void Reflect(Fields& f) override;
 
 private:
-    friend class PhysicsWorld;
+    friend struct BulletWorld;
     Vec3 m_Axis{1, 0, 0};
     float m_SwingLimit = 40.f;
     float m_TwistLimit = 45.f;

@@ -10,11 +10,11 @@
 
 namespace engine::physics {
 
-Mobility PhysicsWorld::Impl::MobilityOf(const BodySlot& b) const {
+Mobility BulletWorld::MobilityOf(const BodySlot& b) const {
     return b.rb->isKinematic() ? Mobility::Kinematic : Mobility::Dynamic;
 }
 
-void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
+void BulletWorld::AddBody(Rigidbody& rb) {
     if (rb.m_Slot >= 0) return;
     const Transform& t = rb.transform();
     const Vec3 p = t.position();
@@ -77,7 +77,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
     // Joints waiting for this body are built at the next step.
 }
 
-void PhysicsWorld::Impl::AttachChild(int body, int slot) {
+void BulletWorld::AttachChild(int body, int slot) {
     BodySlot& b = bodies[body];
     ColliderSlot& cs = colliders[slot];
     if (cs.object) {
@@ -93,7 +93,7 @@ void PhysicsWorld::Impl::AttachChild(int body, int slot) {
     ApplyIgnores(slot);
 }
 
-void PhysicsWorld::Impl::RefreshBody(int slot) {
+void BulletWorld::RefreshBody(int slot) {
     BodySlot& b = bodies[slot];
     Rigidbody& rb = *b.rb;
     btRigidBody* body = b.body.get();
@@ -168,7 +168,7 @@ void PhysicsWorld::Impl::RefreshBody(int slot) {
     }
 }
 
-void PhysicsWorld::Impl::AddPendingBodies() {
+void BulletWorld::AddPendingBodies() {
     for (const int slot : pendingBodies) {
         BodySlot& b = bodies[slot];
         if (!b.pending) continue; // removed, or a second entry for a reused slot
@@ -183,7 +183,7 @@ void PhysicsWorld::Impl::AddPendingBodies() {
     pendingBodies.clear();
 }
 
-void PhysicsWorld::Impl::DropBodyObject(int slot) {
+void BulletWorld::DropBodyObject(int slot) {
     BodySlot& b = bodies[slot];
     if (b.inBullet) bt->removeRigidBody(b.body.get());
     b.inBullet = false;
@@ -191,7 +191,7 @@ void PhysicsWorld::Impl::DropBodyObject(int slot) {
     DropObjectIgnores(b.body.get());
 }
 
-void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
+void BulletWorld::RemoveBody(Rigidbody& rb) {
     const int slot = rb.m_Slot;
     if (slot < 0) return;
     BodySlot& b = bodies[slot];

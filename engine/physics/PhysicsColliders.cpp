@@ -11,7 +11,7 @@
 
 namespace engine::physics {
 
-bool PhysicsWorld::Impl::BuildShape(ColliderSlot& s, const ShapeDesc& d, const Vec3& scale) {
+bool BulletWorld::BuildShape(ColliderSlot& s, const ShapeDesc& d, const Vec3& scale) {
     const Vec3 a = glm::abs(scale);
     const float maxScale = std::max(a.x, std::max(a.y, a.z));
     switch (d.kind) {
@@ -55,21 +55,21 @@ bool PhysicsWorld::Impl::BuildShape(ColliderSlot& s, const ShapeDesc& d, const V
     return true;
 }
 
-btTransform PhysicsWorld::Impl::ColliderPose(const Collider& c, const Vec3& scale) const {
+btTransform BulletWorld::ColliderPose(const Collider& c, const Vec3& scale) const {
     const Transform& t = c.transform();
     const Quat q = t.rotation();
     const Vec3 origin = t.position() + q * (c.center() * scale);
     return btTransform(ToBt(q), ToBt(origin));
 }
 
-btCollisionObject* PhysicsWorld::Impl::BulletObjectOf(int slot) const {
+btCollisionObject* BulletWorld::BulletObjectOf(int slot) const {
     const ColliderSlot& s = colliders[slot];
     if (s.object) return s.object.get();
     if (s.body >= 0) return bodies[s.body].body.get();
     return nullptr;
 }
 
-void PhysicsWorld::Impl::AddCollider(Collider& c) {
+void BulletWorld::AddCollider(Collider& c) {
     if (c.m_Slot >= 0) return;
     const char* kind = c.GetType() ? c.GetType()->name.data() : "Collider";
     ShapeDesc d;
@@ -112,7 +112,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
     ApplyIgnores(slot);
 }
 
-void PhysicsWorld::Impl::MakeStandalone(int slot, int attachedBody) {
+void BulletWorld::MakeStandalone(int slot, int attachedBody) {
     ColliderSlot& cs = colliders[slot];
     cs.body = -1;
     SetAttachedBody(slot, attachedBody);
@@ -142,7 +142,7 @@ void PhysicsWorld::Impl::MakeStandalone(int slot, int attachedBody) {
     bt->addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
 }
 
-void PhysicsWorld::Impl::RemoveFromBullet(int slot) {
+void BulletWorld::RemoveFromBullet(int slot) {
     ColliderSlot& cs = colliders[slot];
     if (cs.object) {
         DropObjectIgnores(cs.object.get());
@@ -163,7 +163,7 @@ void PhysicsWorld::Impl::RemoveFromBullet(int slot) {
     }
 }
 
-void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
+void BulletWorld::RemoveCollider(Collider& c) {
     const int slot = c.m_Slot;
     if (slot < 0) return;
     RemoveFromBullet(slot);
@@ -184,7 +184,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
     freeColliders.push_back(slot);
 }
 
-void PhysicsWorld::Impl::Reshape(Collider& c) {
+void BulletWorld::Reshape(Collider& c) {
     const int slot = c.m_Slot;
     if (slot < 0) return;
     ColliderSlot& cs = colliders[slot];
@@ -227,7 +227,7 @@ void PhysicsWorld::Impl::Reshape(Collider& c) {
     }
 }
 
-void PhysicsWorld::Impl::SetAttachedBody(int slot, int body) {
+void BulletWorld::SetAttachedBody(int slot, int body) {
     ColliderSlot& cs = colliders[slot];
     if (cs.attachedBody == body) return;
     if (cs.attachedBody >= 0) {
@@ -242,7 +242,7 @@ void PhysicsWorld::Impl::SetAttachedBody(int slot, int body) {
     if (body >= 0) bodies[body].attached.push_back(slot);
 }
 
-int PhysicsWorld::Impl::Watch(Transform& t) {
+int BulletWorld::Watch(Transform& t) {
     if (t.watchKey() >= 0) return t.watchKey();
     const int w = AllocateSlot(watches, freeWatches);
     watches[w].transform = &t;
@@ -250,7 +250,7 @@ int PhysicsWorld::Impl::Watch(Transform& t) {
     return w;
 }
 
-void PhysicsWorld::Impl::ReleaseWatch(int w) {
+void BulletWorld::ReleaseWatch(int w) {
     WatchSlot& ws = watches[w];
     if (!ws.colliders.empty() || ws.body >= 0) return;
     ws.transform->Unwatch();
@@ -258,7 +258,7 @@ void PhysicsWorld::Impl::ReleaseWatch(int w) {
     freeWatches.push_back(w);
 }
 
-void PhysicsWorld::Impl::ForgetCollider(Collider& c) {
+void BulletWorld::ForgetCollider(Collider& c) {
     const ObjectId id = c.GetId();
     ignored.erase(std::remove_if(ignored.begin(), ignored.end(),
                                  [id](const IgnoredPair& p) { return p.a == id || p.b == id; }),

@@ -21,7 +21,7 @@ uint64_t PairKey(int a, int b) {
 
 } // namespace
 
-int PhysicsWorld::Impl::SlotOf(const btCollisionObject* obj, int childIndex) const {
+int BulletWorld::SlotOf(const btCollisionObject* obj, int childIndex) const {
     const int own = obj->getUserIndex();
     if (own >= 0) return own;
     const int body = obj->getUserIndex2();
@@ -55,7 +55,7 @@ void FillContacts(PhysicsEvent& e, const btPersistentManifold* m, const std::vec
 
 } // namespace
 
-void PhysicsWorld::Impl::CollectEvents() {
+void BulletWorld::CollectEvents() {
     current.clear();
     const int n = dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
@@ -153,7 +153,7 @@ Collider* Live(ObjectId id) {
 } // namespace
 
 void PhysicsWorld::DispatchEvents() {
-    Impl& im = *m_Impl;
+    BulletWorld& im = *m_Impl;
     if (im.events.empty()) return;
     using K = PhysicsEvent::Kind;
     static constexpr K kOrder[] = {K::TriggerEnter, K::TriggerStay, K::TriggerExit, K::CollisionEnter,

@@ -7,7 +7,7 @@
 
 namespace engine::physics {
 
-void PhysicsWorld::Impl::SetObjectsIgnore(btCollisionObject* a, btCollisionObject* b, bool ignore) {
+void BulletWorld::SetObjectsIgnore(btCollisionObject* a, btCollisionObject* b, bool ignore) {
     if (!a || !b || a == b) return;
     auto same = [a, b](const std::pair<btCollisionObject*, btCollisionObject*>& p) {
         return (p.first == a && p.second == b) || (p.first == b && p.second == a);
@@ -32,7 +32,7 @@ void PhysicsWorld::Impl::SetObjectsIgnore(btCollisionObject* a, btCollisionObjec
     }
 }
 
-void PhysicsWorld::Impl::DropObjectIgnores(btCollisionObject* obj) {
+void BulletWorld::DropObjectIgnores(btCollisionObject* obj) {
     for (size_t i = 0; i < ignoredObjects.size();) {
         auto [a, b] = ignoredObjects[i];
         if (a == obj || b == obj) {
@@ -46,7 +46,7 @@ void PhysicsWorld::Impl::DropObjectIgnores(btCollisionObject* obj) {
     }
 }
 
-void PhysicsWorld::Impl::ApplyIgnores(int slot) {
+void BulletWorld::ApplyIgnores(int slot) {
     const ObjectId id = colliders[slot].id;
     btCollisionObject* mine = BulletObjectOf(slot);
     for (const IgnoredPair& p : ignored) {
@@ -57,10 +57,10 @@ void PhysicsWorld::Impl::ApplyIgnores(int slot) {
 }
 
 void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
-    Impl& im = *m_Impl;
+    BulletWorld& im = *m_Impl;
     if (&a == &b) return;
     const ObjectId ia = a.GetId(), ib = b.GetId();
-    auto same = [ia, ib](const Impl::IgnoredPair& p) {
+    auto same = [ia, ib](const BulletWorld::IgnoredPair& p) {
         return (p.a == ia && p.b == ib) || (p.a == ib && p.b == ia);
     };
     auto it = std::find_if(im.ignored.begin(), im.ignored.end(), same);
@@ -72,7 +72,7 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
 
 bool PhysicsWorld::IsCollisionIgnored(const Collider& a, const Collider& b) const {
     const ObjectId ia = a.GetId(), ib = b.GetId();
-    for (const Impl::IgnoredPair& p : m_Impl->ignored)
+    for (const BulletWorld::IgnoredPair& p : m_Impl->ignored)
         if ((p.a == ia && p.b == ib) || (p.a == ib && p.b == ia)) return true;
     return false;
 }

@@ -9,7 +9,7 @@
 namespace engine::physics {
 
 // Only what moved since the last step: statics that never move cost nothing here.
-void PhysicsWorld::Impl::Sync() {
+void BulletWorld::Sync() {
     FlushBodies();
     const std::vector<Transform*>& moved = world.movedTransforms();
     for (size_t i = 0; i < moved.size(); ++i) {
@@ -23,7 +23,7 @@ void PhysicsWorld::Impl::Sync() {
     world.ClearMovedTransforms();
 }
 
-void PhysicsWorld::Impl::SyncCollider(int slot) {
+void BulletWorld::SyncCollider(int slot) {
     ColliderSlot& cs = colliders[slot];
     if (!cs.collider || !cs.object) return;
     const Transform& t = cs.collider->transform();
@@ -42,7 +42,7 @@ void PhysicsWorld::Impl::SyncCollider(int slot) {
     bt->updateSingleAabb(cs.object.get());
 }
 
-void PhysicsWorld::Impl::SyncBody(int slot) {
+void BulletWorld::SyncBody(int slot) {
     BodySlot& b = bodies[slot];
     if (!b.rb || !b.inBullet) return;
     const Transform& t = b.rb->transform();
@@ -62,7 +62,7 @@ void PhysicsWorld::Impl::SyncBody(int slot) {
     bt->updateSingleAabb(body);
 }
 
-void PhysicsWorld::Impl::WriteBack() {
+void BulletWorld::WriteBack() {
     for (BodySlot& b : bodies) {
         if (!b.rb || !b.inBullet || b.rb->isKinematic() || !b.body->isActive()) continue;
         const btTransform& w = b.body->getWorldTransform();
@@ -83,7 +83,7 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::Step(float dt) {
     if (!(dt > 0)) return;
-    Impl& im = *m_Impl;
+    BulletWorld& im = *m_Impl;
     im.lastDt = dt;
     im.Sync();
     // Drag in its usual game form: each step the velocity loses drag * dt of itself.
@@ -107,7 +107,7 @@ void PhysicsWorld::Step(float dt) {
 
 // Resting shapes reach Bullet's tree of them one by one, which leaves it deep after a level
 // loads and makes every later insert and query pay; rebuilt whole once it has grown by a quarter.
-void PhysicsWorld::Impl::TidyBroadphase() {
+void BulletWorld::TidyBroadphase() {
     btDbvt& resting = broadphase->m_sets[1];
     if (resting.m_leaves < 64 || resting.m_leaves * 4 < restingLeavesTidied * 5) return;
     resting.optimizeTopDown();

@@ -48,7 +48,7 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseP
 
 // ---------------------------------------------------------------------------------------------
 
-PhysicsWorld::Impl::Impl(World& w) : world(w) {
+BulletWorld::BulletWorld(World& w) : world(w) {
     UseBulletBlockPool();
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
@@ -70,7 +70,7 @@ PhysicsWorld::Impl::Impl(World& w) : world(w) {
     events.reserve(512);
 }
 
-PhysicsWorld::Impl::~Impl() {
+BulletWorld::~BulletWorld() {
     for (JointSlot& j : joints)
         DestroyConstraint(j);
     for (size_t i = 0; i < colliders.size(); ++i)
@@ -79,13 +79,13 @@ PhysicsWorld::Impl::~Impl() {
         if (b.inBullet) bt->removeRigidBody(b.body.get());
 }
 
-PhysicsWorld::Impl& PhysicsWorld::Impl::Of(World& w) {
+BulletWorld& BulletWorld::Of(World& w) {
     return w.physics().impl();
 }
 
 // --- PhysicsWorld -----------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(World& world) : m_World(world), m_Impl(std::make_unique<Impl>(world)) {}
+PhysicsWorld::PhysicsWorld(World& world) : m_World(world), m_Impl(std::make_unique<BulletWorld>(world)) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -94,7 +94,7 @@ Vec3 PhysicsWorld::gravity() const {
 }
 
 void PhysicsWorld::SetGravity(const Vec3& g) {
-    Impl& im = *m_Impl;
+    BulletWorld& im = *m_Impl;
     if (!IsFinite(g)) return;
     im.gravity = ToBt(g);
     im.bt->setGravity(im.gravity);

@@ -19,6 +19,7 @@ class Collider;
 class Rigidbody;
 class Joint;
 class CharacterBody;
+struct BulletWorld;
 struct RaycastHit;
 enum class QueryTriggers;
 
@@ -55,8 +56,7 @@ public:
     int colliderCount() const;
     int bodyCount() const;
 
-    struct Impl;
-    Impl& impl() { return *m_Impl; }
+    BulletWorld& impl() { return *m_Impl; }
 
 private:
     friend class Collider;
@@ -65,7 +65,7 @@ private:
     friend class CharacterBody;
 
     World& m_World;
-    std::unique_ptr<Impl> m_Impl;
+    std::unique_ptr<BulletWorld> m_Impl;
 };
 
 } // namespace engine::physics

@@ -19,13 +19,13 @@ Rigidbody* RaycastHit::rigidbody() const {
     return c ? c->attachedRigidbody() : nullptr;
 }
 
-bool PhysicsWorld::Impl::SlotAccepts(int slot, uint32_t mask, bool triggers) const {
+bool BulletWorld::SlotAccepts(int slot, uint32_t mask, bool triggers) const {
     const ColliderSlot& s = colliders[slot];
     if (!s.collider || (s.trigger && !triggers)) return false;
     return (mask >> s.collider->gameObject().layer()) & 1u;
 }
 
-bool PhysicsWorld::Impl::ObjectAccepts(const btCollisionObject* obj, uint32_t mask, bool triggers) const {
+bool BulletWorld::ObjectAccepts(const btCollisionObject* obj, uint32_t mask, bool triggers) const {
     const int own = obj->getUserIndex();
     if (own >= 0) return SlotAccepts(own, mask, triggers);
     const int body = obj->getUserIndex2();
@@ -55,7 +55,7 @@ Cast MakeCast(const Vec3& origin, const Vec3& direction, float maxDistance) {
     return c;
 }
 
-void Fill(RaycastHit& hit, const PhysicsWorld::Impl& im, int slot, const btVector3& point,
+void Fill(RaycastHit& hit, const BulletWorld& im, int slot, const btVector3& point,
           const btVector3& normal, btScalar fraction, float length) {
     hit.point = ToVec(point);
     hit.normal = ToVec(normal.normalized());
@@ -66,10 +66,10 @@ void Fill(RaycastHit& hit, const PhysicsWorld::Impl& im, int slot, const btVecto
 // Filters by layer and trigger flag: whole objects in the broadphase, compound children per hit.
 template <class Base>
 struct Filtered : Base {
-    const PhysicsWorld::Impl& im;
+    const BulletWorld& im;
     uint32_t mask;
     bool triggers;
-    Filtered(const PhysicsWorld::Impl& i, uint32_t m, bool t) : im(i), mask(m), triggers(t) {}
+    Filtered(const BulletWorld& i, uint32_t m, bool t) : im(i), mask(m), triggers(t) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return im.ObjectAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
     }
@@ -116,7 +116,7 @@ btScalar SlabEntry(const btVector3& o, const btVector3& d, const btVector3& half
 }
 
 struct RayFirst : Filtered<btCollisionWorld::RayResultCallback> {
-    RayFirst(const PhysicsWorld::Impl& i, uint32_t m, bool t, const btVector3& from, const btVector3& to)
+    RayFirst(const BulletWorld& i, uint32_t m, bool t, const btVector3& from, const btVector3& to)
         : Filtered(i, m, t), from(from), to(to) {
         const btVector3 d = to - from;
         for (int a = 0; a < 3; ++a)
@@ -171,7 +171,7 @@ struct RayAll : Filtered<btCollisionWorld::RayResultCallback> {
     int capacity;
     int count = 0;
     Cast cast;
-    RayAll(const PhysicsWorld::Impl& i, uint32_t m, bool t, RaycastHit* o, int cap, const Cast& c)
+    RayAll(const BulletWorld& i, uint32_t m, bool t, RaycastHit* o, int cap, const Cast& c)
         : Filtered(i, m, t), out(o), capacity(cap), cast(c) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return count < capacity && Filtered::needsCollision(proxy);
@@ -337,7 +337,7 @@ bool OfferBox(Callback& cb, const SweepPath& path, const btBroadphaseProxy* prox
 }
 
 struct SweepFirst : Filtered<btCollisionWorld::ConvexResultCallback> {
-    SweepFirst(const PhysicsWorld::Impl& i, uint32_t m, bool t, const SweepPath& p)
+    SweepFirst(const BulletWorld& i, uint32_t m, bool t, const SweepPath& p)
         : Filtered(i, m, t), path(p) {}
     SweepPath path;
     int slot = -1;
@@ -367,7 +367,7 @@ struct SweepAll : Filtered<btCollisionWorld::ConvexResultCallback> {
     int count = 0;
     float length;
     SweepPath path;
-    SweepAll(const PhysicsWorld::Impl& i, uint32_t m, bool t, RaycastHit* o, int cap, float len,
+    SweepAll(const BulletWorld& i, uint32_t m, bool t, RaycastHit* o, int cap, float len,
              const SweepPath& p)
         : Filtered(i, m, t), out(o), capacity(cap), length(len), path(p) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -391,7 +391,7 @@ bool Raycast(World& world, const Vec3& origin, const Vec3& direction, float maxD
              uint32_t layerMask, QueryTriggers triggers) {
     const Cast c = MakeCast(origin, direction, maxDistance);
     if (!c.ok) return false;
-    PhysicsWorld::Impl& im = PhysicsWorld::Impl::Of(world);
+    BulletWorld& im = BulletWorld::Of(world);
     im.FlushBodies();
     // Bullet walks its tree for the whole segment however near the first hit is, so a long ray
     // goes out in lengthening pieces; the first piece with a hit holds the nearest one.
@@ -424,7 +424,7 @@ int RaycastAll(World& world, const Vec3& origin, const Vec3& direction, float ma
                int capacity, uint32_t layerMask, QueryTriggers triggers) {
     const Cast c = MakeCast(origin, direction, maxDistance);
     if (!c.ok || !hits || capacity <= 0) return 0;
-    PhysicsWorld::Impl& im = PhysicsWorld::Impl::Of(world);
+    BulletWorld& im = BulletWorld::Of(world);
     im.FlushBodies();
     RayAll cb(im, layerMask, triggers == QueryTriggers::Collide, hits, capacity, c);
     im.bt->rayTest(c.from, c.to, cb);
@@ -435,7 +435,7 @@ bool SphereCast(World& world, const Vec3& origin, float radius, const Vec3& dire
                 RaycastHit& hit, uint32_t layerMask, QueryTriggers triggers) {
     const Cast c = MakeCast(origin, direction, maxDistance);
     if (!c.ok || !(radius > 0) || !std::isfinite(radius)) return false;
-    PhysicsWorld::Impl& im = PhysicsWorld::Impl::Of(world);
+    BulletWorld& im = BulletWorld::Of(world);
     im.FlushBodies();
     const btSphereShape sphere(radius);
     SweepFirst cb(im, layerMask, triggers == QueryTriggers::Collide, SweepPath(c.from, c.to, radius));
@@ -450,7 +450,7 @@ int SphereCastAll(World& world, const Vec3& origin, float radius, const Vec3& di
                   RaycastHit* hits, int capacity, uint32_t layerMask, QueryTriggers triggers) {
     const Cast c = MakeCast(origin, direction, maxDistance);
     if (!c.ok || !hits || capacity <= 0 || !(radius > 0) || !std::isfinite(radius)) return 0;
-    PhysicsWorld::Impl& im = PhysicsWorld::Impl::Of(world);
+    BulletWorld& im = BulletWorld::Of(world);
     im.FlushBodies();
     const btSphereShape sphere(radius);
     SweepAll cb(im, layerMask, triggers == QueryTriggers::Collide, hits, capacity, c.length,

@@ -12,7 +12,7 @@ namespace engine::physics {
 namespace {
 btRigidBody* BodyOf(const Rigidbody& rb, int slot) {
     if (slot < 0) return nullptr;
-    return PhysicsWorld::Impl::Of(rb.world()).bodies[slot].body.get();
+    return BulletWorld::Of(rb.world()).bodies[slot].body.get();
 }
 } // namespace
 
@@ -30,10 +30,10 @@ bool Rigidbody::Validate(std::string& problem) const {
 }
 
 void Rigidbody::OnEnable() {
-    PhysicsWorld::Impl::Of(world()).AddBody(*this);
+    BulletWorld::Of(world()).AddBody(*this);
 }
 void Rigidbody::OnDisable() {
-    PhysicsWorld::Impl::Of(world()).RemoveBody(*this);
+    BulletWorld::Of(world()).RemoveBody(*this);
 }
 
 bool Rigidbody::CheckPositive(float v, const char* what) const {
@@ -48,7 +48,7 @@ void Rigidbody::SetMass(float kg) {
         return;
     }
     m_Mass = kg;
-    if (m_Slot >= 0) PhysicsWorld::Impl::Of(world()).RefreshBody(m_Slot);
+    if (m_Slot >= 0) BulletWorld::Of(world()).RefreshBody(m_Slot);
 }
 
 void Rigidbody::SetDrag(float drag) {
@@ -63,7 +63,7 @@ void Rigidbody::SetKinematic(bool kinematic) {
     if (kinematic == m_IsKinematic) return;
     m_IsKinematic = kinematic;
     if (m_Slot < 0) return;
-    PhysicsWorld::Impl& im = PhysicsWorld::Impl::Of(world());
+    BulletWorld& im = BulletWorld::Of(world());
     // Start from where the transform is now, whichever side moved it last.
     BodySlot& b = im.bodies[m_Slot];
     b.position = transform().position();
@@ -80,7 +80,7 @@ void Rigidbody::SetUseGravity(bool use) {
     if (use == m_UseGravity) return;
     m_UseGravity = use;
     if (m_Slot < 0) return;
-    PhysicsWorld::Impl& im = PhysicsWorld::Impl::Of(world());
+    BulletWorld& im = BulletWorld::Of(world());
     btRigidBody* body = im.bodies[m_Slot].body.get();
     body->setGravity(use && !m_IsKinematic ? im.gravity : btVector3(0, 0, 0));
     body->activate(true);

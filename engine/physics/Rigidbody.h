@@ -57,6 +57,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend struct BulletWorld;
     bool CheckPositive(float v, const char* what) const;
 
     float m_Mass = 1.f;

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/BulletWorld.h"
 
 namespace engine::physics {

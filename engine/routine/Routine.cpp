@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <exception>
 
-#include "engine/routine/RoutineScheduler.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -106,28 +105,28 @@ namespace wait {
 void NextFrame::await_suspend(Routine::Handle h) const noexcept {
     auto& p = h.promise();
     p.wait = WaitKind::NextFrame;
-    p.suspendedFrame = p.scheduler->time().frameCount;
+    p.suspendedFrame = p.clock->frameCount;
 }
 
 void Seconds::await_suspend(Routine::Handle h) const noexcept {
     auto& p = h.promise();
     p.wait = WaitKind::Seconds;
-    p.until = p.scheduler->time().time + seconds;
-    p.suspendedFrame = p.scheduler->time().frameCount;
+    p.until = p.clock->time + seconds;
+    p.suspendedFrame = p.clock->frameCount;
 }
 
 void RealSeconds::await_suspend(Routine::Handle h) const noexcept {
     auto& p = h.promise();
     p.wait = WaitKind::RealSeconds;
-    p.until = p.scheduler->time().realTime + seconds;
-    p.suspendedFrame = p.scheduler->time().frameCount;
+    p.until = p.clock->realTime + seconds;
+    p.suspendedFrame = p.clock->frameCount;
 }
 
 void Until::await_suspend(Routine::Handle h) noexcept {
     auto& p = h.promise();
     p.wait = WaitKind::Until;
     p.condition = std::move(condition);
-    p.suspendedFrame = p.scheduler->time().frameCount;
+    p.suspendedFrame = p.clock->frameCount;
 }
 
 bool For::await_suspend(Routine::Handle h) const noexcept {

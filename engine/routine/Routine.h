@@ -11,7 +11,8 @@
 
 namespace engine {
 
-class RoutineScheduler;
+class RoutineRunner;
+struct Time;
 
 struct RoutineHandle {
     uint64_t id = 0;
@@ -29,7 +30,8 @@ public:
         int64_t suspendedFrame = -1; // a NextFrame wait resumes on a later frame than this
         std::function<bool()> condition;
         uint64_t waitFor = 0; // routine id for a Routine wait
-        RoutineScheduler* scheduler = nullptr;
+        RoutineRunner* scheduler = nullptr;
+        const Time* clock = nullptr; // the scheduler's, read by the waits
         uint64_t id = 0;
         ObjectId owner;
 
@@ -67,6 +69,17 @@ public:
 
 private:
     Handle m_Handle;
+};
+
+// What a routine's frame needs from the scheduler that runs it: an awaited routine starts there
+// under the same owner, and waits for another routine ask it whether that one still runs.
+class RoutineRunner {
+public:
+    virtual RoutineHandle Start(Routine routine, ObjectId owner) = 0;
+    virtual bool IsRunning(RoutineHandle handle) const = 0;
+
+protected:
+    ~RoutineRunner() = default;
 };
 
 namespace wait {

@@ -31,6 +31,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, ObjectId owner) {
     const uint64_t id = m_NextId++;
     auto& p = h.promise();
     p.scheduler = this;
+    p.clock = &m_Time;
     p.id = id;
     p.owner = owner;
     const auto place = static_cast<uint32_t>(m_Entries.size());

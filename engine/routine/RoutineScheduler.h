@@ -10,16 +10,16 @@ namespace engine {
 
 struct Time;
 
-class RoutineScheduler {
+class RoutineScheduler final : public RoutineRunner {
 public:
     explicit RoutineScheduler(const Time& time);
     ~RoutineScheduler();
 
     // Runs the routine at once up to its first wait. owner may be null (a free routine).
-    RoutineHandle Start(Routine routine, ObjectId owner);
+    RoutineHandle Start(Routine routine, ObjectId owner) override;
     void Stop(RoutineHandle handle);
     void StopAll(ObjectId owner);
-    bool IsRunning(RoutineHandle handle) const;
+    bool IsRunning(RoutineHandle handle) const override;
     size_t Count() const;
 
     // Resumes every routine whose wait is over; called once per frame.

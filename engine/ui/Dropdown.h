@@ -25,7 +25,7 @@ struct DropdownOption {
     void Reflect(Fields& f);
 };
 
-class Dropdown final : public Selectable {
+class Dropdown final : public Selectable, public ListHandler {
 public:
     Ref<GameObject> listTemplate; // "template" in data
     Ref<Text> captionText;        // shows the chosen option's text
@@ -44,10 +44,10 @@ public:
     void RefreshShownValue();
 
     void Show();
-    void Hide();
+    void Hide() override;
     bool isExpanded() const { return list() != nullptr; }
     // The open list, or null.
-    GameObject* list() const;
+    GameObject* list() const override;
 
     bool TakesPointerClick() const override { return true; }
     void OnPointerClick() override;

@@ -8,10 +8,11 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/math/Math.h"
+#include "engine/ui/Widget.h"
 
 namespace engine::ui {
 
-class Graphic : public Behaviour {
+class Graphic : public Behaviour, public FadeHandler {
 public:
     Color color{1, 1, 1, 1};
     Color tint{1, 1, 1, 1};
@@ -34,7 +35,7 @@ public:
     bool isFading() const { return m_Fade.running; }
 
     // The UI phase advances running fades by the frame's game or real time; false once done.
-    bool AdvanceFade(float gameDelta, float realDelta);
+    bool AdvanceFade(float gameDelta, float realDelta) override;
 
     void Reflect(Fields& f) override;
 

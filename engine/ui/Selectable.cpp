@@ -8,11 +8,6 @@
 
 namespace engine::ui {
 
-const EnumInfo& DescribeEnum(MoveDirection) {
-    static const EnumInfo info{"MoveDirection", {{"Left", 0}, {"Right", 1}, {"Up", 2}, {"Down", 3}}};
-    return info;
-}
-
 const EnumInfo& DescribeEnum(NavigationMode) {
     static const EnumInfo info{"NavigationMode", {{"None", 0}, {"Automatic", 1}, {"Explicit", 2}}};
     return info;
@@ -90,6 +85,11 @@ Selectable* Selectable::FindSelectable(MoveDirection dir) const {
         }
     }
     return best;
+}
+
+GameObject* Selectable::NextFocus(MoveDirection dir) const {
+    Selectable* next = FindSelectable(dir);
+    return next ? &next->gameObject() : nullptr;
 }
 
 void Selectable::OnPointerDown() {

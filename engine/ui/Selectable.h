@@ -5,14 +5,11 @@
 #include "engine/data/Enum.h"
 #include "engine/math/Math.h"
 #include "engine/ui/Pointer.h"
+#include "engine/ui/Widget.h"
 
 namespace engine::ui {
 
 class Graphic;
-class UiSystem;
-
-enum class MoveDirection : uint8_t { Left, Right, Up, Down };
-const EnumInfo& DescribeEnum(MoveDirection);
 
 enum class NavigationMode : uint8_t {
     None,      // the direction keys never bring the focus here or take it away
@@ -21,7 +18,7 @@ enum class NavigationMode : uint8_t {
 };
 const EnumInfo& DescribeEnum(NavigationMode);
 
-class Selectable : public Behaviour, public PointerHandler {
+class Selectable : public Behaviour, public PointerHandler, public FocusHandler {
 public:
     bool interactable = true;
     Ref<Graphic> targetGraphic;
@@ -34,7 +31,7 @@ public:
     Ref<Selectable> selectOnLeft, selectOnRight, selectOnUp, selectOnDown;
 
     // Interactable itself, active and enabled, and no group above it says otherwise.
-    bool IsInteractable() const;
+    bool IsInteractable() const override;
     // Also shows the disabled state (or leaves it) at once.
     void SetInteractable(bool on);
     bool isPressed() const { return m_Pressed; }
@@ -45,14 +42,16 @@ public:
     // (in explicit mode), else the interactable control whose centre lies most squarely and
     // nearest in that direction from this one's edge.
     Selectable* FindSelectable(MoveDirection dir) const;
+    // The object of the one FindSelectable finds, for the frame.
+    GameObject* NextFocus(MoveDirection dir) const override;
 
     // The focus events. OnMove answers whether the control used the move itself (a slider's
     // left and right) rather than letting the focus go on.
-    virtual void OnSelect() { UpdateState(false); }
-    virtual void OnDeselect() { UpdateState(false); }
-    virtual bool OnMove(MoveDirection dir) { return false; }
-    virtual void OnSubmit() {}
-    virtual void OnCancel() {}
+    void OnSelect() override { UpdateState(false); }
+    void OnDeselect() override { UpdateState(false); }
+    bool OnMove(MoveDirection dir) override { return false; }
+    void OnSubmit() override {}
+    void OnCancel() override {}
 
     void OnPointerDown() override;
     void OnPointerUp() override;
@@ -65,9 +64,7 @@ public:
     void UpdateState(bool instant);
 
 private:
-    friend class UiSystem;
     bool m_Pressed = false;
-    size_t m_Place = 0; // in the UI's list of enabled controls
 };
 
 } // namespace engine::ui

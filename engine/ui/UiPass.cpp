@@ -33,7 +33,7 @@ void UiPass::Render(World& world, int width, int height, render::Gpu& gpu) {
     world.ui().SetWindowSize(Vec2(width, height));
     gpu.Begin2D(width, height);
     m_Roots.clear();
-    const Dropdown* open = world.ui().openList();
+    const ListHandler* open = world.ui().openList();
     m_OpenList = open ? open->list() : nullptr;
     world.GetRootObjects(m_Roots);
     const Vec2 size(width / m_Scale, kReferenceHeight);

@@ -8,9 +8,8 @@
 #include "engine/core/Transform.h"
 #include "engine/world/World.h"
 #include "engine/trace/Trace.h"
-#include "engine/ui/Dropdown.h"
-#include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/Pointer.h"
 
 namespace engine::ui {
 
@@ -95,7 +94,7 @@ void UiSystem::ProcessEvents() {
 void UiSystem::Shutdown() {
     m_ShutDown = true;
     m_Selected = {};
-    m_OpenList = {};
+    m_OpenList = nullptr;
     m_PressedBy = {};
 }
 
@@ -170,7 +169,7 @@ bool UiSystem::PassesOpenList(GameObject& go, PointerStep step) {
         m_SwallowClick = false;
         return false;
     }
-    Dropdown* open = openList();
+    ListHandler* open = openList();
     if (!open) return true;
     GameObject* list = open->list();
     if (list && go.transform().IsChildOf(list->transform())) return true;
@@ -184,9 +183,8 @@ void UiSystem::PointerDown(GameObject& go) {
     if (!PassesOpenList(go, PointerStep::Down)) return;
     PointerHandler* h = HandlerFor(go, [](PointerHandler& p) { return p.TakesPointerDown(); });
     // A press elsewhere than on the focused control takes the focus away; a control takes it back.
-    auto* selectable = dynamic_cast<Selectable*>(h);
-    if (!selectable || &selectable->gameObject() != selected()) SetSelected(nullptr);
     auto* c = dynamic_cast<Component*>(h);
+    if (!dynamic_cast<FocusHandler*>(h) || &c->gameObject() != selected()) SetSelected(nullptr);
     m_PressedBy = c ? c->GetId() : ObjectId{};
     if (h) h->OnPointerDown();
 }
@@ -230,9 +228,9 @@ GameObject* UiSystem::selected() const {
     return static_cast<GameObject*>(Object::Resolve(m_Selected));
 }
 
-Selectable* UiSystem::selectedSelectable() const {
+FocusHandler* UiSystem::focused() const {
     GameObject* go = selected();
-    return go ? go->GetComponent<Selectable>() : nullptr;
+    return go ? go->GetComponent<FocusHandler>() : nullptr;
 }
 
 void UiSystem::SetSelected(GameObject* go) {
@@ -240,31 +238,31 @@ void UiSystem::SetSelected(GameObject* go) {
     if (go == old) return;
     m_Selected = go ? go->GetId() : ObjectId{};
     if (old)
-        if (auto* s = old->GetComponent<Selectable>()) s->OnDeselect();
+        if (auto* s = old->GetComponent<FocusHandler>()) s->OnDeselect();
     if (go)
-        if (auto* s = go->GetComponent<Selectable>()) s->OnSelect();
+        if (auto* s = go->GetComponent<FocusHandler>()) s->OnSelect();
     if (m_World.trace()) TraceEvent("selected", {}, go ? go->GetPath() : std::string());
 }
 
 void UiSystem::Move(MoveDirection dir) {
-    Selectable* s = selectedSelectable();
+    FocusHandler* s = focused();
     if (!s) return;
     // A control that cannot be used still lets the focus pass on.
     if (s->IsInteractable() && s->OnMove(dir)) return;
-    if (Selectable* next = s->FindSelectable(dir)) SetSelected(&next->gameObject());
+    if (GameObject* next = s->NextFocus(dir)) SetSelected(next);
 }
 
 void UiSystem::Submit() {
-    if (Selectable* s = selectedSelectable(); s && s->IsInteractable()) s->OnSubmit();
+    if (FocusHandler* s = focused(); s && s->IsInteractable()) s->OnSubmit();
 }
 
 void UiSystem::Cancel() {
     // An open list closes first, whichever of its items has the focus.
-    if (Dropdown* open = openList()) {
+    if (ListHandler* open = openList()) {
         open->Hide();
         return;
     }
-    if (Selectable* s = selectedSelectable(); s && s->IsInteractable()) s->OnCancel();
+    if (FocusHandler* s = focused(); s && s->IsInteractable()) s->OnCancel();
 }
 
 void UiSystem::ReadNavigation() {
@@ -292,39 +290,36 @@ void UiSystem::AdvanceFades() {
     const Time& t = m_World.time();
     m_FadingNow.swap(m_Fading);
     m_Fading.clear();
-    for (Graphic* g : m_FadingNow)
+    for (FadeHandler* g : m_FadingNow)
         if (g && g->AdvanceFade(t.deltaTime, t.unscaledDeltaTime)) m_Fading.push_back(g);
     m_FadingNow.clear();
 }
 
-void UiSystem::AddFading(Graphic& g) {
+void UiSystem::AddFading(FadeHandler& g) {
     m_Fading.push_back(&g);
 }
 
-void UiSystem::RemoveFading(Graphic& g) {
+void UiSystem::RemoveFading(FadeHandler& g) {
     std::erase(m_Fading, &g);
-    std::replace(m_FadingNow.begin(), m_FadingNow.end(), &g, static_cast<Graphic*>(nullptr));
+    std::replace(m_FadingNow.begin(), m_FadingNow.end(), &g, static_cast<FadeHandler*>(nullptr));
 }
 
 void UiSystem::AddSelectable(Selectable& s) {
-    s.m_Place = m_Selectables.size();
     m_Selectables.push_back(&s);
 }
 
 void UiSystem::RemoveSelectable(Selectable& s) {
-    if (s.m_Place >= m_Selectables.size() || m_Selectables[s.m_Place] != &s) return;
     // Keeps the order: the nearest-control search breaks ties by it.
-    m_Selectables.erase(m_Selectables.begin() + static_cast<std::ptrdiff_t>(s.m_Place));
-    for (size_t i = s.m_Place; i < m_Selectables.size(); ++i)
-        m_Selectables[i]->m_Place = i;
+    const auto it = std::find(m_Selectables.begin(), m_Selectables.end(), &s);
+    if (it != m_Selectables.end()) m_Selectables.erase(it);
 }
 
-Dropdown* UiSystem::openList() const {
-    return static_cast<Dropdown*>(Object::Resolve(m_OpenList));
+ListHandler* UiSystem::openList() const {
+    return m_OpenList.Get();
 }
 
-void UiSystem::SetOpenList(Dropdown* dropdown) {
-    m_OpenList = dropdown ? dropdown->GetId() : ObjectId{};
+void UiSystem::SetOpenList(ListHandler* list) {
+    m_OpenList = list;
 }
 
 } // namespace engine::ui

@@ -11,7 +11,7 @@
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
 #include "engine/math/Math.h"
-#include "engine/ui/Selectable.h"
+#include "engine/ui/Widget.h"
 
 namespace engine {
 class World;
@@ -20,8 +20,7 @@ class GameObject;
 
 namespace engine::ui {
 
-class Graphic;
-class Dropdown;
+class Selectable;
 
 class UiSystem {
 public:
@@ -36,7 +35,8 @@ public:
 
     // The focus. Setting it to what already has it does nothing; null clears it.
     GameObject* selected() const;
-    Selectable* selectedSelectable() const;
+    // The control on the selected object, or null.
+    FocusHandler* focused() const;
     void SetSelected(GameObject* go);
 
     // Events delivered directly (the frame delivers the input's; tests may call these).
@@ -66,14 +66,14 @@ public:
     // The controls that can take the focus now (enabled, on active objects).
     const std::vector<Selectable*>& selectables() const { return m_Selectables; }
     size_t fadingCount() const { return m_Fading.size(); }
-    Dropdown* openList() const;
+    ListHandler* openList() const;
 
     // For the widgets themselves.
-    void AddFading(Graphic& g);
-    void RemoveFading(Graphic& g);
+    void AddFading(FadeHandler& g);
+    void RemoveFading(FadeHandler& g);
     void AddSelectable(Selectable& s);
     void RemoveSelectable(Selectable& s);
-    void SetOpenList(Dropdown* dropdown);
+    void SetOpenList(ListHandler* list);
 
 private:
     void ResolveInput();
@@ -91,14 +91,14 @@ private:
     World& m_World;
     Vec2 m_WindowSize{1280, 720};
     ObjectId m_Selected;
-    ObjectId m_OpenList;
+    Ref<ListHandler> m_OpenList;
     ObjectId m_PressedBy; // the component that took the pointer's press, while held
     Vec2 m_Pointer{0, 0};
     bool m_HasPointer = false;
     std::vector<Selectable*> m_Selectables;
-    std::vector<Graphic*> m_Fading;
-    std::vector<Graphic*> m_FadingNow; // the ones being advanced, so a fade may start meanwhile
-    std::vector<GameObject*> m_Roots;  // for finding paths
+    std::vector<FadeHandler*> m_Fading;
+    std::vector<FadeHandler*> m_FadingNow; // the ones being advanced, so a fade may start meanwhile
+    std::vector<GameObject*> m_Roots;      // for finding paths
     bool m_ClosedByPress = false, m_SwallowClick = false;
     bool m_ShutDown = false;
 

@@ -72,6 +72,10 @@ void World::ReportContentError(const std::string& message) {
     m_ContentError = message;
 }
 
+anim::AnimatorHost& World::animatorHost() {
+    return *m_Animation;
+}
+
 void World::SetPreferences(std::unique_ptr<prefs::Preferences> store) {
     m_Prefs = std::move(store);
     if (m_Prefs) m_Prefs->SetTrace(m_Trace);

@@ -32,6 +32,7 @@ class NavWorld;
 }
 namespace anim {
 class AnimationSystem;
+class AnimatorHost;
 }
 namespace audio {
 class AudioSystem;
@@ -128,6 +129,7 @@ public:
     physics::PhysicsWorld& physics() { return *m_Physics; }
     nav::NavWorld& nav() { return *m_Nav; }
     anim::AnimationSystem& animation() { return *m_Animation; }
+    anim::AnimatorHost& animatorHost();
     audio::AudioSystem& audio() { return *m_Audio; }
     input::Input& input() { return *m_Input; }
     ui::UiSystem& ui() { return *m_Ui; }

@@ -8,7 +8,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/agents/AIStateMachineLinks.h"
 #include "game/agents/states/AIState.h"
 #include "game/core/IPlayer.h"
 #include "game/core/IRound.h"

@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/Collider.h"
+#include "game/agents/AIStateMachineLinks.h"
 #include "game/agents/AITypes.h"
 #include "game/agents/Agent.h"
 #include "game/agents/states/IEnemyBody.h"
@@ -44,7 +45,7 @@ public:
     void OnStart() override;
 };
 
-class AIStateMachine : public AgentComponent, public IEnemyBody {
+class AIStateMachine : public AgentComponent, public IEnemyBody, public IStateLinkHost {
 public:
     AITarget VisualThreat;
     AITarget AudioThreat;
@@ -61,7 +62,7 @@ public:
     engine::Vec3 GetWaypointPosition(bool increment) override;
     bool GetIsInMeleeRange() const override;
     void NavAgentControl(bool positionUpdate, bool rotationUpdate) override;
-    void AddRootMotionRequest(int rootPosition, int rootRotation);
+    void AddRootMotionRequest(int rootPosition, int rootRotation) override;
     virtual void OnTriggerEvent(AITriggerEventType type, engine::physics::Collider& shape);
     virtual void TakeDamage(const engine::Vec3&, const engine::Vec3&, int, engine::physics::Rigidbody*, int) {
     }
@@ -79,7 +80,7 @@ public:
     float sensorRadius() const;
     float AutoDetectRange() const { return m_AutoDetectRange; }
     bool cinematicEnabled() const { return m_CinematicEnabled; }
-    void SetCinematicEnabled(bool on) { m_CinematicEnabled = on; }
+    void SetCinematicEnabled(bool on) override { m_CinematicEnabled = on; }
     bool inMeleeRange() const { return GetIsInMeleeRange(); }
     float MeleeRange() const { return m_MeleeRange; }
     engine::Transform* Eyes() const override;

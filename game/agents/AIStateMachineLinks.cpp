@@ -1,7 +1,6 @@
 #include "game/agents/AIStateMachineLinks.h"
 
 #include "engine/data/Fields.h"
-#include "game/agents/AIStateMachine.h"
 
 namespace game {
 

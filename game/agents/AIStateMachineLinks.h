@@ -5,11 +5,18 @@
 
 namespace game {
 
-class AIStateMachine;
+// What a link may ask of the machine that owns it; the enemy's machine implements it.
+class IStateLinkHost {
+public:
+    virtual ~IStateLinkHost() = default;
+    // Counted requests: a positive value while a state wants root motion, its negative after.
+    virtual void AddRootMotionRequest(int rootPosition, int rootRotation) = 0;
+    virtual void SetCinematicEnabled(bool on) = 0;
+};
 
 class StateMachineLink : public engine::anim::StateBehaviour {
 public:
-    AIStateMachine* stateMachine = nullptr;
+    IStateLinkHost* stateMachine = nullptr;
 };
 
 class RootMotionConfigurator : public StateMachineLink {

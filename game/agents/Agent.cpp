@@ -1,7 +1,6 @@
 #include "game/agents/Agent.h"
 
 #include "engine/nav/NavAgent.h"
-#include "game/agents/Ragdoll.h"
 #include "game/core/Extensions.h"
 #include "game/core/IRound.h"
 #include "game/world/SpawnPoints.h"
@@ -30,7 +29,7 @@ void Agent::Initialize(IRound* director) {
     m_Animation = GetComponent<engine::anim::Animator>();
     m_Navigation = GetComponent<engine::nav::NavAgent>();
     // A pooled copy is initialized while still switched off, so inactive parts count.
-    m_Ragdoll = GetComponentInChildren<Ragdoll>(true);
+    m_Ragdoll = GetComponentInChildren<IRagdoll>(true);
     m_Components.clear();
     GetComponentsInChildren<IAgentComponent>(m_Components, true);
     for (IAgentComponent* c : m_Components)
@@ -91,14 +90,14 @@ void Agent::PlayDeathSound() {
 }
 
 void Agent::EnableRagdoll() {
-    Ragdoll* ragdoll = m_Ragdoll.Get();
+    IRagdoll* ragdoll = m_Ragdoll.Get();
     if (!ragdoll) return;
     ragdoll->EnableRagdoll(true);
     if (engine::anim::Animator* a = m_Animation.Get()) a->SetEnabled(false);
 }
 
 void Agent::DisableRagdoll() {
-    Ragdoll* ragdoll = m_Ragdoll.Get();
+    IRagdoll* ragdoll = m_Ragdoll.Get();
     if (!ragdoll) return;
     ragdoll->EnableRagdoll(false);
     if (engine::anim::Animator* a = m_Animation.Get()) a->SetEnabled(true);
@@ -121,7 +120,7 @@ engine::nav::NavAgent* Agent::Navigation() const {
     return m_Navigation.Get();
 }
 
-Ragdoll* Agent::GetRagdoll() const {
+IRagdoll* Agent::GetRagdoll() const {
     return m_Ragdoll.Get();
 }
 

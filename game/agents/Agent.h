@@ -15,12 +15,14 @@
 namespace engine::nav {
 class NavAgent;
 }
+namespace engine::physics {
+class Rigidbody;
+}
 
 namespace game {
 
 class Agent;
 class IRound;
-class Ragdoll;
 class SpawnPoint;
 
 class IAgentComponent {
@@ -31,6 +33,15 @@ public:
     virtual void Spawn(Agent* agent) = 0;
     virtual void Respawn(Agent* agent) = 0;
     virtual void Despawn(Agent* agent) = 0;
+};
+
+// The physical skeleton an agent falls into when it dies; the Ragdoll component implements it.
+class IRagdoll {
+public:
+    virtual ~IRagdoll() = default;
+    // Simulated when enable, else kinematic and back at the recorded local pose.
+    virtual void EnableRagdoll(bool enable) = 0;
+    virtual const std::vector<engine::Ref<engine::physics::Rigidbody>>& Bodies() const = 0;
 };
 
 class AgentComponent : public BaseBehaviour, public IAgentComponent {
@@ -87,7 +98,7 @@ public:
     engine::anim::Animator* Animation() const { return m_Animation.Get(); }
     engine::nav::NavAgent* Navigation() const;
     engine::audio::AudioSource* Audio() const { return m_Audio.Get(); }
-    Ragdoll* GetRagdoll() const;
+    IRagdoll* GetRagdoll() const;
     const std::vector<IAgentComponent*>& Components() const { return m_Components; }
 
     void Reflect(engine::Fields& f) override;
@@ -115,7 +126,7 @@ private:
     engine::Ref<engine::anim::Animator> m_Animation;
     engine::Ref<engine::nav::NavAgent> m_Navigation;
     engine::Ref<engine::audio::AudioSource> m_Audio;
-    engine::Ref<Ragdoll> m_Ragdoll;
+    engine::Ref<IRagdoll> m_Ragdoll;
     // Components live on the agent's own tree, so they go with it.
     std::vector<IAgentComponent*> m_Components;
 };

@@ -63,4 +63,13 @@ private:
     engine::Ref<engine::physics::Rigidbody> m_Body;
 };
 
+// A hand that grips another character's drag point; the character it belongs to drives it
+// through this face.
+class IBodyDragger {
+public:
+    virtual ~IBodyDragger() = default;
+    virtual void StartDragClosestNPC(EDragPoint dragPointType) = 0;
+    virtual void StopDrag() = 0;
+};
+
 } // namespace game

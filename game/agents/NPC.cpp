@@ -5,7 +5,7 @@
 #include "game/agents/AIUtils.h"
 #include "game/agents/NPCChainSaw.h"
 #include "game/agents/script/AIScriptCommandManager.h"
-#include "game/agents/RigidbodyDragger.h"
+#include "game/core/IRound.h"
 #include "game/world/SpawnPoints.h"
 #include "game/world/AnimatedInteractiveObjects.h"
 
@@ -70,9 +70,15 @@ void NPC::OnInitialized() {
     CollectActiveBelow(*this, m_BodyParts);
     m_ScriptManager = GetComponent<AIScriptCommandManager>();
     CollectActiveBelow(*this, m_DragPoints);
-    std::vector<engine::Ref<RigidbodyDragger>> draggers;
-    CollectActiveBelow(*this, draggers);
-    m_Dragger = draggers.empty() ? nullptr : draggers.front().Get();
+    // The first hand switched on below the character drags for it.
+    std::vector<IBodyDragger*> draggers;
+    GetComponentsInChildren<IBodyDragger>(draggers, true);
+    m_Dragger = nullptr;
+    for (IBodyDragger* d : draggers)
+        if (IsActiveBelow(dynamic_cast<const engine::Component&>(*d), transform())) {
+            m_Dragger = d;
+            break;
+        }
     for (size_t i = m_BodyParts.size(); i-- > 0;)
         if (Bodypart* part = m_BodyParts[i].Get()) part->Initialize(this);
     if (engine::nav::NavAgent* nav = Navigation()) {
@@ -193,11 +199,16 @@ DragPoint* NPC::GetDragPoint(DragPoint::EDragPoint type) const {
 }
 
 void NPC::StartDragClosestNPC(DragPoint::EDragPoint type) {
-    if (RigidbodyDragger* d = m_Dragger.Get()) d->StartDragClosestNPC(type);
+    if (IBodyDragger* d = m_Dragger.Get()) d->StartDragClosestNPC(type);
 }
 
 void NPC::StopDragNPC() {
-    if (RigidbodyDragger* d = m_Dragger.Get()) d->StopDrag();
+    if (IBodyDragger* d = m_Dragger.Get()) d->StopDrag();
+}
+
+void NPC::DespawnFromRound() {
+    const IRound* d = Round();
+    if (IRoundSpawns* spawns = d ? d->Spawns() : nullptr) spawns->DespawnNPC(this);
 }
 
 void NPC::OnAnimatorIK(int) {

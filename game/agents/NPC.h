@@ -8,14 +8,14 @@
 #include "engine/routine/Routine.h"
 #include "game/agents/Agent.h"
 #include "game/agents/Bodypart.h"
+#include "game/agents/script/IScriptActor.h"
 #include "game/core/Enums.h"
 
 namespace game {
 
 class AIScriptCommandManager;
-class RigidbodyDragger;
 
-class NPC : public Agent, public IScriptedCharacter {
+class NPC : public Agent, public IScriptedCharacter, public IScriptActor {
 public:
     static constexpr float kTeleportReach = 1.5f; // metres to the mesh a teleport may snap
 
@@ -33,11 +33,12 @@ public:
 
     // To the mesh point nearest to position within reach; stays put when there is none.
     void TeleportTo(const engine::Vec3& position);
-    DragPoint* GetDragPoint(DragPoint::EDragPoint type) const;
+    DragPoint* GetDragPoint(DragPoint::EDragPoint type) const override;
     const std::vector<engine::Ref<DragPoint>>& DragPoints() const { return m_DragPoints; }
     const std::vector<engine::Ref<Bodypart>>& BodyParts() const { return m_BodyParts; }
-    void StartDragClosestNPC(DragPoint::EDragPoint type);
+    void StartDragClosestNPC(DragPoint::EDragPoint type) override;
     void StopDragNPC();
+    void DespawnFromRound() override;
     void RefillHealth() { m_Health = m_MaxHealth; }
 
     void Reflect(engine::Fields& f) override;
@@ -74,7 +75,7 @@ private:
     std::vector<engine::Ref<Bodypart>> m_BodyParts;
     engine::Ref<AIScriptCommandManager> m_ScriptManager;
     std::vector<engine::Ref<DragPoint>> m_DragPoints;
-    engine::Ref<RigidbodyDragger> m_Dragger;
+    engine::Ref<IBodyDragger> m_Dragger;
     int m_DeadParam = -1;
 };
 

@@ -8,11 +8,10 @@
 
 namespace game {
 
-class Ragdoll : public AgentComponent {
+class Ragdoll : public AgentComponent, public IRagdoll {
 public:
-    // Simulated when enable, else kinematic and back at the recorded local pose.
-    void EnableRagdoll(bool enable);
-    const std::vector<engine::Ref<engine::physics::Rigidbody>>& Bodies() const { return m_Bodies; }
+    void EnableRagdoll(bool enable) override;
+    const std::vector<engine::Ref<engine::physics::Rigidbody>>& Bodies() const override { return m_Bodies; }
 
     void Reflect(engine::Fields& f) override;
     void State(engine::Fields& f) override;

@@ -8,10 +8,10 @@
 
 namespace game {
 
-class RigidbodyDragger : public AgentComponent {
+class RigidbodyDragger : public AgentComponent, public IBodyDragger {
 public:
-    void StartDragClosestNPC(DragPoint::EDragPoint dragPointType);
-    void StopDrag();
+    void StartDragClosestNPC(DragPoint::EDragPoint dragPointType) override;
+    void StopDrag() override;
     DragPoint* Dragged() const { return m_DragPoint.Get(); }
 
     void OnUpdate() override;

@@ -235,8 +235,7 @@ void Bot::PadMenus(double realTime) {
                                                    "ToggleHard"};
         const int d = std::clamp(static_cast<int>(m_Plan.difficulty), 0, 3);
         const std::string path = std::string("scene/Frontend/NintendoDifficultyView/") + kToggles[d];
-        engine::ui::Selectable* focused = m_World.ui().selectedSelectable();
-        if (!focused || focused->gameObject().GetPath() != path)
+        if (!m_World.ui().focused() || m_World.ui().selected()->GetPath() != path)
             m_Hands.Focus(path);
         else
             m_Hands.Tap(m_Submit);

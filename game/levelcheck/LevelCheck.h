@@ -2,20 +2,15 @@
 // Checks a loaded level for what would spoil a round: doors the enemy cannot cross, markers off the
 // navigation mesh, patrols that break, items that lead nowhere, hiding places the enemy cannot
 // search, and places the player cannot get to.
-#include <string>
 #include <vector>
+
+#include "game/levelcheck/LevelFault.h"
 
 namespace engine {
 class World;
 }
 
 namespace game {
-
-// One thing wrong with the level, at one object.
-struct LevelFault {
-    std::string path; // the object's path in the scene
-    std::string what;
-};
 
 // Checks every loaded scene of the world; its navigation mesh must be in place already (the
 // scene's first frame puts it there). Faults come kind by kind, each kind in hierarchy order.

@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/world/World.h"
 #include "engine/nav/NavWorld.h"
-#include "game/levelcheck/LevelCheck.h"
+#include "game/levelcheck/LevelFault.h"
 
 namespace game {
 

@@ -305,7 +305,7 @@ engine::Routine Player::ForceLookAt(Vec3 target) {
 void Player::OnTakeDamage(float damage) {
     Agent::OnTakeDamage(damage);
     DropItem();
-    if (PlayerHealth* h = m_PlayerHealth.Get()) h->TakeDamage(damage);
+    if (PlayerHealth* h = m_PlayerHealth.Get()) h->TakeDamage(damage, IsCrouching && !CanStand);
 }
 
 void Player::OnAttack() {

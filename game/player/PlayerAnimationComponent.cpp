@@ -2,7 +2,6 @@
 
 #include "engine/touch/Controls.h"
 #include "game/player/InputController.h"
-#include "game/player/Player.h"
 #include "game/core/IRound.h"
 
 namespace game {
@@ -14,10 +13,9 @@ void PlayerAnimationComponent::Reflect(engine::Fields& f) {
 }
 
 void PlayerAnimationComponent::OnInitialize(Agent* agent) {
-    auto* player = dynamic_cast<Player*>(agent);
-    if (!player) return;
-    m_Player = player;
-    const IRound* d = player->Round();
+    if (!agent || !agent->AsPlayer()) return;
+    m_Player = agent;
+    const IRound* d = agent->Round();
     m_InputController = d ? d->GetInputController() : nullptr;
     if (InputController* input = m_InputController.Get(); input && !m_Listening) {
         input->RegisterMoveListener(

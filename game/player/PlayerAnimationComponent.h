@@ -7,7 +7,6 @@
 namespace game {
 
 class InputController;
-class Player;
 
 class PlayerAnimationComponent : public AgentComponent {
 public:
@@ -44,7 +43,7 @@ private:
 
     Body m_FirstPerson;
     Body m_ThirdPerson;
-    engine::Ref<Player> m_Player;
+    engine::Ref<Agent> m_Player; // the player's agent; none on any other
     engine::Ref<InputController> m_InputController;
     engine::Vec2 m_MoveVector{0, 0};
     bool m_IsEnabledFirstPerson = false;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "game/agents/Enemy.h"
-#include "game/player/Player.h"
 #include "game/core/IRound.h"
 
 namespace game {
@@ -18,7 +17,7 @@ void PlayerHealth::Reflect(engine::Fields& f) {
     f.Field("deadReplacement", deadReplacement);
 }
 
-void PlayerHealth::TakeDamage(float amount) {
+void PlayerHealth::TakeDamage(float amount, bool cannotStand) {
     if (Health < 0) return;
     Health = std::max(Health - amount, 0.f);
     fillValue = Health / 100.f;
@@ -37,8 +36,8 @@ void PlayerHealth::TakeDamage(float amount) {
         dead->SetActive(true);
         deadReplacementInstance = dead;
         // A player killed under a low ceiling would leave the fade's object inside it.
-        auto* player = dynamic_cast<Player*>(Owner());
-        if (player && player->IsCrouching && !player->CanStand)
+        const Agent* player = Owner();
+        if (player && cannotStand)
             if (const IRound* d = player->Round())
                 if (const IRoundSpawns*  spawn = d->Spawns())
                     if (const Enemy* enemy = spawn->GetEnemy())

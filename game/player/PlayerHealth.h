@@ -17,7 +17,8 @@ public:
     float maxHealth = 100;
     float fillValue = 1; // Health / 100, for a health display
 
-    void TakeDamage(float amount);
+    // cannotStand: crouched under a low ceiling, where the death object would end up inside it.
+    void TakeDamage(float amount, bool cannotStand);
     void Revive();
     engine::GameObject* DeadReplacementInstance() const { return deadReplacementInstance.Get(); }
 

@@ -13,7 +13,7 @@ void EffectManager::Reflect(engine::Fields& f) {
     f.Field("Templates", Templates);
 }
 
-void EffectManager::OnInitialize(GameplayDirector*) {
+void EffectManager::OnInitialize(IRoundDirector*) {
     m_Effects.clear();
     for (const auto& t : Templates) {
         EffectData data;

@@ -27,7 +27,7 @@ public:
     GameplayEffect* GetEffect(const GameplayEffect* effectTemplate);
     const std::vector<EffectData>& Effects() const { return m_Effects; }
 
-    void OnInitialize(GameplayDirector* director) override;
+    void OnInitialize(IRoundDirector* director) override;
     void OnUpdate() override;
     void Reflect(engine::Fields& f) override;
     void State(engine::Fields& f) override;

@@ -10,9 +10,9 @@
 #include "game/core/Enums.h"
 #include "game/core/bus/MessagePayload.h"
 #include "game/core/settings/GameSettings.h"
-#include "game/core/IRound.h"
 #include "game/core/IScene.h"
 #include "game/player/Player.h" // complete for the covariant GetPlayer
+#include "game/round/GameplayManager.h"
 
 namespace game {
 
@@ -29,7 +29,7 @@ class SpawnManager;
 class TrapsManager;
 class TutorialManager;
 
-class GameplayDirector : public BaseBehaviour, public ISceneObject, public IRound {
+class GameplayDirector : public BaseBehaviour, public ISceneObject, public IRoundDirector {
 public:
     GameplayDirector();
 
@@ -57,9 +57,9 @@ public:
     void ResetOptionsToDefault();
     void StoreAttempt();
 
-    GameScene* Scene() const;
+    GameScene* Scene() const override;
 
-    // IRound
+    // IRound, and what the managers ask beyond it
     Player* GetPlayer() const override;
     const game::GameSettings* GameSettings() const override { return m_GameSettings; }
     const DifficultySettings* Difficulty() const override { return m_Difficulty; }
@@ -77,7 +77,7 @@ public:
     IRoundTraps* Traps() const override;
     IScareGate* Scares() const override;
 
-    SpawnManager* GetSpawnManager() const;
+    SpawnManager* GetSpawnManager() const override;
     AudioManager* GetAudioManager() const;
     TrapsManager* GetTrapsManager() const;
     ScaryObjectManager* GetScaryManager() const;
@@ -89,7 +89,7 @@ public:
     bool IsRoundOver() const { return m_IsRoundOver; }
     // The object whose use wins the round; the bot reads it to know where it is heading.
     InteractiveObject* FinalObject() const;
-    const std::vector<engine::Ref<ScaryObject>>& ScaryObjects() const { return m_ScaryObjects; }
+    const std::vector<engine::Ref<ScaryObject>>& ScaryObjects() const override { return m_ScaryObjects; }
     const std::vector<engine::Ref<IGameplayObject>>& GameplayObjects() const { return m_GameplayObjects; }
     const std::vector<MessageSettings>& PendingMessages() const { return m_Messages; }
     // What stopped the initialization; empty when it completed.

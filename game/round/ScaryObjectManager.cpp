@@ -9,7 +9,6 @@
 #include "game/agents/Enemy.h"
 #include "game/core/Extensions.h"
 #include "game/player/Player.h"
-#include "game/round/GameplayDirector.h"
 #include "game/round/SpawnManager.h"
 #include "game/world/ScaryObject.h"
 #include "game/world/ScaryObjectKinds.h"
@@ -40,7 +39,7 @@ void ScaryObjectManager::State(engine::Fields& f) {
     }
 }
 
-void ScaryObjectManager::OnInitialize(GameplayDirector* director) {
+void ScaryObjectManager::OnInitialize(IRoundDirector* director) {
     m_ScanTime = m_ScanInterval.GetValue(Random());
     const game::GameSettings* settings = director ? director->GameSettings() : nullptr;
     for (size_t i = 0; i < m_ActivationData.size(); ++i) {
@@ -51,7 +50,7 @@ void ScaryObjectManager::OnInitialize(GameplayDirector* director) {
 
 void ScaryObjectManager::OnStartGameplay() {
     m_ScaryObjects.clear();
-    if (const GameplayDirector* d = GetGameplayDirector())
+    if (const IRoundDirector* d = GetGameplayDirector())
         m_ScaryObjects.assign(d->ScaryObjects().begin(), d->ScaryObjects().end());
     CollectionExtensions::Shuffle(&m_ScaryObjects, Random());
     m_ScanTime = m_ScanInterval.GetValue(Random());
@@ -63,8 +62,8 @@ const ScaryObjectManager::Data* ScaryObjectManager::ActivationData(EActivationTy
 }
 
 void ScaryObjectManager::OnUpdate() {
-    const GameplayDirector* d = GetGameplayDirector();
-    if (!d || !d->IsGameRunning) return;
+    const IRoundDirector* d = GetGameplayDirector();
+    if (!d || !d->GameRunning()) return;
     m_ScanTime -= DeltaTime();
     if (m_ScanTime > 0) return;
     m_ScanTime = m_ScanInterval.GetValue(Random());
@@ -72,7 +71,7 @@ void ScaryObjectManager::OnUpdate() {
 }
 
 void ScaryObjectManager::Scan() {
-    const GameplayDirector* d = GetGameplayDirector();
+    const IRoundDirector* d = GetGameplayDirector();
     const Player* player = d ? d->GetPlayer() : nullptr;
     if (!player) return;
     const engine::Vec3 at = player->Position();
@@ -89,7 +88,7 @@ void ScaryObjectManager::Scan() {
 
 bool ScaryObjectManager::CanActivate(ScaryObject* scaryObject) {
     if (!scaryObject) return false;
-    const GameplayDirector* d = GetGameplayDirector();
+    const IRoundDirector* d = GetGameplayDirector();
     const Player* player = d ? d->GetPlayer() : nullptr;
     if (!player || !player->IsAlive()) {
         TraceRefused(*scaryObject, player ? "playerDead" : "noPlayer");
@@ -117,7 +116,7 @@ bool ScaryObjectManager::CanActivate(ScaryObject* scaryObject) {
 }
 
 std::string_view ScaryObjectManager::IsEnemyInSafeDistance(const ScaryObject& scaryObject) {
-    const GameplayDirector* d = GetGameplayDirector();
+    const IRoundDirector* d = GetGameplayDirector();
     SpawnManager* spawn = d ? d->GetSpawnManager() : nullptr;
     Enemy* enemy = spawn ? spawn->GetEnemy() : nullptr;
     const Player* player = d ? d->GetPlayer() : nullptr;

@@ -41,7 +41,7 @@ public:
     int Fired() const { return m_Fired; }
     int Refused() const { return m_Refused; }
 
-    void OnInitialize(GameplayDirector* director) override;
+    void OnInitialize(IRoundDirector* director) override;
     void OnStartGameplay() override;
     void OnUpdate() override;
     void Reflect(engine::Fields& f) override;

@@ -9,7 +9,6 @@
 #include "game/core/bus/Messages.h"
 #include "game/core/settings/UserSettings.h"
 #include "game/player/Player.h"
-#include "game/round/GameplayDirector.h"
 #include "game/world/IPlayerItem.h"
 
 namespace game {
@@ -41,7 +40,7 @@ Enemy* SpawnManager::GetEnemy() const {
     return m_EnemyInPlay.Get();
 }
 
-void SpawnManager::Initialize(GameplayDirector* director, const std::vector<SpawnPoint*>& spawnPoints) {
+void SpawnManager::Initialize(IRoundDirector* director, const std::vector<SpawnPoint*>& spawnPoints) {
     GameplayManager::Initialize(director);
     for (size_t i = spawnPoints.size(); i-- > 0;)
         if (auto* item = dynamic_cast<ItemSpawnPoint*>(spawnPoints[i]))

@@ -19,7 +19,7 @@ class SpawnManager : public GameplayManager, public IRoundSpawns {
 public:
     SpawnManager();
 
-    void Initialize(GameplayDirector* director, const std::vector<SpawnPoint*>& spawnPoints);
+    void Initialize(IRoundDirector* director, const std::vector<SpawnPoint*>& spawnPoints);
     Player* SpawnPlayer();
     void RespawnPlayer();
     // Null when the level has no enemy for the mode.

@@ -1,7 +1,6 @@
 #include "game/round/TrapsManager.h"
 
 #include "engine/world/World.h"
-#include "game/round/GameplayDirector.h"
 
 namespace game {
 
@@ -26,7 +25,7 @@ void TrapsManager::State(engine::Fields& f) {
     f.Field("DespawnCount", m_DespawnCount);
 }
 
-void TrapsManager::OnInitialize(GameplayDirector*) {
+void TrapsManager::OnInitialize(IRoundDirector*) {
     m_Cache = std::make_unique<Cache>([this](const std::string& id) { return CreateTrap(id); }, 1);
     for (const engine::Ref<Trap>& t : m_TrapTemplates)
         if (Trap* trap = t.Get()) m_Cache->CreateItems(trap->ID(), m_PrecacheAmount);

@@ -17,7 +17,7 @@ public:
 
     TrapsManager();
     ~TrapsManager() override;
-    void OnInitialize(GameplayDirector* director) override;
+    void OnInitialize(IRoundDirector* director) override;
     // None for a place too close to a trap in play, or without a template.
     Trap* SpawnTrap(const engine::Vec3& position) override;
     bool IsPositionValid(const engine::Vec3& position) const override;

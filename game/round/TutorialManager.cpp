@@ -11,7 +11,6 @@
 #include "game/player/InputController.h"
 #include "game/player/Player.h"
 #include "game/flow/GameScene.h"
-#include "game/round/GameplayDirector.h"
 #include "game/world/CollectableInteractiveObject.h"
 
 namespace game {
@@ -53,7 +52,7 @@ void TutorialManager::SetIsTutorialFinished(bool finished) {
     UserSettings::SetIsTutorialFinished(world(), finished);
 }
 
-void TutorialManager::OnInitialize(GameplayDirector*) {
+void TutorialManager::OnInitialize(IRoundDirector*) {
     m_StartTime = m_StartDelay;
     m_IsTutorialFinished = UserSettings::GetIsTutorialFinished(world());
     if (m_IsTutorialFinished) return;
@@ -61,7 +60,7 @@ void TutorialManager::OnInitialize(GameplayDirector*) {
 }
 
 void TutorialManager::StartSteps() {
-    GameplayDirector* d = GetGameplayDirector();
+    IRoundDirector* d = GetGameplayDirector();
     const GameSettings* settings = d ? d->GameSettings() : nullptr;
     if (settings) {
         const TutorialSettings& t = settings->GetTutorialSettings();
@@ -104,7 +103,7 @@ void TutorialManager::Unsubscribe(uint16_t which) {
     which &= m_Subscriptions;
     if (!which) return;
     m_Subscriptions &= static_cast<uint16_t>(~which);
-    const GameplayDirector* d = GetGameplayDirector();
+    const IRoundDirector* d = GetGameplayDirector();
     if (InputController* input = d ? d->GetInputController() : nullptr) {
         if (which & MoveInput)
             input->UnregisterMoveListener(engine::touch::Listener::Of<&TutorialManager::OnInputMove>(this));
@@ -162,8 +161,8 @@ bool TutorialManager::IsTutorialRunning(ETutorialType type) {
 }
 
 void TutorialManager::OnUpdate() {
-    const GameplayDirector* d = GetGameplayDirector();
-    if (!d || !d->IsGameRunning || m_IsTutorialFinished || !m_HasSteps) return;
+    const IRoundDirector* d = GetGameplayDirector();
+    if (!d || !d->GameRunning() || m_IsTutorialFinished || !m_HasSteps) return;
     m_StartDelay -= DeltaTime();
     if (m_StartDelay > 0) return;
     ChooseStep();
@@ -213,7 +212,7 @@ void TutorialManager::Finish(ETutorialType type) {
 }
 
 void TutorialManager::ShowData(const TutorialData* data) {
-    const GameplayDirector* d = GetGameplayDirector();
+    const IRoundDirector* d = GetGameplayDirector();
     const GameScene* scene = d ? d->Scene() : nullptr;
     if (IRoundViews* views = scene ? scene->Views() : nullptr) views->ShowTutorial(data);
 }
@@ -223,7 +222,7 @@ void TutorialManager::Shine(bool shine) {
 }
 
 engine::Vec3 TutorialManager::CameraForward() const {
-    const GameplayDirector* d = GetGameplayDirector();
+    const IRoundDirector* d = GetGameplayDirector();
     const Player* player = d ? d->GetPlayer() : nullptr;
     const engine::Transform* camera = player ? player->Camera() : nullptr;
     return camera ? camera->forward() : engine::Vec3(0, 0, 1);

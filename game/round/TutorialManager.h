@@ -43,7 +43,7 @@ public:
     void SetIsTutorialFinished(bool finished);
     bool IsTutorialRunning(ETutorialType type);
     // Stops at once while the user settings report the tutorial finished.
-    void OnInitialize(GameplayDirector* director) override;
+    void OnInitialize(IRoundDirector* director) override;
     void OnStartGameplay() override { m_StartTime = m_StartDelay; }
     // What initialization goes on with when the finished flag reads false: the steps from the
     // settings, the input listeners and the messages.

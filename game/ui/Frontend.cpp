@@ -23,8 +23,7 @@ void Frontend::Initialize(IScene* scene) {
     m_Views.clear();
     GetComponentsInChildren<View>(m_Views, true);
     for (View* v : m_Views)
-        v->Initialize(
-            this, [](void* self, View* view) { static_cast<Frontend*>(self)->OnViewClose(view); }, this);
+        v->Initialize(this, this);
 
     m_Behaviours.clear();
     GetComponentsInChildren<GUIBehaviour>(m_Behaviours, true);

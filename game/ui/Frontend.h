@@ -19,7 +19,7 @@ namespace game {
 class GameplayDirector;
 class TutorialView;
 
-class Frontend : public BaseBehaviour, public ISceneObject, public IRoundViews {
+class Frontend : public BaseBehaviour, public ISceneObject, public IRoundViews, public ViewHost {
 public:
     Frontend();
 
@@ -65,7 +65,7 @@ public:
     void CloseAllViews();
     void ExitGame();
 
-    GameplayDirector* GetGameplayDirector() const;
+    GameplayDirector* GetGameplayDirector() const override;
     void SetGameplayDirector(GameplayDirector* director);
     IScene* Scene() const { return m_Scene; }
     void SetScene(IScene* scene) { m_Scene = scene; }
@@ -73,11 +73,11 @@ public:
     const std::vector<View*>& Views() const { return m_Views; }
     const std::vector<View*>& Opened() const { return m_Opened; }
     IScreenController* ScreenController() const { return m_ScreenController; }
-    engine::audio::AudioSource* Audio() const { return m_Audio.Get(); }
+    engine::audio::AudioSource* Audio() const override { return m_Audio.Get(); }
     // The game scene's input controller type; Unknown without a director (the start scenes).
     EControllerType ControllerType() const;
 
-    void OnViewClose(View* view);
+    void OnViewClose(View* view) override;
 
     void Reflect(engine::Fields& f) override;
     void State(engine::Fields& f) override;

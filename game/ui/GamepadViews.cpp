@@ -273,7 +273,7 @@ void GamepadDifficultyView::OnUpdate() {
         }
     }
     // Moving the focus onto a difficulty chooses it.
-    engine::ui::Selectable* focused = world().ui().selectedSelectable();
+    const engine::ui::FocusHandler* focused = world().ui().focused();
     for (const auto& t : m_Toggles)
         if (t && focused == t.Get() && !t->isOn) {
             t->SetIsOn(true);

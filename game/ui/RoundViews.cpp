@@ -5,13 +5,12 @@
 #include "game/core/Extensions.h"
 #include "game/core/text/LocalizationManager.h"
 #include "game/round/GameplayDirector.h"
-#include "game/ui/Frontend.h"
 #include "game/ui/UiElements.h"
 
 namespace game {
 
 std::string RespawnView::GetText() {
-    const GameplayDirector* director = GetFrontend() ? GetFrontend()->GetGameplayDirector() : nullptr;
+    const GameplayDirector* director = Host() ? Host()->GetGameplayDirector() : nullptr;
     const GameSettings* settings = director ? director->GameSettings() : nullptr;
     if (!settings) return FadingTextView::GetText();
     const std::string& format = LocalizationManager::Of(world()).GetText(settings->Texts.RespawnTextID);

@@ -4,7 +4,6 @@
 
 #include "engine/data/ComponentRegistry.h"
 #include "engine/trace/Trace.h"
-#include "game/ui/Frontend.h"
 
 namespace game {
 
@@ -13,10 +12,9 @@ namespace {
 constexpr float kSamplesPerSecond = 44100.f;
 } // namespace
 
-void View::Initialize(Frontend* frontend, ViewCloseCallback onClose, void* owner) {
+void View::Initialize(Frontend* frontend, ViewHost* host) {
     m_Frontend = frontend;
-    m_CloseCallback = onClose;
-    m_CloseOwner = owner;
+    m_Host = host;
     SetActive(false);
     OnInitialize();
     m_IsInitialized = true;
@@ -26,8 +24,7 @@ void View::Deinitialize() {
     OnDeinitialize();
     m_IsInitialized = false;
     m_Frontend = nullptr;
-    m_CloseCallback = nullptr;
-    m_CloseOwner = nullptr;
+    m_Host = nullptr;
 }
 
 void View::Show() {
@@ -44,11 +41,11 @@ void View::Close() {
     const bool wasOpened = m_IsOpened;
     m_IsOpened = false;
     if (wasOpened) TraceEvent("closed");
-    if (m_CloseCallback) m_CloseCallback(m_CloseOwner, this);
+    if (m_Host) m_Host->OnViewClose(this);
 }
 
 engine::audio::AudioSource* View::Audio() const {
-    return m_Frontend ? m_Frontend->Audio() : nullptr;
+    return m_Host ? m_Host->Audio() : nullptr;
 }
 
 void View::AudioPlay(const engine::AssetRef<engine::audio::AudioClip>& clip, unsigned delay) {

@@ -9,13 +9,26 @@
 namespace game {
 
 class Frontend;
+class GameplayDirector;
 class View;
 
-using ViewCloseCallback = void (*)(void* owner, View* view);
+// What a view asks of the frontend that opened it; the frontend implements it, so the views need
+// not know the frontend's whole header.
+class ViewHost {
+public:
+    virtual engine::audio::AudioSource* Audio() const = 0;
+    virtual GameplayDirector* GetGameplayDirector() const = 0;
+    // A view closed itself.
+    virtual void OnViewClose(View* view) = 0;
+
+protected:
+    ~ViewHost() = default;
+};
 
 class View : public BaseBehaviour {
 public:
-    void Initialize(Frontend* frontend, ViewCloseCallback onClose, void* owner);
+    // The frontend as the views' owner and as their host: the same object.
+    void Initialize(Frontend* frontend, ViewHost* host);
     void Deinitialize();
     void Show();
     void Close();
@@ -26,6 +39,7 @@ public:
     void AudioStop();
 
     Frontend* GetFrontend() const { return m_Frontend; }
+    ViewHost* Host() const { return m_Host; }
     bool IsOpened() const { return m_IsOpened; }
     bool IsInitialized() const { return m_IsInitialized; }
     // The name the trace and the logs give the view: its registered type, else its object.
@@ -46,8 +60,7 @@ private:
     void TraceEvent(const char* event) const;
 
     Frontend* m_Frontend = nullptr;
-    ViewCloseCallback m_CloseCallback = nullptr;
-    void* m_CloseOwner = nullptr;
+    ViewHost* m_Host = nullptr;
     bool m_IsOpened = false;
     bool m_IsInitialized = false;
 };

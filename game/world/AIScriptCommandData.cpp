@@ -1,8 +1,5 @@
 #include "game/world/AIScriptCommandData.h"
 
-#include "game/world/SpawnPoints.h"
-#include "game/world/InteractiveObject.h"
-
 namespace game {
 
 const engine::EnumInfo& DescribeEnum(ECommandType) {
@@ -26,26 +23,6 @@ const engine::EnumInfo& DescribeEnum(ECommandType) {
                                         {"DeactivateObject", 16},
                                         {"Fear", 17}}};
     return info;
-}
-
-void AIScriptCommandData::Reflect(engine::Fields& f) {
-    f.Field("Type", Type);
-    f.Field("DragPoint", DragPoint);
-    f.Field("Destination", Destination);
-    f.Field("SceneObject", SceneObject);
-    f.Field("Duration", Duration);
-    f.Field("Attack", Attack);
-    f.Field("Speed", Speed);
-    f.Field("UseRagdoll", UseRagdoll);
-    f.Field("RemoveBodyparts", RemoveBodyparts);
-    f.Field("IsSilent", IsSilent);
-    f.Field("Sound", Sound);
-    f.Field("Is3DSound", Is3DSound);
-    f.Field("SpawnPoint", SpawnPoint);
-    f.Field("Interaction", Interaction);
-    f.Field("IsOpen", IsOpen);
-    f.Field("IsOutOfFOV", IsOutOfFOV);
-    f.Field("Distance", Distance);
 }
 
 } // namespace game

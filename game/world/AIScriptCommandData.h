@@ -55,6 +55,7 @@ struct AIScriptCommandData {
     bool IsOpen = false;     // the wanted state of an openable object
     bool IsOutOfFOV = false; // wait until the player looks away
     float Distance = 0;      // metres the player must also be away; 0 or less: any
+    // Defined beside NPCSpawnPoint, the type its SpawnPoint field names.
     void Reflect(engine::Fields& f);
 };
 

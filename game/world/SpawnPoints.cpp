@@ -1,6 +1,29 @@
 #include "game/world/SpawnPoints.h"
 
+#include "game/world/InteractiveObject.h"
+
 namespace game {
+
+// A command reflects here, beside the spawn point it may name and whose script it is part of.
+void AIScriptCommandData::Reflect(engine::Fields& f) {
+    f.Field("Type", Type);
+    f.Field("DragPoint", DragPoint);
+    f.Field("Destination", Destination);
+    f.Field("SceneObject", SceneObject);
+    f.Field("Duration", Duration);
+    f.Field("Attack", Attack);
+    f.Field("Speed", Speed);
+    f.Field("UseRagdoll", UseRagdoll);
+    f.Field("RemoveBodyparts", RemoveBodyparts);
+    f.Field("IsSilent", IsSilent);
+    f.Field("Sound", Sound);
+    f.Field("Is3DSound", Is3DSound);
+    f.Field("SpawnPoint", SpawnPoint);
+    f.Field("Interaction", Interaction);
+    f.Field("IsOpen", IsOpen);
+    f.Field("IsOutOfFOV", IsOutOfFOV);
+    f.Field("Distance", Distance);
+}
 
 void NPCSpawnPoint::Reflect(engine::Fields& f) {
     AgentSpawnPoint::Reflect(f);

@@ -48,10 +48,6 @@ KNOWN_SPLIT = {"engine/world/World"}
 # passes only inside one of these; each one must go.
 KNOWN_CIRCLES = [
     frozenset({
-        "engine/anim/AnimationSystem",
-        "engine/anim/Animator",
-    }),
-    frozenset({
         "engine/core/Behaviour",
         "engine/core/Component",
         "engine/core/GameObject",
@@ -66,75 +62,6 @@ KNOWN_CIRCLES = [
         "engine/data/detail/JsonFields",
         "engine/physics/Layers",
         "engine/world/World.h",
-    }),
-    frozenset({
-        "engine/nav/NavAgent",
-        "engine/nav/NavGeometry",
-        "engine/nav/NavWorld",
-        "engine/nav/detail/NavDetail",
-    }),
-    frozenset({
-        "engine/physics/Joints",
-        "engine/physics/PhysicsWorld",
-        "engine/physics/Rigidbody",
-        "engine/physics/detail/BulletWorld",
-    }),
-    frozenset({
-        "engine/routine/Routine",
-        "engine/routine/RoutineScheduler",
-    }),
-    frozenset({
-        "engine/ui/Dropdown",
-        "engine/ui/Graphic",
-        "engine/ui/Selectable",
-        "engine/ui/Toggle",
-        "engine/ui/UiSystem",
-    }),
-    frozenset({
-        "game/agents/AIStateMachine",
-        "game/agents/AIStateMachineLinks",
-    }),
-    frozenset({
-        "game/agents/Agent",
-        "game/agents/Ragdoll",
-    }),
-    frozenset({
-        "game/agents/AgentUtils",
-        "game/agents/NPC",
-        "game/agents/RigidbodyDragger",
-        "game/agents/script/AIScriptCommand",
-        "game/agents/script/AIScriptCommandManager",
-        "game/agents/script/MoveCommands",
-        "game/agents/script/PoseCommands",
-        "game/agents/script/SceneCommands",
-        "game/agents/script/WaitCommand",
-    }),
-    frozenset({
-        "game/levelcheck/LevelCheck",
-        "game/levelcheck/LevelScan",
-    }),
-    frozenset({
-        "game/player/Player",
-        "game/player/PlayerAnimationComponent",
-        "game/player/PlayerHealth",
-    }),
-    frozenset({
-        "game/round/GameplayDirector",
-        "game/round/RoundManagers",
-        "game/round/ScaryObjectManager",
-        "game/round/SpawnManager",
-        "game/round/TrapsManager",
-        "game/round/TutorialManager",
-    }),
-    frozenset({
-        "game/ui/FadingView",
-        "game/ui/Frontend",
-        "game/ui/RoundViews",
-        "game/ui/View",
-    }),
-    frozenset({
-        "game/world/AIScriptCommandData",
-        "game/world/SpawnPoints",
     }),
 ]
 

@@ -11,10 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/WalkedList.h"
-#include "engine/nav/NavWorld.h"
+#include "engine/math/Math.h"
+#include "engine/nav/NavQuery.h"
 
 namespace engine::nav {
+
+class NavAgent;
+struct BuildSettings;
+struct BuildInput;
 
 inline constexpr int kMaxPathPolys = 1024;
 inline constexpr int kAgentCorners = 4;
@@ -48,8 +54,8 @@ struct AgentSlot {
     bool moves = false;    // this frame: on the mesh with a transform that could be followed
     uint64_t ticket = 0;   // place in the queue of path requests; 0 = not waiting
     bool retarget = false; // the destination changed while its search ran
-    int index = 0;         // in NavWorld::Impl::agents
-    size_t walkPlace = 0;  // in NavWorld::Impl::walk, while registered
+    int index = 0;         // in DetourWorld::agents
+    size_t walkPlace = 0;  // in DetourWorld::walk, while registered
 };
 
 // A whole mesh: where its grid of tiles lies, and the tiles' bytes.
@@ -69,7 +75,8 @@ struct PathSearch {
     int trailCount = 0;
 };
 
-struct NavWorld::Impl {
+// Everything NavWorld keeps behind its facade; not nested in it, so this header needs not the facade.
+struct DetourWorld {
     // The tiles' bytes are ours; the mesh only points into them.
     MeshData data;
     std::unique_ptr<dtNavMesh, MeshDeleter> mesh;
@@ -108,7 +115,7 @@ struct Corners {
 // One agent's frame, step by step. A friend of NavAgent: the steps are the agent's own logic,
 // kept beside the world because they run on its mesh and query.
 struct AgentMotion {
-    NavWorld::Impl& m;
+    DetourWorld& m;
     AgentSlot& s;
     NavAgent& a;
 

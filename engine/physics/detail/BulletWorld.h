@@ -10,9 +10,15 @@
 
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+class World;
+}
 
 namespace engine::physics {
+
+class Rigidbody;
+class Joint;
 
 inline btVector3 ToBt(const Vec3& v) {
     return btVector3(v.x, v.y, v.z);
@@ -128,9 +134,10 @@ public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
-struct PhysicsWorld::Impl {
-    explicit Impl(World& world);
-    ~Impl();
+// Everything PhysicsWorld keeps behind its facade; not nested in it, so this header needs not the facade.
+struct BulletWorld {
+    explicit BulletWorld(World& world);
+    ~BulletWorld();
 
     World& world;
     std::unique_ptr<btDefaultCollisionConfiguration> config;
@@ -221,7 +228,7 @@ struct PhysicsWorld::Impl {
     bool SlotAccepts(int slot, uint32_t mask, bool triggers) const;
     bool ObjectAccepts(const btCollisionObject* obj, uint32_t mask, bool triggers) const;
 
-    static Impl& Of(World& w);
+    static BulletWorld& Of(World& w);
 };
 
 Rigidbody* FindAttachedBody(const Collider& c);

@@ -1,7 +1,7 @@
 #include "game/agents/script/AIScriptCommand.h"
 
 #include "engine/nav/NavAgent.h"
-#include "game/agents/NPC.h"
+#include "game/agents/script/IScriptActor.h"
 #include "game/core/IRound.h"
 
 namespace game {
@@ -59,8 +59,8 @@ void AIScriptCommand::PlaySound() {
     if (source) source->PlayOneShot(Data->Sound);
 }
 
-NPC* AIScriptCommand::OwnerNPC() const {
-    return dynamic_cast<NPC*>(Owner);
+IScriptActor* AIScriptCommand::OwnerActor() const {
+    return dynamic_cast<IScriptActor*>(Owner);
 }
 
 engine::nav::NavAgent* AIScriptCommand::Navigation() const {

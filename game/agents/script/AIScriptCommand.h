@@ -6,7 +6,7 @@
 
 namespace game {
 
-class NPC;
+class IScriptActor;
 
 // The owner's animation parameters the commands set, resolved once per controller.
 struct ScriptAnimParams {
@@ -40,7 +40,8 @@ protected:
     // The time limit; step is the frame time.
     virtual void OnUpdate(float step);
 
-    NPC* OwnerNPC() const;
+    // The owner as a scripted character, or null for a plain agent.
+    IScriptActor* OwnerActor() const;
     engine::nav::NavAgent* Navigation() const;
     engine::anim::Animator* Animation() const;
     // Where the record's destination is now; the owner's own position without one.

@@ -1,8 +1,8 @@
 #include "game/agents/script/PoseCommands.h"
 
 #include "engine/physics/Rigidbody.h"
-#include "game/agents/NPC.h"
-#include "game/agents/Ragdoll.h"
+#include "game/agents/Bodypart.h"
+#include "game/agents/script/IScriptActor.h"
 
 namespace game {
 
@@ -32,13 +32,13 @@ void AIScriptCommandFear::OnActivate() {
 
 void AIScriptCommandAddForce::OnActivate() {
     Owner->Kill(true, false, false);
-    Ragdoll* ragdoll = Owner->GetRagdoll();
+    IRagdoll* ragdoll = Owner->GetRagdoll();
     if (!ragdoll || !HasDestination()) return;
     const engine::Vec3 to = DestinationPosition() - Owner->Position();
     if (glm::dot(to, to) <= 1e-12f) return; // already there: no way to throw it
     const engine::Vec3 force = glm::normalize(to) * Data->Speed;
-    NPC* npc = OwnerNPC();
-    const DragPoint* point = npc ? npc->GetDragPoint(Data->DragPoint) : nullptr;
+    IScriptActor* actor = OwnerActor();
+    const DragPoint* point = actor ? actor->GetDragPoint(Data->DragPoint) : nullptr;
     if (engine::physics::Rigidbody* body = point ? point->Body() : nullptr) {
         body->AddForce(force, engine::physics::ForceMode::Impulse);
         return;

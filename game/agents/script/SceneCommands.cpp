@@ -1,6 +1,6 @@
 #include "game/agents/script/SceneCommands.h"
 
-#include "game/agents/NPC.h"
+#include "game/agents/script/IScriptActor.h"
 #include "game/core/IRound.h"
 #include "game/world/GameplayEffect.h"
 #include "game/world/SpawnPoints.h"
@@ -16,7 +16,7 @@ IRoundSpawns*  SpawnManagerOf(const Agent* agent) {
 } // namespace
 
 void AIScriptCommandDespawn::OnDeactivate() {
-    if (IRoundSpawns*  spawn = SpawnManagerOf(Owner)) spawn->DespawnNPC(OwnerNPC());
+    if (IScriptActor* actor = OwnerActor()) actor->DespawnFromRound();
 }
 
 void AIScriptCommandSpawnNPC::OnActivate() {
@@ -38,7 +38,7 @@ void AIScriptCommandInteract::OnActivate() {
 }
 
 void AIScriptCommandDragNPC::OnActivate() {
-    if (NPC* npc = OwnerNPC()) npc->StartDragClosestNPC(Data->DragPoint);
+    if (IScriptActor* actor = OwnerActor()) actor->StartDragClosestNPC(Data->DragPoint);
 }
 
 void AIScriptCommandActivateObject::OnActivate() {

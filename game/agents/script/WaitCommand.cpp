@@ -1,6 +1,7 @@
 #include "game/agents/script/WaitCommand.h"
 
-#include "game/agents/NPC.h"
+#include "game/agents/Bodypart.h"
+#include "game/agents/script/IScriptActor.h"
 #include "game/core/Ranges.h"
 #include "game/core/IPlayer.h"
 #include "game/core/IRound.h"
@@ -40,8 +41,8 @@ void AIScriptCommandWait::OnUpdate(float step) {
 }
 
 Vec3 AIScriptCommandWait::WatchedPoint() const {
-    if (const NPC* npc = OwnerNPC())
-        if (const DragPoint* chest = npc->GetDragPoint(DragPoint::EDragPoint::Chest))
+    if (const IScriptActor* actor = OwnerActor())
+        if (const DragPoint* chest = actor->GetDragPoint(DragPoint::EDragPoint::Chest))
             return chest->Position();
     return Owner->Position();
 }
