@@ -25,10 +25,12 @@ void SetSlider(engine::ui::Slider* s, float value) {
     if (s) s->SetValueWithoutNotify(value);
 }
 
-// The graphic is switched off rather than its object, which may be the control's own.
+// The mark is the control's own image in the levels, which draws it and takes its taps: the
+// image stays, and only the tint that marks the focus goes.
 void HideFocusMark(engine::ui::Selectable* s) {
-    if (s)
-        if (engine::ui::Graphic* g = s->targetGraphic.Get()) g->SetEnabled(false);
+    if (!s) return;
+    s->highlightedColor = s->normalColor;
+    s->UpdateState(true);
 }
 } // namespace
 
