@@ -319,15 +319,22 @@ void SdlInput::Apply(const SDL_Event& e, Input& input) {
             b = MouseButton::Middle;
         else
             break;
-        input.SetMouseButton(b, down);
-        // Without a locked cursor the left button plays a finger on the touch controls.
-        if (b == MouseButton::Left && (!m_Locked || !down)) {
-            const Vec2 at(float(e.button.x), float(e.button.y));
-            if (down)
-                PointerDown(input, -1, at);
-            else
-                PointerUp(input, -1, at);
+        // Without a locked cursor the left button plays a finger on the touch controls, and is
+        // then not the mouse's button too: a press on the Use control would use twice. A press
+        // stays what it began as, whatever the lock does before it is let go.
+        if (b == MouseButton::Left) {
+            if (down) m_LeftIsFinger = !m_Locked;
+            if (m_LeftIsFinger) {
+                const Vec2 at(float(e.button.x), float(e.button.y));
+                if (down)
+                    PointerDown(input, -1, at);
+                else
+                    PointerUp(input, -1, at);
+                m_LeftIsFinger = down;
+                break;
+            }
         }
+        input.SetMouseButton(b, down);
         break;
     }
     case SDL_MOUSEWHEEL:

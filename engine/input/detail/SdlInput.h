@@ -3,7 +3,8 @@
 // start of the frame it turns them into the input's device feeds: keys, mouse buttons, motion
 // and wheel, the first connected gamepad's buttons and sticks, and fingers on the touch controls
 // (a finger down on the left half holds the movement stick, on the right half drags the look
-// pad, on a widget presses it). Without a touch screen the left mouse button plays a finger.
+// pad, on a widget presses it). Without a touch screen the left mouse button plays a finger while
+// the cursor is free, and is the mouse's button only while it is locked.
 #include <SDL.h>
 
 #include <functional>
@@ -75,6 +76,7 @@ private:
     bool m_Locked = false;
     bool m_Visible = true;
     bool m_Suspended = false;
+    bool m_LeftIsFinger = false; // the left button went down as a finger
 };
 
 } // namespace engine::input

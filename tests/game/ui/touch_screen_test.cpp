@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/SceneManager.h"
+#include "game/core/bus/Messages.h"
 #include "game/ui/PauseViews.h"
+#include "game/world/AnimatedInteractiveObjects.h"
 #include "support/Screen.h"
 #include "support/TestLevel.h"
 
@@ -45,5 +47,38 @@ TEST(TouchScreen, TheTouchPauseMenuIsLeftByTappingResumeOrMainMenu) {
         } else {
             EXPECT_EQ(r.world->scenes().activeScene()->name(), "StartScreen");
         }
+    }
+}
+
+TEST(TouchScreen, AMouseClickIsAFingerOnTheHudOrInteractInTheWorldNeverBoth) {
+    struct Case {
+        const char* what;
+        const char* control; // clicked near its centre; null: a spot of the look pad
+        engine::Vec2 off;    // pixels from there
+        bool locked;         // the cursor, as a desktop's own controls hold it
+        bool opens;          // the drawer the player faces
+    };
+    const Case cases[] = {
+        {"the Use control uses the object once", "ButtonInteract", {-40, -40}, false, true},
+        {"the crouch control only crouches", "ButtonCrouch", {0, 0}, false, false},
+        {"an empty spot looks, it does not use", nullptr, {900, 360}, false, false},
+        {"with the cursor locked a click uses what the player faces", nullptr, {900, 360}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestLevel r(WithLevelInterface());
+        r.UntilRunning();
+        Screen s(*r.world);
+        r.world->input().SetCursorLocked(c.locked);
+        auto* drawer = r.Get<OpenableInteractiveObject>("Drawer");
+        Messages::In(*r.world)->Send(MessageID::InteractiveObject::Enter, drawer, r.player());
+        s.Frame();
+        const bool before = drawer->IsOpen();
+        const bool crouching = r.player()->IsCrouching;
+        s.Click((c.control ? s.Centre(c.control) : engine::Vec2(0, 0)) + c.off);
+        s.Frames(75);
+        EXPECT_EQ(drawer->IsOpen(), c.opens ? !before : before);
+        const bool crouches = c.control && std::string_view(c.control) == "ButtonCrouch";
+        EXPECT_EQ(r.player()->IsCrouching, crouches ? !crouching : crouching);
     }
 }
