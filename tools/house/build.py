@@ -7,8 +7,9 @@ Rewrites the level part of content/Scenes/House.json (everything under "Gameplay
 the plan describes: spawn points, geometry, doors, furniture, items, zones, lights, enemies and
 their patrol) and the floor maps docs/House_<floor>.png. The scene's controls, input controller,
 publisher services, frontend and the director's own managers, player and dead-body view are kept
-as the file holds them, so they are edited in the file itself. The same plan always writes the
-same bytes; --check only reports whether the files are up to date (exit 1 when not).
+as the file holds them, so they are edited in the file itself; only where the frontend's
+on-screen controls sit is written, from hud.py. The same plan always writes the same bytes;
+--check only reports whether the files are up to date (exit 1 when not).
 """
 import argparse
 import copy
@@ -23,6 +24,7 @@ sys.path.insert(0, HERE)
 
 import plan  # noqa: E402
 import maps  # noqa: E402
+import hud  # noqa: E402
 
 SCENE = os.path.join(ROOT, "content", "Scenes", "House.json")
 WALL_HEIGHT = 3.3
@@ -716,6 +718,10 @@ def main():
     if director is None:
         raise SystemExit("House.json: no GameplayDirector under scene")
     build_director(level, director)
+    frontend = next((c for c in scene["children"] if c["name"] == "Frontend"), None)
+    if frontend is None:
+        raise SystemExit("House.json: no Frontend under scene")
+    hud.lay_out(frontend)
     out = json.dumps(doc, indent=1, ensure_ascii=False)
     pictures = {} if args.no_maps else maps.draw(level, plan, FOOTPRINTS, HIDING, FACING)
     stale = [SCENE] if out != text else []
