@@ -220,12 +220,15 @@ void Player::SetMovementSpeed(float speed) {
     if (InputController* input = Input()) input->SetMovementSpeed(speed);
 }
 
+// Levels the node the vertical look tilts; its turn about the vertical stays.
 void Player::ResetCameraAngle() {
-    engine::Transform* camera = Camera();
-    if (!camera || !camera->parent()) return;
-    engine::Quat q = camera->parent()->localRotation();
-    q.x = 0;
-    camera->parent()->SetLocalRotation(q);
+    const InputController* input = Input();
+    engine::Transform* node = input ? input->VerticalLookNode() : nullptr;
+    if (!node) node = Camera();
+    if (!node) return;
+    Vec3 e = engine::math::ToEuler(node->localRotation());
+    e.x = 0;
+    node->SetLocalRotation(engine::math::FromEuler(e));
 }
 
 void Player::ResetPlayerCamera() {
