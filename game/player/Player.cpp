@@ -208,7 +208,11 @@ void Player::DropItem() {
     if (Messages* bus = Messages::In(world())) bus->Send(MessageID::Player::ItemDropped, this);
 }
 
+// What held the player (a trap, a hiding place) lets go, but control comes back only to a live
+// player in a running round: otherwise the round-start sequence gives it back.
 void Player::EnableMovement() {
+    if (!IsAlive() || IsParalyzed) return;
+    if (const IRound* d = Round(); d && !d->GameRunning()) return;
     if (InputController* input = Input()) input->EnableMovementControl(true, false);
 }
 
