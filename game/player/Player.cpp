@@ -313,6 +313,8 @@ void Player::OnTakeDamage(float damage) {
     Agent::OnTakeDamage(damage);
     DropItem();
     if (PlayerHealth* h = m_PlayerHealth.Get()) h->TakeDamage(damage, IsCrouching && !CanStand);
+    // The view goes with the body: a death ends the hiding.
+    if (!IsAlive() && IsHidden) LeaveHidingPlace(HidingPlace());
 }
 
 void Player::OnAttack() {
