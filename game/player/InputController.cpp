@@ -170,6 +170,11 @@ void InputController::SetHorizontalLookNode(engine::Transform* node) {
     if (engine::touch::TouchControls* c = Controls()) c->SetTarget(m_HorizontalLook, node);
 }
 
+engine::Transform* InputController::VerticalLookNode() const {
+    const engine::touch::TouchControls* c = Controls();
+    return c ? c->GetTarget(m_VerticalLook) : nullptr;
+}
+
 void InputController::SetSensitivityBoost(const engine::Vec2& boost) {
     if (m_HorizontalAssistant) m_HorizontalAssistant->SensitivityBoost = boost.x;
     if (m_VerticalAssistant) m_VerticalAssistant->SensitivityBoost = boost.y;

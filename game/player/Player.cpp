@@ -208,7 +208,11 @@ void Player::DropItem() {
     if (Messages* bus = Messages::In(world())) bus->Send(MessageID::Player::ItemDropped, this);
 }
 
+// What held the player (a trap, a hiding place) lets go, but control comes back only to a live
+// player in a running round: otherwise the round-start sequence gives it back.
 void Player::EnableMovement() {
+    if (!IsAlive() || IsParalyzed) return;
+    if (const IRound* d = Round(); d && !d->GameRunning()) return;
     if (InputController* input = Input()) input->EnableMovementControl(true, false);
 }
 
@@ -220,12 +224,15 @@ void Player::SetMovementSpeed(float speed) {
     if (InputController* input = Input()) input->SetMovementSpeed(speed);
 }
 
+// Levels the node the vertical look tilts; its turn about the vertical stays.
 void Player::ResetCameraAngle() {
-    engine::Transform* camera = Camera();
-    if (!camera || !camera->parent()) return;
-    engine::Quat q = camera->parent()->localRotation();
-    q.x = 0;
-    camera->parent()->SetLocalRotation(q);
+    const InputController* input = Input();
+    engine::Transform* node = input ? input->VerticalLookNode() : nullptr;
+    if (!node) node = Camera();
+    if (!node) return;
+    Vec3 e = engine::math::ToEuler(node->localRotation());
+    e.x = 0;
+    node->SetLocalRotation(engine::math::FromEuler(e));
 }
 
 void Player::ResetPlayerCamera() {
@@ -306,6 +313,8 @@ void Player::OnTakeDamage(float damage) {
     Agent::OnTakeDamage(damage);
     DropItem();
     if (PlayerHealth* h = m_PlayerHealth.Get()) h->TakeDamage(damage, IsCrouching && !CanStand);
+    // The view goes with the body: a death ends the hiding.
+    if (!IsAlive() && IsHidden) LeaveHidingPlace(HidingPlace());
 }
 
 void Player::OnAttack() {

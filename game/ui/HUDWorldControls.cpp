@@ -34,10 +34,14 @@ void HUDHideControl::SwapImageContent(bool isHidden) {
 void HUDHideControl::Show(HidingPlace* hidingPlace) {
     GUIBehaviour::Show();
     m_HidingPlace = hidingPlace;
-    if (IsGamepad())
+    if (IsGamepad()) {
         ShowHint(true);
-    else
-        SetButtonActive(true);
+        return;
+    }
+    SetButtonActive(true);
+    // The player may have stopped hiding without this control (a death): it shows what it is.
+    const Player* p = DirectorPlayer();
+    SwapImageContent(p && p->IsHidden);
 }
 
 void HUDHideControl::ShowControl(bool show) {

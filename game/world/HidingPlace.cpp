@@ -67,7 +67,9 @@ void HidingPlace::Use() {
 void HidingPlace::Leave() {
     if (Messages* bus = Messages::In(world())) bus->Send(MessageID::HidingPlace::Leave, this);
     CameraHolder()->SetLocalRotation(m_CameraHolderRotation);
-    if (m_LeftWhileHidden) LeaveArea();
+    // A dead player's body is switched off, which tells the volume nothing: it has left too.
+    const IPlayer* p = m_Player.Get();
+    if (m_LeftWhileHidden || (p && !p->IsAlive())) LeaveArea();
 }
 
 void HidingPlace::OnTriggerEnter(engine::physics::Collider& other) {

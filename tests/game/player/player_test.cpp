@@ -323,3 +323,36 @@ TEST(PlayerHiding, TheCameraMovesInTheBodyHidesAndHandsStayStill) {
     EXPECT_EQ(p->Camera()->localPosition(), engine::Vec3(0));
     EXPECT_TRUE(input->IsMovementControlEnabled());
 }
+
+// The look tilts the camera; a forced look and a new life both level what it tilted.
+TEST(PlayerLook, TheForcedLookAndANewLifeLevelTheViewTheLookTilted) {
+    struct Case {
+        const char* name;
+        void (*then)(TestLevel&);
+    };
+    const Case cases[] = {
+        {"respawned", [](TestLevel& r) {
+             r.player()->TakeDamage(r.player()->Health());
+             r.Messages();
+             ASSERT_GT(SecondsUntil(r, "player.respawned", 4), 0);
+         }},
+        {"paralysed", [](TestLevel& r) {
+             r.player()->Paralyze(r.spawn()->GetEnemy());
+             r.Step(1.0f);
+         }},
+    };
+    for (const Case& c : cases) {
+        TestLevel r;
+        r.UntilRunning();
+        const long next = r.world->time().frameCount + 1;
+        std::string error;
+        ASSERT_TRUE(engine::input::LoadScriptText(
+            *r.world, R"([{"frame": )" + std::to_string(next) + R"(, "lookPad": [0, 20], "frames": 10}])",
+            "look.json", error))
+            << error;
+        r.Frames(12);
+        ASSERT_GT(std::abs(r.player()->Camera()->forward().y), 0.3f) << c.name << ": the drag tilts the view";
+        c.then(r);
+        EXPECT_NEAR(r.player()->Camera()->forward().y, 0.f, 0.01f) << c.name;
+    }
+}

@@ -13,6 +13,7 @@
 #include "game/round/AudioManager.h"
 #include "game/round/RoundManagers.h"
 #include "game/world/AnimatedInteractiveObjects.h"
+#include "game/world/Traps.h"
 #include "support/TestLevel.h"
 
 using namespace game;
@@ -66,6 +67,36 @@ TEST(Director, EachDeathRespawnsInOrderUntilTheLastAttemptFails) {
     EXPECT_EQ(Count(r.Messages(), "player.respawned"), 0);
     r.Step(6.1f);
     EXPECT_EQ(r.world->scenes().activeScene()->name(), "StartScreen");
+}
+
+// A trap that lets its victim go gives the control back in a running round; after a death the
+// traps are taken away over the respawn banner, and the new life waits for its start sequence.
+TEST(Director, AfterADeathInATrapControlComesOnlyWithTheNewStart) {
+    TestLevel r(RoundLevel().Scene(WithInGameScreen()));
+    r.UntilRunning();
+    Player* p = r.player();
+    InputController* input = r.director()->GetInputController();
+    TrapsManager* traps = r.director()->GetTrapsManager();
+    Trap* trap = traps->SpawnTrap(p->Position());
+    ASSERT_NE(trap, nullptr);
+    ASSERT_TRUE(r.StepUntil(1, [&] { return p->IsInsideTrap; }));
+    EXPECT_FALSE(input->IsMovementControlEnabled());
+    trap->Deactivate();
+    EXPECT_TRUE(input->IsMovementControlEnabled()) << "let go in a running round";
+    r.Step(0.2f);
+    r.PlacePlayer(p->Position() + engine::Vec3(1, 0, 0));
+    ASSERT_NE(traps->SpawnTrap(p->Position()), nullptr);
+    ASSERT_TRUE(r.StepUntil(1, [&] { return p->IsInsideTrap; }));
+    Die(r);
+    ASSERT_EQ(r.director()->Attempt, 2);
+    ASSERT_FALSE(r.director()->IsGameRunning);
+    bool walked = false;
+    EXPECT_TRUE(r.StepUntil(4, [&] {
+        walked |= !r.director()->IsGameRunning && input->IsMovementControlEnabled();
+        return r.director()->IsGameRunning;
+    }));
+    EXPECT_FALSE(walked) << "no walking over the respawn banner";
+    EXPECT_TRUE(input->IsMovementControlEnabled());
 }
 
 TEST(Director, OneAttemptFailsAtTheFirstDeathAndTheEnemyGoesBackToItsStart) {

@@ -305,6 +305,41 @@ TEST(InGameScreen, TheHideControlEntersAndLeavesTheHidingPlaceOfItsArea) {
     EXPECT_FALSE(hide->isActiveAndEnabled());
 }
 
+// A death ends the hiding: the view goes back with the body, the wardrobe's control goes, and
+// the next visit to the wardrobe offers to hide, not to leave.
+TEST(InGameScreen, ADeathWhileHiddenEndsTheHiding) {
+    TestLevel r(RoundLevel().Scene(WithInGameScreen()));
+    Hud h{r};
+    r.UntilRunning();
+    Player* p = r.player();
+    engine::Transform* head = p->Camera()->parent();
+    auto* hide = h.Get<HUDHideControl>("HideControl");
+    auto* hideImage = h.Get<engine::ui::Image>("ImageHide");
+    auto* leaveImage = h.Get<engine::ui::Image>("ImageUnhide");
+    const auto button = r.world->input().FindButton("Hide");
+    const auto enterWardrobe = [&] {
+        r.PlacePlayer({3, 0.05f, 6});
+        return r.StepUntil(1, [&] { return hide->isActiveAndEnabled(); });
+    };
+    ASSERT_TRUE(enterWardrobe());
+    r.world->input().PressButton(button);
+    r.Frames(1);
+    r.world->input().ReleaseButton(button);
+    r.Frames(1);
+    ASSERT_TRUE(p->IsHidden);
+    ASSERT_TRUE(leaveImage->gameObject().activeSelf());
+    p->TakeDamage(p->Health());
+    EXPECT_FALSE(p->IsHidden);
+    EXPECT_EQ(p->Camera()->parent(), head) << "the view leaves the wardrobe with the body";
+    r.Messages();
+    ASSERT_TRUE(r.StepUntil(4, [&] { return Count(r.Messages(), "player.respawned") > 0; }));
+    EXPECT_FALSE(hide->isActiveAndEnabled()) << "no Leave control over the new life";
+    r.UntilRunning();
+    ASSERT_TRUE(enterWardrobe());
+    EXPECT_TRUE(hideImage->gameObject().activeSelf());
+    EXPECT_FALSE(leaveImage->gameObject().activeSelf());
+}
+
 TEST(InGameScreen, AMissingHudElementIsLoggedOnceNamingTheControl) {
     TestLevel r(RoundLevel().Scene(WithInGameScreen("TextItemName")));
     r.Frames(1);
