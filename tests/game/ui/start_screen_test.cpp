@@ -1,6 +1,8 @@
 // The start screen's rate-us prompt, its main-menu actions and the options dialog.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/GameObject.h"
 #include "engine/world/World.h"
 #include "engine/platform/Platform.h"
@@ -111,6 +113,28 @@ TEST(StartScreen, PostponingMovesTheLimitAndRatingEndsThePromptForGood) {
     EXPECT_EQ(UserSettings::GetRateUsState(w.world), State::Completed);
     EXPECT_EQ(w.world.platform().openedURLs().size(), 1u);
     EXPECT_TRUE(w.frontend->Opened().empty());
+}
+
+// Near the top of the int range the totals stop there: a postponed prompt keeps away for its
+// attempts instead of coming straight back from a wrapped limit.
+TEST(StartScreen, AttemptTotalsStopAtTheTopOfTheirRange) {
+    constexpr int kTop = std::numeric_limits<int>::max();
+    StartWorld first;
+    UserSettings::SetAttempts(first.world, kTop - 3);
+    UserSettings::SetRateUsAttemptsLimit(first.world, 0);
+    first.Build();
+    ASSERT_TRUE(first.rate->IsOpened());
+    first.rate->Postpone();
+    EXPECT_EQ(UserSettings::GetRateUsAttemptsLimit(first.world), kTop);
+
+    StartWorld next;
+    for (const auto& [key, value] : first.world.prefs().values())
+        next.world.prefs().Set(key, value);
+    next.Build();
+    EXPECT_FALSE(next.rate->IsOpened()) << "postponed: not due for a while";
+    for (int life = 0; life < 5; ++life)
+        UserSettings::SetAttempts(next.world, 1);
+    EXPECT_EQ(UserSettings::GetAttempts(next.world), kTop);
 }
 
 TEST(StartScreen, TheModeOpensTheOptionsWithItsDefaultAndReopeningKeepsTheChoice) {
