@@ -224,8 +224,19 @@ void Input::BeginFrame(float realDeltaTime) {
 }
 
 void Input::ResolveState() {
-    for (size_t k = 0; k < m_Keys.size(); ++k)
+    m_AnyButtonDown = false;
+    for (size_t k = 0; k < m_Keys.size(); ++k) {
         m_KeyState[k] = Edge(m_Keys[k], m_KeyState[k] & kHeld, m_KeysTapped[k]);
+        m_AnyButtonDown |= (m_KeyState[k] & kDown) != 0;
+    }
+    for (size_t m = 0; m < m_Mouse.size(); ++m) {
+        m_MouseState[m] = Edge(m_Mouse[m], m_MouseState[m] & kHeld, m_MouseTapped[m]);
+        m_AnyButtonDown |= (m_MouseState[m] & kDown) != 0;
+    }
+    for (size_t g = 0; g < m_Gamepad.size(); ++g) {
+        m_GamepadState[g] = Edge(m_Gamepad[g], m_GamepadState[g] & kHeld, m_GamepadTapped[g]);
+        m_AnyButtonDown |= (m_GamepadState[g] & kDown) != 0;
+    }
     for (size_t i = 0; i < m_Buttons.size(); ++i) {
         const Button& b = m_Buttons[i];
         bool held = m_ButtonPressed[i], tapped = m_ButtonTapped[i];
@@ -236,6 +247,7 @@ void Input::ResolveState() {
         for (GamepadButton g : b.gamepad)
             held |= m_Gamepad[Index(g)], tapped |= m_GamepadTapped[Index(g)];
         m_ButtonState[i] = Edge(held, m_ButtonState[i] & kHeld, tapped);
+        m_AnyButtonDown |= (m_ButtonState[i] & kDown) != 0;
     }
     for (size_t i = 0; i < m_Axes.size(); ++i)
         m_AxisValue[i] = m_AxisOverridden[i] ? m_AxisOverride[i] : AxisValue(m_Axes[i]);

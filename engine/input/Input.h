@@ -101,6 +101,9 @@ public:
     bool GetKeyDown(Key key) const { return m_KeyState[Index(key)] & kDown; }
     bool GetKeyUp(Key key) const { return m_KeyState[Index(key)] & kUp; }
     bool gamepadConnected() const { return m_GamepadConnected; }
+    // Some key, mouse button or gamepad button went down this frame, or a script pressed a
+    // named button; sticks and axes do not count.
+    bool anyButtonDown() const { return m_AnyButtonDown; }
 
     // The mouse cursor: locked to the window (relative movement) and shown or hidden.
     void SetCursorLocked(bool locked);
@@ -193,10 +196,13 @@ private:
     std::array<bool, Index(Key::Count)> m_Keys{}, m_KeysTapped{};
     std::array<uint8_t, Index(Key::Count)> m_KeyState{};
     std::array<bool, Index(MouseButton::Count)> m_Mouse{}, m_MouseTapped{};
+    std::array<uint8_t, Index(MouseButton::Count)> m_MouseState{};
     std::array<bool, Index(GamepadButton::Count)> m_Gamepad{}, m_GamepadTapped{};
+    std::array<uint8_t, Index(GamepadButton::Count)> m_GamepadState{};
     std::array<float, Index(GamepadAxis::Count)> m_GamepadAxes{};
     std::array<float, Index(MouseAxis::Count)> m_MouseMotion{};
     bool m_GamepadConnected = false;
+    bool m_AnyButtonDown = false;
 
     std::array<Vec2, Index(Stick::Count)> m_Sticks{};
     std::array<bool, Index(Stick::Count)> m_StickHeld{};

@@ -186,8 +186,12 @@ void Bot::Menus(double realTime) {
 
 void Bot::StartMenus(double realTime) {
     Frontend* f = m_World.FindObjectOfType<Frontend>();
-    if (Opened<RateUsView>(f)) {
-        if (Ready(realTime)) m_Hands.Click("scene/Frontend/RateUsView/ButtonLater");
+    if (RateUsView* rate = Opened<RateUsView>(f)) {
+        // Later while it is offered; the second prompt only closes.
+        const engine::ui::Button* later = rate->LaterButton();
+        if (Ready(realTime))
+            m_Hands.Click(later && later->gameObject().activeInHierarchy() ? "scene/Frontend/RateUsView/ButtonLater"
+                                                                            : "scene/Frontend/RateUsView/ButtonClose");
         return;
     }
     GameOptionsView* options = Opened<GameOptionsView>(f);

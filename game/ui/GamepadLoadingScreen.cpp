@@ -21,7 +21,6 @@ void GamepadLoadingScreen::Begin(const std::string& sceneName, const std::string
     m_LoadedScene = nullptr;
     m_IsWaitingForStart = false;
     m_IsSceneInitialized = false;
-    m_Submit = world().input().FindButton("Submit");
     ShowProgress(m_Status.Get(), 0);
     for (engine::ui::Graphic* g : {static_cast<engine::ui::Graphic*>(m_ImageProgress.Get()),
                                    static_cast<engine::ui::Graphic*>(m_Status.Get())})
@@ -50,7 +49,8 @@ void GamepadLoadingScreen::FindAndInitializeScene() {
 
 void GamepadLoadingScreen::OnUpdate() {
     if (m_IsWaitingForStart) {
-        if (world().input().GetButtonDown(m_Submit)) {
+        // The screen asks for any button, so any button starts the round.
+        if (world().input().anyButtonDown()) {
             gameObject().SetActive(false);
             m_IsWaitingForStart = false;
             if (m_LoadedScene) m_LoadedScene->Start();

@@ -13,7 +13,7 @@
 
 namespace game {
 
-// Loads the game scene behind a progress display and starts the round only on "Submit".
+// Loads the game scene behind a progress display and starts the round on any button.
 class GamepadLoadingScreen final : public LoadingScreen {
 public:
     static GamepadLoadingScreen* instance(const engine::World& world);
@@ -39,7 +39,6 @@ private:
     bool m_IsSceneInitialized = false;
     IScene* m_LoadedScene = nullptr;
     bool m_IsWaitingForStart = false;
-    engine::input::ButtonId m_Submit;
 };
 
 } // namespace game

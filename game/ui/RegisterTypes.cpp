@@ -72,6 +72,7 @@ void RegisterGameUiTypes(engine::ComponentRegistry& registry) {
         ops.Add<static_cast<void (StartScreen::*)()>(&StartScreen::StartGame)>("StartScreen", "StartGame");
         ops.Add<&RateUsView::Postpone>("RateUsView", "Postpone");
         ops.Add<&RateUsView::RateUs>("RateUsView", "RateUs");
+        ops.Add<&RateUsView::Dismiss>("RateUsView", "Dismiss");
         ops.Add<&GamepadStartScreen::StartGame>("NintendoStartScreen", "StartGame");
         ops.Add<&GamepadStartScreen::ExitGame>("NintendoStartScreen", "ExitGame");
         ops.Add<&GamepadStartScreen::PlaySelectSound>("NintendoStartScreen", "PlaySelectSound");

@@ -84,9 +84,26 @@ void StartScreen::State(engine::Fields& f) {
 
 void RateUsView::OnInitialize() {
     m_ButtonLater = FindElement<engine::ui::Button>(*this, ViewName(), "ButtonLater");
+    m_Cancel = world().input().FindButton("Cancel");
+}
+
+void RateUsView::OnOpen() {
     // Postponing is offered once.
-    if (UserSettings::GetRateUsState(world()) == UserSettings::ERateUsState::Postponed)
-        if (engine::ui::Button* b = m_ButtonLater.Get()) b->gameObject().SetActive(false);
+    if (engine::ui::Button* b = m_ButtonLater.Get())
+        b->gameObject().SetActive(UserSettings::GetRateUsState(world()) != UserSettings::ERateUsState::Postponed);
+}
+
+void RateUsView::OnUpdate() {
+    if (IsOpened() && world().input().GetButtonDown(m_Cancel)) Dismiss();
+}
+
+void RateUsView::Dismiss() {
+    if (UserSettings::GetRateUsState(world()) != UserSettings::ERateUsState::Postponed) {
+        Postpone();
+        return;
+    }
+    UserSettings::SetRateUsState(world(), UserSettings::ERateUsState::Completed);
+    Close();
 }
 
 void RateUsView::Postpone() {

@@ -3,6 +3,7 @@
 // due, and the hand-over to the loading screen.
 #include <string>
 
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "game/ui/StartScreenBase.h"
 #include "game/ui/View.h"
@@ -30,17 +31,25 @@ private:
     void CheckRateUsDialogStatus();
 };
 
+// Rate now, later (offered once), or close. Closing postpones while Later is offered; closing the
+// second prompt is a no, and it is not shown again.
 class RateUsView final : public View {
 public:
     void Postpone();
     void RateUs();
+    // The close control and the Cancel button.
+    void Dismiss();
     engine::ui::Button* LaterButton() const { return m_ButtonLater.Get(); }
+
+    void OnUpdate() override;
 
 protected:
     void OnInitialize() override;
+    void OnOpen() override;
 
 private:
     engine::Ref<engine::ui::Button> m_ButtonLater;
+    engine::input::ButtonId m_Cancel;
 };
 
 } // namespace game

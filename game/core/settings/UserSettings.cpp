@@ -1,5 +1,7 @@
 #include "game/core/settings/UserSettings.h"
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/world/World.h"
@@ -47,6 +49,14 @@ void WriteInt(engine::World& world, const std::string& key, int value) {
 
 void WriteFloat(engine::World& world, const std::string& key, float value) {
     world.prefs().SetFloat(key, value);
+}
+
+// Totals stick at the int range's ends: a wrapped total would bring the rate-us prompt back at once.
+int SaturatingAdd(int a, int b) {
+    const int64_t sum = int64_t{a} + b;
+    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
 }
 
 // The in-memory part, one per world.
@@ -176,7 +186,7 @@ int UserSettings::GetAttempts(engine::World& world) {
     return ReadInt(world, kAttempts, 0);
 }
 void UserSettings::SetAttempts(engine::World& world, int attempts) {
-    WriteInt(world, kAttempts, GetAttempts(world) + attempts);
+    WriteInt(world, kAttempts, SaturatingAdd(GetAttempts(world), attempts));
 }
 
 int UserSettings::GetRateUsAttemptsLimit(engine::World& world) {
@@ -184,7 +194,7 @@ int UserSettings::GetRateUsAttemptsLimit(engine::World& world) {
 }
 
 void UserSettings::SetRateUsAttemptsLimit(engine::World& world, int attempts) {
-    WriteInt(world, kRateUs, GetAttempts(world) + attempts);
+    WriteInt(world, kRateUs, SaturatingAdd(GetAttempts(world), attempts));
     SetRateUsState(world,
                    GetRateUsState(world) == ERateUsState::Set ? ERateUsState::Postponed : ERateUsState::Set);
 }

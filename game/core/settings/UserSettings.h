@@ -75,12 +75,12 @@ public:
 
     // Lives started over all runs of the game.
     static int GetAttempts(engine::World& world);
-    // Adds to the stored total.
+    // Adds to the stored total, which stops at the int range's ends.
     static void SetAttempts(engine::World& world, int attempts);
 
     // The attempts total at which the rate-us prompt is due.
     static int GetRateUsAttemptsLimit(engine::World& world);
-    // Due `attempts` attempts from now; the state goes Set -> Postponed, anything else -> Set.
+    // Due `attempts` attempts from now (at most the int range's top); the state goes Set -> Postponed, anything else -> Set.
     static void SetRateUsAttemptsLimit(engine::World& world, int attempts);
     static ERateUsState GetRateUsState(engine::World& world);
     static void SetRateUsState(engine::World& world, ERateUsState state);

@@ -146,6 +146,36 @@ TEST(InputFeed, ButtonHeldByTwoSourcesGoesUpWhenBothLetGo) {
     EXPECT_EQ(ups, "---U-");
 }
 
+// One frame per event: what went down counts once, whatever device or mapping it is; held, let
+// go or moved counts not at all.
+TEST(InputFeed, AnyButtonGoesDownForEveryDeviceAndOnlyOnThePress) {
+    World world = MakeWorld();
+    auto backend = std::make_unique<FnBackend>();
+    backend->poll = [](Input& in, long frame) {
+        switch (frame) {
+        case 2: in.SetGamepadButton(GamepadButton::Back, true); break; // mapped to nothing
+        case 4: in.SetGamepadButton(GamepadButton::Back, false); break;
+        case 5: in.SetGamepadAxis(GamepadAxis::LeftX, 1); in.SetGamepadAxis(GamepadAxis::RightTrigger, 1); break;
+        case 6: in.SetKey(Key::F7, true); break;
+        case 7: in.SetKey(Key::F7, false); in.SetMouseButton(MouseButton::Right, true); break;
+        case 8: in.PressButton(in.FindButton("Cancel")); break;
+        case 9: in.SetMouseButton(MouseButton::Right, false); in.AddMouseMotion({30, 0}); break;
+        case 10: // a press and release between two frames
+            in.SetGamepadButton(GamepadButton::DpadLeft, true);
+            in.SetGamepadButton(GamepadButton::DpadLeft, false);
+            break;
+        default: break;
+        }
+    };
+    world.input().SetBackend(std::move(backend));
+    std::string downs;
+    for (int i = 0; i < 11; ++i) {
+        world.Frame(0.02f);
+        downs += world.input().anyButtonDown() ? 'D' : '-';
+    }
+    EXPECT_EQ(downs, "-D---DDD-D-");
+}
+
 TEST(InputAxes, MappedSourcesAndScriptedValues) {
     World world = MakeWorld();
     auto backend = std::make_unique<FnBackend>();

@@ -2,14 +2,22 @@
 // and the focus that is always held.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/world/World.h"
+#include "engine/data/Assets.h"
+#include "engine/data/Prefab.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/Extensions.h"
 #include "game/core/settings/UserSettings.h"
+#include "game/ui/GamepadLoadingScreen.h"
 #include "game/ui/GamepadStartScreen.h"
 #include "game/ui/GamepadViews.h"
 #include "game/ui/Frontend.h"
@@ -137,6 +145,65 @@ TEST(GamepadViews, TheDifficultyFollowsTheFocusAndHideFlipsTheExtraLocks) {
     w.world.ui().SetSelected(nullptr);
     w.Frames(1);
     EXPECT_EQ(w.Focused(), "ToggleHard") << "the focus is always held";
+}
+
+// The shipped content with one small game scene of its own, loaded behind the gamepad loading
+// screen until it waits for its start.
+struct GamepadLoading {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("horror_pad_loading_" + std::to_string(::getpid()));
+    std::unique_ptr<engine::World> world;
+    std::shared_ptr<engine::Prefab> prefab;
+
+    GamepadLoading() {
+        std::filesystem::create_directories(dir / "Scenes");
+        for (const auto& entry : std::filesystem::directory_iterator(HORROR_CONTENT_DIR))
+            if (entry.path().filename() != "Scenes")
+                std::filesystem::create_directory_symlink(entry.path(), dir / entry.path().filename());
+        std::ofstream(dir / "Scenes/Game.json") << R"({"objects":[{"name":"Scene","components":[{"type":"GameScene"}]}]})";
+        world = std::make_unique<engine::World>(engine::WorldDef{.contentDir = dir});
+        std::string error;
+        prefab = world->assets().Load<engine::Prefab>("Prefabs/NintendoLoadingScreen", error);
+        EXPECT_TRUE(prefab) << error;
+    }
+    ~GamepadLoading() {
+        world.reset();
+        std::filesystem::remove_all(dir);
+    }
+    GamepadLoadingScreen* WaitForStart() {
+        GamepadLoadingScreen::LoadScene(*world, "Game", *prefab, "NintendoStartScene");
+        GamepadLoadingScreen* screen = GamepadLoadingScreen::instance(*world);
+        for (int i = 0; i < 200 && screen && !screen->IsWaitingForStart(); ++i)
+            world->Frame(kFrame);
+        return screen;
+    }
+};
+
+TEST(GamepadLoadingScreen, TheRoundStartsOnAnyButtonAsTheScreenSays) {
+    using engine::input::GamepadButton;
+    const struct {
+        const char* what;
+        void (*press)(engine::input::Input&);
+    } cases[] = {
+        {"Submit", [](engine::input::Input& in) { in.SetGamepadButton(GamepadButton::A, true); }},
+        {"Cancel", [](engine::input::Input& in) { in.SetGamepadButton(GamepadButton::B, true); }},
+        {"a button mapped to nothing", [](engine::input::Input& in) { in.SetGamepadButton(GamepadButton::Back, true); }},
+        {"a shoulder", [](engine::input::Input& in) { in.SetGamepadButton(GamepadButton::RightShoulder, true); }},
+        {"a key", [](engine::input::Input& in) { in.SetKey(engine::input::Key::Space, true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GamepadLoading l;
+        GamepadLoadingScreen* screen = l.WaitForStart();
+        ASSERT_TRUE(screen && screen->IsWaitingForStart());
+        l.world->input().SetGamepadAxis(engine::input::GamepadAxis::LeftX, 1);
+        l.world->Frame(kFrame);
+        EXPECT_TRUE(screen->IsWaitingForStart()) << "a stick is no button";
+        c.press(l.world->input());
+        l.world->Frame(kFrame);
+        EXPECT_FALSE(screen->IsWaitingForStart());
+        EXPECT_FALSE(screen->gameObject().activeSelf()) << "the screen gives way to the round";
+    }
 }
 
 } // namespace

@@ -1,14 +1,20 @@
 // The start screen's rate-us prompt, its main-menu actions and the options dialog.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/GameObject.h"
 #include "engine/world/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/render/Gpu.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/UiPass.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/settings/SettingsManager.h"
 #include "game/core/settings/UserSettings.h"
 #include "game/ui/Frontend.h"
@@ -113,6 +119,28 @@ TEST(StartScreen, PostponingMovesTheLimitAndRatingEndsThePromptForGood) {
     EXPECT_TRUE(w.frontend->Opened().empty());
 }
 
+// Near the top of the int range the totals stop there: a postponed prompt keeps away for its
+// attempts instead of coming straight back from a wrapped limit.
+TEST(StartScreen, AttemptTotalsStopAtTheTopOfTheirRange) {
+    constexpr int kTop = std::numeric_limits<int>::max();
+    StartWorld first;
+    UserSettings::SetAttempts(first.world, kTop - 3);
+    UserSettings::SetRateUsAttemptsLimit(first.world, 0);
+    first.Build();
+    ASSERT_TRUE(first.rate->IsOpened());
+    first.rate->Postpone();
+    EXPECT_EQ(UserSettings::GetRateUsAttemptsLimit(first.world), kTop);
+
+    StartWorld next;
+    for (const auto& [key, value] : first.world.prefs().values())
+        next.world.prefs().Set(key, value);
+    next.Build();
+    EXPECT_FALSE(next.rate->IsOpened()) << "postponed: not due for a while";
+    for (int life = 0; life < 5; ++life)
+        UserSettings::SetAttempts(next.world, 1);
+    EXPECT_EQ(UserSettings::GetAttempts(next.world), kTop);
+}
+
 TEST(StartScreen, TheModeOpensTheOptionsWithItsDefaultAndReopeningKeepsTheChoice) {
     StartWorld w;
     UserSettings::SetDifficulty(w.world, EDifficulty::Hard); // an earlier visit's choice goes
@@ -193,6 +221,105 @@ TEST(StartScreen, MusicFadesInAndOutAtOneUnitPerSecondAndTheDifficultiesReset) {
     for (int i = 0; i < 60; ++i)
         w.world.Frame(0.02f);
     EXPECT_FLOAT_EQ(audio->volume, 0.f);
+}
+
+// A finger on the window: a tap goes to what the 2-D pass's hit test finds under it, down, up and
+// click in one frame, as the window's own input delivers it.
+class Finger final : public engine::input::Backend {
+public:
+    explicit Finger(const engine::ui::UiPass& pass) : m_Pass(pass) {}
+    void Tap(engine::Vec2 pixels) { m_Tap = pixels, m_Pending = true; }
+    std::string hit;
+
+    void Poll(engine::input::Input& input, long, double) override {
+        using Kind = engine::input::UiAction::Kind;
+        if (!m_Pending) return;
+        m_Pending = false;
+        hit = m_Pass.HitTest(m_Tap);
+        if (!hit.empty())
+            for (Kind kind : {Kind::PointerDown, Kind::PointerUp, Kind::Click})
+                input.PushUiAction({kind, hit, true, m_Tap});
+    }
+
+private:
+    const engine::ui::UiPass& m_Pass;
+    engine::Vec2 m_Tap{0, 0};
+    bool m_Pending = false;
+};
+
+// The start scene as it ships, drawn each frame so a tap finds its control by position.
+struct ShippedStartScene {
+    engine::World world{{.contentDir = HORROR_CONTENT_DIR}};
+    engine::render::RecordingGpu gpu;
+    engine::ui::UiPass pass;
+    Finger* finger = nullptr;
+
+    void Load() {
+        auto backend = std::make_unique<Finger>(pass);
+        finger = backend.get();
+        world.input().SetBackend(std::move(backend));
+        std::string error;
+        ASSERT_TRUE(world.scenes().LoadNow("StartScreen", &error)) << error;
+        Frames(100);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            world.Frame(0.02f);
+            pass.Render(world, 1280, 720, gpu);
+        }
+    }
+    // At canvas units from the centre, y up, on the 1280 x 720 reference window; what it hit.
+    std::string Tap(engine::Vec2 fromCentre) {
+        finger->Tap({640 + fromCentre.x, 360 - fromCentre.y});
+        Frames(2);
+        return finger->hit;
+    }
+    template <class T>
+    T* View() {
+        return world.FindObjectOfType<T>(true);
+    }
+};
+
+TEST(StartScreen, EveryRateUsPromptCanBeClosedByATapAndThenLeavesTheMenuFree) {
+    constexpr engine::Vec2 kClose{480, 250}, kNormalMode{0, 80};
+    const struct {
+        const char* what;
+        State before, after;
+    } cases[] = {
+        {"first prompt: closing postpones it", State::Set, State::Postponed},
+        {"second prompt, Later hidden: closing ends it for good", State::Postponed, State::Completed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShippedStartScene s;
+        UserSettings::SetAttempts(s.world, 40);
+        UserSettings::SetRateUsAttemptsLimit(s.world, 0);
+        UserSettings::SetRateUsState(s.world, c.before);
+        s.Load();
+        auto* rate = s.View<RateUsView>();
+        ASSERT_TRUE(rate && rate->IsOpened());
+        EXPECT_EQ(rate->LaterButton()->gameObject().activeSelf(), c.before == State::Set);
+        EXPECT_EQ(s.Tap(kNormalMode), "scene/Frontend/RateUsView") << "the open prompt covers the menu";
+        EXPECT_EQ(s.Tap(kClose), "scene/Frontend/RateUsView/ButtonClose");
+        EXPECT_FALSE(rate->IsOpened());
+        EXPECT_EQ(UserSettings::GetRateUsState(s.world), c.after);
+        EXPECT_EQ(s.Tap(kNormalMode), "scene/Frontend/MainMenuView/ButtonNormalMode");
+        EXPECT_TRUE(s.View<GameOptionsView>()->IsOpened()) << "the menu takes the tap";
+    }
+}
+
+TEST(StartScreen, CancelClosesTheRateUsPromptAsItsCloseControlDoes) {
+    ShippedStartScene s;
+    UserSettings::SetAttempts(s.world, 40);
+    UserSettings::SetRateUsAttemptsLimit(s.world, 0);
+    UserSettings::SetRateUsState(s.world, State::Postponed);
+    s.Load();
+    auto* rate = s.View<RateUsView>();
+    ASSERT_TRUE(rate && rate->IsOpened());
+    s.world.input().PressButton(s.world.input().FindButton("Cancel"));
+    s.Frames(1);
+    EXPECT_FALSE(rate->IsOpened());
+    EXPECT_EQ(UserSettings::GetRateUsState(s.world), State::Completed);
 }
 
 } // namespace
