@@ -93,6 +93,23 @@ void BulletWorld::AttachChild(int body, int slot) {
     ApplyIgnores(slot);
 }
 
+// A body that moves farther in one step than half its thinnest side could pass through a wall
+// between two steps; past that, Bullet sweeps a sphere inside it along the move and stops it at
+// the first hit. Slower moves cost nothing.
+void BulletWorld::SetContinuousCollision(btRigidBody& body, bool on) {
+    if (!on) {
+        body.setCcdMotionThreshold(0);
+        body.setCcdSweptSphereRadius(0);
+        return;
+    }
+    btVector3 lo, hi;
+    body.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 size = hi - lo;
+    const btScalar half = btScalar(0.5) * std::min({size.x(), size.y(), size.z()});
+    body.setCcdMotionThreshold(half);
+    body.setCcdSweptSphereRadius(btScalar(0.8) * half);
+}
+
 void BulletWorld::RefreshBody(int slot) {
     BodySlot& b = bodies[slot];
     Rigidbody& rb = *b.rb;
@@ -149,6 +166,7 @@ void BulletWorld::RefreshBody(int slot) {
         body->forceActivationState(ACTIVE_TAG);
         body->activate(true);
     }
+    SetContinuousCollision(*body, hasShape && m == Mobility::Dynamic);
     body->setGravity(rb.m_UseGravity && m == Mobility::Dynamic ? gravity : btVector3(0, 0, 0));
     body->setDamping(0, 0); // drag is applied per step in the engine's own form
     body->updateInertiaTensor();

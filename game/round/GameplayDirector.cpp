@@ -254,6 +254,8 @@ void GameplayDirector::ScheduleMessage() {
 }
 
 void GameplayDirector::OnUpdate() {
+    // Nothing is told over a respawn banner or a result view; the next start schedules afresh.
+    if (!IsGameRunning || m_IsRoundOver) return;
     if (m_MessageTime > 0 && m_MessageTime <= SceneTime()) {
         m_MessageTime = kNoMessageDue;
         if (m_Messages.empty()) return;
@@ -283,6 +285,7 @@ void GameplayDirector::OnPlayerDied(engine::Object*, const MessagePayload&) {
     spawn->TeleportEnemyToStartingPoint();
     if (Attempt >= m_GameSettings->Attempts) {
         m_IsRoundOver = true;
+        m_MessageTime = kNoMessageDue;
         if (GameScene* scene = m_Scene.Get()) scene->FinishGame(false, false);
         return;
     }
@@ -300,6 +303,7 @@ void GameplayDirector::OnInteractiveObjectActivated(engine::Object* sender, cons
     if (m_IsRoundOver || !final || sender != final || !final->IsFinished) return;
     m_IsRoundOver = true;
     IsGameRunning = false;
+    m_MessageTime = kNoMessageDue;
     if (GameScene* scene = m_Scene.Get()) scene->FinishGame(true, false);
 }
 

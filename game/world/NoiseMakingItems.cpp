@@ -18,6 +18,7 @@ void NoiseMakingItem::Reflect(engine::Fields& f) {
     f.Field("Sound", m_Sound);
     f.Field("ReactivationDelay", m_ReactivationDelay);
     f.Field("Force", m_Force);
+    f.Field("PushHeight", m_PushHeight);
 }
 
 IRound* NoiseMakingItem::Round() const {
@@ -62,9 +63,16 @@ void NoiseMakingItem::OnTriggerEnter(engine::physics::Collider& other) {
 
 void NoiseMakingItem::OnPlayerTriggerEnter(engine::physics::Collider& playerShape) {
     MakeNoise();
-    // Pushed even when the delay kept it quiet.
-    if (engine::physics::Rigidbody* body = Body())
-        body->AddForce(playerShape.transform().forward() * m_Force, engine::physics::ForceMode::Impulse);
+    // Pushed even when the delay kept it quiet: for one step, high up, so it tips over and rolls
+    // off at about a walk rather than flying away at once.
+    if (engine::physics::Rigidbody* body = Body()) {
+        engine::Vec3 push = playerShape.transform().forward();
+        push.y = 0;
+        if (glm::length(push) < 1e-4f) return;
+        push = glm::normalize(push) * m_Force;
+        body->AddForceAtPosition(push, Position() + transform().up() * m_PushHeight,
+                                 engine::physics::ForceMode::Force);
+    }
 }
 
 void HangingNoiseMakingItem::Reflect(engine::Fields& f) {

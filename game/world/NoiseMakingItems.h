@@ -44,7 +44,8 @@ private:
 
     engine::AssetRef<engine::audio::AudioClip> m_Sound;
     float m_ReactivationDelay = 2;
-    float m_Force = 5;
+    float m_Force = 5;          // newtons, for one physics step
+    float m_PushHeight = 0.1f;  // metres above the origin where the push lands
     engine::Ref<engine::physics::Rigidbody> m_Rigidbody;
     engine::Vec3 m_PositionBackup{0};
     engine::Quat m_RotationBackup{1, 0, 0, 0};

@@ -81,9 +81,15 @@ void HintZone::Reflect(engine::Fields& f) {
     f.Field("FinishedInteraction", m_FinishedInteraction);
 }
 
+// A door is never used up, so for an object a use does not finish the wait ends once it has
+// been used, or stands open (a scare may have opened it).
 bool HintZone::IsBlocked() const {
     const InteractiveObject* o = m_FinishedInteraction.Get();
-    return o && !o->IsFinished;
+    if (!o || o->IsFinished) return false;
+    if (o->FinishAfterActivation()) return true;
+    if (o->IsUnlocked()) return false;
+    const auto* openable = dynamic_cast<const OpenableInteractiveObject*>(o);
+    return !openable || !openable->IsOpen();
 }
 
 void HintZone::OnTriggerEnter(engine::physics::Collider& other) {
@@ -106,7 +112,8 @@ void HintZone::OnTriggerExit(engine::physics::Collider& other) {
     Trigger::OnTriggerExit(other);
     if (!other.gameObject().CompareTag("Player")) return;
     IsPlayerInside = false;
-    if (IsBlocked()) return;
+    // A hint asked for is taken back even when its door has shut since.
+    if (!m_IsEnterReported && IsBlocked()) return;
     if (Messages* bus = Messages::In(world())) bus->Send(MessageID::Hint::ZoneExit, this);
 }
 

@@ -71,7 +71,7 @@ private:
     int m_Activations = 0;
 };
 
-// Asks for a hint while the player is inside, once a blocking object is used up.
+// Asks for a hint while the player is inside, once a blocking object is used up (a door: opened).
 class HintZone : public Trigger {
 public:
     bool IsPlayerInside = false;

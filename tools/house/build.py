@@ -57,6 +57,9 @@ FOOTPRINTS = {
     "Bed": (2.0, 1.0), "Crate": (1.2, 1.2), "Bottle": (0.2, 0.2), "HangingLamp": (0.4, 0.4),
 }
 HIDING = {"Wardrobe", "Bed", "Crate"}
+# How high a prefab's origin sits above what it stands on, when the plan gives no height: a
+# bottle's is its middle, so one set at the floor would start half inside it.
+RESTING = {"Bottle": 0.13}
 
 
 def r3(v):
@@ -416,7 +419,7 @@ def furniture(level):
         n = counts[(prefab, room)]
         name = name_of(prefab, room, n)
         o = {"prefab": prefab, "name": name,
-             "transform": {"position": vec(*level.at(room, x, z, opts.get("y", 0.0))),
+             "transform": {"position": vec(*level.at(room, x, z, opts.get("y", RESTING.get(prefab, 0.0)))),
                            "rotation": {"euler": [0, FACING[facing], 0]}}}
         if "holds" in opts:
             if prefab not in SLOTS:

@@ -67,6 +67,30 @@ TEST(PhysicsBodies, ImpulseDragAndKinematicPush) {
     EXPECT_GT(a->transform().position().x, start + 2.f);
 }
 
+TEST(PhysicsBodies, ASmallFastBodyStopsAtAThinWall) {
+    struct Case {
+        const char* body;
+        bool box;
+        float speed; // metres per second; a step covers many times the body's size
+    };
+    const Case cases[] = {{"bottle-sized box", true, 16}, {"pebble", false, 40}, {"bullet", false, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        World world({.contentDir = HORROR_CONTENT_DIR});
+        Box(world, "wall", Vec3(1, 0, 0), Vec3(0.1f, 3, 3));
+        GameObject* go = c.box ? Box(world, "thing", Vec3(0), Vec3(0.08f, 0.25f, 0.08f))
+                               : Ball(world, "thing", Vec3(0), 0.02f, false);
+        auto* rb = go->GetComponent<physics::Rigidbody>();
+        if (!rb) rb = go->AddComponent<physics::Rigidbody>();
+        rb->SetUseGravity(false);
+        rb->SetMass(0.3f);
+        Frames(world, 1);
+        rb->SetVelocity(Vec3(c.speed, 0, 0));
+        Frames(world, 20);
+        EXPECT_LT(go->transform().position().x, 1.f) << "it stays on its side of the wall";
+    }
+}
+
 TEST(PhysicsCharacter, SlidesAlongWallsAndClimbsOnlyLowSteps) {
     World world({.contentDir = HORROR_CONTENT_DIR});
     Box(world, "floor", Vec3(0, -0.5f, 0), Vec3(40, 1, 40));

@@ -143,6 +143,30 @@ TEST(Director, TimedMessagesComeOnePerLife) {
     EXPECT_TRUE(r.director()->PendingMessages().empty());
 }
 
+TEST(Director, TimedMessagesStopWhenTheRoundEnds) {
+    // The message falls due after the ending and before the scene leaves for the menu.
+    struct Case {
+        const char* ending;
+        int attempts;
+        float delay;
+    };
+    for (const Case c : {Case{"won", 3, 1.f}, Case{"lost", 1, 3.5f}}) {
+        TestLevel r(RoundLevel().Settings([&](json& s) {
+            s["Attempts"] = c.attempts;
+            s["Messages"] = json::array({{{"Text", "a"}, {"TextID", 1}, {"DisplayTime", 1}, {"Delay", c.delay}}});
+        }));
+        r.UntilRunning();
+        r.Messages();
+        if (c.attempts > 1)
+            ASSERT_TRUE(r.Run("use Exit"));
+        else
+            Die(r);
+        ASSERT_TRUE(r.director()->IsRoundOver()) << c.ending;
+        r.Step(1.5f);
+        EXPECT_EQ(Count(r.Messages(), "game.message"), 0) << c.ending;
+    }
+}
+
 TEST(Director, NoMessagesNeverSendsOne) {
     TestLevel r(RoundLevel().Settings([](json& s) { s["Messages"] = json::array(); }));
     r.UntilRunning();

@@ -62,10 +62,53 @@ TEST(Zones, ATriggerCountsUpToItsLimitAndAHintWaitsForItsDoor) {
     w.PlacePlayer({27, 0.05f, 8});
     w.Frames(3);
     EXPECT_TRUE(hint->IsPlayerInside);
-    EXPECT_EQ(w.traceText.str().find("hint.zone.enter"), std::string::npos) << "door 2 is not used up";
-    w.Get<OpenableInteractiveObject>("Door2")->IsFinished = true;
+    EXPECT_EQ(w.traceText.str().find("hint.zone.enter"), std::string::npos) << "door 2 was never opened";
+    ASSERT_TRUE(w.Get<OpenableInteractiveObject>("Door2")->Interact(w.player()));
     w.Frames(1);
-    EXPECT_NE(w.traceText.str().find("hint.zone.enter"), std::string::npos);
+    EXPECT_NE(w.traceText.str().find("hint.zone.enter"), std::string::npos) << "a door is never used up";
+}
+
+// Each crouch hint of the House waits for the one door into its room: once the player has opened
+// it, or a scare has, the hint comes in the room and goes when the player leaves, door shut or not.
+TEST(Zones, TheHousesCrouchHintsComeOnceTheirDoorIsOpen) {
+    struct Case {
+        const char* zone;
+        const char* door;
+        bool byScare;
+    };
+    const Case cases[] = {{"CrouchHint_0", "Door_Crypt_Cells", false},
+                          {"CrouchHint_1", "Door_Gallery_Bedroom", false},
+                          {"CrouchHint_1", "Door_Gallery_Bedroom", true}};
+    for (const Case& c : cases) {
+        Level house;
+        house.name = "House";
+        TestLevel w(house);
+        w.UntilRunning();
+        w.player()->IsHidden = true;
+        w.enemy()->SetActive(false);
+        auto* hint = w.Get<HintZone>(c.zone);
+        auto* door = w.Get<OpenableInteractiveObject>(c.door);
+        ASSERT_TRUE(hint && door) << c.zone;
+        const Vec3 outside = w.player()->Position();
+        const Vec3 floor = hint->transform().position() - Vec3(0, 1.0f, 0); // the box starts 0.2 m up
+        w.PlacePlayer(floor);
+        w.Frames(3);
+        ASSERT_TRUE(hint->IsPlayerInside) << c.zone;
+        w.PlacePlayer(outside);
+        w.Frames(3);
+        EXPECT_EQ(Count(w.Messages(), "hint.zone.enter"), 0) << c.zone << ": its door was never opened";
+        if (c.byScare)
+            door->ForceOpen();
+        else
+            ASSERT_TRUE(door->Interact(w.player())) << c.door;
+        w.PlacePlayer(floor);
+        w.Frames(3);
+        EXPECT_EQ(Count(w.Messages(), "hint.zone.enter"), 1) << c.zone << (c.byScare ? " opened by a scare" : "");
+        door->ForceClose();
+        w.PlacePlayer(outside);
+        w.Frames(3);
+        EXPECT_EQ(Count(w.Messages(), "hint.zone.exit"), 1) << c.zone;
+    }
 }
 
 TEST(Zones, HangingBodiesSwayWhileThePlayerIsInTheDungeon) {
