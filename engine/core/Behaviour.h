@@ -56,7 +56,6 @@ protected:
 
 private:
     friend class World;
-    friend class ObjectHost;
     friend size_t& FixedUpdatePlace(Behaviour* b);
     friend size_t& UpdatePlace(Behaviour* b);
     friend size_t& LateUpdatePlace(Behaviour* b);

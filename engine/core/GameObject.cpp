@@ -1,5 +1,7 @@
 #include "engine/core/GameObject.h"
 
+#include <cstdint>
+
 #include "engine/core/ObjectHost.h"
 
 namespace engine {

@@ -5,7 +5,6 @@
 // world derives from it, so objects keep to the ground floor and never need the world's own
 // header; the per-frame calls here are inline and allocation-free once reserved.
 #include <cstddef>
-#include <cstdint>
 #include <vector>
 
 #include "engine/core/WalkedList.h"

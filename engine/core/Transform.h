@@ -92,7 +92,6 @@ public:
 private:
     friend class GameObject;
     friend class World;
-    friend class ObjectHost;
 
     // An affine map: the basis holds rotation and scale (and the shear that uneven scales under
     // turned parents make), so points map exactly as through each parent in turn.
