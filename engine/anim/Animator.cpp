@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/world/World.h"
+#include "engine/data/Assets.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/detail/JsonFields.h"
 

@@ -7,6 +7,20 @@
 
 namespace engine {
 
+size_t& FixedUpdatePlace(Behaviour* b) {
+    return b->m_FixedUpdatePlace;
+}
+size_t& UpdatePlace(Behaviour* b) {
+    return b->m_UpdatePlace;
+}
+size_t& LateUpdatePlace(Behaviour* b) {
+    return b->m_LateUpdatePlace;
+}
+
+void Behaviour::OnAttached() {
+    gameObject().m_Host->RegisterBehaviour(this);
+}
+
 bool Behaviour::isActiveAndEnabled() const {
     return m_Enabled && gameObject().activeInHierarchy();
 }
@@ -25,7 +39,10 @@ void Behaviour::Enter() {
     if (m_Live) return;
     m_Live = true;
     OnEnable();
-    if (!m_Started && !m_StartQueued && m_Live) gameObject().m_Host->QueueStart(this);
+    if (!m_Started && !m_StartQueued && m_Live) {
+        m_StartQueued = true;
+        m_StartPlace = gameObject().m_Host->QueueStart(this);
+    }
 }
 
 void Behaviour::Leave() {
@@ -85,10 +102,6 @@ void Behaviour::Update() {
 
 void Behaviour::LateUpdate() {
     gameObject().m_Host->m_LateUpdates.Remove(this);
-}
-
-void Behaviour::Reflect(Fields& f) {
-    f.Field("enabled", m_Enabled);
 }
 
 } // namespace engine

@@ -49,13 +49,16 @@ public:
     void Reflect(Fields& f) override;
 
 protected:
+    void OnAttached() override; // joins the world's walks
     void OnActivated() override;
     void OnDeactivated() override;
     void OnDestroying() override;
 
 private:
     friend class World;
-    friend class ObjectHost;
+    friend size_t& FixedUpdatePlace(Behaviour* b);
+    friend size_t& UpdatePlace(Behaviour* b);
+    friend size_t& LateUpdatePlace(Behaviour* b);
     // The per-frame callbacks, overridden in any section. Private so that only the world calls
     // them: the base version running then means the type has none, and it leaves that walk.
     virtual void FixedUpdate();

@@ -1,12 +1,13 @@
 #pragma once
 // A component: one piece of behaviour or data on a game object.
+#include <string>
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "engine/data/Fields.h"
 
 namespace engine {
 
+class Fields;
 class GameObject;
 class Transform;
 class World;

@@ -1,9 +1,8 @@
 #include "engine/core/GameObject.h"
 
-#include "engine/core/Behaviour.h"
+#include <cstdint>
+
 #include "engine/core/ObjectHost.h"
-#include "engine/data/ComponentRegistry.h"
-#include "engine/scene/Scene.h"
 
 namespace engine {
 
@@ -12,8 +11,9 @@ GameObject::GameObject(World& world, ObjectHost& host, std::string name)
     SetName(std::move(name));
     auto t = std::make_unique<Transform>();
     t->m_GameObject = this;
+    t->m_Host = &host;
     m_Transform = t.get();
-    ComponentRegistry::Program().Tag(*t);
+    host.TagComponent(*t);
     m_Components.push_back(std::move(t));
 }
 
@@ -26,9 +26,8 @@ void GameObject::SetLayer(int layer) {
 Component* GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->m_GameObject = this;
-    if (!raw->m_Type) ComponentRegistry::Program().Tag(*raw);
+    if (!raw->m_Type) m_Host->TagComponent(*raw);
     m_Components.push_back(std::move(component));
-    if (Behaviour* b = Behaviour::Of(raw)) m_Host->RegisterBehaviour(b);
     raw->OnAttached();
     if (m_ActiveInHierarchy) raw->OnActivated();
     return raw;
@@ -72,6 +71,76 @@ std::string GameObject::GetPath() const {
     for (const Transform* t = m_Transform->parent(); t; t = t->parent())
         path = t->gameObject().GetName() + "/" + path;
     return path;
+}
+
+// A component's object is a GameObject; these reach it here, where both are known.
+Transform& Component::transform() const {
+    return m_GameObject->transform();
+}
+World& Component::world() const {
+    return m_GameObject->world();
+}
+const std::string& Component::GetName() const {
+    return m_GameObject->GetName();
+}
+void Component::SetName(std::string name) {
+    m_GameObject->SetName(std::move(name));
+}
+
+// Moving a transform in the tree moves its object between scenes and re-runs its activation,
+// so it is written here with the object's side of it.
+void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
+    if (newParent == m_Parent) return;
+    if (newParent && newParent->IsChildOf(*this)) return; // would make a cycle
+    const Vec3 worldPos = position();
+    const Quat worldRot = rotation();
+    const Vec3 worldScale = lossyScale();
+    GameObject& go = gameObject();
+
+    if (m_Parent) {
+        m_Parent->m_Children.Remove(this);
+    } else if (go.scene()) {
+        m_Host->RemoveRoot(*go.scene(), go);
+    }
+    m_Parent = newParent;
+    if (newParent) {
+        newParent->m_Children.Append(this);
+        go.SetScene(newParent->gameObject().scene());
+    } else if (go.scene()) {
+        m_Host->AddRoot(*go.scene(), go, SIZE_MAX);
+    }
+    MarkMoved();
+    if (keepWorldPose) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        const Vec3 ps = m_Parent ? m_Parent->lossyScale() : Vec3(1);
+        SetLocalScale(worldScale / ps);
+    }
+    if (go.scene() || newParent) {
+        const bool parentActive =
+            newParent ? newParent->gameObject().activeInHierarchy() : go.scene() != nullptr;
+        go.PropagateActive(parentActive);
+    }
+}
+
+void Transform::SetSiblingIndex(size_t index) {
+    if (!m_Parent) {
+        if (Scene* s = gameObject().scene()) {
+            m_Host->RemoveRoot(*s, gameObject());
+            m_Host->AddRoot(*s, gameObject(), index);
+        }
+        return;
+    }
+    m_Parent->m_Children.Remove(this);
+    m_Parent->m_Children.Insert(this, index);
+}
+
+size_t Transform::GetSiblingIndex() const {
+    if (!m_Parent) {
+        if (Scene* s = gameObject().scene()) return m_Host->RootIndex(*s, gameObject());
+        return 0;
+    }
+    return m_Parent->m_Children.IndexOf(this);
 }
 
 } // namespace engine

@@ -128,28 +128,4 @@ T* Component::GetComponentInParent() const {
     return m_GameObject->GetComponentInParent<T>();
 }
 
-// What a Ref<T> field accepts, for the loader.
-template <class T>
-const RefType& RefTypeOf() {
-    static const RefType type{typeid(T).name(), std::is_same_v<T, GameObject>,
-                              [](Object* candidate) -> Object* {
-                                  if constexpr (std::is_same_v<T, GameObject>) {
-                                      if (auto* go = dynamic_cast<GameObject*>(candidate)) return go;
-                                      if (auto* c = dynamic_cast<Component*>(candidate))
-                                          return &c->gameObject();
-                                      return nullptr;
-                                  } else {
-                                      if (auto* t = dynamic_cast<T*>(candidate))
-                                          return dynamic_cast<Object*>(t);
-                                      if (auto* go = dynamic_cast<GameObject*>(candidate))
-                                          if (T* t = go->GetComponent<T>()) return dynamic_cast<Object*>(t);
-                                      if (auto* c = dynamic_cast<Component*>(candidate))
-                                          if (T* t = c->gameObject().GetComponent<T>())
-                                              return dynamic_cast<Object*>(t);
-                                      return nullptr;
-                                  }
-                              }};
-    return type;
-}
-
 } // namespace engine

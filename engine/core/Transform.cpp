@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/GameObject.h"
 #include "engine/core/ObjectHost.h"
-#include "engine/data/ComponentRegistry.h"
-#include "engine/scene/Scene.h"
 
 namespace engine {
 
@@ -39,60 +36,6 @@ Transform& Transform::root() {
     return *t;
 }
 
-void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
-    if (newParent == m_Parent) return;
-    if (newParent && newParent->IsChildOf(*this)) return; // would make a cycle
-    const Vec3 worldPos = position();
-    const Quat worldRot = rotation();
-    const Vec3 worldScale = lossyScale();
-    GameObject& go = gameObject();
-
-    if (m_Parent) {
-        m_Parent->m_Children.Remove(this);
-    } else if (go.scene()) {
-        go.scene()->RemoveRoot(&go);
-    }
-    m_Parent = newParent;
-    if (newParent) {
-        newParent->m_Children.Append(this);
-        go.SetScene(newParent->gameObject().scene());
-    } else if (go.scene()) {
-        go.scene()->AddRoot(&go);
-    }
-    MarkMoved();
-    if (keepWorldPose) {
-        SetPosition(worldPos);
-        SetRotation(worldRot);
-        const Vec3 ps = m_Parent ? m_Parent->lossyScale() : Vec3(1);
-        SetLocalScale(worldScale / ps);
-    }
-    if (go.scene() || newParent) {
-        const bool parentActive =
-            newParent ? newParent->gameObject().activeInHierarchy() : go.scene() != nullptr;
-        go.PropagateActive(parentActive);
-    }
-}
-
-void Transform::SetSiblingIndex(size_t index) {
-    if (!m_Parent) {
-        if (Scene* s = gameObject().scene()) {
-            s->RemoveRoot(&gameObject());
-            s->AddRoot(&gameObject(), index);
-        }
-        return;
-    }
-    m_Parent->m_Children.Remove(this);
-    m_Parent->m_Children.Insert(this, index);
-}
-
-size_t Transform::GetSiblingIndex() const {
-    if (!m_Parent) {
-        if (Scene* s = gameObject().scene()) return s->RootIndex(&gameObject());
-        return 0;
-    }
-    return m_Parent->m_Children.IndexOf(this);
-}
-
 void Transform::Recompute() const {
     glm::mat3 local = glm::mat3_cast(m_LocalRotation);
     local[0] *= m_LocalScale.x;
@@ -123,7 +66,7 @@ Mat4 Transform::localToWorld() const {
 void Transform::MarkMoved() {
     if (m_Dirty) return; // descendants were marked with it, and a watched one is on the list
     m_Dirty = true;
-    if (m_WatchKey >= 0 && m_MovedIndex < 0) gameObject().m_Host->AddMoved(*this);
+    if (m_WatchKey >= 0 && m_MovedIndex < 0) m_MovedIndex = m_Host->AddMoved(this);
     for (Transform* c : m_Children.items())
         c->MarkMoved();
 }
@@ -131,16 +74,22 @@ void Transform::MarkMoved() {
 void Transform::Watch(int key) {
     m_WatchKey = key;
     // A pose not read since it last changed is news to the watcher too.
-    if (m_Dirty && m_MovedIndex < 0) gameObject().m_Host->AddMoved(*this);
+    if (m_Dirty && m_MovedIndex < 0) m_MovedIndex = m_Host->AddMoved(this);
 }
 
 void Transform::Unwatch() {
     m_WatchKey = -1;
-    if (m_MovedIndex >= 0) gameObject().m_Host->DropMoved(*this);
+    DropMoved();
 }
 
 Transform::~Transform() {
-    if (m_MovedIndex >= 0) gameObject().m_Host->DropMoved(*this);
+    DropMoved();
+}
+
+void Transform::DropMoved() {
+    if (m_MovedIndex < 0) return;
+    m_Host->DropMoved(m_MovedIndex);
+    m_MovedIndex = -1;
 }
 
 Mat4 Transform::worldToLocal() const {
@@ -164,13 +113,6 @@ void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
     const Vec3 dir = target - position();
     if (glm::dot(dir, dir) < 1e-12f) return;
     SetRotation(glm::quatLookAtLH(glm::normalize(dir), worldUp));
-}
-
-void Transform::Reflect(Fields& f) {
-    f.Field("position", m_LocalPosition);
-    f.Field("rotation", m_LocalRotation);
-    f.Field("scale", m_LocalScale);
-    MarkMoved(); // the fields may have been written
 }
 
 } // namespace engine

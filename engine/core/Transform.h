@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class ObjectHost;
+
 class Transform final : public Component {
 public:
     Transform* parent() const { return m_Parent; }
@@ -23,6 +25,7 @@ public:
     Transform& root();
 
     // keepWorldPose: the object stays where it is in the world (its local pose is recomputed).
+    // These three are written in GameObject.cpp: they move the object between scenes too.
     void SetParent(Transform* newParent, bool keepWorldPose = true);
     void SetSiblingIndex(size_t index);
     size_t GetSiblingIndex() const;
@@ -89,7 +92,6 @@ public:
 private:
     friend class GameObject;
     friend class World;
-    friend class ObjectHost;
 
     // An affine map: the basis holds rotation and scale (and the shear that uneven scales under
     // turned parents make), so points map exactly as through each parent in turn.
@@ -106,10 +108,13 @@ private:
     void Recompute() const;
     // Marks this object and its descendants; an object already marked has its descendants marked.
     void MarkMoved();
+    // Takes it off its world's moved list, if it is on it.
+    void DropMoved();
 
     Vec3 m_LocalPosition{0, 0, 0};
     Quat m_LocalRotation{1, 0, 0, 0};
     Vec3 m_LocalScale{1, 1, 1};
+    ObjectHost* m_Host = nullptr; // its object's world, which keeps the moved list
     Transform* m_Parent = nullptr;
     size_t m_SiblingPlace = 0; // among the parent's children
     SiblingList<Transform, &Transform::m_SiblingPlace> m_Children;

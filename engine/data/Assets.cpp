@@ -5,7 +5,6 @@
 #include <unordered_map>
 
 #include "engine/data/Prefab.h"
-#include "engine/data/SceneBuilder.h"
 #include "engine/data/detail/JsonFields.h"
 
 namespace engine {
@@ -16,7 +15,7 @@ struct Kind {
     Assets::Loader loader;
 };
 std::shared_ptr<Asset> LoadPrefabAsset(const std::filesystem::path& file, std::string& error) {
-    return SceneBuilder::LoadPrefab(file, error);
+    return Prefab::Load(file, error);
 }
 
 // Prefabs are the data loader's own kind; the other areas register theirs with their types.

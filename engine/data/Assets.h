@@ -10,7 +10,7 @@
 
 namespace engine {
 
-class Assets {
+class Assets final : public AssetSource {
 public:
     // A loader reads one file; on failure it returns null and says why in error.
     using Loader = std::shared_ptr<Asset> (*)(const std::filesystem::path& file, std::string& error);
@@ -20,7 +20,7 @@ public:
     explicit Assets(std::filesystem::path contentDir) : m_Content(std::move(contentDir)) {}
 
     // path is relative to content/ without extension ("Audio/door_open").
-    std::shared_ptr<Asset> Load(std::string_view kind, const std::string& path, std::string& error);
+    std::shared_ptr<Asset> Load(std::string_view kind, const std::string& path, std::string& error) override;
     template <class T>
     std::shared_ptr<T> Load(const std::string& path, std::string& error) {
         return std::static_pointer_cast<T>(Load(T::kAssetKind, path, error));

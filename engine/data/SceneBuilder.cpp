@@ -12,16 +12,13 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/Prefab.h"
 #include "engine/data/detail/JsonFields.h"
+#include "engine/data/detail/PrefabData.h"
 #include "engine/physics/Layers.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
 
 using nlohmann::json;
-
-struct Prefab::Data {
-    json root;
-};
 
 namespace {
 
@@ -433,28 +430,6 @@ void SceneBuilder::Place(World& world, Scene& scene, const std::vector<GameObjec
 void SceneBuilder::Discard(World& world, const std::vector<GameObject*>& roots) {
     for (GameObject* r : roots)
         world.DestroyNow(r);
-}
-
-std::shared_ptr<Prefab> SceneBuilder::LoadPrefab(const std::filesystem::path& file, std::string& error) {
-    std::string text;
-    if (!ReadWholeFile(file, text, error)) return nullptr;
-    return ParsePrefab(text, file.string(), error);
-}
-
-std::shared_ptr<Prefab> SceneBuilder::ParsePrefab(const std::string& text, const std::string& fileName,
-                                                  std::string& error) {
-    json doc;
-    if (!ParseJson(text, fileName, doc, error)) return nullptr;
-    if (!doc.is_object()) {
-        error = fileName + ": a prefab is one object, found " + doc.dump().substr(0, 40);
-        return nullptr;
-    }
-    auto p = std::make_shared<Prefab>();
-    auto data = std::make_shared<Prefab::Data>();
-    data->root = std::move(doc);
-    p->data = std::move(data);
-    p->file = fileName;
-    return p;
 }
 
 GameObject* SceneBuilder::Instantiate(World& world, const Prefab& prefab, Transform* parent) {

@@ -3,7 +3,6 @@
 // type or field, a reference to nothing or a value of the wrong kind is an error naming the
 // file, the object path and the field, and nothing of a failed build is left behind.
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,12 +30,6 @@ public:
 
     static GameObject* Instantiate(World& world, const Prefab& prefab, Transform* parent);
     static GameObject* Copy(World& world, const GameObject& original, Transform* parent);
-
-    // Loads a prefab file (the "Prefab" asset kind).
-    static std::shared_ptr<Prefab> LoadPrefab(const std::filesystem::path& file, std::string& error);
-    // Reads a prefab from text already read; its objects are checked when it is placed.
-    static std::shared_ptr<Prefab> ParsePrefab(const std::string& text, const std::string& fileName,
-                                               std::string& error);
 };
 
 } // namespace engine

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/data/Fields.h"
 #include "engine/world/World.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/nav/NavWorld.h"

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/data/Fields.h"
 #include "engine/world/World.h"
 #include "engine/nav/detail/NavDetail.h"
 

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/data/Fields.h"
 #include "engine/world/World.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics/Collider.h"

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
+#include "engine/data/Fields.h"
 #include "engine/world/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"

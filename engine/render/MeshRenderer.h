@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/data/Enum.h"
 #include "engine/math/Math.h"
 
 namespace engine::render {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/data/Fields.h"
 #include "engine/world/World.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/input/Input.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/data/Fields.h"
 #include "engine/world/World.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/ui/UiSystem.h"

@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "engine/core/GameObject.h"
+#include "engine/data/Fields.h"
 
 namespace engine::ui {
 

@@ -1,6 +1,7 @@
 #include "engine/ui/Selectable.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/data/Fields.h"
 #include "engine/world/World.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"

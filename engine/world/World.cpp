@@ -9,6 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
+#include "engine/data/ComponentRegistry.h"
 #include "engine/data/SceneBuilder.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavWorld.h"
@@ -148,6 +149,22 @@ void World::Frame(float realDeltaTime) {
     if (m_FrameRenderer) m_FrameRenderer->RenderFrame(*this);
     FlushDestroyed();
     m_Prefs->EndFrame(m_Time.realTime);
+}
+
+void World::TagComponent(Component& c) const {
+    ComponentRegistry::Program().Tag(c);
+}
+
+void World::AddRoot(Scene& scene, GameObject& root, size_t index) {
+    scene.AddRoot(&root, index);
+}
+
+void World::RemoveRoot(Scene& scene, GameObject& root) {
+    scene.RemoveRoot(&root);
+}
+
+size_t World::RootIndex(const Scene& scene, const GameObject& root) const {
+    return scene.RootIndex(&root);
 }
 
 void World::ForgetBehaviour(Behaviour* b) {

@@ -170,6 +170,11 @@ private:
     friend class SceneBuilder;
     friend class Transform;
 
+    void TagComponent(Component& c) const override;
+    void AddRoot(Scene& scene, GameObject& root, size_t index) override;
+    void RemoveRoot(Scene& scene, GameObject& root) override;
+    size_t RootIndex(const Scene& scene, const GameObject& root) const override;
+
     void RunPendingStarts();
     void FlushDestroyed();
     void ForgetBehaviour(Behaviour* b);

@@ -1,5 +1,7 @@
 #include "game/agents/NPCChainSaw.h"
 
+#include "engine/data/Fields.h"
+
 namespace game {
 
 void NPCChainSaw::OnStart() {

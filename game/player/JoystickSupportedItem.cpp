@@ -1,6 +1,7 @@
 #include "game/player/JoystickSupportedItem.h"
 
 #include "engine/data/ComponentRegistry.h"
+#include "engine/data/Fields.h"
 
 namespace game {
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/data/Fields.h"
+
 namespace game {
 
 void Leaning::Reflect(engine::Fields& f) {

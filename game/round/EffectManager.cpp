@@ -1,5 +1,7 @@
 #include "game/round/EffectManager.h"
 
+#include "engine/data/Fields.h"
+
 namespace game {
 
 bool EffectManager::EffectData::Contains(const GameplayEffect* item) const {

@@ -1,5 +1,7 @@
 #include "game/ui/GUIBehaviour.h"
 
+#include "engine/data/Fields.h"
+
 namespace game {
 
 void GUIBehaviour::Show() {

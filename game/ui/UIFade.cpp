@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/data/Fields.h"
 #include "engine/world/World.h"
 
 namespace game {

@@ -1,5 +1,7 @@
 #include "game/world/GameplayEffect.h"
 
+#include "engine/data/Fields.h"
+
 namespace game {
 
 void GameplayEffect::Reflect(engine::Fields& f) {

@@ -5,7 +5,6 @@
 
 #include "engine/world/World.h"
 #include "engine/data/Prefab.h"
-#include "engine/data/SceneBuilder.h"
 #include "fuzz/support/FuzzSupport.h"
 
 namespace {
@@ -18,7 +17,7 @@ engine::World& TheWorld() {
 
 bool LoadAndInstantiate(const uint8_t* data, size_t size, std::string& error) {
     std::shared_ptr<engine::Prefab> prefab =
-        engine::SceneBuilder::ParsePrefab(fuzz::Text(data, size), "Prefabs/Fuzz.json", error);
+        engine::Prefab::Parse(fuzz::Text(data, size), "Prefabs/Fuzz.json", error);
     if (!prefab) return false;
     engine::World& world = TheWorld();
     // A prefab that does not build logs its error and gives no object.

@@ -5,10 +5,10 @@
   folder on a lower floor, or its own).
 - No include circle between files anywhere in game/ or engine/. A .cpp includes its own .h, so a
   header and its source file count as one node.
-- engine/core, the engine's ground floor, includes no other engine area.
+- engine/core, the engine's ground floor, includes no other engine area but the vocabulary it
+  stands on (GROUND_STANDS_ON).
 
-Prints each offending include line and exits 1 when something is wrong. With --all it also
-reports what the lists below still forgive.
+Prints each offending include line and exits 1 when something is wrong.
 """
 import os
 import re
@@ -29,41 +29,17 @@ FLOORS = [
     ["bot"],
 ]
 
-# Arrows between game folders that still point the wrong way. Each one must go; an arrow not
-# listed here fails the check.
-KNOWN: set = set()
-
 # The engine area that sits below every other and includes none of them (the declaration-only
 # files at the top of engine/ aside).
 ENGINE_GROUND = "core"
 
-# Engine areas the ground floor still includes. Each one must go.
-KNOWN_GROUND = {"data", "math", "routine", "scene", "trace"}
+# What the ground floor is built from: vectors, routines and the trace writer include nothing of
+# the engine's objects, so objects may use them.
+GROUND_STANDS_ON = {"math", "routine", "time", "trace"}
 
-# Headers and sources still looked at apart in the circle search: the world's source builds every
-# system, and every system includes the world's header. Each one must go.
-KNOWN_SPLIT = {"engine/world/World"}
-
-# Include circles between files still there (a header and its source as one name). A circle found
-# passes only inside one of these; each one must go.
-KNOWN_CIRCLES = [
-    frozenset({
-        "engine/core/Behaviour",
-        "engine/core/Component",
-        "engine/core/GameObject",
-        "engine/core/ObjectHost",
-        "engine/core/Transform",
-        "engine/data/ComponentRegistry",
-        "engine/scene/Scene",
-    }),
-    frozenset({
-        "engine/data/Assets",
-        "engine/data/SceneBuilder",
-        "engine/data/detail/JsonFields",
-        "engine/physics/Layers",
-        "engine/world/World.h",
-    }),
-]
+# The composition root: the world's source builds every system, and every system reaches the
+# world through its header, so the two are looked at apart in the circle search.
+COMPOSITION_ROOTS = {"engine/world/World"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"((?:game|engine)/[^"]+)"', re.M)
 
@@ -93,7 +69,7 @@ def area(path):
 def node(path):
     """A header and its source file are one node."""
     base = os.path.splitext(path)[0]
-    return path if base in KNOWN_SPLIT else base
+    return path if base in COMPOSITION_ROOTS else base
 
 
 def check_game_floors(edges):
@@ -112,7 +88,7 @@ def check_game_floors(edges):
                 errors.append(f"game/{name}: a folder with no floor; add it to FLOORS")
         if a not in floor or b not in floor:
             continue
-        if floor[b] < floor[a] or (a, b) in KNOWN:
+        if floor[b] < floor[a]:
             continue
         errors.append(f"{src}:{line}: #include \"{dst}\": {a or 'game/'} may not include {b}")
     return errors
@@ -122,7 +98,7 @@ def check_engine_ground(edges):
     errors = []
     for src, line, dst in edges:
         if src.startswith("engine/") and dst.startswith("engine/"):
-            if area(src) == ENGINE_GROUND and area(dst) not in (ENGINE_GROUND, "") and area(dst) not in KNOWN_GROUND:
+            if area(src) == ENGINE_GROUND and area(dst) not in (ENGINE_GROUND, "") and area(dst) not in GROUND_STANDS_ON:
                 errors.append(
                     f"{src}:{line}: #include \"{dst}\": engine/{ENGINE_GROUND} includes no other engine area")
     return errors
@@ -132,9 +108,6 @@ def check_file_circles(edges):
     graph = defaultdict(dict)  # node -> {node: (src, line, dst)}
     for src, line, dst in edges:
         a, b = node(src), node(dst)
-        # A known arrow between game folders is reported (and forgiven) once, above.
-        if src.startswith("game/") and dst.startswith("game/") and (area(src), area(dst)) in KNOWN:
-            continue
         if a != b:
             graph[a].setdefault(b, (src, line, dst))
     # Tarjan's strongly connected components, iteratively.
@@ -177,8 +150,6 @@ def check_file_circles(edges):
     errors = []
     for component in sorted(circles):
         members = set(component)
-        if any(members <= known for known in KNOWN_CIRCLES):
-            continue
         names = (c if os.path.splitext(c)[1] else f"{c}.{{h,cpp}}" for c in component)
         errors.append("include circle between " + ", ".join(names) + ":")
         for a in component:
@@ -190,12 +161,6 @@ def check_file_circles(edges):
 
 def main():
     args = sys.argv[1:]
-    if "--all" in args:
-        # Everything still wrong, the listed arrows, areas and circles included.
-        args.remove("--all")
-        KNOWN.clear()
-        KNOWN_GROUND.clear()
-        KNOWN_CIRCLES.clear()
     root = args[0] if args else os.path.join(os.path.dirname(__file__), "..", "..")
     root = os.path.abspath(root)
     known_files = set()

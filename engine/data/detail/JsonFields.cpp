@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "engine/core/GameObject.h"
-#include "engine/data/Assets.h"
+#include "engine/data/Asset.h"
 #include "engine/data/Record.h"
 
 namespace engine {
@@ -38,7 +38,7 @@ const char* KindOf(const json& j) {
 
 } // namespace
 
-JsonReader::JsonReader(const json& object, RefResolver refs, Assets* assets)
+JsonReader::JsonReader(const json& object, RefResolver refs, AssetSource* assets)
     : m_Refs(std::move(refs)), m_Assets(assets) {
     if (!object.is_object()) throw DataError(std::string("expected an object, found ") + KindOf(object));
     m_Stack.push_back({&object, nullptr, "", {}});

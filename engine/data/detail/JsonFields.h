@@ -13,7 +13,7 @@
 
 namespace engine {
 
-class Assets;
+class AssetSource;
 
 // Bad content: the message says what is wrong; the place is added by whoever catches it.
 struct DataError : std::runtime_error {
@@ -25,7 +25,7 @@ class JsonReader final : public Fields {
 public:
     using RefResolver = std::function<Object*(const nlohmann::json& value, std::string& error)>;
 
-    JsonReader(const nlohmann::json& object, RefResolver refs, Assets* assets);
+    JsonReader(const nlohmann::json& object, RefResolver refs, AssetSource* assets);
     // Keys the reader should not treat as fields (e.g. "type" and "id" of a component).
     void Ignore(std::initializer_list<const char*> keys);
     // Throws DataError for a key that no field took.
@@ -62,7 +62,7 @@ private:
     std::vector<std::string> m_Ignored;
     std::string m_Field; // the field being read, for messages
     RefResolver m_Refs;
-    Assets* m_Assets;
+    AssetSource* m_Assets;
     std::vector<std::shared_ptr<Asset>>* m_Loaded = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/data/Fields.h"
 #include "engine/ui/Graphic.h"
 #include "game/core/text/LocalizationManager.h"
 
