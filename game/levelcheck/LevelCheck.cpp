@@ -129,6 +129,7 @@ void CheckLevel(engine::World& world, std::vector<LevelFault>& out) {
     CheckSpawnPoints(scan);
     CheckPatrols(scan);
     CheckItemChain(scan);
+    CheckControlLoops(scan);
     CheckHidingPlaces(scan);
     CheckScares(scan);
     CheckReachable(scan);

@@ -35,7 +35,8 @@ public:
     bool CanInteract(ICharacter* agent);
     // The checked use: the only entry for the player, the enemy and characters crossing doors.
     bool Interact(ICharacter* agent);
-    // The use itself, without any check (scripted commands, scares, remote control).
+    // The use itself, without any check (scripted commands, scares, remote control). One use
+    // reaches each object once, however the objects control one another, loops included.
     bool Interact_Internal(ICharacter* agent);
     // The first blocker that exists, is active and enabled, and is not finished.
     InteractiveObject* GetFirstBlocker() const;
@@ -93,6 +94,10 @@ protected:
 
 private:
     std::string Text(int id) const;
+    void Activate(ICharacter* agent, unsigned use);
+
+    // The use that last reached this object: a later arrival within the same use is skipped.
+    unsigned m_LastUse = 0;
 
     RoundRef m_Round;
     engine::Ref<engine::audio::AudioSource> m_Audio;
