@@ -130,6 +130,7 @@ void CheckLevel(engine::World& world, std::vector<LevelFault>& out) {
     CheckPatrols(scan);
     CheckItemChain(scan);
     CheckControlLoops(scan);
+    CheckObjectTexts(scan);
     CheckHidingPlaces(scan);
     CheckScares(scan);
     CheckReachable(scan);

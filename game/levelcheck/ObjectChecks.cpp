@@ -1,6 +1,8 @@
-// What the interactive objects hold on their own: the objects they control.
+// What the interactive objects hold on their own: the objects they control, and the texts the
+// player is shown when looking at one, when it refuses a use and when a use succeeds.
 #include <algorithm>
 
+#include "game/core/text/LocalizationManager.h"
 #include "game/levelcheck/LevelScan.h"
 #include "game/world/InteractiveObject.h"
 
@@ -85,6 +87,36 @@ void CheckControlLoops(LevelScan& scan) {
             others += (i > 1 ? ", " : "") + objects[loop[i]]->gameObject().GetPath();
         scan.Report(first.gameObject(), "interactive object that controls itself through " + others +
                                             ", which control each other in a loop");
+    }
+}
+
+void CheckObjectTexts(LevelScan& scan) {
+    LocalizationManager& texts = LocalizationManager::Of(scan.world);
+    // Every language holds the same ids; without one loaded every text would read as missing.
+    if (texts.currentLanguage().empty()) texts.Load("cn");
+    const std::vector<InteractiveObject*> objects = scan.All<InteractiveObject>();
+    std::vector<const InteractiveObject*> blockers;
+    for (const InteractiveObject* o : objects)
+        for (const engine::Ref<InteractiveObject>& b : o->Blockers())
+            if (b.Get()) blockers.push_back(b.Get());
+    for (const InteractiveObject* o : objects) {
+        // A refused use shows the hint, so anything that can refuse the player needs one: an item it
+        // waits for, a blocker, or another object that works it. What a use did is said when the use
+        // unlocks the object or finishes it.
+        const bool needsItem = !o->ActivationItemID().empty();
+        const bool mayRefuse = needsItem || !o->Blockers().empty() || o->IsRemotelyControlled();
+        const bool blocks = std::find(blockers.begin(), blockers.end(), o) != blockers.end();
+        std::string missing;
+        auto need = [&missing](bool needed, const std::string& text, const char* what) {
+            if (needed && text.empty()) missing += (missing.empty() ? "" : ", ") + std::string(what);
+        };
+        need(true, o->ItemName(), "name");
+        need(mayRefuse, o->ActivationHint(), "activation hint");
+        need(needsItem || o->FinishAfterActivation(), o->ActivationText(), "activation text");
+        need(blocks, o->BlockingText(), "blocking text");
+        if (!missing.empty())
+            scan.Report(o->gameObject(),
+                        "interactive object missing texts (" + missing + "): the player is shown nothing there");
     }
 }
 

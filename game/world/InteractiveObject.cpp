@@ -131,6 +131,7 @@ void InteractiveObject::Activate(ICharacter* agent, unsigned use) {
         IsFinished = true;
         OnInteractionFinished(agent);
     }
+    m_LastUseUnlocked = !m_IsUnlocked && !m_ActivationItemID.empty();
     m_IsUnlocked = true;
     if (Messages* bus = Messages::In(world())) bus->Send(MessageID::InteractiveObject::Activated, this);
 }

@@ -49,6 +49,8 @@ public:
     bool IsActivationRequired() const { return !m_ActivationItemID.empty() && !m_IsUnlocked; }
     bool FinishAfterActivation() const { return m_FinishAfterActivation; }
     bool IsUnlocked() const { return m_IsUnlocked; }
+    // The last use was the one its item unlocked it with.
+    bool LastUseUnlocked() const { return m_LastUseUnlocked; }
     bool IsRemotelyControlled() const { return m_IsRemotelyControledItem; }
     const std::string& ActivationItemID() const { return m_ActivationItemID; }
     const std::vector<engine::Ref<InteractiveObject>>& Blockers() const { return m_Blockers; }
@@ -98,6 +100,7 @@ private:
 
     // The use that last reached this object: a later arrival within the same use is skipped.
     unsigned m_LastUse = 0;
+    bool m_LastUseUnlocked = false;
 
     RoundRef m_Round;
     engine::Ref<engine::audio::AudioSource> m_Audio;

@@ -57,3 +57,25 @@ TEST(LevelCheckObjects, ObjectsThatControlEachOtherInALoopAreReportedOncePerLoop
                   "Self: interactive object among the objects it controls",
                   "A: interactive object that controls itself through B, C, which control each other in a loop"}));
 }
+
+TEST(LevelCheckObjects, AnObjectWithoutTheTextsItShowsIsReported) {
+    // 530 Door, 601 the locked hint, 653 Unlock; 9999 names no text.
+    engine::World world({.contentDir = HORROR_CONTENT_DIR});
+    auto add = [&world](const char* name) { return world.CreateObject(name)->AddComponent<Object>(); };
+    add("Door")->Texts(530, 0, 0, 0);
+    add("LockedDoor")->Needs("key").Texts(530, 601, 653, 0);
+    add("Nameless")->Texts(0, 0, 0, 0);
+    add("LockedWithoutReason")->Needs("key").Texts(530, 0, 653, 0);
+    add("UnknownName")->Texts(9999, 0, 0, 0);
+    Object* bolt = add("Bolt");
+    bolt->Texts(530, 0, 0, 0);
+    Object* barred = add("Barred");
+    barred->Texts(530, 601, 0, 0).Blocks() = {bolt};
+    EXPECT_EQ(Faults(world, "texts"),
+              (std::vector<std::string>{
+                  "Nameless: interactive object missing texts (name): the player is shown nothing there",
+                  "LockedWithoutReason: interactive object missing texts (activation hint): the player is "
+                  "shown nothing there",
+                  "UnknownName: interactive object missing texts (name): the player is shown nothing there",
+                  "Bolt: interactive object missing texts (blocking text): the player is shown nothing there"}));
+}
