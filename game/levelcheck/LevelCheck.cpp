@@ -129,6 +129,8 @@ void CheckLevel(engine::World& world, std::vector<LevelFault>& out) {
     CheckSpawnPoints(scan);
     CheckPatrols(scan);
     CheckItemChain(scan);
+    CheckControlLoops(scan);
+    CheckObjectTexts(scan);
     CheckHidingPlaces(scan);
     CheckScares(scan);
     CheckReachable(scan);

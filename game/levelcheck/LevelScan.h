@@ -59,6 +59,8 @@ void CheckDoors(LevelScan& scan);
 void CheckSpawnPoints(LevelScan& scan);
 void CheckPatrols(LevelScan& scan);
 void CheckItemChain(LevelScan& scan);
+void CheckControlLoops(LevelScan& scan);
+void CheckObjectTexts(LevelScan& scan);
 void CheckHidingPlaces(LevelScan& scan);
 void CheckScares(LevelScan& scan);
 void CheckReachable(LevelScan& scan);

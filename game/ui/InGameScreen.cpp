@@ -263,7 +263,9 @@ void InGameScreen::OnInteractiveObjectEnter(engine::Object* sender, const Messag
 
 void InGameScreen::OnInteractiveObjectActivated(engine::Object* sender, const MessagePayload&) {
     const auto* o = dynamic_cast<InteractiveObject*>(sender);
-    if (!o) return;
+    // What a use did is said once: when its item unlocked the object or the use finished it, not
+    // on every later swing of a door.
+    if (!o || !(o->IsFinished || o->LastUseUnlocked())) return;
     std::string text = o->ActivationText();
     if (auto* c = m_HUDMessageControl.Get(); c && !text.empty()) c->Show(text, kActivationTextSeconds);
 }

@@ -98,10 +98,27 @@ void InteractiveObject::SendNoise() {
     if (Messages* bus = Messages::In(world())) bus->Send(MessageID::Noise::Appeared, this);
 }
 
+namespace {
+// Uses are numbered so the objects a use reaches know it; a use started while another runs
+// (a scare a controlled object sets off) belongs to it.
+thread_local unsigned g_LastUse = 0;
+thread_local int g_UsesRunning = 0;
+} // namespace
+
 bool InteractiveObject::Interact_Internal(ICharacter* agent) {
+    if (g_UsesRunning == 0 && ++g_LastUse == 0) ++g_LastUse; // 0 is "never used"
+    ++g_UsesRunning;
+    Activate(agent, g_LastUse);
+    --g_UsesRunning;
+    return true;
+}
+
+void InteractiveObject::Activate(ICharacter* agent, unsigned use) {
+    if (m_LastUse == use) return;
+    m_LastUse = use;
     if (const auto* sound = ActivationSound()) PlayOneShot(*sound);
     for (const auto& ref : m_RemotelyControlledItems)
-        if (InteractiveObject* o = ref.Get(); o && !o->IsFinished) o->Interact_Internal(agent);
+        if (InteractiveObject* o = ref.Get(); o && !o->IsFinished) o->Activate(agent, use);
     OnInteraction(agent);
     if (IPlayer* player = agent ? agent->AsPlayer() : nullptr) {
         IPlayerItem* item = player->HoldingItem();
@@ -114,9 +131,9 @@ bool InteractiveObject::Interact_Internal(ICharacter* agent) {
         IsFinished = true;
         OnInteractionFinished(agent);
     }
+    m_LastUseUnlocked = !m_IsUnlocked && !m_ActivationItemID.empty();
     m_IsUnlocked = true;
     if (Messages* bus = Messages::In(world())) bus->Send(MessageID::InteractiveObject::Activated, this);
-    return true;
 }
 
 void InteractiveObject::State(engine::Fields& f) {

@@ -35,7 +35,8 @@ public:
     bool CanInteract(ICharacter* agent);
     // The checked use: the only entry for the player, the enemy and characters crossing doors.
     bool Interact(ICharacter* agent);
-    // The use itself, without any check (scripted commands, scares, remote control).
+    // The use itself, without any check (scripted commands, scares, remote control). One use
+    // reaches each object once, however the objects control one another, loops included.
     bool Interact_Internal(ICharacter* agent);
     // The first blocker that exists, is active and enabled, and is not finished.
     InteractiveObject* GetFirstBlocker() const;
@@ -48,6 +49,8 @@ public:
     bool IsActivationRequired() const { return !m_ActivationItemID.empty() && !m_IsUnlocked; }
     bool FinishAfterActivation() const { return m_FinishAfterActivation; }
     bool IsUnlocked() const { return m_IsUnlocked; }
+    // The last use was the one its item unlocked it with.
+    bool LastUseUnlocked() const { return m_LastUseUnlocked; }
     bool IsRemotelyControlled() const { return m_IsRemotelyControledItem; }
     const std::string& ActivationItemID() const { return m_ActivationItemID; }
     const std::vector<engine::Ref<InteractiveObject>>& Blockers() const { return m_Blockers; }
@@ -93,6 +96,11 @@ protected:
 
 private:
     std::string Text(int id) const;
+    void Activate(ICharacter* agent, unsigned use);
+
+    // The use that last reached this object: a later arrival within the same use is skipped.
+    unsigned m_LastUse = 0;
+    bool m_LastUseUnlocked = false;
 
     RoundRef m_Round;
     engine::Ref<engine::audio::AudioSource> m_Audio;

@@ -86,12 +86,13 @@ TEST(LevelCheck, TheBrokenLevelReportsEachFaultAtItsObject) {
                {kDirector + "PatrolRoute/WP_Vault", "cannot reach " + kDirector + "PatrolRoute/WP_Hall"},
                {kDirector + "CupboardKey", "'key_cupboard' opens " + kDirector +
                                                "Cupboard, which is not on the way to the final object"},
+               {kDirector + "Cupboard", "missing texts (activation hint, activation text)"},
                {kDirector + "Wardrobe", "hiding place without search points"},
                {kDirector + "ScreamScene", "scripted scare without spawn points"},
                {kDirector + "Level/Vault",
                 "the player cannot reach from " + kDirector + "SpawnPoints/PlayerSpawn"},
            });
-    EXPECT_NE(r.err.find("7 faults"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("8 faults"), std::string::npos) << r.err;
 }
 
 TEST(LevelCheck, TheChainFollowsContainersLocksAndBlockersToTheItemsItNeeds) {

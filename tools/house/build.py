@@ -60,6 +60,16 @@ HIDING = {"Wardrobe", "Bed", "Crate"}
 # How high a prefab's origin sits above what it stands on, when the plan gives no height: a
 # bottle's is its middle, so one set at the floor would start half inside it.
 RESTING = {"Bottle": 0.13}
+# The interactive object's fields each text of plan.TEXTS goes to.
+TEXT_FIELDS = {"name": "ItemNameTextID", "hint": "ActivationHintTextID", "text": "ActivationTextTextID",
+               "blocking": "BlockingTextID"}
+
+
+def texts(kind):
+    """The text fields of an interactive object of that kind (a key of plan.TEXTS)."""
+    if kind not in plan.TEXTS:
+        raise SystemExit("plan: no texts for %s" % kind)
+    return {TEXT_FIELDS[k]: v for k, v in plan.TEXTS[kind].items()}
 
 
 def r3(v):
@@ -383,7 +393,7 @@ def door_objects(level):
             yaw, plus_x = (270, 1) if into_positive else (90, -1)
         if yaw:
             o["transform"]["rotation"] = {"euler": [0, yaw, 0]}
-        fields = {}
+        fields = texts("locked door" if d["opts"].get("key") else "door")
         if d["opts"].get("key"):
             fields["ActivationItemID"] = d["opts"]["key"]
         lock = d["opts"].get("padlock")
@@ -398,10 +408,9 @@ def door_objects(level):
             o.setdefault("children", []).append(
                 {"prefab": "Padlock", "name": "Padlock", "id": d["name"].lower() + "_padlock",
                  "transform": {"position": vec(local_x, 1.1, 0.9)},
-                 "overrides": [{"type": "InteractiveObject", "fields": {"ActivationItemID": item}},
+                 "overrides": [{"type": "InteractiveObject", "fields": dict(texts("padlock"), ActivationItemID=item)},
                                {"type": "DifficultyControlledItem", "fields": {"MinDifficulty": difficulty}}]})
-        if fields:
-            o["overrides"] = [{"type": "OpenableInteractiveObject", "fields": fields}]
+        o["overrides"] = [{"type": "OpenableInteractiveObject", "fields": fields}]
         out.append(o)
     return out
 
@@ -421,12 +430,15 @@ def furniture(level):
         o = {"prefab": prefab, "name": name,
              "transform": {"position": vec(*level.at(room, x, z, opts.get("y", RESTING.get(prefab, 0.0)))),
                            "rotation": {"euler": [0, FACING[facing], 0]}}}
+        if prefab in plan.TEXTS:
+            o["overrides"] = [{"type": "OpenableInteractiveObject", "fields": texts(prefab)}]
         if "holds" in opts:
             if prefab not in SLOTS:
                 raise SystemExit("plan: %s in %s holds items but has no slot" % (prefab, room))
             if opts["holds"]:
-                o["overrides"] = [{"path": SLOTS[prefab], "type": "ItemSpawnPoint",
-                                   "fields": {"AllowedItems": opts["holds"], "IsShiningAfterSpawn": True}}]
+                o.setdefault("overrides", []).append(
+                    {"path": SLOTS[prefab], "type": "ItemSpawnPoint",
+                     "fields": {"AllowedItems": opts["holds"], "IsShiningAfterSpawn": True}})
         if opts.get("mode"):
             o["components"] = [{"type": "GameModeControlledItem", "GameMode": opts["mode"]}]
         if opts.get("id"):
@@ -446,7 +458,8 @@ def items(level):
         # Where an item lies until the spawn system places it (it only stays there without a point).
         out.append({"prefab": "Key", "name": "Item_" + item,
                     "transform": {"position": vec(*level.at(plan.ROOMS[0][0], 1 + i * 0.3, 1, 0.1))},
-                    "overrides": [{"type": "CollectableInteractiveObject", "fields": {"ItemID": item}}]})
+                    "overrides": [{"type": "CollectableInteractiveObject",
+                                   "fields": {"ItemID": item, "ItemNameTextID": plan.ITEM_NAMES[item]}}]})
     return out
 
 
@@ -487,6 +500,7 @@ def zones(level):
     k = plan.KILL_ZONE
     lx, lz, lf = k["lever"]
     out.append({"prefab": "Lever", "name": "Lever", "id": "lever",
+                "overrides": [{"type": "OpenableInteractiveObject", "fields": texts("Lever")}],
                 "transform": {"position": vec(*level.at(k["room"], lx, lz, 1.2)),
                               "rotation": {"euler": [0, FACING[lf], 0]}}})
     c, s = zone_rect(level, k["room"], k["rect"])
@@ -623,7 +637,7 @@ def exit_object(level):
             "transform": {"position": vec(x, y + 1.1, z), "rotation": {"euler": [0, FACING[e["facing"]], 0]}},
             "components": [{"type": "InteractiveObject", "ActivationItemID": e["key"], "FinishAfterActivation": True,
                             "ActivationSound": "Audio/lock_unlock", "ActivationFailedSound": "Audio/lock_rattle",
-                            "Blockers": []},
+                            "Blockers": [], **texts("exit")},
                            {"type": "BoxCollider", "size": [1.4, 2.2, 0.1]}],
             "children": [mesh_child("Mesh", (0, 0, 0), (1.4, 2.2, 0.1),
                                     {"color": [0.4, 0.22, 0.12, 1], "texture": "Textures/floor_boards",

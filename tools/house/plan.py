@@ -221,3 +221,18 @@ SCRIPTED = [
              {"Type": "Wait", "Duration": 1, "IsOutOfFOV": True, "Distance": 3},
              {"Type": "Despawn"}])]},
 ]
+
+# What each interactive object shows the player, as text ids of content/Resources/Texts: its name;
+# the hint when it refuses a use (anything locked or blocked); what the use did, said when an item
+# unlocks it or the use finishes it; and, for a blocker, why the object it blocks will not move.
+TEXTS = {
+    "door": {"name": 530},
+    "locked door": {"name": 530, "hint": 601, "text": 653},
+    "padlock": {"name": 533, "hint": 606, "text": 653, "blocking": 606},
+    "exit": {"name": 536, "hint": 601, "text": 653},
+    "Drawer": {"name": 531},
+    "Cupboard": {"name": 539},
+    "Lever": {"name": 542},
+}
+# The items' names, by item.
+ITEM_NAMES = {"key_study": 502, "key_cellar": 503, "key_front": 501, "key_padlock": 513, "key_chain": 513}

@@ -116,6 +116,35 @@ TEST(InGameScreen, AQuickDoubleTapUsesTheObjectOnceAndTheNextTapCountsAfterHalfA
     EXPECT_EQ(door->IsOpen(), before);
 }
 
+TEST(InGameScreen, ALockedDoorGivesATouchPlayerItsControlAndReasonAndSaysOnceWhatTheKeyDid) {
+    TestLevel r(RoundLevel().Scene(WithInGameScreen()));
+    Hud h{r};
+    r.UntilRunning();
+    LocalizationManager::Of(*r.world).Load("cn");
+    auto* door = r.Get<OpenableInteractiveObject>("Door_Kitchen");
+    h.Send(MessageID::InteractiveObject::Enter, door, r.player());
+    auto* button = r.Get<engine::ui::Button>("InteractButton");
+    EXPECT_TRUE(button->gameObject().activeSelf()) << "a control even though the door refuses";
+    EXPECT_EQ(r.Get<engine::ui::Text>("TextItemName")->text, "Door");
+    button->Press();
+    r.Frames(1);
+    EXPECT_FALSE(door->IsOpen());
+    EXPECT_EQ(r.Get<engine::ui::Text>("TextHint")->text, "It is locked. You need a key.");
+
+    auto* message = r.Get<HUDMessageControl>("Message");
+    ASSERT_TRUE(r.Run("take Key_Kitchen"));
+    ASSERT_TRUE(r.Run("use Door_Kitchen"));
+    r.Frames(1);
+    EXPECT_TRUE(door->IsOpen());
+    EXPECT_TRUE(h.Shown("Message"));
+    EXPECT_EQ(message->ShownText(), "Unlock");
+    message->Show("something else", 10);
+    ASSERT_TRUE(r.Run("use Door_Kitchen"));
+    r.Frames(1);
+    EXPECT_FALSE(door->IsOpen());
+    EXPECT_EQ(message->ShownText(), "something else") << "closing an unlocked door says nothing";
+}
+
 TEST(InGameScreen, TheKnockedDownMessageShowsTheSecondsForFiveSeconds) {
     TestLevel r(RoundLevel()
                     .Settings([](json& s) { s["Messages"] = json::array(); }) // no timed messages

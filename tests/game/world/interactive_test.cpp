@@ -174,3 +174,36 @@ TEST(InteractiveObjects, AHangingObjectFallsWhenUsedUnlessItIsStatic) {
             EXPECT_LT(lamp->Position().y, 0.5f) << "it fell";
     }
 }
+
+TEST(InteractiveObjects, AUseReachesEachControlledObjectOnceEvenInALoop) {
+    // Who controls whom, by name; "A" is used. The activations count every object reached.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::vector<std::string>>> controls;
+        int activations;
+    };
+    const Case cases[] = {
+        {"an object among its own", {{"A", {"A", "B"}}, {"B", {}}}, 2},
+        {"a longer loop", {{"A", {"B"}}, {"B", {"C"}}, {"C", {"A"}}}, 3},
+        {"two ways to one object", {{"A", {"B", "C"}}, {"B", {"D"}}, {"C", {"D"}}, {"D", {}}}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestLevel r(RoundLevel().Scene([&c](json& s) {
+            float x = 0;
+            for (const auto& [name, controlled] : c.controls) {
+                json paths = json::array();
+                for (const std::string& o : controlled)
+                    paths.push_back("scene/GameplayDirector/" + o);
+                Add(s, Object(name, {{"type", "InteractiveObject"}, {"RemotelyControlledItems", paths}},
+                              {2, 1, x += 0.5f}));
+            }
+        }));
+        r.UntilRunning();
+        r.Messages();
+        for (int use = 1; use <= 2; ++use) {
+            r.Get<InteractiveObject>("A")->Interact_Internal(r.player());
+            EXPECT_EQ(Count(r.Messages(), "interactiveObject.activated"), c.activations) << "use " << use;
+        }
+    }
+}
