@@ -172,6 +172,12 @@ void NavAgent::CompleteOffMeshLink() {
     WritePose();
 }
 
+void NavAgent::LeaveOffMeshLink() {
+    if (m_LinkState == LinkState::None) return;
+    // The corridor starts past the link; the agent is set down afresh where the link begins.
+    Warp(m_Link.startPos);
+}
+
 float NavAgent::remainingDistance() const {
     if (!m_HasPath || m_Slot < 0) return 0;
     DetourWorld& m = *world().nav().m_Impl;

@@ -82,6 +82,9 @@ public:
     const OffMeshLinkData& currentOffMeshLinkData() const { return m_Link; }
     // Puts the agent on the link's end and lets it go on along its path.
     void CompleteOffMeshLink();
+    // Puts the agent back on the mesh at the link's start, without a path: a link it is held on
+    // (a door it may not open) is given up this way.
+    void LeaveOffMeshLink();
 
     // A path from the agent to target with its area mask, without changing the agent's own path.
     bool CalculatePath(const Vec3& target, Path& path) const;

@@ -1,6 +1,7 @@
 #include "game/agents/AIStateMachine.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/StateBehaviour.h"
@@ -61,6 +62,8 @@ void AIStateMachine::State(engine::Fields& f) {
     f.Field("AudioThreat", AudioThreat.type);
     f.Field("AudioThreatPosition", AudioThreat.position);
     f.Field("CurrentWaypoint", m_CurrentWaypoint);
+    f.Field("WaypointStalled", m_WaypointStalled);
+    f.Field("WaypointReplanned", m_WaypointReplanned);
 }
 
 void AIStateMachine::Awake() {
@@ -210,15 +213,19 @@ void AIStateMachine::SetTarget(AITargetType type, engine::physics::Collider* sha
                                    float distance) {
     if (!PlaceTargetTrigger(position)) return; // an unreachable target keeps the old one
     m_Target.Set(type, shape, position, distance, static_cast<float>(world().time().time));
+    // Sent off the route, the enemy comes back to its walk from elsewhere: the watch starts afresh.
+    if (type != AITargetType::Waypoint) m_WatchedWaypoint = -1;
 }
 
 void AIStateMachine::SetTarget(const AITarget& t) {
     PlaceTargetTrigger(t.position);
     m_Target = t;
+    if (t.type != AITargetType::Waypoint) m_WatchedWaypoint = -1;
 }
 
 void AIStateMachine::ClearTarget() {
     m_Target.Clear();
+    m_WatchedWaypoint = -1;
     if (engine::physics::SphereCollider* trigger = m_TargetTrigger.Get(); trigger && trigger->enabled())
         trigger->SetEnabled(false);
 }
@@ -245,9 +252,55 @@ Vec3 AIStateMachine::GetWaypointPosition(bool increment) {
     } else if (increment || !usable(m_CurrentWaypoint)) {
         NextWaypoint(count, usable);
     }
-    const Vec3 p = network->Waypoints[static_cast<size_t>(m_CurrentWaypoint)]->position();
-    SetTarget(AITargetType::Waypoint, nullptr, p, glm::distance(p, Position()));
+    // A point no complete path leads to is given up for the next; with none reachable the last
+    // tried is walked towards as far as the mesh goes, and the target stays as it was.
+    Vec3 p(0);
+    for (int tries = 0; tries < usableCount; ++tries) {
+        if (tries > 0) NextWaypoint(count, usable);
+        p = network->Waypoints[static_cast<size_t>(m_CurrentWaypoint)]->position();
+        if (PlaceTargetTrigger(p)) {
+            m_Target.Set(AITargetType::Waypoint, nullptr, p, glm::distance(p, Position()),
+                         static_cast<float>(world().time().time));
+            break;
+        }
+    }
     return p;
+}
+
+WaypointWalk AIStateMachine::WatchWaypointWalk(float dt) {
+    // A look every half second at the distance left along the path; a walk must shrink it by a
+    // quarter metre within three seconds of walking, longer than a door's swing or a pause.
+    constexpr float kLookEvery = 0.5f, kMinGain = 0.25f, kStallTime = 3.f;
+    engine::nav::NavAgent* nav = m_NavAgent.Get();
+    if (!nav || m_Target.type != AITargetType::Waypoint || m_CurrentWaypoint < 0 || nav->pathPending())
+        return WaypointWalk::Going;
+    // Kept through the turns at doors (the patrol leaves and comes back), reset by a new point.
+    if (m_WatchedWaypoint != m_CurrentWaypoint) {
+        m_WatchedWaypoint = m_CurrentWaypoint;
+        m_WaypointBest = std::numeric_limits<float>::max();
+        m_WaypointStalled = m_WaypointLook = 0;
+        m_WaypointReplanned = false;
+    }
+    m_WaypointLook += dt;
+    if (m_WaypointLook < kLookEvery) return WaypointWalk::Going;
+    const float walked = m_WaypointLook;
+    m_WaypointLook = 0;
+    const float left = nav->remainingDistance();
+    if (left < m_WaypointBest - kMinGain) {
+        m_WaypointBest = left;
+        m_WaypointStalled = 0;
+        return WaypointWalk::Going;
+    }
+    m_WaypointStalled += walked;
+    if (m_WaypointStalled < kStallTime) return WaypointWalk::Going;
+    m_WaypointStalled = 0;
+    m_WaypointBest = std::numeric_limits<float>::max(); // a new path may be longer than the old
+    if (!m_WaypointReplanned) {
+        m_WaypointReplanned = true;
+        return WaypointWalk::Replan;
+    }
+    m_WatchedWaypoint = -1;
+    return WaypointWalk::GiveUp;
 }
 
 template <class Usable>

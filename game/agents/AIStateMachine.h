@@ -60,6 +60,7 @@ public:
     void SetTarget(const AITarget& t) override;
     void ClearTarget() override;
     engine::Vec3 GetWaypointPosition(bool increment) override;
+    WaypointWalk WatchWaypointWalk(float dt) override;
     bool GetIsInMeleeRange() const override;
     void NavAgentControl(bool positionUpdate, bool rotationUpdate) override;
     void AddRootMotionRequest(int rootPosition, int rootRotation) override;
@@ -124,6 +125,14 @@ protected:
     engine::Ref<AIWaypointNetwork> m_WaypointNetwork;
     bool m_RandomPatrol = false;
     int m_CurrentWaypoint = -1;
+    // The watch on the walk to the current way point: the point watched (-1: none), the least
+    // distance left seen on it, the walking time since that last shrank, the time to the next look,
+    // and whether the walk was planned afresh already.
+    int m_WatchedWaypoint = -1;
+    float m_WaypointBest = 0;
+    float m_WaypointStalled = 0;
+    float m_WaypointLook = 0;
+    bool m_WaypointReplanned = false;
     float m_StoppingDistance = 1.0f;
     float m_MeleeRange = 1.5f;
     float m_AutoDetectRange = 4.0f;

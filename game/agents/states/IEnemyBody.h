@@ -24,6 +24,13 @@ class Agent;
 class IRound;
 class Trap;
 
+// How the walk to the current way point goes.
+enum class WaypointWalk {
+    Going,  // gaining on it, or not watched long enough to tell
+    Replan, // it has gained nothing for a while: plan the walk afresh
+    GiveUp, // nothing after the new plan either: go on to the next point of the route
+};
+
 class IEnemyBody {
 public:
     virtual ~IEnemyBody() = default;
@@ -49,6 +56,8 @@ public:
     virtual bool isTargetReached() const = 0;
     virtual bool GetIsInMeleeRange() const = 0;
     virtual engine::Vec3 GetWaypointPosition(bool increment) = 0;
+    // Called by the patrol each frame it walks to its way point, dt its frame time.
+    virtual WaypointWalk WatchWaypointWalk(float dt) = 0;
 
     virtual engine::nav::NavAgent* NavAgent() const = 0;
     virtual void NavAgentControl(bool positionUpdate, bool rotationUpdate) = 0;

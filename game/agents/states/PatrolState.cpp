@@ -58,8 +58,24 @@ AIStateType PatrolState::OnUpdate() {
         return AIStateType::Alerted;
     if (!m->useRootRotation() && nav->desiredVelocity() != Vec3(0))
         TurnTowards(nav->desiredVelocity(), DeltaTime() * m_SlerpSpeed);
-    if (nav->isPathStale() || !nav->hasPath() || nav->pathStatus() != engine::nav::PathStatus::Complete)
+    if (nav->isPathStale() || !nav->hasPath() || nav->pathStatus() != engine::nav::PathStatus::Complete) {
         GoTo(nav, m->GetWaypointPosition(true));
+        return AIStateType::Patrol;
+    }
+    // A walk that gains nothing is planned afresh, then given up for the next point; a link the
+    // enemy is held on (a door it may not open) is left first, or the new path would start past it.
+    switch (m->WatchWaypointWalk(DeltaTime())) {
+    case WaypointWalk::Going:
+        break;
+    case WaypointWalk::Replan:
+        nav->LeaveOffMeshLink();
+        GoTo(nav, m->GetWaypointPosition(false));
+        break;
+    case WaypointWalk::GiveUp:
+        nav->LeaveOffMeshLink();
+        GoTo(nav, m->GetWaypointPosition(true));
+        break;
+    }
     return AIStateType::Patrol;
 }
 

@@ -49,16 +49,46 @@ TEST(EnemyPatrol, WalksTheRouteThroughBothDoorsOpeningEach) {
               static_cast<int>(AIStateType::Patrol));
 }
 
-TEST(EnemyPatrol, ADoorTheEnemyMayNotUseHoldsItOnTheLink) {
-    TestLevel w(EnemyLevel().Scene([](json& s) {
-        ComponentOf(*FindNode(s, "Door1"), "OpenableInteractiveObject")["IsUsableByAI"] = false;
-    }));
-    w.UntilRunning();
-    HidePlayer(w);
-    w.Step(25.f);
-    EXPECT_LT(w.enemy()->Position().x, 10.f);
-    EXPECT_TRUE(w.enemy()->Navigation()->isOnOffMeshLink());
-    EXPECT_FALSE(w.Get<OpenableInteractiveObject>("Door1")->IsOpen());
+// A way point the enemy cannot get to is given up for the next on the route: one behind a door it
+// may not use holds it on the door's link until it stops trying; one off the mesh has no path at
+// all. Either way it walks on to the far corner of its own room.
+TEST(EnemyPatrol, AWaypointItCannotReachIsSkippedForTheNext) {
+    struct Case {
+        const char* name;
+        Vec3 unreachable;
+        bool doorShut;
+    };
+    const Case cases[] = {
+        {"behind a door it may not use", {27, 0, 2}, true},
+        {"off the mesh", {15, 0, 20}, false},
+    };
+    const Vec3 corner{3, 0, 8.5f};
+    for (const Case& c : cases) {
+        TestLevel w(EnemyLevel().Scene([&](json& s) {
+            ComponentOf(*FindNode(s, "Door1"), "OpenableInteractiveObject")["IsUsableByAI"] = !c.doorShut;
+            json& wps = *FindNode(s, "Waypoints");
+            wps["children"] = json::array();
+            for (const Vec3& p : {c.unreachable, Vec3(7, 0, 4), corner})
+                wps["children"].push_back({{"name", "WP"},
+                                           {"transform", {{"position", {p.x, p.y, p.z}}}},
+                                           {"components", json::array({{{"type", "AIPatrolWaypoint"}}})}});
+        }));
+        w.UntilRunning();
+        HidePlayer(w);
+        bool held = false;
+        float maxX = 0;
+        const bool arrived = w.StepUntil(60.f, [&] {
+            const Vec3 p = w.enemy()->Position();
+            maxX = std::max(maxX, p.x);
+            held |= w.enemy()->Navigation()->isOnOffMeshLink();
+            return glm::distance(Vec3(p.x, 0, p.z), corner) < 1.5f;
+        });
+        EXPECT_TRUE(arrived) << c.name << "; the enemy stands at " << w.enemy()->Position().x << ", "
+                             << w.enemy()->Position().z << " in state " << static_cast<int>(w.state());
+        EXPECT_EQ(held, c.doorShut) << c.name;
+        EXPECT_LT(maxX, 10.5f) << c.name;
+        EXPECT_FALSE(w.Get<OpenableInteractiveObject>("Door1")->IsOpen()) << c.name;
+    }
 }
 
 TEST(EnemyPatrol, AnOpenDoorIsCrossedWithoutTouchingIt) {
