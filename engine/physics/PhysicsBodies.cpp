@@ -106,7 +106,9 @@ void BulletWorld::SetContinuousCollision(btRigidBody& body, bool on) {
     body.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
     const btVector3 size = hi - lo;
     const btScalar half = btScalar(0.5) * std::min({size.x(), size.y(), size.z()});
-    body.setCcdMotionThreshold(half);
+    // Not below 5 cm a step (2.5 m/s): slower bodies cannot cross a wall, and a body at rest on
+    // something must not be swept against it.
+    body.setCcdMotionThreshold(std::max(half, kContinuousCollisionMinMotion));
     body.setCcdSweptSphereRadius(btScalar(0.8) * half);
 }
 
@@ -166,7 +168,7 @@ void BulletWorld::RefreshBody(int slot) {
         body->forceActivationState(ACTIVE_TAG);
         body->activate(true);
     }
-    SetContinuousCollision(*body, hasShape && m == Mobility::Dynamic);
+    SetContinuousCollision(*body, hasShape && m == Mobility::Dynamic && rb.m_ContinuousCollision);
     body->setGravity(rb.m_UseGravity && m == Mobility::Dynamic ? gravity : btVector3(0, 0, 0));
     body->setDamping(0, 0); // drag is applied per step in the engine's own form
     body->updateInertiaTensor();

@@ -77,6 +77,15 @@ void Rigidbody::SetKinematic(bool kinematic) {
     im.RefreshBody(m_Slot);
 }
 
+void Rigidbody::SetContinuousCollision(bool on) {
+    if (on == m_ContinuousCollision) return;
+    m_ContinuousCollision = on;
+    if (m_Slot < 0) return;
+    BulletWorld& im = BulletWorld::Of(world());
+    if (btRigidBody* body = im.bodies[m_Slot].body.get())
+        BulletWorld::SetContinuousCollision(*body, on && !m_IsKinematic);
+}
+
 void Rigidbody::SetUseGravity(bool use) {
     if (use == m_UseGravity) return;
     m_UseGravity = use;
@@ -193,6 +202,7 @@ void Rigidbody::Reflect(Fields& f) {
     f.Field("angularDrag", m_AngularDrag);
     f.Field("isKinematic", m_IsKinematic);
     f.Field("useGravity", m_UseGravity);
+    f.Field("continuousCollision", m_ContinuousCollision);
 }
 
 } // namespace engine::physics

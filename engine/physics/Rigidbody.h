@@ -32,6 +32,10 @@ public:
     void SetKinematic(bool kinematic);
     bool useGravity() const { return m_UseGravity; }
     void SetUseGravity(bool use);
+    // A small body the game flings (a bumped bottle) sweeps its fast moves so it cannot pass
+    // through a wall between two steps; off for the rest, which move too slowly to.
+    bool continuousCollision() const { return m_ContinuousCollision; }
+    void SetContinuousCollision(bool on);
 
     // Metres per second and radians per second, world space.
     Vec3 velocity() const;
@@ -65,6 +69,7 @@ private:
     float m_AngularDrag = 0.05f;
     bool m_IsKinematic = false;
     bool m_UseGravity = true;
+    bool m_ContinuousCollision = false;
     // Kept while the body is out of the world, handed over when it joins.
     Vec3 m_PendingVelocity{0};
     Vec3 m_PendingAngularVelocity{0};

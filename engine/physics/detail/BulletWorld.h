@@ -191,6 +191,7 @@ struct BulletWorld {
     void AddBody(Rigidbody& rb);
     void RemoveBody(Rigidbody& rb);
     void RefreshBody(int slot); // flags, mass, gravity, shape; re-enters Bullet at AddPendingBodies
+    static constexpr btScalar kContinuousCollisionMinMotion = 0.05f;
     static void SetContinuousCollision(btRigidBody& body, bool on);
     // Puts refreshed bodies back into Bullet; whatever steps or queries Bullet calls it first.
     void FlushBodies() {

@@ -84,6 +84,7 @@ TEST(PhysicsBodies, ASmallFastBodyStopsAtAThinWall) {
         if (!rb) rb = go->AddComponent<physics::Rigidbody>();
         rb->SetUseGravity(false);
         rb->SetMass(0.3f);
+        rb->SetContinuousCollision(true);
         Frames(world, 1);
         rb->SetVelocity(Vec3(c.speed, 0, 0));
         Frames(world, 20);
