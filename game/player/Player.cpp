@@ -313,8 +313,12 @@ void Player::OnTakeDamage(float damage) {
     Agent::OnTakeDamage(damage);
     DropItem();
     if (PlayerHealth* h = m_PlayerHealth.Get()) h->TakeDamage(damage, IsCrouching && !CanStand);
-    // The view goes with the body: a death ends the hiding.
-    if (!IsAlive() && IsHidden) LeaveHidingPlace(HidingPlace());
+    // The view goes with the body: a death ends the hiding, and the hand, out of it now, lets go of
+    // what it held as at any other death (no drop control is offered to the next life).
+    if (!IsAlive() && IsHidden) {
+        LeaveHidingPlace(HidingPlace());
+        DropItem();
+    }
 }
 
 void Player::OnAttack() {

@@ -324,6 +324,31 @@ TEST(PlayerHiding, TheCameraMovesInTheBodyHidesAndHandsStayStill) {
     EXPECT_TRUE(input->IsMovementControlEnabled());
 }
 
+// The hand keeps its item through a blow taken in hiding, but a death there lets go of it as any
+// death does: the next life has no drop control, so a kept item could never be put down.
+TEST(PlayerHiding, ADeathWhileHiddenDropsTheHeldItem) {
+    TestLevel r;
+    r.UntilRunning();
+    Player* p = r.player();
+    auto* wardrobe = r.world->CreateObject("Wardrobe")->AddComponent<Wardrobe>();
+    wardrobe->holder = &r.world->CreateObject("Holder", &wardrobe->transform())->transform();
+    wardrobe->holder->SetPosition({5, 1.2f, 5});
+    auto* key = r.Get<CollectableInteractiveObject>("Key_Kitchen");
+    ASSERT_TRUE(r.Run("take Key_Kitchen"));
+    p->UseHidingPlace(wardrobe);
+    r.Messages();
+    p->TakeDamage(p->Health() * 0.25f);
+    ASSERT_TRUE(p->IsAlive());
+    EXPECT_TRUE(p->IsHidden);
+    EXPECT_EQ(p->HoldingItem(), key) << "a blow that does not kill leaves the hand as it was";
+    p->TakeDamage(p->Health());
+    EXPECT_FALSE(p->IsHidden);
+    EXPECT_EQ(wardrobe->leaves, 1);
+    EXPECT_EQ(p->HoldingItem(), nullptr);
+    EXPECT_FALSE(key->transform().IsChildOf(p->transform())) << "the key is back in the world";
+    EXPECT_EQ(Count(r.Messages(), "player.item.dropped"), 1);
+}
+
 // The look tilts the camera; a forced look and a new life both level what it tilted.
 TEST(PlayerLook, TheForcedLookAndANewLifeLevelTheViewTheLookTilted) {
     struct Case {
