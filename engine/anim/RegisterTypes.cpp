@@ -9,7 +9,7 @@ namespace engine::anim {
 
 // The engine has no state behaviours of its own; the game's register beside its components.
 void RegisterAnimTypes(ComponentRegistry& registry, StateBehaviourRegistry&) {
-    registry.Add<Animator>("Animator");
+    registry.Add<Animator>("Animator", PerObject::One);
     Assets::RegisterKind(AnimatorController::kAssetKind, ".json",
                          [](const std::filesystem::path& file, std::string& error) -> std::shared_ptr<Asset> {
                              return AnimatorController::Load(file, error);

@@ -25,8 +25,9 @@ void GameObject::SetLayer(int layer) {
 
 Component* GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
-    raw->m_GameObject = this;
     if (!raw->m_Type) m_Host->TagComponent(*raw);
+    if (!m_Host->Accepts(*this, *raw)) return nullptr;
+    raw->m_GameObject = this;
     m_Components.push_back(std::move(component));
     raw->OnAttached();
     if (m_ActiveInHierarchy) raw->OnActivated();

@@ -37,14 +37,15 @@ public:
     // Path of names from the scene root, e.g. "scene/Canvas/Status"; used by traces and errors.
     std::string GetPath() const;
 
+    // Null, logged, when the object may not hold another of the type (see PerObject).
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
-        Attach(std::move(c));
-        return raw;
+        return Attach(std::move(c)) ? raw : nullptr;
     }
-    // Takes ownership of a component made elsewhere (the registry's factory).
+    // Takes ownership of a component made elsewhere (the registry's factory); null, with the
+    // component thrown away, when the object refuses it.
     Component* Attach(std::unique_ptr<Component> component);
 
     const std::vector<std::unique_ptr<Component>>& components() const { return m_Components; }

@@ -36,6 +36,9 @@ protected:
 
     // Sets the registered type on a component made in code: the registry is the data loader's.
     virtual void TagComponent(Component& c) const = 0;
+    // False, with the reason logged, when the object may not hold the component made in code (a
+    // second of a type held once per object); the component is then thrown away unattached.
+    virtual bool Accepts(const GameObject& go, const Component& c) const = 0;
     // A scene's roots in order (index past the end: last); the scenes are the world's.
     virtual void AddRoot(Scene& scene, GameObject& root, size_t index) = 0;
     virtual void RemoveRoot(Scene& scene, GameObject& root) = 0;

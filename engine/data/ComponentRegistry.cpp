@@ -27,6 +27,13 @@ const ComponentType* ComponentRegistry::Find(std::type_index type) const {
     return it == m_ByType.end() ? nullptr : it->second;
 }
 
+const Component* ComponentRegistry::FirstOfKind(const GameObject& go, const ComponentType& type) {
+    if (type.perObject != PerObject::One) return nullptr;
+    for (const auto& c : go.components())
+        if (c->GetType() && c->GetType()->type == type.type) return c.get();
+    return nullptr;
+}
+
 void ComponentRegistry::Tag(Component& c) const {
     c.m_Type = Find(std::type_index(typeid(c)));
 }

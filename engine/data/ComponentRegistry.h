@@ -14,10 +14,16 @@
 
 namespace engine {
 
+// How many of a type one object may hold. One, for a type whose code keeps a single slot or
+// handle per object (a body on the object's transform, an agent in the crowd): a second would
+// share or overwrite the first's and leave it dangling.
+enum class PerObject { Many, One };
+
 struct ComponentType {
     std::string_view name;
     std::type_index type;
     std::unique_ptr<Component> (*create)();
+    PerObject perObject = PerObject::Many;
 };
 
 class ComponentRegistry {
@@ -29,15 +35,19 @@ public:
     // type may carry several names; a component made in code takes the first.
     bool Add(const ComponentType& type);
     template <class T>
-    bool Add(std::string_view name) {
+    bool Add(std::string_view name, PerObject perObject = PerObject::Many) {
         return Add({name, std::type_index(typeid(T)),
-                    []() -> std::unique_ptr<Component> { return std::make_unique<T>(); }});
+                    []() -> std::unique_ptr<Component> { return std::make_unique<T>(); }, perObject});
     }
 
     const ComponentType* Find(std::string_view name) const;
     const ComponentType* Find(std::type_index type) const;
     // In the order they were added.
     const std::vector<const ComponentType*>& All() const { return m_All; }
+    // The component of the object that one of this type would be a second of: set only for a
+    // type held once per object. One still being destroyed counts, as it keeps its slot until
+    // the frame's end.
+    static const Component* FirstOfKind(const GameObject& go, const ComponentType& type);
     // Sets the registered type on a component made in code.
     void Tag(Component& c) const;
     // Sets the registration a component was made from by name, which keeps that name.

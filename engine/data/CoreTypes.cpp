@@ -9,7 +9,7 @@
 namespace engine {
 
 void RegisterCoreTypes(ComponentRegistry& registry) {
-    registry.Add<Transform>("Transform");
+    registry.Add<Transform>("Transform", PerObject::One);
 }
 
 void Behaviour::Reflect(Fields& f) {

@@ -192,10 +192,12 @@ void AddComponents(Build& b, GameObject& go, const json& list, Scope* scope, con
         const std::string type = c["type"].get<std::string>();
         const ComponentType* t = ComponentRegistry::Program().Find(type);
         if (!t) Fail(b.file, path, "unknown component type '" + type + "'");
+        if (ComponentRegistry::FirstOfKind(go, *t))
+            Fail(b.file, path, "a second component '" + type + "': an object holds one at most");
         std::unique_ptr<Component> made = t->create();
-        Component* comp = made.get();
-        ComponentRegistry::Tag(*comp, *t); // the name it was made under, also through copies
-        go.Attach(std::move(made));
+        ComponentRegistry::Tag(*made, *t); // the name it was made under, also through copies
+        Component* comp = go.Attach(std::move(made));
+        if (!comp) Fail(b.file, path, "component '" + type + "' refused by the object");
         if (auto id = c.find("id"); id != c.end())
             RegisterId(b, scope, *id, comp, path, "component '" + type + "': ");
         b.pending.push_back({comp, &c, scope, path, b.file});

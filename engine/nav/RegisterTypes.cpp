@@ -10,7 +10,7 @@ void RegisterNavTypes(ComponentRegistry& registry) {
     registry.Add<NavModifierVolume>("NavModifierVolume");
     registry.Add<NavLink>("NavLink");
     registry.Add<NavSurface>("NavSurface");
-    registry.Add<NavAgent>("NavAgent");
+    registry.Add<NavAgent>("NavAgent", PerObject::One);
 }
 
 } // namespace engine::nav

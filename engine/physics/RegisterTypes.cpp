@@ -12,8 +12,8 @@ void RegisterPhysicsTypes(ComponentRegistry& registry) {
     registry.Add<SphereCollider>("SphereCollider");
     registry.Add<CapsuleCollider>("CapsuleCollider");
     registry.Add<MeshCollider>("MeshCollider");
-    registry.Add<Rigidbody>("Rigidbody");
-    registry.Add<CharacterBody>("CharacterBody");
+    registry.Add<Rigidbody>("Rigidbody", PerObject::One);
+    registry.Add<CharacterBody>("CharacterBody", PerObject::One);
     registry.Add<SpringJoint>("SpringJoint");
     registry.Add<CharacterJoint>("CharacterJoint");
 }

@@ -12,7 +12,7 @@ namespace engine::ui {
 void RegisterUiTypes(ComponentRegistry& registry) {
     registry.Add<Image>("Image");
     registry.Add<Text>("Text");
-    registry.Add<RectTransform>("RectTransform");
+    registry.Add<RectTransform>("RectTransform", PerObject::One);
     registry.Add<Canvas>("Canvas");
     registry.Add<CanvasGroup>("CanvasGroup");
     registry.Add<Selectable>("Selectable");

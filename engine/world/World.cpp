@@ -155,6 +155,13 @@ void World::TagComponent(Component& c) const {
     ComponentRegistry::Program().Tag(c);
 }
 
+bool World::Accepts(const GameObject& go, const Component& c) const {
+    if (!c.GetType() || !ComponentRegistry::FirstOfKind(go, *c.GetType())) return true;
+    log::Error(*this, go.GetPath() + ": a second component '" + std::string(c.GetType()->name) +
+                          "' not added: an object holds one at most");
+    return false;
+}
+
 void World::AddRoot(Scene& scene, GameObject& root, size_t index) {
     scene.AddRoot(&root, index);
 }

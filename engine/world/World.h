@@ -171,6 +171,7 @@ private:
     friend class Transform;
 
     void TagComponent(Component& c) const override;
+    bool Accepts(const GameObject& go, const Component& c) const override;
     void AddRoot(Scene& scene, GameObject& root, size_t index) override;
     void RemoveRoot(Scene& scene, GameObject& root) override;
     size_t RootIndex(const Scene& scene, const GameObject& root) const override;

@@ -31,12 +31,12 @@ void RegisterGameAgentTypes(engine::ComponentRegistry& registry) {
     registry.Add<Bodypart>("Bodypart");
     registry.Add<SeparableBodypart>("SeparableBodypart");
     registry.Add<DragPoint>("DragPoint");
-    registry.Add<Enemy>("Enemy");
-    registry.Add<NPC>("NPC");
+    registry.Add<Enemy>("Enemy", engine::PerObject::One);
+    registry.Add<NPC>("NPC", engine::PerObject::One);
     registry.Add<NPCChainSaw>("NPCChainSaw");
-    registry.Add<AIScriptCommandManager>("AIScriptCommandManager");
+    registry.Add<AIScriptCommandManager>("AIScriptCommandManager", engine::PerObject::One);
     registry.Add<AIInteractiveObjectActivator>("AIInteractiveObjectActivator");
-    registry.Add<EnemyStateMachine>("VRN_AIZombieStateMachine");
+    registry.Add<EnemyStateMachine>("VRN_AIZombieStateMachine", engine::PerObject::One);
     registry.Add<AISensor>("VRN_AISensor");
     registry.Add<AIWaypointNetwork>("AIWaypointNetwork");
     registry.Add<AIPatrolWaypoint>("AIPatrolWaypoint");

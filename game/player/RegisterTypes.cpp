@@ -17,13 +17,13 @@ namespace game {
 void RegisterGamePlayerTypes(engine::ComponentRegistry& registry) {
     registry.Add<InputController>("InputController");
     registry.Add<JoystickSupportedItem>("JoystickSuportedItem");
-    registry.Add<Player>("Player");
-    registry.Add<PlayerHealth>("VRN_PlayerHealth");
+    registry.Add<Player>("Player", engine::PerObject::One);
+    registry.Add<PlayerHealth>("VRN_PlayerHealth", engine::PerObject::One);
     registry.Add<DeadInstance>("VRN_DeadInstance");
     registry.Add<WeaponsManager>("VRN_WeaponsManager");
     registry.Add<FireWeapon>("VRN_FireWeapon");
     registry.Add<Footsteps>("VRN_Footsteps");
-    registry.Add<InteractiveObjectSensor>("InteractiveObjectSensor");
+    registry.Add<InteractiveObjectSensor>("InteractiveObjectSensor", engine::PerObject::One);
     registry.Add<RigidbodyDragger>("RigidbodyDragger");
     registry.Add<PlayerAnimationComponent>("PlayerAnimationComponent");
     registry.Add<Leaning>("VRN_Leaning");

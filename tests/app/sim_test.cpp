@@ -262,6 +262,8 @@ TEST(Sim, BrokenContentFilesEndTheRunWithExitThreeNamingTheFile) {
         {"scene_float_overflow.json", "", "Scenes/Repro.json", "--scene Repro"},
         {"scene_layer_int_wrap.json", "", "Scenes/Repro.json", "--scene Repro"},
         {"scene_null.json", "", "Scenes/Repro.json", "--scene Repro"},
+        {"scene_two_rigidbodies.json", "", "Scenes/Repro.json", "--scene Repro"},
+        {"prefab_crate_repeated_components.json", "", "Prefabs/Crate.json", "--scene House"},
         {"scene_text_after_nul.json", "", "Scenes/Repro.json", "--scene Repro"},
         {"deep children", nested(R"({"objects": [)", 2500, "]}"), "Scenes/Repro.json", "--scene Repro"},
         {"deep field",

@@ -5,6 +5,9 @@
 #include <fstream>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/world/World.h"
 #include "engine/data/Assets.h"
 #include "engine/data/ComponentRegistry.h"
@@ -83,6 +86,9 @@ struct ContentDir {
         std::filesystem::create_directories(dir / "Resources");
         std::filesystem::create_directories(dir / "Prefabs/Folder.json");
         Write("Prefabs/Box.json", R"({"name":"Box"})");
+        Write("Prefabs/Body.json", R"({"name":"Body","components":[{"type":"Rigidbody"}]})");
+        Write("Prefabs/Crate.json", R"({"name":"Crate","children":[{"name":"Lid",
+          "components":[{"type":"Rigidbody"},{"type":"SphereCollider"},{"type":"Rigidbody"}]}]})");
         Write("Prefabs/Lamp.json", R"({"name":"Lamp","transform":{"rotation":{"euler":[0,90,0]}},
           "children":[{"name":"Bulb","id":"bulb","components":[{"type":"Everything","count":1}]}]})");
     }
@@ -237,6 +243,18 @@ TEST(SceneData, BadContentFailsWithFileObjectAndField) {
         {"placement of no prefab",
          R"({"objects":[{"prefab":"Nothing"}]})",
          {"object 'Nothing'", "Nothing.json"}},
+        // Types held once per object: a second shared the first's slot and crashed the unload.
+        {"second rigid body",
+         R"({"objects":[{"name":"scene","children":[{"name":"a","components":[{"type":"Rigidbody"},{"type":"BoxCollider"},{"type":"Rigidbody"}]}]}]})",
+         {"Bad.json", "object 'scene/a'", "a second component 'Rigidbody'"}},
+        {"second transform", R"({"objects":[{"name":"a","components":[{"type":"Transform"}]}]})",
+         {"Bad.json", "object 'a'", "a second component 'Transform'"}},
+        {"prefab repeating its body",
+         R"({"objects":[{"prefab":"Crate","name":"c"}]})",
+         {"Crate.json", "object 'c/Lid'", "a second component 'Rigidbody'"}},
+        {"placement adding a second body",
+         R"({"objects":[{"prefab":"Body","name":"b","components":[{"type":"Rigidbody"}]}]})",
+         {"Bad.json", "object 'b'", "a second component 'Rigidbody'"}},
     };
     for (const Case& c : cases) {
         ContentDir content;
@@ -250,6 +268,39 @@ TEST(SceneData, BadContentFailsWithFileObjectAndField) {
         // Nothing of the failed build is left behind.
         EXPECT_TRUE(world.scenes().activeScene()->rootObjects().empty()) << c.what;
     }
+}
+
+TEST(SceneData, ATypeHeldOncePerObjectRefusesASecondMadeInCode) {
+    const auto& registry = engine::ComponentRegistry::Program();
+    EXPECT_EQ(registry.Find("Rigidbody")->perObject, engine::PerObject::One);
+    EXPECT_EQ(registry.Find("BoxCollider")->perObject, engine::PerObject::Many);
+    std::vector<std::string> errors;
+    engine::log::SetSink(
+        [](void* user, std::string_view level, std::string_view text) {
+            if (level == "error") static_cast<std::vector<std::string>*>(user)->emplace_back(text);
+        },
+        &errors);
+    {
+        World world;
+        GameObject* go = world.CreateObject("crate");
+        auto* body = go->AddComponent<engine::physics::Rigidbody>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_NE(go->AddComponent<engine::physics::BoxCollider>(), nullptr);
+        EXPECT_NE(go->AddComponent<engine::physics::BoxCollider>(), nullptr) << "colliders may be many";
+        EXPECT_EQ(go->AddComponent<engine::physics::Rigidbody>(), nullptr);
+        EXPECT_EQ(go->GetComponent<engine::physics::Rigidbody>(), body);
+        EXPECT_EQ(go->components().size(), 4u) << "the transform, the body and two colliders";
+        // A body still being destroyed keeps its slot until the frame ends.
+        world.Destroy(body);
+        EXPECT_EQ(go->AddComponent<engine::physics::Rigidbody>(), nullptr);
+        world.Frame(1.0f / 60);
+        EXPECT_NE(go->AddComponent<engine::physics::Rigidbody>(), nullptr);
+        world.Frame(1.0f / 60);
+    } // unloading the world releases each body once
+    engine::log::SetSink(nullptr, nullptr);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("crate"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("a second component 'Rigidbody'"), std::string::npos) << errors[0];
 }
 
 TEST(SceneData, NestingBeyondTheLimitsIsRefusedWithoutExhaustingTheStack) {
