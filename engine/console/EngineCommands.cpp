@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/console/WorldState.h"
 #include "engine/world/World.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/trace/Trace.h"
 
 namespace engine::console {
@@ -21,6 +23,12 @@ bool Number(std::string_view text, float& out) {
     const char* end = text.data() + text.size();
     auto [p, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && p == end && std::isfinite(out);
+}
+
+std::string Format(const Vec3& v) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%g, %g, %g)", v.x, v.y, v.z);
+    return text;
 }
 
 GameObject* FindIn(GameObject& go, std::string_view name) {
@@ -51,14 +59,36 @@ GameObject* FindObject(World& world, std::string_view name) {
 void RegisterEngineCommands(World& world) {
     Console& c = world.console();
     c.Register(
-        "tp", "tp <object> <x> <y> <z>: move an object there", [&world](const Args& args, std::string& out) {
+        "tp", "tp <object> <x> <y> <z>: move an object there, within the level", [&world](const Args& args, std::string& out) {
             Vec3 p;
-            if (args.size() != 4 || !Number(args[1], p.x) || !Number(args[2], p.y) || !Number(args[3], p.z)) {
+            if (args.size() != 4) {
                 out = "usage: tp <object> <x> <y> <z>";
                 return false;
             }
+            for (int i = 0; i < 3; ++i) {
+                float v = 0;
+                const char* end = args[i + 1].data() + args[i + 1].size();
+                auto [at, ec] = std::from_chars(args[i + 1].data(), end, v);
+                if (ec != std::errc() || at != end || !std::isfinite(v)) {
+                    out = "refused: '" + std::string(args[i + 1]) + "' is not a finite number; usage: tp <object> <x> <y> <z>";
+                    return false;
+                }
+                p[i] = v;
+            }
             GameObject* go = Named(world, args[0], out);
             if (!go) return false;
+            // Far past the level the physics world loses its precision and its step slows to a crawl.
+            Vec3 lo, hi;
+            world.physics().SyncTransforms(); // the level as it stands now, moves of this frame included
+            if (world.physics().StaticBounds(lo, hi)) {
+                const Vec3 margin(kTeleportMargin);
+                const Vec3 a = lo - margin, b = hi + margin;
+                if (p.x < a.x || p.y < a.y || p.z < a.z || p.x > b.x || p.y > b.y || p.z > b.z) {
+                    out = "refused: " + Format(p) + " lies beyond the level's bounds " + Format(lo) + " to " +
+                          Format(hi) + " and their " + std::to_string(int(kTeleportMargin)) + " m margin";
+                    return false;
+                }
+            }
             if (auto* nav = go->GetComponent<nav::NavAgent>(); nav && nav->isActiveAndEnabled())
                 nav->Warp(p);
             else

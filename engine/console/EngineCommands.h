@@ -18,6 +18,9 @@ struct ObjectNames {
 
 GameObject* FindObject(World& world, std::string_view name);
 
+// How far past the static geometry's bounds tp may send an object, metres.
+inline constexpr float kTeleportMargin = 50.f;
+
 // Called once by the world.
 void RegisterEngineCommands(World& world);
 

@@ -65,6 +65,16 @@ void NavAgent::WritePose() {
     m_LastWritten = transform().position();
 }
 
+void NavAgent::ReturnFromBelow() {
+    const Vec3 fell = transform().position();
+    const Vec3 walked = m_Position;
+    if (!Warp(Vec3(fell.x, walked.y, fell.z)) && !Warp(walked)) return;
+    transform().SetPosition(m_Position + Vec3(0, m_BaseOffset, 0));
+    m_LastWritten = transform().position();
+    ++m_Returns;
+    log::Warning(world(), gameObject().GetPath() + ": fell below the level's floor; put back on the navigation mesh");
+}
+
 bool NavAgent::CheckConfig(std::string& error) const {
     const auto bad = [&](const char* name, float v) {
         error = std::string(name) + " = " + std::to_string(v);
@@ -221,6 +231,12 @@ void NavAgent::Reflect(Fields& f) {
     f.Field("autoTraverseOffMeshLink", m_AutoTraverseOffMeshLink);
     f.Field("updatePosition", m_UpdatePosition);
     f.Field("updateRotation", m_UpdateRotation);
+}
+
+void NavAgent::State(Fields& f) {
+    Behaviour::State(f);
+    f.Field("onNavMesh", m_OnMesh);
+    f.Field("floorReturns", m_Returns);
 }
 
 } // namespace engine::nav

@@ -89,7 +89,11 @@ public:
     // A path from the agent to target with its area mask, without changing the agent's own path.
     bool CalculatePath(const Vec3& target, Path& path) const;
 
+    // Times the agent fell below the level's floor and was put back on the mesh.
+    int floorReturns() const { return m_Returns; }
+
     void Reflect(Fields& f) override;
+    void State(Fields& f) override;
 
 protected:
     void OnEnable() override;
@@ -105,6 +109,9 @@ private:
     bool Refuse(const char* what, float value) const;
     // Puts the transform baseOffset above the simulated position, when position updates are on.
     void WritePose();
+    // Below the level's floor: back to the mesh point nearest to where it fell, seen at the height
+    // it last walked at, and its transform with it whoever drives it.
+    void ReturnFromBelow();
 
     float m_Speed = 3.5f;
     float m_AngularSpeed = 120.f;
@@ -138,6 +145,7 @@ private:
     LinkState m_LinkState = LinkState::None;
     OffMeshLinkData m_Link;
     uint32_t m_MeshVersion = 0;
+    int m_Returns = 0;
 };
 
 } // namespace engine::nav

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/world/World.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/nav/detail/NavDetail.h"
@@ -413,10 +414,12 @@ void NavWorld::PlanPaths() {
 
 void NavWorld::Update(float dt) {
     DetourWorld& m = *m_Impl;
+    const float floor = m_World.physics().floorHeight();
     // Pending paths are planned before anyone steers; an agent whose transform went bad sits out.
     m.walk.Walk([&](AgentSlot* s) {
         s->moves = false;
         NavAgent& a = *s->agent;
+        if (m.query && a.transform().position().y < floor) a.ReturnFromBelow();
         if (!a.m_OnMesh || !m.query) {
             if (a.m_PathPending) DropPath(s->index);
             a.m_PathPending = false;

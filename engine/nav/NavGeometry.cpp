@@ -1,6 +1,7 @@
 #include "engine/nav/NavGeometry.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -8,6 +9,7 @@
 #include "engine/data/Assets.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine::nav {
 
@@ -164,6 +166,12 @@ void NavWorld::GatherSceneInput(BuildInput& out) const {
 }
 
 void NavSurface::Start() {
+    if (ownFloor) {
+        if (std::isfinite(floorHeight))
+            world().physics().SetFloorHeight(floorHeight);
+        else
+            world().ReportContentError(gameObject().GetPath() + ": NavSurface floorHeight is not a finite number");
+    }
     // A level whose mesh cannot be put in place is bad content: its agents would stand still.
     std::string error;
     if (bakedFile.empty()) {
@@ -180,10 +188,27 @@ void NavSurface::Start() {
         world().ReportContentError(gameObject().GetPath() + ": " + error);
 }
 
+void NavSurface::OnDestroy() {
+    if (ownFloor) world().physics().SetFloorHeight(std::numeric_limits<float>::quiet_NaN());
+}
+
 void NavSurface::Reflect(Fields& f) {
     Behaviour::Reflect(f);
     f.Field("bakedFile", bakedFile);
     f.Field("settings", settings);
+    f.Field("ownFloor", ownFloor);
+    f.Field("floorHeight", floorHeight);
+}
+
+void NavSurface::State(Fields& f) {
+    Behaviour::State(f);
+    Vec3 lo{0}, hi{0};
+    bool bounded = world().physics().StaticBounds(lo, hi);
+    float floor = bounded || world().physics().hasOwnFloor() ? world().physics().floorHeight() : 0.f;
+    f.Field("levelBounded", bounded);
+    f.Field("levelMin", lo);
+    f.Field("levelMax", hi);
+    f.Field("floorInUse", floor);
 }
 
 } // namespace engine::nav

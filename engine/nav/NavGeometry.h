@@ -59,9 +59,15 @@ class NavSurface : public Behaviour {
 public:
     std::string bakedFile; // relative to the content folder, e.g. "Nav/Level.nav"; empty = build
     BuildSettings settings;
+    // The height below which fallen things are brought back; off, it lies a margin below the
+    // level's static geometry.
+    bool ownFloor = false;
+    float floorHeight = 0;
 
     void Start() override;
+    void OnDestroy() override;
     void Reflect(Fields& f) override;
+    void State(Fields& f) override;
 };
 
 } // namespace engine::nav

@@ -101,6 +101,7 @@ void BulletWorld::AddCollider(Collider& c) {
     cs.scale = s;
     BuildShape(cs, d, s);
     c.m_Slot = slot;
+    staticBoundsStale = true;
     cs.watch = Watch(c.transform());
     watches[cs.watch].colliders.push_back(slot);
 
@@ -166,6 +167,7 @@ void BulletWorld::RemoveFromBullet(int slot) {
 void BulletWorld::RemoveCollider(Collider& c) {
     const int slot = c.m_Slot;
     if (slot < 0) return;
+    staticBoundsStale = true;
     RemoveFromBullet(slot);
     ColliderSlot& cs = colliders[slot];
     ++cs.generation; // its touching pairs are forgotten at the next step's events
@@ -187,6 +189,7 @@ void BulletWorld::RemoveCollider(Collider& c) {
 void BulletWorld::Reshape(Collider& c) {
     const int slot = c.m_Slot;
     if (slot < 0) return;
+    staticBoundsStale = true;
     ColliderSlot& cs = colliders[slot];
     ShapeDesc d;
     std::string why;
@@ -230,6 +233,7 @@ void BulletWorld::Reshape(Collider& c) {
 void BulletWorld::SetAttachedBody(int slot, int body) {
     ColliderSlot& cs = colliders[slot];
     if (cs.attachedBody == body) return;
+    staticBoundsStale = true;
     if (cs.attachedBody >= 0) {
         std::vector<int>& list = bodies[cs.attachedBody].attached;
         auto it = std::find(list.begin(), list.end(), slot);

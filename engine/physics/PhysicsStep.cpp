@@ -1,7 +1,11 @@
 // The fixed step: moved transforms in, Bullet's step, moved bodies back out.
 #include "engine/physics/PhysicsWorld.h"
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/world/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/BulletWorld.h"
@@ -38,6 +42,7 @@ void BulletWorld::SyncCollider(int slot) {
     }
     cs.position = p;
     cs.rotation = q;
+    if (cs.attachedBody < 0 && !cs.trigger && !cs.character) staticBoundsStale = true;
     cs.object->setWorldTransform(ColliderPose(*cs.collider, s));
     bt->updateSingleAabb(cs.object.get());
 }
@@ -77,6 +82,74 @@ void BulletWorld::WriteBack() {
     }
 }
 
+void BulletWorld::CatchFallen() {
+    if (staticBoundsStale) FindStaticBounds();
+    if (!hasOwnFloor && !hasStaticBounds) return;
+    const float floor = hasOwnFloor ? ownFloor : staticMin.y - PhysicsWorld::kFloorMargin;
+    for (BodySlot& b : bodies) {
+        if (!b.rb || !b.inBullet || b.rb->isKinematic() || !(b.position.y < floor)) continue;
+        Rigidbody& rb = *b.rb;
+        ++rb.m_Returns;
+        log::Warning(world, rb.gameObject().GetPath() + ": fell below the level's floor; put back where it started");
+        Transform& t = rb.transform();
+        t.SetPosition(rb.m_StartPosition);
+        t.SetRotation(rb.m_StartRotation);
+        b.position = t.position();
+        b.rotation = t.rotation();
+        btRigidBody* body = b.body.get();
+        body->setWorldTransform(btTransform(ToBt(b.rotation), ToBt(b.position)));
+        body->setInterpolationWorldTransform(body->getWorldTransform());
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        body->activate(true);
+        bt->updateSingleAabb(body);
+    }
+}
+
+void BulletWorld::FindStaticBounds() {
+    staticBoundsStale = false;
+    hasStaticBounds = false;
+    btVector3 lo(0, 0, 0), hi(0, 0, 0);
+    for (const ColliderSlot& cs : colliders) {
+        if (!cs.collider || !cs.object || cs.trigger || cs.character || cs.attachedBody >= 0) continue;
+        btVector3 a, b;
+        cs.object->getCollisionShape()->getAabb(cs.object->getWorldTransform(), a, b);
+        if (!hasStaticBounds) {
+            lo = a;
+            hi = b;
+            hasStaticBounds = true;
+        } else {
+            lo.setMin(a);
+            hi.setMax(b);
+        }
+    }
+    staticMin = ToVec(lo);
+    staticMax = ToVec(hi);
+}
+
+bool PhysicsWorld::StaticBounds(Vec3& min, Vec3& max) const {
+    if (m_Impl->staticBoundsStale) m_Impl->FindStaticBounds();
+    min = m_Impl->staticMin;
+    max = m_Impl->staticMax;
+    return m_Impl->hasStaticBounds;
+}
+
+float PhysicsWorld::floorHeight() const {
+    if (m_Impl->hasOwnFloor) return m_Impl->ownFloor;
+    Vec3 lo, hi;
+    if (!StaticBounds(lo, hi)) return -std::numeric_limits<float>::infinity();
+    return lo.y - kFloorMargin;
+}
+
+void PhysicsWorld::SetFloorHeight(float height) {
+    m_Impl->hasOwnFloor = std::isfinite(height);
+    m_Impl->ownFloor = m_Impl->hasOwnFloor ? height : 0.f;
+}
+
+bool PhysicsWorld::hasOwnFloor() const {
+    return m_Impl->hasOwnFloor;
+}
+
 void PhysicsWorld::SyncTransforms() {
     m_Impl->Sync();
 }
@@ -100,6 +173,7 @@ void PhysicsWorld::Step(float dt) {
         if (b.rb && b.inBullet) b.velocityBefore = b.body->getLinearVelocity();
     im.bt->stepSimulation(dt, 0);
     im.WriteBack();
+    im.CatchFallen();
     im.CheckJoints();
     im.CollectEvents();
     im.TidyBroadphase();

@@ -53,6 +53,18 @@ public:
     void GetStaticTriangles(std::vector<Vec3>& outVertices, std::vector<int>& outIndices,
                             uint32_t layerMask = kAllLayers) const;
 
+    // The box around the static colliders (no body, not triggers, not characters): the level's
+    // extent. False when the world has none. Kept until a static collider comes, goes or moves.
+    bool StaticBounds(Vec3& min, Vec3& max) const;
+    // A dynamic body whose position drops below this height is put back where it started, and a
+    // navigation agent onto the mesh: nothing falls for ever. Unless a level sets it, it lies
+    // kFloorMargin below the static bounds; with no static geometry there is no floor (-inf).
+    static constexpr float kFloorMargin = 20.f;
+    float floorHeight() const;
+    // A level's own floor height; a non-finite value goes back to the one below the bounds.
+    void SetFloorHeight(float height);
+    bool hasOwnFloor() const;
+
     int colliderCount() const;
     int bodyCount() const;
 

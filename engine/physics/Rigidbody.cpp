@@ -31,8 +31,20 @@ bool Rigidbody::Validate(std::string& problem) const {
 }
 
 void Rigidbody::OnEnable() {
+    if (!m_HasStart && IsFinite(transform().position()) && IsFinite(transform().rotation())) {
+        m_StartPosition = transform().position();
+        m_StartRotation = transform().rotation();
+        m_HasStart = true;
+    }
     BulletWorld::Of(world()).AddBody(*this);
 }
+void Rigidbody::SetStartPose(const Vec3& position, const Quat& rotation) {
+    if (!IsFinite(position) || !IsFinite(rotation)) return;
+    m_StartPosition = position;
+    m_StartRotation = rotation;
+    m_HasStart = true;
+}
+
 void Rigidbody::OnDisable() {
     BulletWorld::Of(world()).RemoveBody(*this);
 }
@@ -193,6 +205,8 @@ void Rigidbody::State(Fields& f) {
     Vec3 w = inWorld() ? angularVelocity() : Vec3(0);
     f.Field("velocity", v);
     f.Field("angularVelocity", w);
+    f.Field("startPosition", m_StartPosition);
+    f.Field("floorReturns", m_Returns);
 }
 
 void Rigidbody::Reflect(Fields& f) {

@@ -52,6 +52,12 @@ public:
     void WakeUp();
 
     bool inWorld() const { return m_Slot >= 0; }
+    // Where the body first joined the world, where it goes back to when it falls below the level's
+    // floor, and how many times it did.
+    const Vec3& startPosition() const { return m_StartPosition; }
+    int floorReturns() const { return m_Returns; }
+    // A place the game puts the body on (an item's spawn point) becomes where it goes back to.
+    void SetStartPose(const Vec3& position, const Quat& rotation);
     void Reflect(Fields& f) override;
     void State(Fields& f) override;
 
@@ -74,6 +80,10 @@ private:
     Vec3 m_PendingVelocity{0};
     Vec3 m_PendingAngularVelocity{0};
     int m_Slot = -1;
+    Vec3 m_StartPosition{0};
+    Quat m_StartRotation{1, 0, 0, 0};
+    bool m_HasStart = false;
+    int m_Returns = 0;
 };
 
 } // namespace engine::physics

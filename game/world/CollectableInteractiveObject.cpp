@@ -97,6 +97,8 @@ void CollectableInteractiveObject::Spawn(SpawnPoint* spawnPoint) {
 void CollectableInteractiveObject::OnSpawn(SpawnPoint* spawnPoint) {
     if (!spawnPoint) return;
     SetPosition(spawnPoint->Position());
+    // A fall out of the level brings the item back here.
+    if (engine::physics::Rigidbody* body = Body()) body->SetStartPose(body->transform().position(), body->transform().rotation());
     if (auto* itemPoint = dynamic_cast<ItemSpawnPoint*>(spawnPoint))
         if (AnimatedShiningObject* glint = m_ShiningItem.Get())
             glint->SetIsEnabled(itemPoint->IsShiningAfterSpawn());

@@ -150,6 +150,12 @@ struct BulletWorld {
     btVector3 gravity{0, -9.81f, 0};
     float lastDt = 0.02f;
     int restingLeavesTidied = 0; // size of Bullet's tree of resting shapes when last rebuilt
+    // The static colliders' box, found again when one of them came, went or moved.
+    bool staticBoundsStale = true;
+    bool hasStaticBounds = false;
+    Vec3 staticMin{0}, staticMax{0};
+    float ownFloor = 0;
+    bool hasOwnFloor = false;
 
     std::vector<ColliderSlot> colliders;
     std::vector<int> freeColliders;
@@ -222,6 +228,9 @@ struct BulletWorld {
     void SyncCollider(int slot);
     void SyncBody(int slot);
     void WriteBack();
+    // Dynamic bodies below the floor go back to where they started.
+    void CatchFallen();
+    void FindStaticBounds();
     void CollectEvents();
     void TidyBroadphase();
 
