@@ -3,11 +3,11 @@
 
 #include "engine/core/Transform.h"
 #include "engine/data/Fields.h"
-#include "engine/world/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/world/World.h"
 
 namespace engine::render {
 
@@ -184,7 +184,9 @@ bool MeshRenderer::Validate(std::string& problem) const {
 
 // ---- RenderWorld -----------------------------------------------------------------------------------
 
-RenderWorld::RenderWorld(World& world) : m_World(world), m_Models(world.contentDir(), world.trace()) {
+RenderWorld::RenderWorld(World& world)
+    : m_World(world), m_Models(world.contentDir(), world.trace(),
+                               [&world](const std::string& message) { world.ReportContentError(message); }) {
     m_Cameras.reserve(8);
     m_Renderers.reserve(1024);
     m_Lights.reserve(64);

@@ -2,16 +2,22 @@
 
 #include <tiny_obj_loader.h>
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Log.h"
 
 namespace engine::render {
 
-ModelLibrary::ModelLibrary(std::filesystem::path contentDir, Trace* trace)
-    : m_ContentDir(std::move(contentDir)), m_Trace(trace) {}
+ModelLibrary::ModelLibrary(std::filesystem::path contentDir, Trace* trace, BadContent badContent)
+    : m_ContentDir(std::move(contentDir)), m_Trace(trace), m_BadContent(std::move(badContent)) {}
 
 int ModelLibrary::Find(const std::string& name) {
     if (auto it = m_ByName.find(name); it != m_ByName.end()) return it->second;
@@ -20,23 +26,209 @@ int ModelLibrary::Find(const std::string& name) {
     std::string error;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
+        log::Warning(m_Trace, file.string() + ": cannot be read; drawn as a magenta box");
         error = "cannot be read";
     } else {
         std::ostringstream text;
         text << in.rdbuf();
-        ReadObj(text.str(), model, error);
+        if (!ReadObj(text.str(), model, error)) {
+            // A file that is there but damaged is bad content: the run stops naming it.
+            if (m_BadContent)
+                m_BadContent(file.string() + ": " + error);
+            else
+                log::Warning(m_Trace, file.string() + ": " + error + "; drawn as a magenta box");
+        }
     }
-    if (!error.empty()) {
-        log::Warning(m_Trace, file.string() + ": " + error + "; drawn as a magenta box");
-        model = Model{BuildMesh(MeshShape::Box), BoundingRadius(MeshShape::Box), true};
-    }
+    if (!error.empty()) model = Model{BuildMesh(MeshShape::Box), BoundingRadius(MeshShape::Box), true};
     m_Models.push_back(std::move(model));
     const int index = static_cast<int>(m_Models.size() - 1);
     m_ByName.emplace(name, index);
     return index;
 }
 
+namespace {
+
+// The statements read before the OBJ library sees the text, so that every line it would skip,
+// zero-fill or index past the end of is refused with its number instead. Lines end at \n, \r or
+// \r\n, as the library counts them.
+class ObjChecker {
+public:
+    bool Check(std::string_view text, std::string& error) {
+        // Positive indices may name any element of the file; negative ones count back from the
+        // line they are on, so the totals come first.
+        Walk(text, true, error);
+        return Walk(text, false, error);
+    }
+
+private:
+    struct Counts {
+        long vertices = 0, texcoords = 0, normals = 0;
+    };
+
+    bool Walk(std::string_view text, bool counting, std::string& error) {
+        m_SoFar = Counts{};
+        long line = 0;
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find_first_of("\r\n", at);
+            if (end == std::string_view::npos) end = text.size();
+            ++line;
+            const std::string_view body = text.substr(at, end - at);
+            at = end;
+            if (at < text.size())
+                at += (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ? 2 : 1;
+            std::string problem;
+            if (!Line(body, counting, problem) && !counting) {
+                error = "line " + std::to_string(line) + ": " + problem;
+                return false;
+            }
+        }
+        if (counting) m_Total = m_SoFar;
+        return true;
+    }
+
+    static std::vector<std::string_view> Words(std::string_view s) {
+        std::vector<std::string_view> words;
+        size_t i = 0;
+        while (i < s.size()) {
+            while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+                ++i;
+            const size_t start = i;
+            while (i < s.size() && s[i] != ' ' && s[i] != '\t')
+                ++i;
+            if (i > start) words.push_back(s.substr(start, i - start));
+        }
+        return words;
+    }
+
+    // A decimal number as the files write them ([+-], digits, a point, an exponent) that a float
+    // holds.
+    static bool Number(std::string_view w) {
+        if (!w.empty() && w[0] == '+') {
+            w.remove_prefix(1);
+            if (!w.empty() && w[0] == '-') return false; // one sign only
+        }
+        double value = 0;
+        const auto [end, ec] =
+            std::from_chars(w.data(), w.data() + w.size(), value, std::chars_format::general);
+        if (ec != std::errc() || end != w.data() + w.size()) return false;
+        for (char c : w)
+            if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == 'e' ||
+                  c == 'E' || c == '+'))
+                return false; // no "inf", "nan" or hexadecimal
+        return std::abs(value) <= std::numeric_limits<float>::max();
+    }
+
+    static bool Numbers(const std::vector<std::string_view>& words, size_t least, size_t most,
+                        const char* what, std::string& problem) {
+        const size_t n = words.size() - 1;
+        for (size_t i = 1; i < words.size(); ++i)
+            if (!Number(words[i])) {
+                problem =
+                    std::string(what) + " with \"" + std::string(words[i]) + "\", which is not a number";
+                return false;
+            }
+        if (n < least || n > most) {
+            problem = std::string(what) + " of " + std::to_string(n) + " numbers, not " +
+                      (least == most ? std::to_string(least)
+                                     : std::to_string(least) + " to " + std::to_string(most));
+            return false;
+        }
+        return true;
+    }
+
+    // One index of a corner: 1 to the count of the whole file, or -1 back to the first before
+    // this line.
+    static bool Index(std::string_view w, long soFar, long total, const char* what, std::string& problem) {
+        std::string_view digits = w;
+        const bool back = !digits.empty() && digits[0] == '-';
+        if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) digits.remove_prefix(1);
+        unsigned long value = 0;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (digits.empty() || end != digits.data() + digits.size()) {
+            problem = std::string("a face corner with ") + what + " index \"" + std::string(w) +
+                      "\", which is not a whole number";
+            return false;
+        }
+        if (ec == std::errc() && value == 0) {
+            problem = std::string("a face corner with ") + what + " index 0 (they count from 1)";
+            return false;
+        }
+        const long reach = back ? soFar : total;
+        if (ec != std::errc() || value > static_cast<unsigned long>(reach)) {
+            problem = std::string("a face refers to ") + what + " " + std::string(w) + " and there " +
+                      (reach == 1 ? "is " : "are ") + std::to_string(reach) +
+                      (back ? " before it" : " in the file");
+            return false;
+        }
+        return true;
+    }
+
+    // v, v/t, v//n or v/t/n.
+    bool Corner(std::string_view w, std::string& problem) const {
+        std::string_view parts[3];
+        int n = 0;
+        size_t start = 0;
+        for (size_t i = 0; i <= w.size(); ++i)
+            if (i == w.size() || w[i] == '/') {
+                if (n == 3) {
+                    problem = "a face corner \"" + std::string(w) + "\" of more than three indices";
+                    return false;
+                }
+                parts[n++] = w.substr(start, i - start);
+                start = i + 1;
+            }
+        const bool texcoord = n >= 2 && !parts[1].empty();
+        const bool normal = n == 3;
+        if ((n >= 2 && !texcoord && !normal) || (normal && parts[2].empty())) {
+            problem = "a face corner \"" + std::string(w) + "\" with an empty index";
+            return false;
+        }
+        return Index(parts[0], m_SoFar.vertices, m_Total.vertices, "vertex", problem) &&
+               (!texcoord ||
+                Index(parts[1], m_SoFar.texcoords, m_Total.texcoords, "texture coordinate", problem)) &&
+               (!normal || Index(parts[2], m_SoFar.normals, m_Total.normals, "normal", problem));
+    }
+
+    bool Line(std::string_view body, bool counting, std::string& problem) {
+        const std::vector<std::string_view> words = Words(body);
+        if (words.empty() || words[0][0] == '#') return true;
+        const std::string_view key = words[0];
+        if (key == "v") {
+            ++m_SoFar.vertices;
+            return counting || Numbers(words, 3, 3, "a vertex", problem);
+        }
+        if (key == "vt") {
+            ++m_SoFar.texcoords;
+            return counting || Numbers(words, 2, 3, "a texture coordinate", problem);
+        }
+        if (key == "vn") {
+            ++m_SoFar.normals;
+            return counting || Numbers(words, 3, 3, "a normal", problem);
+        }
+        if (counting) return true;
+        if (key == "f") {
+            if (words.size() < 4) {
+                problem = "a face of " + std::to_string(words.size() - 1) + " corners, fewer than three";
+                return false;
+            }
+            for (size_t i = 1; i < words.size(); ++i)
+                if (!Corner(words[i], problem)) return false;
+            return true;
+        }
+        // Names, groups and smoothing change nothing we draw; materials come from the scene.
+        if (key == "o" || key == "g" || key == "s" || key == "usemtl" || key == "mtllib") return true;
+        problem = "\"" + std::string(key) + "\" is not a statement of the model reader";
+        return false;
+    }
+
+    Counts m_SoFar, m_Total;
+};
+
+} // namespace
+
 bool ModelLibrary::ReadObj(const std::string& text, Model& out, std::string& error) {
+    if (!ObjChecker().Check(text, error)) return false;
     tinyobj::ObjReaderConfig config;
     config.triangulate = true;
     config.vertex_color = false;
@@ -47,6 +239,10 @@ bool ModelLibrary::ReadObj(const std::string& text, Model& out, std::string& err
         return false;
     }
     const tinyobj::attrib_t& a = reader.GetAttrib();
+    // Checked above line by line; checked again here because an index past the end reads memory.
+    auto within = [](int index, size_t width, const std::vector<tinyobj::real_t>& values) {
+        return index >= 0 && size_t(index) < values.size() / width;
+    };
     out = Model{};
     for (const tinyobj::shape_t& shape : reader.GetShapes()) {
         const auto& idx = shape.mesh.indices;
@@ -54,8 +250,10 @@ bool ModelLibrary::ReadObj(const std::string& text, Model& out, std::string& err
             MeshVertex v[3];
             for (int k = 0; k < 3; ++k) {
                 const tinyobj::index_t& c = idx[i + k];
-                if (c.vertex_index < 0 || size_t(3 * c.vertex_index + 2) >= a.vertices.size()) {
-                    error = "a face refers to a vertex the file does not have";
+                if (!within(c.vertex_index, 3, a.vertices) ||
+                    (c.texcoord_index >= 0 && !within(c.texcoord_index, 2, a.texcoords)) ||
+                    (c.normal_index >= 0 && !within(c.normal_index, 3, a.normals))) {
+                    error = "a face refers to a vertex, texture coordinate or normal the file does not have";
                     return false;
                 }
                 // The files' -Z forward is our +Z forward.
@@ -76,7 +274,8 @@ bool ModelLibrary::ReadObj(const std::string& text, Model& out, std::string& err
                 const Vec3 p1(v[1].position[0], v[1].position[1], v[1].position[2]);
                 const Vec3 p2(v[2].position[0], v[2].position[1], v[2].position[2]);
                 Vec3 n = glm::cross(p2 - p0, p1 - p0);
-                n = glm::length(n) > 0 ? glm::normalize(n) : Vec3(0, 1, 0);
+                const float square = glm::dot(n, n); // not finite for faces near the float range
+                n = square > 0 && std::isfinite(square) ? glm::normalize(n) : Vec3(0, 1, 0);
                 for (MeshVertex& m : v)
                     m.normal[0] = n.x, m.normal[1] = n.y, m.normal[2] = n.z;
             }

@@ -117,6 +117,32 @@ TEST(Play, AMissingTextureIsNamedOnceAndDrawnMagenta) {
     std::filesystem::remove(file);
 }
 
+TEST(Play, ADamagedModelEndsTheRunWithExitThreeNamingTheFileAndTheLine) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (script/bootstrap installs it)";
+    namespace fs = std::filesystem;
+    const fs::path dir = TempFile("damaged_models");
+    fs::remove_all(dir);
+    fs::copy(HORROR_CONTENT_DIR, dir, fs::copy_options::recursive);
+    const auto shot = TempFile("damaged_model.png");
+    struct Case {
+        const char* fixture; // under fixtures/models/, put as the test room's table
+        const char* says;
+    };
+    for (const Case& c :
+         {Case{"obj-texcoord-index-unchecked.obj", ": line 4: a face refers to texture coordinate 1"},
+          Case{"obj-normal-index-unchecked.obj", ": line 5: a face refers to normal 7"}}) {
+        const fs::path table = dir / "Models/table.obj";
+        fs::copy_file(fs::path(HORROR_FIXTURES_DIR) / "models" / c.fixture, table,
+                      fs::copy_options::overwrite_existing);
+        const Result r = PlayOnVirtualDisplay("--content " + dir.string() +
+                                              " --scene RenderTest --frames 5 --screenshot " + shot.string());
+        EXPECT_EQ(r.code, 3) << c.fixture << ": " << r.out;
+        EXPECT_NE(r.out.find(table.string() + c.says), std::string::npos) << c.fixture << ": " << r.out;
+    }
+    fs::remove_all(dir);
+    fs::remove(shot);
+}
+
 TEST(Play, WithoutASceneItOpensTheStartSceneOfTheController) {
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (script/bootstrap installs it)";
     const auto file = TempFile("start.png");

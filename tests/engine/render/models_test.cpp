@@ -2,14 +2,19 @@
 // and drawn as a magenta box when they cannot be read.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/world/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Models.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/world/World.h"
 
 using namespace engine;
 using namespace engine::render;
@@ -38,6 +43,8 @@ TEST(Models, ObjFacesComeIntoOurAxesFacingOut) {
     const Case cases[] = {
         {"with normals", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//1 3//1 4//1\n"},
         {"without normals", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n"},
+        {"counted back, with texture coordinates", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0 0\nvn "
+                                                   "0 0 1\r\nf -4/1/1 -3/2/-1 -2/1/1 -1/-1/-1\r\n"},
     };
     for (const Case& c : cases) {
         Model m;
@@ -60,6 +67,91 @@ TEST(Models, BrokenFilesAreRefusedWithAReason) {
         EXPECT_FALSE(ModelLibrary::ReadObj(text, m, error)) << text;
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(Models, ALineTheReaderCannotUseIsRefusedWithItsNumber) {
+    const std::string tri = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    auto fixture = [](const char* name) {
+        std::ifstream in(std::filesystem::path(HORROR_FIXTURES_DIR) / "models" / name, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    struct Case {
+        std::string text;
+        const char* says; // the start of the error: the line, then what is wrong with it
+    };
+    const Case cases[] = {
+        {fixture("obj-texcoord-index-unchecked.obj"),
+         "line 4: a face refers to texture coordinate 1 and there are 0"},
+        {fixture("obj-normal-index-unchecked.obj"), "line 5: a face refers to normal 7 and there are 0"},
+        {"v 0 0\n", "line 1: a vertex of 2 numbers, not 3"},
+        {"v 0 0 0 1\n", "line 1: a vertex of 4 numbers"},
+        {"# a table\n\nv 0 zero 0\n", "line 3: a vertex with \"zero\", which is not a number"},
+        {"v 0 0 1e39\n", "line 1: a vertex with \"1e39\""},
+        {"v nan 0 0\n", "line 1: a vertex with \"nan\""},
+        {"v +-1 0 0\n", "line 1: a vertex with \"+-1\""},
+        {tri + "vt 0\n", "line 4: a texture coordinate of 1 numbers, not 2 to 3"},
+        {tri + "vn 0 1\n", "line 4: a normal of 2 numbers"},
+        {tri + "f 1 2\n", "line 4: a face of 2 corners, fewer than three"},
+        {tri + "f\n", "line 4: a face of 0 corners"},
+        {tri + "f 0 1 2\n", "line 4: a face corner with vertex index 0"},
+        {tri + "f 1 2 4\n", "line 4: a face refers to vertex 4 and there are 3 in the file"},
+        {tri + "f 1 2 99999999999999999999\n", "line 4: a face refers to vertex 99999999999999999999"},
+        {"v 0 0 0\nf -1 -2 -3\nv 1 0 0\nv 0 1 0\n",
+         "line 2: a face refers to vertex -2 and there is 1 before it"},
+        {tri + "vt 0 0\nf 1/1 2/2 3/1\n", "line 5: a face refers to texture coordinate 2 and there is 1"},
+        {tri + "vn 0 0 1\nf 1//1 2//1 3//0\n", "line 5: a face corner with normal index 0"},
+        {tri + "f 1/ 2 3\n", "line 4: a face corner \"1/\" with an empty index"},
+        {tri + "f 1 2 3/1/1/1\n", "line 4: a face corner \"3/1/1/1\" of more than three indices"},
+        {tri + "f 1 2 3x\n", "line 4: a face corner with vertex index \"3x\", which is not a whole number"},
+        {tri + "l 1 2\n", "line 4: \"l\" is not a statement"},
+        // Lines end at \r\n, \n or a lone \r, as the files are written on any system.
+        {"v 0 0 0\r\nv 1 0 0\rv 0 1 0\nf 1 2 5\r\n", "line 4: a face refers to vertex 5"},
+    };
+    for (const Case& c : cases) {
+        Model m;
+        std::string error;
+        EXPECT_FALSE(ModelLibrary::ReadObj(c.text, m, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.says, 0), 0u) << c.text << "\n  gives: " << error;
+    }
+}
+
+TEST(Models, ADamagedModelIsBadContentNamingTheFileAndTheLine) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("horror_models_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "Models");
+    fs::copy(fs::path(HORROR_CONTENT_DIR) / "Project", dir / "Project", fs::copy_options::recursive);
+    fs::copy_file(fs::path(HORROR_CONTENT_DIR) / "Models/table.obj", dir / "Models/table.obj");
+    fs::copy_file(fs::path(HORROR_FIXTURES_DIR) / "models/obj-normal-index-unchecked.obj",
+                  dir / "Models/bad.obj");
+    {
+        World world({.contentDir = dir});
+        ASSERT_EQ(world.contentError(), "");
+        world.CreateObject("Eye")->AddComponent<Camera>();
+        GameObject* table = world.CreateObject("Table");
+        table->transform().SetLocalPosition(Vec3(-1, 0, 5));
+        table->AddComponent<MeshRenderer>()->model = "Models/table";
+        RecordingGpu gpu;
+        FrameBuilder frame;
+        frame.Render(world.render(), 0, 640, 360, gpu);
+        EXPECT_EQ(world.contentError(), "") << "a good model is no fault";
+        const Model& good = world.render().models().at(table->GetComponent<MeshRenderer>()->modelIndex);
+        EXPECT_FALSE(good.broken);
+        EXPECT_EQ(good.mesh.indices.size(), 30u * 6) << "thirty quads, two triangles each";
+
+        GameObject* bad = world.CreateObject("Bad");
+        bad->transform().SetLocalPosition(Vec3(1, 0, 5));
+        bad->AddComponent<MeshRenderer>()->model = "Models/bad";
+        frame.Render(world.render(), 0, 640, 360, gpu);
+        const std::string file = (dir / "Models/bad.obj").string();
+        EXPECT_EQ(world.contentError().rfind(file + ": line 5: a face refers to normal 7", 0), 0u)
+            << world.contentError();
+        EXPECT_TRUE(world.render().models().at(bad->GetComponent<MeshRenderer>()->modelIndex).broken)
+            << "the frame is drawn to its end with the box in its place";
+    }
+    fs::remove_all(dir);
 }
 
 TEST(Models, AModelThatCannotBeReadIsAMagentaBoxAndWarnedAboutOnce) {
