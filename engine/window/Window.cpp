@@ -12,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/detail/SdlInput.h"
 #include "engine/render/GlGpu.h"
+#include "engine/render/ImageFile.h"
 #include "engine/window/Overlay.h"
 #include "engine/window/detail/ImGuiOverlay.h"
 
@@ -209,11 +210,7 @@ bool Window::SaveScreenshot(const std::filesystem::path& file, std::string& erro
         error = "the frame cannot be read back";
         return false;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), w, h, 24, w * 3, SDL_PIXELFORMAT_RGB24);
-    const bool ok = s && IMG_SavePNG(s, file.string().c_str()) == 0;
-    if (!ok) error = file.string() + ": cannot be written (" + SDL_GetError() + ")";
-    if (s) SDL_FreeSurface(s);
-    return ok;
+    return render::WritePng(file, w, h, rgb, error);
 }
 
 } // namespace engine::window
