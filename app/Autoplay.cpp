@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -18,6 +20,7 @@
 #include "Run.h"
 #include "engine/world/World.h"
 #include "engine/input/Input.h"
+#include "engine/platform/FileWrite.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/trace/Trace.h"
@@ -60,6 +63,8 @@ protected:
         if (m_Tail.size() > 2 * kKeep) m_Tail.erase(0, m_Tail.size() - kKeep);
         return m_File && !*m_File ? 0 : n;
     }
+    // The trace flushes line by line; the file's refusal (a full disk) reaches the trace here.
+    int sync() override { return m_File && !m_File->flush() ? -1 : 0; }
 
 private:
     static constexpr size_t kKeep = 8192;
@@ -94,6 +99,9 @@ struct Result {
     double wallSeconds = 0, botSeconds = 0;
     long peakKb = 0;
 };
+
+// Outcome of a round that stopped because what it writes had nowhere to go.
+constexpr int kNotWritten = -2;
 
 EDifficulty DifficultyOf(const std::string& s) {
     return s == "practice" ? EDifficulty::Practice
@@ -132,11 +140,24 @@ Result PlayRound(const Options& o, const std::string& start, long index) {
     r.seed = o.seed + static_cast<uint64_t>(index);
     const auto began = Clock::now();
     const std::string stem = Stem(o, r.seed);
+    auto notWritten = [&](const std::string& what, const std::string& why) {
+        std::fprintf(stderr, "horror: round %ld (seed %llu): the %s was not written: %s\n", index + 1,
+                     static_cast<unsigned long long>(r.seed), what.c_str(), why.c_str());
+        r.outcome = kNotWritten;
+        return r;
+    };
+    // The folders are made before the round, so a place that cannot be written stops it at once.
+    for (const std::string& dir : {o.traceFile, o.mapDir}) {
+        std::error_code ec;
+        if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+        if (ec) return notWritten(dir == o.traceFile ? "trace" : "map", dir + ": " + ec.message());
+    }
     std::unique_ptr<std::ofstream> file;
     if (!o.traceFile.empty()) {
-        std::filesystem::create_directories(o.traceFile);
-        file = std::make_unique<std::ofstream>(std::filesystem::path(o.traceFile) / (stem + ".trace"),
-                                               std::ios::binary | std::ios::trunc);
+        const auto path = std::filesystem::path(o.traceFile) / (stem + ".trace");
+        errno = 0;
+        file = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
+        if (!*file) return notWritten("trace", path.string() + ": " + std::strerror(errno));
     }
     TailBuffer tail(file.get());
     std::ostream out(&tail);
@@ -171,12 +192,16 @@ Result PlayRound(const Options& o, const std::string& start, long index) {
     }
     // Far beyond the longest round the watch lets run.
     const long most = static_cast<long>((RoundWatch::kRoundLimit + 600) / o.dt);
-    while (!watch.done() && world.time().frameCount < most && world.contentError().empty()) {
+    // No use playing on with nowhere to write the trace.
+    while (!watch.done() && world.time().frameCount < most && world.contentError().empty() &&
+           trace.failure().empty()) {
         world.Frame(static_cast<float>(o.dt));
         watch.AfterFrame();
     }
     EndTrace(trace, &world);
-    trace.Finish();
+    if (!trace.Finish())
+        return notWritten("trace", (std::filesystem::path(o.traceFile) / (stem + ".trace")).string() + ": " +
+                                       trace.failure());
     r.frames = world.time().frameCount;
     r.outcome = world.contentError().empty() ? static_cast<int>(watch.outcome()) : -1;
     r.attempts = watch.attempts();
@@ -185,15 +210,17 @@ Result PlayRound(const Options& o, const std::string& start, long index) {
     if (!o.traceFile.empty()) {
         const auto dir = std::filesystem::path(o.traceFile);
         const auto input = dir / (stem + ".input.json");
-        std::ofstream(input, std::ios::binary | std::ios::trunc) << bot->bot().hands().Script();
-        std::ofstream(dir / (stem + ".replay"), std::ios::trunc)
-            << ReplayCommand(o, start, r.seed, r.frames, input.string()) << "\n";
+        const std::string script = bot->bot().hands().Script();
+        const std::string replay = ReplayCommand(o, start, r.seed, r.frames, input.string()) + "\n";
+        if (!engine::WriteWholeFile(input, script.data(), script.size(), error))
+            return notWritten("recorded input", error);
+        if (!engine::WriteWholeFile(dir / (stem + ".replay"), replay.data(), replay.size(), error))
+            return notWritten("replay command", error);
     }
     if (!o.mapDir.empty()) {
         watch.map().SetCaption("SEED " + std::to_string(r.seed) + "  " + o.mode + " " + o.difficulty + "  " +
                                RoundWatch::Name(watch.outcome()));
-        if (!WriteRoundMaps(watch.map(), o.mapDir, stem, error))
-            std::fprintf(stderr, "horror: %s\n", error.c_str());
+        if (!WriteRoundMaps(watch.map(), o.mapDir, stem, error)) return notWritten("round map", error);
     }
     r.wallSeconds = std::chrono::duration<double>(Clock::now() - began).count();
     r.peakKb = PeakKb();
@@ -273,7 +300,7 @@ int RunAutoplay(const Options& o) {
     }
     const double wall = std::chrono::duration<double>(Clock::now() - began).count();
 
-    int won = 0, lost = 0, stuck = 0, bad = 0;
+    int won = 0, lost = 0, stuck = 0, bad = 0, unwritten = 0;
     std::vector<double> times;
     double botSeconds = 0, roundSeconds = 0;
     long frames = 0, peak = 0;
@@ -287,6 +314,9 @@ int RunAutoplay(const Options& o) {
             break;
         case -1:
             ++bad;
+            break;
+        case kNotWritten:
+            ++unwritten;
             break;
         default:
             ++stuck;
@@ -312,5 +342,5 @@ int RunAutoplay(const Options& o) {
                 frames ? 1e6 * botSeconds / static_cast<double>(frames) : 0.0,
                 static_cast<double>(peak) / 1024.0);
     if (missing > 0) std::fprintf(stderr, "horror: %ld round(s) never reported (a job crashed)\n", missing);
-    return stuck || bad || missing ? 1 : 0;
+    return stuck || bad || unwritten || missing ? 1 : 0;
 }

@@ -33,10 +33,16 @@ int RunBakeNav(const Options& o) {
     if (surface->bakedFile.empty()) return fail(where + " names no bakedFile to write");
     if (!engine::Assets::IsSafeRelativePath(surface->bakedFile, &error))
         return fail(where + " bakedFile \"" + surface->bakedFile + "\": " + error);
-    if (!world.nav().Build(surface->settings, error)) return fail(where + ": " + error);
+    // The folder is made before the long build, so a place that cannot be written is said at once.
     const std::filesystem::path file = world.contentDir() / surface->bakedFile;
+    auto cannotWrite = [](const std::string& message) {
+        std::fprintf(stderr, "horror: the navigation mesh was not written: %s\n", message.c_str());
+        return kExitWriteFailed;
+    };
     std::filesystem::create_directories(file.parent_path(), fsError);
-    if (!world.nav().Save(file, error)) return fail(error);
+    if (fsError) return cannotWrite(file.parent_path().string() + ": " + fsError.message());
+    if (!world.nav().Build(surface->settings, error)) return fail(where + ": " + error);
+    if (!world.nav().Save(file, error)) return cannotWrite(error);
     const engine::nav::TileLayout layout = world.nav().tileLayout();
     std::printf("wrote %s: %d tiles, %d links\n", surface->bakedFile.c_str(), layout.tileCount,
                 world.nav().linkCount());

@@ -221,6 +221,8 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
             o.height = static_cast<int>(h);
         }
         if (!o.screenshot.empty() && !o.frames) return bad("--screenshot needs --frames N");
+        // The picture is of the last frame; with none drawn there would be nothing to write.
+        if (!o.screenshot.empty() && *o.frames < 1) return bad("--screenshot needs --frames of at least 1");
     }
     if (o.command == "sim") {
         if (o.scene.empty()) return bad("sim needs --scene NAME");

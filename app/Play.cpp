@@ -159,8 +159,8 @@ int RunPlay(const Options& options) {
         }
         if (screenshot && done + 1 == frames) {
             if (!window->SaveScreenshot(o.screenshot, error)) {
-                std::fprintf(stderr, "horror: %s\n", error.c_str());
-                return kExitBadCommandLine;
+                std::fprintf(stderr, "horror: the screenshot was not written: %s\n", error.c_str());
+                return kExitWriteFailed;
             }
         }
         window->Present();

@@ -160,8 +160,8 @@ int Run(const Options& o, const std::vector<Setting>& sets, engine::Trace* trace
     if (watch) {
         watch->map().SetCaption("SEED " + std::to_string(o.seed) + "  " + RoundWatch::Name(watch->outcome()));
         if (!WriteRoundMaps(watch->map(), o.mapDir, "seed-" + std::to_string(o.seed), error)) {
-            std::fprintf(stderr, "horror: %s\n", error.c_str());
-            return kExitBadCommandLine;
+            std::fprintf(stderr, "horror: the round map was not written: %s\n", error.c_str());
+            return kExitWriteFailed;
         }
     }
     return kExitDone;

@@ -11,6 +11,7 @@ inline constexpr const char* kGameLevel = "House";
 enum ExitCode {
     kExitDone = 0,
     kExitTraceLost = 1,
+    kExitWriteFailed = 1, // a picture, map, trace or mesh could not be written (a full disk, no folder)
     kExitLevelFaults = 1, // check-level found something wrong
     kExitBadCommandLine = 2,
     kExitBadContent = 3,

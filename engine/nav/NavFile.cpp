@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileWrite.h"
 #include "engine/world/World.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/nav/detail/NavDetail.h"
@@ -127,15 +128,7 @@ bool NavWorld::Save(const std::filesystem::path& file, std::string& error) const
     out.Put(Checksum(payload.bytes.data(), payload.bytes.size()));
     out.PutBytes(payload.bytes.data(), payload.bytes.size());
 
-    std::ofstream f(file, std::ios::binary | std::ios::trunc);
-    if (!f ||
-        !f.write(reinterpret_cast<const char*>(out.bytes.data()),
-                 static_cast<std::streamsize>(out.bytes.size())) ||
-        !f.flush()) {
-        error = file.string() + ": cannot write the navigation mesh";
-        return false;
-    }
-    return true;
+    return WriteWholeFile(file, out.bytes.data(), out.bytes.size(), error);
 }
 
 bool NavWorld::Load(const std::filesystem::path& file, std::string& error) {

@@ -5,7 +5,37 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "engine/platform/FileWrite.h"
+
 namespace engine::render {
+
+namespace {
+
+// SDL_image encodes into this, so the bytes reach the disk through one checked write.
+struct PngBytes {
+    std::vector<uint8_t> bytes;
+
+    static size_t Write(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+        auto* self = static_cast<PngBytes*>(rw->hidden.unknown.data1);
+        const auto* p = static_cast<const uint8_t*>(data);
+        self->bytes.insert(self->bytes.end(), p, p + size * count);
+        return count;
+    }
+    static Sint64 Seek(SDL_RWops* rw, Sint64 offset, int whence) {
+        // Only asking where the end is makes sense for an encoder that appends.
+        auto* self = static_cast<PngBytes*>(rw->hidden.unknown.data1);
+        if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END))
+            return static_cast<Sint64>(self->bytes.size());
+        return SDL_SetError("the picture's bytes are written in order");
+    }
+    static Sint64 Size(SDL_RWops* rw) {
+        return static_cast<Sint64>(static_cast<PngBytes*>(rw->hidden.unknown.data1)->bytes.size());
+    }
+    static size_t Read(SDL_RWops*, void*, size_t, size_t) { return 0; }
+    static int Close(SDL_RWops*) { return 0; }
+};
+
+} // namespace
 
 bool WritePng(const std::filesystem::path& file, int width, int height, const std::vector<uint8_t>& rgb,
               std::string& error) {
@@ -18,10 +48,26 @@ bool WritePng(const std::filesystem::path& file, int width, int height, const st
     // SDL only reads the pixels, whatever the pointer's constness says.
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgb.data()), width, height, 24,
                                                         width * 3, SDL_PIXELFORMAT_RGB24);
-    const bool ok = s && IMG_SavePNG(s, file.string().c_str()) == 0;
-    if (!ok) error = file.string() + ": " + SDL_GetError();
+    PngBytes png;
+    SDL_RWops* rw = s ? SDL_AllocRW() : nullptr;
+    bool ok = false;
+    if (rw) {
+        rw->type = SDL_RWOPS_UNKNOWN;
+        rw->hidden.unknown.data1 = &png;
+        rw->size = PngBytes::Size;
+        rw->seek = PngBytes::Seek;
+        rw->read = PngBytes::Read;
+        rw->write = PngBytes::Write;
+        rw->close = PngBytes::Close;
+        ok = IMG_SavePNG_RW(s, rw, 0) == 0 && !png.bytes.empty();
+        SDL_FreeRW(rw);
+    }
     if (s) SDL_FreeSurface(s);
-    return ok;
+    if (!ok) {
+        error = file.string() + ": cannot be encoded as PNG (" + SDL_GetError() + ")";
+        return false;
+    }
+    return WriteWholeFile(file, png.bytes.data(), png.bytes.size(), error);
 }
 
 bool ReadPng(const std::filesystem::path& file, int& width, int& height, std::vector<uint8_t>& rgb,

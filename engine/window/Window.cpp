@@ -12,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/detail/SdlInput.h"
 #include "engine/render/GlGpu.h"
+#include "engine/render/ImageFile.h"
 #include "engine/window/Overlay.h"
 #include "engine/window/detail/ImGuiOverlay.h"
 
@@ -66,6 +67,22 @@ bool HasDisplay() {
                              std::string(driver) != "wayland" && std::string(driver) != "dummy";
     return (x && *x) || (wayland && *wayland) || otherDriver;
 }
+
+// SDL falls back to a driver that draws nowhere when the named display does not answer; that is
+// no display at all, unless SDL_VIDEODRIVER asked for it by name.
+bool DrawsNowhere(std::string& error) {
+    const char* picked = SDL_GetCurrentVideoDriver();
+    const std::string driver = picked ? picked : "";
+    if (driver != "offscreen" && driver != "dummy") return false;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && driver == asked) return false;
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    error = "no display answers";
+    if (x && *x) error += std::string(" at DISPLAY=") + x;
+    if (wayland && *wayland) error += std::string(x && *x ? " or" : "") + " at WAYLAND_DISPLAY=" + wayland;
+    return true;
+}
 } // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowDef& def, OpenStatus& status, std::string& error) {
@@ -82,6 +99,8 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, OpenStatus& status, s
         error = std::string("the display cannot be opened: ") + SDL_GetError();
         return nullptr;
     }
+    if (DrawsNowhere(error)) return nullptr; // impl quits the video it started
+
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -209,11 +228,7 @@ bool Window::SaveScreenshot(const std::filesystem::path& file, std::string& erro
         error = "the frame cannot be read back";
         return false;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), w, h, 24, w * 3, SDL_PIXELFORMAT_RGB24);
-    const bool ok = s && IMG_SavePNG(s, file.string().c_str()) == 0;
-    if (!ok) error = file.string() + ": cannot be written (" + SDL_GetError() + ")";
-    if (s) SDL_FreeSurface(s);
-    return ok;
+    return render::WritePng(file, w, h, rgb, error);
 }
 
 } // namespace engine::window

@@ -75,6 +75,20 @@ TEST(Play, WithoutADisplayItSaysSoAndSuggestsTheHeadlessRun) {
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line: " << r.out;
 }
 
+TEST(Play, ADisplayThatDoesNotAnswerIsNoDisplay) {
+    // A display number no server listens on, so SDL would fall back to drawing nowhere.
+    int n = 4242;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+        ++n;
+    const std::string display = ":" + std::to_string(n);
+    const Result r = Shell("env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=" + display +
+                           " ASAN_OPTIONS=detect_leaks=0 " + std::string(HORROR_BIN) +
+                           " play --scene RenderTest --frames 1");
+    EXPECT_EQ(r.code, 4) << r.out;
+    EXPECT_NE(r.out.find("cannot open a window"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("horror sim"), std::string::npos) << r.out;
+}
+
 TEST(Play, AScreenshotOfTheTestRoomShowsTheLitBoxOnADarkBackground) {
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (script/bootstrap installs it)";
     const auto file = TempFile("room.png");

@@ -1,0 +1,13 @@
+#pragma once
+// Writing a whole file with every step checked, so a full disk or a folder that cannot be written
+// is a reason the caller can print rather than an empty file left behind.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+// Writes size bytes to file (replacing it); false with "FILE: the system's reason" in error.
+bool WriteWholeFile(const std::filesystem::path& file, const void* data, size_t size, std::string& error);
+
+} // namespace engine
