@@ -24,6 +24,9 @@ struct ComponentType {
     std::type_index type;
     std::unique_ptr<Component> (*create)();
     PerObject perObject = PerObject::Many;
+    // How many one scene may hold, 0 for no limit: for a type each of which costs a whole
+    // scene's worth (a start component that loads a level and keeps it).
+    int perScene = 0;
 };
 
 class ComponentRegistry {
@@ -35,9 +38,10 @@ public:
     // type may carry several names; a component made in code takes the first.
     bool Add(const ComponentType& type);
     template <class T>
-    bool Add(std::string_view name, PerObject perObject = PerObject::Many) {
+    bool Add(std::string_view name, PerObject perObject = PerObject::Many, int perScene = 0) {
         return Add({name, std::type_index(typeid(T)),
-                    []() -> std::unique_ptr<Component> { return std::make_unique<T>(); }, perObject});
+                    []() -> std::unique_ptr<Component> { return std::make_unique<T>(); }, perObject,
+                    perScene});
     }
 
     const ComponentType* Find(std::string_view name) const;

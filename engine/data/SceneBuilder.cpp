@@ -50,6 +50,7 @@ struct Build {
     bool liveRefs = false;         // references may name live objects by id (copies of live trees)
     int level = 0;                 // how deep in the object tree the builder is
     std::vector<GameObject*> made; // roots made so far, thrown away if the build fails
+    std::map<const ComponentType*, int> perScene; // made so far of each type a scene limits
 };
 
 // What a build reads: a scene file, a list of roots from a file (a prefab), or a copy of live
@@ -194,6 +195,9 @@ void AddComponents(Build& b, GameObject& go, const json& list, Scope* scope, con
         if (!t) Fail(b.file, path, "unknown component type '" + type + "'");
         if (ComponentRegistry::FirstOfKind(go, *t))
             Fail(b.file, path, "a second component '" + type + "': an object holds one at most");
+        if (t->perScene > 0 && ++b.perScene[t] > t->perScene)
+            Fail(b.file, path,
+                 "component '" + type + "': a scene holds " + std::to_string(t->perScene) + " at most");
         std::unique_ptr<Component> made = t->create();
         ComponentRegistry::Tag(*made, *t); // the name it was made under, also through copies
         Component* comp = go.Attach(std::move(made));
@@ -378,7 +382,7 @@ void ReadPendingFields(Build& b) {
 
 bool BuildRoots(World& world, const json& doc, const std::string& fileName, std::vector<GameObject*>& roots,
                 std::string& error, Source source) {
-    Build b{world, fileName, {}, {}, {}, source == Source::LiveCopy, 0, {}};
+    Build b{world, fileName, {}, {}, {}, source == Source::LiveCopy, 0, {}, {}};
     Scope& top = b.scopes.emplace_back();
     try {
         const json* objects = &doc;

@@ -22,7 +22,8 @@ void RegisterGameSceneTypes(engine::ComponentRegistry& registry) {
     registry.Add<GameScene>("GameScene");
     registry.Add<LoadingScreen>("LoadingScreen");
     registry.Add<SceneLoadingScreen>("VRN_LoadingScreen");
-    registry.Add<LoadSceneOnStart>("LoadSceneOnStart");
+    // Each loads and keeps a whole level, and a start scene needs one.
+    registry.Add<LoadSceneOnStart>("LoadSceneOnStart", engine::PerObject::One, 1);
     registry.Add<PublisherServices>("PublisherServices");
     registry.Add<GameplayDirector>("GameplayDirector");
     registry.Add<SpawnManager>("SpawnManager");

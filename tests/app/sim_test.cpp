@@ -265,6 +265,13 @@ TEST(Sim, BrokenContentFilesEndTheRunWithExitThreeNamingTheFile) {
         {"scene_two_rigidbodies.json", "", "Scenes/Repro.json", "--scene Repro"},
         {"prefab_crate_repeated_components.json", "", "Prefabs/Crate.json", "--scene House"},
         {"scene_text_after_nul.json", "", "Scenes/Repro.json", "--scene Repro"},
+        {"scene_thousand_scene_loads.json", "", "Scenes/LoadingFlowTest.json", "--scene LoadingFlowTest"},
+        {"scene loads on two objects",
+         R"({"objects": [{"name": "a", "components": [{"type": "StartScene"}, )"
+         R"({"type": "LoadSceneOnStart", "sceneName": "House", "loadingScreen": "Prefabs/LoadingScreen"}]}, )"
+         R"({"name": "b", "components": [)"
+         R"({"type": "LoadSceneOnStart", "sceneName": "House", "loadingScreen": "Prefabs/LoadingScreen"}]}]})",
+         "Scenes/LoadingFlowTest.json", "--scene LoadingFlowTest"},
         {"deep children", nested(R"({"objects": [)", 2500, "]}"), "Scenes/Repro.json", "--scene Repro"},
         {"deep field",
          R"({"objects": [{"name": "a", "components": [{"type": "Text", "text": )" + std::string(5000, '[') +
