@@ -13,6 +13,7 @@
 #include "engine/data/Prefab.h"
 #include "engine/data/detail/JsonFields.h"
 #include "engine/data/detail/PrefabData.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/scene/Scene.h"
 
@@ -25,6 +26,11 @@ namespace {
 constexpr int kMaxPrefabDepth = 16;
 // Far deeper than any level's tree, and far from what the builder's recursion can take.
 constexpr int kMaxObjectDepth = 128;
+// What one file may ask for, far above the House (a few thousand objects, at most 14 components
+// and one collider on an object), so a damaged file is refused before it exhausts memory.
+constexpr size_t kMaxComponentsPerObject = 64;
+constexpr int kMaxCollidersPerObject = 16;
+constexpr int kMaxObjects = 65536;
 
 // Ids and root objects visible to references; a prefab instance opens its own scope.
 struct Scope {
@@ -51,6 +57,7 @@ struct Build {
     int level = 0;                 // how deep in the object tree the builder is
     std::vector<GameObject*> made; // roots made so far, thrown away if the build fails
     std::map<const ComponentType*, int> perScene; // made so far of each type a scene limits
+    int objects = 0;                              // made so far
 };
 
 // What a build reads: a scene file, a list of roots from a file (a prefab), or a copy of live
@@ -198,7 +205,16 @@ void AddComponents(Build& b, GameObject& go, const json& list, Scope* scope, con
         if (t->perScene > 0 && ++b.perScene[t] > t->perScene)
             Fail(b.file, path,
                  "component '" + type + "': a scene holds " + std::to_string(t->perScene) + " at most");
+        if (go.components().size() >= kMaxComponentsPerObject)
+            Fail(b.file, path, "more than " + std::to_string(kMaxComponentsPerObject) + " components");
         std::unique_ptr<Component> made = t->create();
+        if (dynamic_cast<physics::Collider*>(made.get())) {
+            int colliders = 1;
+            for (const auto& held : go.components())
+                colliders += dynamic_cast<const physics::Collider*>(held.get()) ? 1 : 0;
+            if (colliders > kMaxCollidersPerObject)
+                Fail(b.file, path, "more than " + std::to_string(kMaxCollidersPerObject) + " colliders");
+        }
         ComponentRegistry::Tag(*made, *t); // the name it was made under, also through copies
         Component* comp = go.Attach(std::move(made));
         if (!comp) Fail(b.file, path, "component '" + type + "' refused by the object");
@@ -323,6 +339,8 @@ GameObject* BuildObject(Build& b, const json& desc, Transform* parent, Scope* sc
                      {"name", "id", "tag", "layer", "active", "transform", "components", "children"}))
             Fail(b.file, path, "unknown key '" + it.key() + "'");
 
+    if (++b.objects > kMaxObjects)
+        Fail(b.file, Shortened(path), "more than " + std::to_string(kMaxObjects) + " objects in one file");
     GameObject* go = b.world.CreateStaged(name);
     if (parent)
         go->transform().SetParent(parent, false);
@@ -382,7 +400,7 @@ void ReadPendingFields(Build& b) {
 
 bool BuildRoots(World& world, const json& doc, const std::string& fileName, std::vector<GameObject*>& roots,
                 std::string& error, Source source) {
-    Build b{world, fileName, {}, {}, {}, source == Source::LiveCopy, 0, {}, {}};
+    Build b{world, fileName, {}, {}, {}, source == Source::LiveCopy, 0, {}, {}, 0};
     Scope& top = b.scopes.emplace_back();
     try {
         const json* objects = &doc;

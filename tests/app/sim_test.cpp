@@ -245,6 +245,16 @@ TEST(Sim, BrokenContentFilesEndTheRunWithExitThreeNamingTheFile) {
             s += "]}";
         return s + tail;
     };
+    auto many = [](const std::string& component, int count) {
+        std::string s = R"({"objects": [{"name": "a", "components": [)";
+        for (int i = 0; i < count; ++i) s += (i ? ", " : "") + component;
+        return s + "]}]}";
+    };
+    auto objects = [](int count) {
+        std::string s = R"({"objects": [)";
+        for (int i = 0; i < count; ++i) s += i ? R"(, {"name": "o"})" : R"({"name": "o"})";
+        return s + "]}";
+    };
     struct Case {
         std::string fixture; // a file under fixtures/bad/, or the text itself when text is set
         std::string text;
@@ -265,6 +275,9 @@ TEST(Sim, BrokenContentFilesEndTheRunWithExitThreeNamingTheFile) {
         {"scene_two_rigidbodies.json", "", "Scenes/Repro.json", "--scene Repro"},
         {"prefab_crate_repeated_components.json", "", "Prefabs/Crate.json", "--scene House"},
         {"scene_text_after_nul.json", "", "Scenes/Repro.json", "--scene Repro"},
+        {"components on one object", many(R"({"type": "StartScene"})", 65), "Scenes/Repro.json", "--scene Repro"},
+        {"colliders on one object", many(R"({"type": "BoxCollider"})", 17), "Scenes/Repro.json", "--scene Repro"},
+        {"objects in one scene", objects(65537), "Scenes/Repro.json", "--scene Repro"},
         {"scene_thousand_scene_loads.json", "", "Scenes/LoadingFlowTest.json", "--scene LoadingFlowTest"},
         {"scene loads on two objects",
          R"({"objects": [{"name": "a", "components": [{"type": "StartScene"}, )"
