@@ -184,9 +184,15 @@ Result PlayRound(const Options& o, const std::string& start, long index) {
     world.input().SetBackend(std::move(timed));
     RoundWatch watch(world, !o.mapDir.empty());
     std::string error;
-    if (!world.contentError().empty() || !world.scenes().LoadNow(start, &error)) {
-        std::fprintf(stderr, "horror: %s\n",
-                     world.contentError().empty() ? error.c_str() : world.contentError().c_str());
+    if (!world.contentError().empty()) {
+        std::fprintf(stderr, "horror: %s\n", world.contentError().c_str());
+        r.outcome = -1;
+        return r;
+    }
+    if (!world.scenes().LoadNow(start, &error)) {
+        const std::filesystem::path content =
+            o.contentDir.empty() ? std::filesystem::path(HORROR_CONTENT_DIR) : std::filesystem::path(o.contentDir);
+        std::fprintf(stderr, "horror: %s\n", StartSceneNote(content, o.controller, error).c_str());
         r.outcome = -1;
         return r;
     }

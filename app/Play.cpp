@@ -9,6 +9,7 @@
 
 #include "Run.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/data/detail/JsonFields.h"
 #include "engine/world/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
@@ -35,23 +36,33 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
 bool StartScene(const std::filesystem::path& content, const std::string& controller, std::string& scene,
                 std::string& error) {
     const auto file = content / "Project" / "startScenes.json";
-    std::ifstream in(file);
-    if (!in) {
-        error = file.string() + ": cannot be read";
+    nlohmann::json j;
+    if (!engine::ReadJsonFile(file, j, error)) return false;
+    if (!j.is_object() || !j.contains(controller) || !j[controller].is_string()) {
+        error = file.string() + ": no start scene for the controller \"" + controller + "\"";
         return false;
     }
-    try {
-        const nlohmann::json j = nlohmann::json::parse(in);
-        if (!j.is_object() || !j.contains(controller) || !j[controller].is_string()) {
-            error = file.string() + ": no start scene for the controller \"" + controller + "\"";
-            return false;
-        }
-        scene = j[controller].get<std::string>();
-        return true;
-    } catch (const nlohmann::json::exception& e) {
-        error = file.string() + ": not valid JSON: " + e.what();
+    const std::string name = j[controller].get<std::string>();
+    std::string why;
+    if (!engine::SceneManager::IsValidSceneName(name, &why)) {
+        error = StartSceneNote(content, controller, why);
         return false;
     }
+    std::error_code ec;
+    const auto sceneFile = content / "Scenes" / (name + ".json");
+    if (!std::filesystem::is_regular_file(sceneFile, ec)) {
+        error = StartSceneNote(content, controller,
+                               "no scene named '" + name + "' (" + sceneFile.string() + ")");
+        return false;
+    }
+    scene = name;
+    return true;
+}
+
+std::string StartSceneNote(const std::filesystem::path& content, const std::string& controller,
+                           const std::string& error) {
+    return error + " (the start scene for \"" + controller + "\" in " +
+           (content / "Project" / "startScenes.json").string() + ")";
 }
 
 int RunPlay(const Options& options) {
@@ -91,7 +102,8 @@ int RunPlay(const Options& options) {
     // Without a word on the command line a connected gamepad picks its controls; the start
     // scene then is the one for those controls, touch on a desktop.
     if (o.controller.empty() && window->gamepadAtLaunch()) o.controller = "gamepad";
-    if (o.scene.empty() &&
+    const bool fromStartScenes = o.scene.empty();
+    if (fromStartScenes &&
         !StartScene(content, o.controller.empty() ? "touch" : o.controller, o.scene, error)) {
         std::fprintf(stderr, "horror: %s\n", error.c_str());
         return kExitBadContent;
@@ -126,6 +138,8 @@ int RunPlay(const Options& options) {
     if (o.overlay && window->overlay()) window->overlay()->SetVisible(true);
     world.SetFrameRenderer(&presenter);
     if (!world.scenes().LoadNow(o.scene, &error)) {
+        if (fromStartScenes)
+            error = StartSceneNote(content, o.controller.empty() ? "touch" : o.controller, error);
         std::fprintf(stderr, "horror: %s\n", error.c_str());
         return kExitBadContent;
     }

@@ -51,6 +51,9 @@ void EndTrace(engine::Trace& trace, const engine::World* world);
 // The scene a controller family ("touch", "gamepad") starts in, from content/Project/startScenes.json.
 bool StartScene(const std::filesystem::path& content, const std::string& controller, std::string& scene,
                 std::string& error);
+// A scene's refusal followed by where its name came from: the controller's entry in startScenes.json.
+std::string StartSceneNote(const std::filesystem::path& content, const std::string& controller,
+                           const std::string& error);
 // Writes a round's map, one picture per floor, as DIR/<stem>-floor<N>.png; false with the reason.
 bool WriteRoundMaps(const game::RoundMap& map, const std::filesystem::path& dir, const std::string& stem,
                     std::string& error);

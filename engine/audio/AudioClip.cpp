@@ -42,6 +42,34 @@ bool ChunksFit(std::span<const uint8_t> bytes, std::string& error) {
     return true;
 }
 
+uint16_t U16At(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+// The decoder takes a frame's size from the header's block size, so a count of channels that
+// disagrees with it would read every sample from the wrong place; for plain samples the two
+// must agree exactly.
+bool FramesFitChannels(std::span<const uint8_t> bytes, std::string& error) {
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const uint8_t* chunk = bytes.data() + at;
+        const uint32_t size = chunk[4] | (chunk[5] << 8) | (chunk[6] << 16) | (uint32_t(chunk[7]) << 24);
+        if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
+            const uint16_t format = U16At(chunk + 8), channels = U16At(chunk + 10);
+            const uint16_t blockAlign = U16At(chunk + 20), bits = U16At(chunk + 22);
+            const bool plain = format == 1 || format == 3 || format == 0xFFFE; // PCM, float, extensible
+            if (plain && channels > 0 && bits > 0 && blockAlign != channels * ((bits + 7) / 8)) {
+                error = "a frame of " + std::to_string(blockAlign) + " bytes cannot hold " +
+                        std::to_string(channels) + (channels == 1 ? " channel" : " channels") + " of " +
+                        std::to_string(bits) + " bits";
+                return false;
+            }
+            return true;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return true;
+}
+
 int16_t FromFloat(float v) {
     if (!(v == v)) return 0; // NaN
     v = std::clamp(v, -1.f, 1.f);
@@ -103,7 +131,7 @@ bool ParseWav(std::span<const uint8_t> bytes, AudioClip& clip, std::string& erro
         error = "not a RIFF/WAVE file";
         return false;
     }
-    if (!ChunksFit(bytes, error)) return false;
+    if (!ChunksFit(bytes, error) || !FramesFitChannels(bytes, error)) return false;
     SDL_RWops* in =
         SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)));
     if (!in) {

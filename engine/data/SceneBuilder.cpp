@@ -274,6 +274,11 @@ void ApplyOverrides(Build& b, json& merged, const json& list, const std::string&
     }
 }
 
+// A prefab file of "{}" is a lost or half-written object, not an object with nothing on it.
+std::string EmptyPrefab(const Prefab& prefab) {
+    return "the prefab " + prefab.file + " is empty";
+}
+
 // A placed prefab: the prefab's tree, renamed, retagged, moved and overridden by the placement,
 // with the placement's own components and children added. Every key of the placement is
 // checked in the placing file's name.
@@ -299,6 +304,7 @@ GameObject* BuildPrefabInstance(Build& b, const json& desc, Transform* parent, S
     std::string error;
     auto prefab = b.world.assets().Load<Prefab>("Prefabs/" + prefabName, error);
     if (!prefab) Fail(b.file, here, error);
+    if (prefab->data->root.empty()) Fail(b.file, here, EmptyPrefab(*prefab));
 
     json& merged = b.merged.emplace_back(prefab->data->root);
     if (desc.contains("name")) merged["name"] = name;
@@ -359,6 +365,7 @@ bool BuildRoots(World& world, const json& doc, const std::string& fileName, std:
 // Builds a prefab named by a field once, staged, and throws it away: its errors belong to the
 // load that named it.
 void TryPrefab(World& world, const Prefab& prefab, const std::string& namedBy) {
+    if (prefab.data->root.empty()) throw BuildError{namedBy + ", " + EmptyPrefab(prefab)};
     if (!prefab.tried) {
         prefab.tried = true;
         std::vector<GameObject*> roots;

@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/FrameBuilder.h"
+#include "engine/render/ImageFile.h"
 #include "engine/render/Meshes.h"
 
 namespace engine::render {
@@ -354,6 +355,9 @@ public:
             log::Warning(kNoTrace,
                          key + ": cannot be read as an image (" + IMG_GetError() + "); drawn magenta");
         } else {
+            // Cached by path, so each file is warned about once.
+            if (const std::string problem = PngTrailerProblem(file); !problem.empty())
+                log::Warning(kNoTrace, problem);
             std::vector<uint8_t> pixels(size_t(rgba->w) * rgba->h * 4);
             for (int y = 0; y < rgba->h; ++y) // GL's rows go bottom up
                 std::memcpy(&pixels[size_t(rgba->h - 1 - y) * rgba->w * 4],

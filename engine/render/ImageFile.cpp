@@ -1,6 +1,8 @@
 #include "engine/render/ImageFile.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -93,6 +95,23 @@ bool ReadPng(const std::filesystem::path& file, int& width, int& height, std::ve
                     static_cast<size_t>(width) * 3);
     SDL_FreeSurface(s);
     return true;
+}
+
+std::string PngTrailerProblem(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return {};
+    size_t at = 8;
+    while (at + 12 <= bytes.size()) {
+        const uint8_t* c = bytes.data() + at;
+        const uint64_t length = (uint64_t(c[0]) << 24) | (uint64_t(c[1]) << 16) | (uint64_t(c[2]) << 8) | c[3];
+        if (length > bytes.size() - at - 12) break;
+        if (std::memcmp(c + 4, "IEND", 4) == 0) return {};
+        at += 12 + static_cast<size_t>(length);
+    }
+    return file.string() + ": ends at byte " + std::to_string(bytes.size()) +
+           " without its closing IEND chunk; the file may have been cut short";
 }
 
 } // namespace engine::render

@@ -20,6 +20,7 @@ struct WavSpec {
     std::vector<uint8_t> data;
     bool dataFirst = false;      // puts the data chunk before the fmt chunk
     bool withExtraChunk = false; // an odd-sized chunk the reader must skip
+    uint16_t blockAlign = 0;     // the bytes of one frame as the header claims them; 0 for the true size
 };
 
 inline void PutU32(std::vector<uint8_t>& out, uint32_t v) {
@@ -42,7 +43,7 @@ inline std::vector<uint8_t> MakeWav(const WavSpec& s) {
     PutU16(fmt, s.channels);
     PutU32(fmt, s.rate);
     PutU32(fmt, s.rate * s.channels * s.bits / 8);
-    PutU16(fmt, static_cast<uint16_t>(s.channels * s.bits / 8));
+    PutU16(fmt, s.blockAlign ? s.blockAlign : static_cast<uint16_t>(s.channels * s.bits / 8));
     PutU16(fmt, s.bits);
     PutTag(data, "data");
     PutU32(data, static_cast<uint32_t>(s.data.size()));

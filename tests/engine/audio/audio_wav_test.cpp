@@ -146,6 +146,13 @@ TEST(AudioWav, RefusesWhatItCannotPlay) {
          "Truncated data chunk"},
         {"no data", headerOnly, "Missing data chunk"},
         {"mp3 inside", with([](WavSpec& s) { s.format = 0x55; }), "MPEG formats not supported"},
+        {"stereo in mono frames", with([](WavSpec& s) {
+             s.channels = 2;
+             s.blockAlign = 2;
+         }),
+         "a frame of 2 bytes cannot hold 2 channels of 16 bits"},
+        {"mono in stereo frames", with([](WavSpec& s) { s.blockAlign = 4; }),
+         "a frame of 4 bytes cannot hold 1 channel of 16 bits"},
     };
     for (const auto& c : cases) {
         AudioClip clip;

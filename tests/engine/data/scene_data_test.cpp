@@ -86,6 +86,8 @@ struct ContentDir {
         std::filesystem::create_directories(dir / "Resources");
         std::filesystem::create_directories(dir / "Prefabs/Folder.json");
         Write("Prefabs/Box.json", R"({"name":"Box"})");
+        Write("Prefabs/Empty.json", "{}");
+        Write("Prefabs/Shelf.json", R"({"name":"Shelf","children":[{"prefab":"Empty","name":"Jar"}]})");
         Write("Prefabs/Body.json", R"({"name":"Body","components":[{"type":"Rigidbody"}]})");
         Write("Prefabs/Crate.json", R"({"name":"Crate","children":[{"name":"Lid",
           "components":[{"type":"Rigidbody"},{"type":"SphereCollider"},{"type":"Rigidbody"}]}]})");
@@ -219,6 +221,16 @@ TEST(SceneData, BadContentFailsWithFileObjectAndField) {
         {"misspelt placement key",
          R"({"objects":[{"prefab":"Box","overides":[]}]})",
          {"Bad.json", "object 'Box'", "unknown key 'overides'"}},
+        // An empty prefab is refused where it is placed, in the placing file's name.
+        {"empty prefab placed",
+         R"({"objects":[{"prefab":"Empty","name":"Crate"}]})",
+         {"Bad.json: object 'Crate'", "Empty.json is empty"}},
+        {"empty prefab placed by a prefab",
+         R"({"objects":[{"prefab":"Shelf"}]})",
+         {"Shelf.json: object 'Shelf/Jar'", "Empty.json is empty"}},
+        {"empty prefab named by a field",
+         R"({"objects":[{"name":"x","components":[{"type":"Everything","prefab":"Prefabs/Empty"}]}]})",
+         {"Bad.json: object 'x', component 'Everything'", "Empty.json is empty"}},
         {"placement id not a string",
          R"({"objects":[{"prefab":"Box","id":5}]})",
          {"object 'Box'", "key 'id': expected a string"}},
