@@ -225,6 +225,28 @@ private:
     Counts m_SoFar, m_Total;
 };
 
+// The 1-based line of the n-th (from 0) statement of that keyword, lines counted as the checker
+// counts them; 0 when there is none.
+size_t LineOfNth(std::string_view text, std::string_view keyword, size_t n) {
+    size_t line = 1;
+    for (size_t at = 0; at <= text.size();) {
+        size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view s = text.substr(at, end - at);
+        const size_t first = s.find_first_not_of(" \t");
+        if (first != std::string_view::npos) {
+            s.remove_prefix(first);
+            if (s.size() > keyword.size() && s.substr(0, keyword.size()) == keyword &&
+                (s[keyword.size()] == ' ' || s[keyword.size()] == '\t') && n-- == 0)
+                return line;
+        }
+        if (end >= text.size()) break;
+        at = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+        ++line;
+    }
+    return 0;
+}
+
 } // namespace
 
 bool ModelLibrary::ReadObj(const std::string& text, Model& out, std::string& error) {
@@ -239,6 +261,20 @@ bool ModelLibrary::ReadObj(const std::string& text, Model& out, std::string& err
         return false;
     }
     const tinyobj::attrib_t& a = reader.GetAttrib();
+    // The library reads some numbers we take as finite (such as "0.e555") as not finite: name the
+    // line of the first one it got wrong, so drawing never meets one.
+    const struct {
+        const std::vector<tinyobj::real_t>& values;
+        size_t width;
+        std::string_view keyword;
+    } kinds[] = {{a.vertices, 3, "v"}, {a.texcoords, 2, "vt"}, {a.normals, 3, "vn"}};
+    for (const auto& kind : kinds)
+        for (size_t i = 0; i < kind.values.size(); ++i)
+            if (!std::isfinite(kind.values[i])) {
+                error = "line " + std::to_string(LineOfNth(text, kind.keyword, i / kind.width)) +
+                        ": a number the model reader cannot hold as a finite value";
+                return false;
+            }
     // Checked above line by line; checked again here because an index past the end reads memory.
     auto within = [](int index, size_t width, const std::vector<tinyobj::real_t>& values) {
         return index >= 0 && size_t(index) < values.size() / width;

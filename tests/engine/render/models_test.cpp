@@ -91,6 +91,8 @@ TEST(Models, ALineTheReaderCannotUseIsRefusedWithItsNumber) {
         {"v 0 0 1e39\n", "line 1: a vertex with \"1e39\""},
         {"v nan 0 0\n", "line 1: a vertex with \"nan\""},
         {"v +-1 0 0\n", "line 1: a vertex with \"+-1\""},
+        // A number we read as zero that the model library reads as not finite.
+        {"v 0 0 0\nv 1 0 0\nv -0.e555 1 0\nf 1 2 3\n", "line 3: a number the model reader cannot hold"},
         {tri + "vt 0\n", "line 4: a texture coordinate of 1 numbers, not 2 to 3"},
         {tri + "vn 0 1\n", "line 4: a normal of 2 numbers"},
         {tri + "f 1 2\n", "line 4: a face of 2 corners, fewer than three"},
