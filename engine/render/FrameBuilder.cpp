@@ -243,10 +243,10 @@ void FrameBuilder::Render(const RenderWorld& world, double time, int width, int 
         MeshRenderer& r = *item.renderer;
         if (r.textureHandle == MeshRenderer::kUnresolved || r.textureGpu != gpu.serial()) {
             r.textureGpu = gpu.serial();
-            r.textureHandle =
-                r.material.texture.empty()
-                    ? -1
-                    : gpu.LoadTexture(world.world().contentDir() / (r.material.texture + ".png"));
+            r.textureHandle = r.material.texture.empty()
+                                  ? -1
+                                  : LoadContentTexture(world.world(), gpu,
+                                                       world.world().contentDir() / (r.material.texture + ".png"));
         }
         ObjectUniforms& o = m_Object;
         o.model = item.model;

@@ -349,6 +349,12 @@ public:
         const std::string key = file.string();
         if (auto it = m_TextureByPath.find(key); it != m_TextureByPath.end()) return it->second;
         int handle = m_Magenta;
+        // A header's claimed size is checked before the decoder allocates for it.
+        if (const std::string problem = PngSizeProblem(file); !problem.empty()) {
+            log::Warning(kNoTrace, problem + "; drawn magenta");
+            m_TextureByPath.emplace(key, handle);
+            return handle;
+        }
         SDL_Surface* loaded = IMG_Load(key.c_str());
         SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
         if (!rgba) {

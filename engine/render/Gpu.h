@@ -12,6 +12,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
 
+namespace engine {
+class World;
+}
+
 namespace engine::render {
 
 inline constexpr int kMaxLightsPerObject = 8;
@@ -88,6 +92,10 @@ private:
     inline static uint32_t s_Serials = 0;
     uint32_t m_Serial;
 };
+
+// A texture named by content: a picture whose header claims an impossible size is bad content of
+// the world (the run ends naming the file) and gets the placeholder without being decoded.
+int LoadContentTexture(World& world, Gpu& gpu, const std::filesystem::path& file);
 
 // Counts what a frame asked for and draws nothing: the CPU side runs as it does in play.
 class RecordingGpu final : public Gpu {

@@ -8,6 +8,8 @@
 #include <SDL_image.h>
 
 #include "engine/platform/FileWrite.h"
+#include "engine/render/Gpu.h"
+#include "engine/world/World.h"
 
 namespace engine::render {
 
@@ -74,6 +76,10 @@ bool WritePng(const std::filesystem::path& file, int width, int height, const st
 
 bool ReadPng(const std::filesystem::path& file, int& width, int& height, std::vector<uint8_t>& rgb,
              std::string& error) {
+    if (std::string problem = PngSizeProblem(file); !problem.empty()) {
+        error = std::move(problem);
+        return false;
+    }
     SDL_Surface* loaded = IMG_Load(file.string().c_str());
     if (!loaded) {
         error = file.string() + ": " + SDL_GetError();
@@ -97,10 +103,45 @@ bool ReadPng(const std::filesystem::path& file, int& width, int& height, std::ve
     return true;
 }
 
+namespace {
+constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+constexpr size_t kHeaderEnd = 8 + 8 + 8; // signature, IHDR length and name, width and height
+
+uint32_t BigEndian(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+} // namespace
+
+std::string PngSizeProblem(const uint8_t* bytes, size_t size, const std::string& name) {
+    if (size < kHeaderEnd || std::memcmp(bytes, kSignature, 8) != 0 || std::memcmp(bytes + 12, "IHDR", 4) != 0)
+        return name + ": not a PNG picture (" + std::to_string(size) +
+               " bytes without the PNG signature and IHDR header)";
+    const uint32_t width = BigEndian(bytes + 16), height = BigEndian(bytes + 20);
+    if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide)
+        return name + ": the picture claims " + std::to_string(width) + "x" + std::to_string(height) +
+               " pixels; each side must be 1 to " + std::to_string(kMaxPictureSide);
+    return {};
+}
+
+std::string PngSizeProblem(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};
+    uint8_t head[kHeaderEnd] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    return PngSizeProblem(head, static_cast<size_t>(in.gcount()), file.string());
+}
+
+int LoadContentTexture(World& world, Gpu& gpu, const std::filesystem::path& file) {
+    if (std::string problem = PngSizeProblem(file); !problem.empty()) {
+        world.ReportContentError(problem);
+        return gpu.PlaceholderTexture();
+    }
+    return gpu.LoadTexture(file);
+}
+
 std::string PngTrailerProblem(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return {};
     size_t at = 8;
     while (at + 12 <= bytes.size()) {

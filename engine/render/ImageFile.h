@@ -17,4 +17,13 @@ bool ReadPng(const std::filesystem::path& file, int& width, int& height, std::ve
 // (the picture decodes, but the file was cut short); empty for a whole file or one that is no PNG.
 std::string PngTrailerProblem(const std::filesystem::path& file);
 
+// The largest side of a picture we decode: a header may claim any size, and the decoder
+// allocates what it claims before reading a pixel.
+inline constexpr uint32_t kMaxPictureSide = 8192;
+// Why a PNG must not be decoded: "<name>: ..." when its bytes do not begin with the signature and
+// an IHDR chunk, or the header claims a side of 0 or more than kMaxPictureSide; empty when fine.
+std::string PngSizeProblem(const uint8_t* bytes, size_t size, const std::string& name);
+// The same for a file; empty for one that cannot be opened (the decoder names that itself).
+std::string PngSizeProblem(const std::filesystem::path& file);
+
 } // namespace engine::render

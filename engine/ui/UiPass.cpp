@@ -30,6 +30,7 @@ void UiPass::Render(World& world, int width, int height, render::Gpu& gpu) {
     m_Height = height;
     m_Width = width;
     m_Content = &world.contentDir();
+    m_World = &world;
     world.ui().SetWindowSize(Vec2(width, height));
     gpu.Begin2D(width, height);
     m_Roots.clear();
@@ -83,7 +84,7 @@ void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, 
             image->spriteGpu = gpu.serial();
             image->spriteTexture = image->sprite.empty()
                                        ? -1
-                                       : gpu.LoadTexture(*m_Content / "Sprites" / (image->sprite + ".png"));
+                                       : render::LoadContentTexture(*m_World, gpu, *m_Content / "Sprites" / (image->sprite + ".png"));
         }
         const float fill = std::clamp(image->fillAmount, 0.f, 1.f);
         render::Quad2D q;

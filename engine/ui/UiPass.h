@@ -40,6 +40,7 @@ private:
     int m_Width = 0, m_Height = 0;
     size_t m_Drawn = 0;
     const std::filesystem::path* m_Content = nullptr;
+    World* m_World = nullptr;
 };
 
 } // namespace engine::ui
