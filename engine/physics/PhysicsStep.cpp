@@ -82,10 +82,15 @@ void BulletWorld::WriteBack() {
     }
 }
 
-void BulletWorld::CatchFallen() {
+float BulletWorld::Floor() {
+    if (hasOwnFloor) return ownFloor;
     if (staticBoundsStale) FindStaticBounds();
-    if (!hasOwnFloor && !hasStaticBounds) return;
-    const float floor = hasOwnFloor ? ownFloor : staticMin.y - PhysicsWorld::kFloorMargin;
+    return hasStaticBounds ? staticMin.y - PhysicsWorld::kFloorMargin : -std::numeric_limits<float>::infinity();
+}
+
+void BulletWorld::CatchFallen() {
+    const float floor = Floor();
+    if (floor == -std::numeric_limits<float>::infinity()) return;
     for (BodySlot& b : bodies) {
         if (!b.rb || !b.inBullet || b.rb->isKinematic() || !(b.position.y < floor)) continue;
         Rigidbody& rb = *b.rb;
@@ -135,10 +140,7 @@ bool PhysicsWorld::StaticBounds(Vec3& min, Vec3& max) const {
 }
 
 float PhysicsWorld::floorHeight() const {
-    if (m_Impl->hasOwnFloor) return m_Impl->ownFloor;
-    Vec3 lo, hi;
-    if (!StaticBounds(lo, hi)) return -std::numeric_limits<float>::infinity();
-    return lo.y - kFloorMargin;
+    return m_Impl->Floor();
 }
 
 void PhysicsWorld::SetFloorHeight(float height) {

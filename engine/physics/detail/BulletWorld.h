@@ -229,6 +229,9 @@ struct BulletWorld {
     void SyncBody(int slot);
     void WriteBack();
     // Dynamic bodies below the floor go back to where they started.
+    // Below this a body has fallen out of the level: the level's own floor, or a margin under its
+    // static geometry; minus infinity when there is neither.
+    float Floor();
     void CatchFallen();
     void FindStaticBounds();
     void CollectEvents();
