@@ -248,15 +248,15 @@ Vec3 AIStateMachine::GetWaypointPosition(bool increment) {
     // wherever the enemy stands; only a step on moves to another.
     if (m_CurrentWaypoint < 0 || m_CurrentWaypoint >= count) {
         m_CurrentWaypoint = m_RandomPatrol ? Random().Range(0, count) : 0;
-        if (!usable(m_CurrentWaypoint)) NextWaypoint(count, usable);
+        if (!usable(m_CurrentWaypoint)) NextWaypoint(count, usableCount, usable);
     } else if (increment || !usable(m_CurrentWaypoint)) {
-        NextWaypoint(count, usable);
+        NextWaypoint(count, usableCount, usable);
     }
     // A point no complete path leads to is given up for the next; with none reachable the last
     // tried is walked towards as far as the mesh goes, and the target stays as it was.
     Vec3 p(0);
     for (int tries = 0; tries < usableCount; ++tries) {
-        if (tries > 0) NextWaypoint(count, usable);
+        if (tries > 0) NextWaypoint(count, usableCount, usable);
         p = network->Waypoints[static_cast<size_t>(m_CurrentWaypoint)]->position();
         if (PlaceTargetTrigger(p)) {
             m_Target.Set(AITargetType::Waypoint, nullptr, p, glm::distance(p, Position()),
@@ -304,10 +304,8 @@ WaypointWalk AIStateMachine::WatchWaypointWalk(float dt) {
 }
 
 template <class Usable>
-void AIStateMachine::NextWaypoint(int count, const Usable& usable) {
+void AIStateMachine::NextWaypoint(int count, int usableCount, const Usable& usable) {
     if (m_RandomPatrol) {
-        int usableCount = 0;
-        for (int i = 0; i < count; ++i) usableCount += usable(i) ? 1 : 0;
         const bool keep = usable(m_CurrentWaypoint);
         if (keep && usableCount == 1) return;
         // Another usable point than this one, each as likely.

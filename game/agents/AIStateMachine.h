@@ -148,7 +148,7 @@ private:
     void OnTriggerStay(engine::physics::Collider& other) override;
     void OnTriggerExit(engine::physics::Collider& other) override;
     template <class Usable>
-    void NextWaypoint(int count, const Usable& usable);
+    void NextWaypoint(int count, int usableCount, const Usable& usable);
     void IgnoreOwnBody();
     bool TakesRootMotion() const override { return true; }
     void OnAnimatorMove() override;
