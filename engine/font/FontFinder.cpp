@@ -51,6 +51,13 @@ FontSearch FindFonts(std::string_view language) {
         if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) continue;
         // Bitmap fonts come out blurred at the size glyphs are drawn at.
         if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable) continue;
+        // A bold or slanted fallback letter in the middle of upright text reads as a mistake.
+        int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+        FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+        FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+        if (!search.faces.empty() &&
+            (weight < FC_WEIGHT_BOOK || weight > FC_WEIGHT_MEDIUM || slant != FC_SLANT_ROMAN))
+            continue;
         FontFace face;
         face.file = reinterpret_cast<const char*>(file);
         FcPatternGetInteger(font, FC_INDEX, 0, &face.index);

@@ -1,7 +1,8 @@
 #pragma once
 // Which installed fonts draw a language's text, asked of the system's font configuration
 // (fontconfig) rather than read from a fixed path: the font it matches best for the language
-// first, then each one that adds characters the ones before it lack.
+// first, then each one that adds characters the ones before it lack. All are scalable, and the
+// fallbacks upright and of regular weight, so a fallback letter does not stand out.
 #include <filesystem>
 #include <string>
 #include <string_view>

@@ -84,6 +84,9 @@ TEST(Typesetter, EachLanguageStartsWithAFontForItAndFallsBackForTheRest) {
     EXPECT_EQ(report.pattern, "sans-serif:lang=ko");
     ASSERT_FALSE(report.faces.empty());
     EXPECT_TRUE(report.problem.empty()) << report.problem;
+    for (const std::string& face : report.faces)
+        for (const char* style : {"Bold", "Oblique", "Italic"})
+            EXPECT_EQ(face.find(style), std::string::npos) << "no fallback stands out: " << face;
 
     std::vector<GlyphQuad> quads;
     EXPECT_EQ(text.Layout(english, kHangul, {0, 0}, 24, quads), 0) << "fallback leaves nothing missing";
