@@ -5,7 +5,6 @@
 #include <fstream>
 #include <memory>
 
-#include <nlohmann/json.hpp>
 
 #include "Run.h"
 #include "engine/audio/AudioSystem.h"
@@ -16,6 +15,7 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/StartScenes.h"
 #include "engine/window/Overlay.h"
 #include "engine/window/Presenter.h"
 #include "engine/window/Window.h"
@@ -36,18 +36,9 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
 bool StartScene(const std::filesystem::path& content, const std::string& controller, std::string& scene,
                 std::string& error) {
     const auto file = content / "Project" / "startScenes.json";
-    nlohmann::json j;
-    if (!engine::ReadJsonFile(file, j, error)) return false;
-    if (!j.is_object() || !j.contains(controller) || !j[controller].is_string()) {
-        error = file.string() + ": no start scene for the controller \"" + controller + "\"";
-        return false;
-    }
-    const std::string name = j[controller].get<std::string>();
-    std::string why;
-    if (!engine::SceneManager::IsValidSceneName(name, &why)) {
-        error = StartSceneNote(content, controller, why);
-        return false;
-    }
+    std::string text, name;
+    if (!engine::ReadWholeFile(file, text, error)) return false;
+    if (!engine::StartSceneFromTable(text, file.string(), controller, name, error)) return false;
     std::error_code ec;
     const auto sceneFile = content / "Scenes" / (name + ".json");
     if (!std::filesystem::is_regular_file(sceneFile, ec)) {

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
@@ -163,6 +165,29 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv) * vColor; }
 )";
 
+const char* GlErrorName(GLenum e) {
+    switch (e) {
+    case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
+    case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
+    case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
+    case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL_INVALID_FRAMEBUFFER_OPERATION";
+    case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
+    default: return "an unknown GL error";
+    }
+}
+
+// The errors the driver holds, read now so each is blamed on the step that made it rather
+// than found by a later, unrelated check. Empty when there were none.
+std::string GlErrors(const std::string& what) {
+    std::string names;
+    for (int i = 0; i < 8; ++i) { // a lost context reports errors for ever
+        const GLenum e = glGetError();
+        if (e == GL_NO_ERROR) break;
+        names += (names.empty() ? "" : ", ") + std::string(GlErrorName(e));
+    }
+    return names.empty() ? std::string() : what + ": the driver says " + names;
+}
+
 GLuint Compile(GLenum kind, const char* body, const char* what, std::string& error) {
     const GLuint s = glCreateShader(kind);
     const char* parts[] = {kHeader, body};
@@ -232,6 +257,9 @@ public:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        if (std::string problem = GlErrors("adding a page of " + std::to_string(size) + " pixels to the glyph atlas");
+            !problem.empty())
+            log::Warning(kNoTrace, problem + "; the letters put on it do not show");
         textures.push_back(t);
     }
     void Write(int page, int x, int y, int w, int h, const uint8_t* coverage) override {
@@ -347,6 +375,11 @@ public:
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
+        if (std::string problem = GlErrors("setting up the renderer"); !problem.empty()) {
+            error = problem;
+            return false;
+        }
+
         m_Text = std::make_unique<font::Typesetter>(m_AtlasPages, font);
         return true;
     }
@@ -355,30 +388,24 @@ public:
         const std::string key = file.string();
         if (auto it = m_TextureByPath.find(key); it != m_TextureByPath.end()) return it->second;
         int handle = m_Magenta;
-        // A header's claimed size is checked before the decoder allocates for it.
-        if (const std::string problem = PngSizeProblem(file); !problem.empty()) {
-            log::Warning(kNoTrace, problem + "; drawn magenta");
-            m_TextureByPath.emplace(key, handle);
-            return handle;
-        }
-        SDL_Surface* loaded = IMG_Load(key.c_str());
-        SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-        if (!rgba) {
-            log::Warning(kNoTrace,
-                         key + ": cannot be read as an image (" + IMG_GetError() + "); drawn magenta");
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string error = key + ": cannot be read", warning;
+        Picture picture;
+        // Cached by path, so each file is warned about once.
+        if (!in.is_open()) {
+            log::Warning(kNoTrace, error + "; drawn magenta");
+        } else if (!DecodePicture(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), key, picture,
+                                  error, warning)) {
+            log::Warning(kNoTrace, error + "; drawn magenta");
         } else {
-            // Cached by path, so each file is warned about once.
-            if (const std::string problem = PngTrailerProblem(file); !problem.empty())
-                log::Warning(kNoTrace, problem);
-            std::vector<uint8_t> pixels(size_t(rgba->w) * rgba->h * 4);
-            for (int y = 0; y < rgba->h; ++y) // GL's rows go bottom up
-                std::memcpy(&pixels[size_t(rgba->h - 1 - y) * rgba->w * 4],
-                            static_cast<uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch,
-                            size_t(rgba->w) * 4);
-            handle = MakeTexture(rgba->w, rgba->h, pixels.data(), true);
+            if (!warning.empty()) log::Warning(kNoTrace, warning);
+            handle = MakeTexture(picture.width, picture.height, picture.rgba.data(), true);
+            if (std::string problem = GlErrors(key + ": uploading the picture"); !problem.empty()) {
+                log::Warning(kNoTrace, problem + "; drawn magenta");
+                handle = m_Magenta;
+            }
         }
-        if (rgba) SDL_FreeSurface(rgba);
-        if (loaded) SDL_FreeSurface(loaded);
         m_TextureByPath.emplace(key, handle);
         return handle;
     }
@@ -407,6 +434,12 @@ public:
 
     int UploadMesh(const MeshData& data) override {
         m_Meshes.push_back(Upload(data));
+        if (std::string problem = GlErrors("uploading a mesh of " + std::to_string(data.vertices.size()) +
+                                           " vertices");
+            !problem.empty()) {
+            log::Warning(kNoTrace, problem + "; it is not drawn");
+            m_Meshes.back().count = 0;
+        }
         return static_cast<int>(m_Meshes.size() - 1);
     }
 
@@ -561,8 +594,12 @@ public:
         if (width <= 0 || height <= 0) return false;
         std::vector<uint8_t> rgba(size_t(width) * height * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        if (std::string problem = GlErrors("drawing the frame"); !problem.empty() && !m_WarnedFrame) {
+            log::Warning(kNoTrace, problem); // the picture is still read: it shows what went wrong
+            m_WarnedFrame = true;
+        }
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        if (glGetError() != GL_NO_ERROR) return false;
+        if (!GlErrors("reading the frame").empty()) return false;
         rgb.resize(size_t(width) * height * 3);
         for (int y = 0; y < height; ++y) {
             const uint8_t* src = &rgba[size_t(height - 1 - y) * width * 4];
@@ -674,6 +711,7 @@ private:
     FrameUniforms m_Frame;
     bool m_Blending = false;
     int m_BoundTexture = -2, m_BoundMesh = -1;
+    bool m_WarnedFrame = false;
     int m_Width2D = 0, m_Height2D = 0;
 };
 
