@@ -23,6 +23,7 @@ struct WindowDef {
     bool vsync = true;
     std::string title = "Horror";
     std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::filesystem::path icon; // a PNG the window manager shows for the window; none when empty
 };
 
 enum class OpenStatus { Open, NoDisplay, ShaderError };
