@@ -4,12 +4,11 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
-
+#include <random>
 
 #include "Run.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/data/detail/JsonFields.h"
-#include "engine/world/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Preferences.h"
@@ -19,6 +18,7 @@
 #include "engine/window/Overlay.h"
 #include "engine/window/Presenter.h"
 #include "engine/window/Window.h"
+#include "engine/world/World.h"
 #include "game/core/settings/UserSettings.h"
 
 using namespace game;
@@ -42,8 +42,8 @@ bool StartScene(const std::filesystem::path& content, const std::string& control
     std::error_code ec;
     const auto sceneFile = content / "Scenes" / (name + ".json");
     if (!std::filesystem::is_regular_file(sceneFile, ec)) {
-        error = StartSceneNote(content, controller,
-                               "no scene named '" + name + "' (" + sceneFile.string() + ")");
+        error =
+            StartSceneNote(content, controller, "no scene named '" + name + "' (" + sceneFile.string() + ")");
         return false;
     }
     scene = name;
@@ -60,8 +60,7 @@ int RunPlay(const Options& options) {
     const auto started = Clock::now();
     Options o = options;
     const bool screenshot = !o.screenshot.empty();
-    const std::filesystem::path content = o.contentDir.empty() ? std::filesystem::path(HORROR_CONTENT_DIR)
-                                                               : std::filesystem::path(o.contentDir);
+    const std::filesystem::path content = std::filesystem::path(o.contentDir);
     if (!std::filesystem::is_directory(content / "Scenes")) {
         std::fprintf(stderr, "horror: %s: no content here (no Scenes folder)\n", content.string().c_str());
         return kExitBadContent;
@@ -78,6 +77,7 @@ int RunPlay(const Options& options) {
     def.height = o.height;
     def.fullscreen = o.fullscreen;
     def.vsync = !screenshot;
+    def.icon = content / "Icons" / "horror-64.png";
     engine::window::OpenStatus status;
     std::unique_ptr<engine::window::Window> window = engine::window::Window::Open(def, status, error);
     if (!window) {
@@ -100,6 +100,9 @@ int RunPlay(const Options& options) {
         return kExitBadContent;
     }
 
+    // A new house every launch; screenshots keep seed 1 so the same input draws the same picture.
+    if (!o.seedGiven && !screenshot)
+        o.seed = std::random_device{}() | (uint64_t(std::random_device{}()) << 32);
     engine::WorldDef worldDef;
     worldDef.contentDir = content;
     worldDef.seed = o.seed;
@@ -135,7 +138,9 @@ int RunPlay(const Options& options) {
         return kExitBadContent;
     }
 
-    std::printf("Playing %s\n", o.scene.c_str());
+    std::printf("Playing %s with seed %llu (horror sim --scene %s --seed %llu replays the round)\n",
+                o.scene.c_str(), static_cast<unsigned long long>(o.seed), o.scene.c_str(),
+                static_cast<unsigned long long>(o.seed));
     std::fflush(stdout);
     // --frames steps fixed frames of --dt; otherwise frames take the real time they take, until
     // the window closes or --seconds of real time have passed.

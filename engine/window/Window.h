@@ -25,6 +25,7 @@ struct WindowDef {
     // A font file drawn with before the fonts the system's configuration finds for the texts'
     // language; empty for those alone.
     std::filesystem::path font;
+    std::filesystem::path icon; // a PNG the window manager shows for the window; none when empty
 };
 
 enum class OpenStatus { Open, NoDisplay, ShaderError };

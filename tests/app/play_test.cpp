@@ -166,7 +166,7 @@ TEST(Play, WithoutASceneItOpensTheStartSceneOfTheController) {
         const char* scene;
     };
     for (const Case& c :
-         {Case{"", "Playing StartScreen\n"}, Case{"--controller gamepad ", "Playing NintendoStartScene\n"}}) {
+         {Case{"", "Playing StartScreen "}, Case{"--controller gamepad ", "Playing NintendoStartScene "}}) {
         const Result r =
             PlayOnVirtualDisplay(std::string(c.args) + "--frames 2 --screenshot " + file.string());
         EXPECT_EQ(r.code, 0) << r.out;
@@ -213,4 +213,19 @@ TEST(Play, TheKoreanStartScreenIsDrawnInHangulAndWithoutFontsAsNamedMagentaBoxes
     }
     std::filesystem::remove(file);
     std::filesystem::remove(config);
+}
+
+TEST(Play, EachLaunchIsANewHouseUnlessASeedIsGivenAndSaysWhichSeedItTook) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (script/bootstrap installs it)";
+    auto seedOf = [](const std::string& args) {
+        const Result r = PlayOnVirtualDisplay("--scene RenderTest --frames 2 " + args);
+        EXPECT_EQ(r.code, 0) << r.out;
+        const size_t at = r.out.find("with seed ");
+        return at == std::string::npos ? std::string("none")
+                                       : r.out.substr(at + 10, r.out.find(' ', at + 10) - at - 10);
+    };
+    const std::string first = seedOf(""), second = seedOf("");
+    EXPECT_NE(first, "none");
+    EXPECT_NE(first, second);
+    EXPECT_EQ(seedOf("--seed 7"), "7");
 }
