@@ -114,6 +114,7 @@ def main():
     ap.add_argument("--out", default=os.path.join(HERE, "..", "..", "content", "Models"))
     ap.add_argument("--only", nargs="*")
     ap.add_argument("--render", help="also render each model from the front and the side into this folder")
+    ap.add_argument("--clips", action="store_true", help="with --render, also every clip at three moments")
     ap.add_argument("--list", action="store_true")
     args = ap.parse_args(argv)
     models = catalogue()
@@ -139,6 +140,8 @@ def main():
         if args.render:
             import render
             render.pictures(name, armature, args.render)
+            if args.clips:
+                render.clip_strips(name, armature, args.render)
     print("models: %d models in %.1f s" % (len(names), time.time() - started), flush=True)
 
 

@@ -141,8 +141,11 @@ def build_character(name, body, dress, style_extra=None, resolution=0.028, head_
         c = f.calc_center_median()
         f.material_index = index[dress["paint"](limb_of(f.verts[0].index), c, f.normal)]
     if style_extra:
-        for start_extra, bones in style_extra(bm, index):
-            ranges.append((start_extra, len(bm.verts), bones))
+        # Each extra piece runs up to where the next one starts.
+        extras = style_extra(bm, index)
+        ends = [s for s, _ in extras[1:]] + [len(bm.verts)]
+        for (start_extra, bones), end in zip(extras, ends):
+            ranges.append((start_extra, end, bones))
     obj = shapes.bm_to_object(bm, name, [materials[k] for k in materials], uv="cyl", uv_scale=3.0, smooth=True)
     rig.weight(obj, arm, ranges)
     return arm, obj

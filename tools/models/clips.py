@@ -119,8 +119,8 @@ BUTCHER = Style(
             "LeftShin": (4, 0, 0), "RightShin": (4, 0, 0), "LeftFoot": sym("Left", 0, -5),
             "RightFoot": sym("Right", 0, -5)},
     # The saw is carried low in the right hand, its bar ahead; the left hand steadies the grip.
-    arms={"RightUpperArm": sym("Right", -18, 12), "RightForearm": (-62, 0, 0), "RightHand": (0, 0, 0),
-          "LeftUpperArm": sym("Left", -30, 10), "LeftForearm": (-55, 0, 0)},
+    arms={"RightUpperArm": sym("Right", -5, 12), "RightForearm": (-72, 0, 0), "RightHand": (-5, 0, 0),
+          "LeftUpperArm": sym("Left", -35, -12), "LeftForearm": (-55, 0, -20)},
     heavy=1.0)
 
 PERSON = Style(
@@ -201,8 +201,9 @@ def crawl(style, dur):
         a = 2 * math.pi * t / dur
         pose = {"Hips": (85, 0, 4 * math.sin(a)), "Hips@": (0, 0, -0.85), "Spine": (0, 0, -5 * math.sin(a)),
                 "Chest": (-5, 0, 0), "Neck": (-25, 0, 0), "Head": (-35, 0, 5 * math.sin(a)),
-                "LeftThigh": sym("Left", 5, 8), "RightThigh": sym("Right", 8 + 6 * math.sin(a), 12),
-                "LeftShin": (20 + 15 * max(0, math.sin(a)), 0, 0), "RightShin": (10, 0, 0),
+                # The legs drag along the floor behind; the left one pushes a little.
+                "LeftThigh": sym("Left", -12 - 8 * max(0, math.sin(a)), 8), "RightThigh": sym("Right", -6, 12),
+                "LeftShin": (10 + 15 * max(0, math.sin(a)), 0, 0), "RightShin": (4, 0, 0),
                 "LeftFoot": (40, 0, 0), "RightFoot": (40, 0, 0)}
         for side, off in (("Left", 0.0), ("Right", math.pi)):
             c = math.cos(a + off)
@@ -248,7 +249,8 @@ def attack(style, dur):
 def taunt(style, dur):
     base = style.base()
     if style is BUTCHER:
-        up = add(base, {"RightUpperArm": (-150, -25, 0), "RightForearm": (-10, 0, 0), "RightHand": (-40, 0, 0),
+        # Upper arm and forearm straight up, so the bar stands over his head.
+        up = add(base, {"RightUpperArm": (-150, 15, 0), "RightForearm": (55, 0, 0), "RightHand": (-20, 0, 0),
                         "LeftUpperArm": sym("Left", 0, 40), "LeftForearm": (-30, 0, 0),
                         "Chest": (-15, 0, 0), "Head": (-20, 0, 0)})
         # The saw held high, shaken with the engine's rev.

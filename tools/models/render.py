@@ -12,6 +12,9 @@ from mathutils import Vector
 
 def _setup(size):
     scene = bpy.context.scene
+    scene.render.resolution_x, scene.render.resolution_y = size
+    if "floor" in bpy.data.objects:
+        return scene
     scene.render.engine = 'CYCLES'
     scene.cycles.samples = 24
     scene.cycles.use_denoising = False
@@ -117,3 +120,29 @@ def sheet(folder, names, out):
     res.filepath_raw = out
     res.file_format = 'PNG'
     res.save()
+
+
+def clip_strips(name, armature, folder, size=(220, 280), times=(0.15, 0.5, 0.85)):
+    """Every clip at a few moments, from three quarters front: one sheet per model."""
+    if not (armature and armature.animation_data):
+        return
+    os.makedirs(folder, exist_ok=True)
+    scene = _setup(size)
+    ad = armature.animation_data
+    done = []
+    ad.use_nla = False
+    for track in ad.nla_tracks:
+        act = bpy.data.actions[track.name]
+        ad.action = act
+        for k in times:
+            scene.frame_set(int(round(act.frame_range[1] * k)))
+            lo, hi = Vector((-1.1, -1.1, 0)), Vector((1.1, 1.1, 2.6))
+            bpy.data.objects["floor"].location.z = 0
+            out = "%s_clip_%s_%d.png" % (name, track.name, int(k * 100))
+            _shoot(scene, os.path.join(folder, out), (0.7, -1, 0.25), lo, hi)
+            done.append(out)
+    ad.action = None
+    ad.use_nla = True
+    rows = [done[i:i + 3 * 4] for i in range(0, len(done), 12)]
+    for i, row in enumerate(rows):
+        sheet(folder, row, os.path.join(folder, "%s_clips_%d.png" % (name, i)))
