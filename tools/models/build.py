@@ -115,6 +115,8 @@ def main():
     ap.add_argument("--only", nargs="*")
     ap.add_argument("--render", help="also render each model from the front and the side into this folder")
     ap.add_argument("--clips", action="store_true", help="with --render, also every clip at three moments")
+    ap.add_argument("--sheets", help="render a small picture of each model and put them side by side in "
+                    "DIR/Models_characters.png and DIR/Models_props.png")
     ap.add_argument("--list", action="store_true")
     args = ap.parse_args(argv)
     models = catalogue()
@@ -127,6 +129,7 @@ def main():
         raise SystemExit("models: no model called %s (--list shows them)" % ", ".join(unknown))
     os.makedirs(args.out, exist_ok=True)
     started = time.time()
+    thumbs = {"characters": [], "props": []}
     for i, name in enumerate(names):
         t = time.time()
         armature, clip_names = make(name, models[name])
@@ -142,7 +145,20 @@ def main():
             render.pictures(name, armature, args.render)
             if args.clips:
                 render.clip_strips(name, armature, args.render)
+        if args.sheets:
+            import render
+            made = render.thumb(name, armature, os.path.join(args.sheets, "thumbs"))
+            thumbs["characters" if armature else "props"].append(os.path.basename(made))
     print("models: %d models in %.1f s" % (len(names), time.time() - started), flush=True)
+    if args.sheets:
+        import render
+        for kind, pics in thumbs.items():
+            # Props in two rows, so the sheet stays a readable width.
+            rows = [pics] if kind == "characters" else [pics[:len(pics) // 2], pics[len(pics) // 2:]]
+            for r, row in enumerate(rows):
+                if row:
+                    render.sheet(os.path.join(args.sheets, "thumbs"), row,
+                                 os.path.join(args.sheets, "Models_%s%s.png" % (kind, "_%d" % (r + 1) if len(rows) > 1 else "")))
 
 
 if __name__ == "__main__":

@@ -145,9 +145,14 @@ def idle(style, dur):
     return f
 
 
+def swing_for(step, most):
+    """How far a thigh swings either side for a step of `step` metres, at most `most` degrees (a
+    step longer than that slides a little rather than looking like a split)."""
+    return min(most, math.degrees(math.asin(min(0.9, step / 2 / LEG))))
+
+
 def walk(style, dur, speed):
-    step = speed * dur / 2
-    swing = math.degrees(math.asin(min(0.9, step / 2 / LEG)))
+    swing = swing_for(speed * dur / 2, 35)
 
     def f(t):
         p = t / dur
@@ -173,8 +178,7 @@ def walk(style, dur, speed):
 
 
 def run(style, dur, speed):
-    step = speed * dur / 2
-    swing = math.degrees(math.asin(min(0.9, step / 2 / LEG))) * 1.1
+    swing = swing_for(speed * dur / 2, 45) * 1.1
 
     def f(t):
         p = t / dur
@@ -359,8 +363,7 @@ def dragged(style, dur):
 
 def side_step(style, dur, speed, direction):
     """A strafe: -1 to the body's Left (-X), +1 to its Right."""
-    step = speed * dur / 2
-    swing = math.degrees(math.asin(min(0.9, step / 2 / LEG)))
+    swing = swing_for(speed * dur / 2, 22)
 
     def f(t):
         a = 2 * math.pi * t / dur

@@ -273,7 +273,7 @@ def hanging_lamp():
 
 def bottle():
     """A dark glass bottle, 25 cm, centred on its middle (Bottle.json's Glass)."""
-    k = Kit("bottle", {"glass": paint.material("bottle_glass", None, (0.08, 0.2, 0.1), 0.1),
+    k = Kit("bottle", {"glass": paint.material("bottle_glass", None, (0.02, 0.07, 0.03), 0.1),
                        "label": paint.material("bottle_label", "cloth", (0.7, 0.65, 0.5), 0.9)})
     k.lathe([(0.0, -0.125), (0.036, -0.125), (0.038, -0.115), (0.038, 0.03), (0.032, 0.06), (0.013, 0.09),
              (0.012, 0.12), (0.014, 0.125), (0.0, 0.125)], "glass", 16)

@@ -146,3 +146,25 @@ def clip_strips(name, armature, folder, size=(220, 280), times=(0.15, 0.5, 0.85)
     rows = [done[i:i + 3 * 4] for i in range(0, len(done), 12)]
     for i, row in enumerate(rows):
         sheet(folder, row, os.path.join(folder, "%s_clips_%d.png" % (name, i)))
+
+
+def thumb(name, armature, folder, size=(130, 190)):
+    """One small picture: a character in its first clip from the front, a prop from three quarters."""
+    os.makedirs(folder, exist_ok=True)
+    scene = _setup(size)
+    # Cleaner pictures: less noise, and smaller files for docs/.
+    scene.cycles.samples = 64
+    if armature and armature.animation_data:
+        ad = armature.animation_data
+        first = ad.nla_tracks[0].name
+        for t in ad.nla_tracks:
+            t.mute = t.name != first
+        scene.frame_set(int(bpy.data.actions[first].frame_range[1] * 0.3))
+    lo, hi = _bounds()
+    if armature:
+        lo, hi = Vector((-0.55, -0.5, 0)), Vector((0.55, 0.5, 2.0))
+    bpy.data.objects["floor"].location.z = min(0.0, lo.z)
+    view = (0, -1, 0.12) if armature else (-0.6, -1, 0.55)
+    out = os.path.join(folder, "thumb_%s.png" % name)
+    _shoot(scene, out, view, lo, hi)
+    return out
