@@ -492,8 +492,9 @@ def player_body():
     return arm, [obj], clips.player_clips(WALK_SPEED)
 
 
-# The player's walking speed (the PlayerController's walk speed), which the walk clips cover.
-WALK_SPEED = 2.0
+# The player's walking speed (GameSettings.json's WalkSpeed), which the walk clips cover as far as a human
+# stride can.
+WALK_SPEED = 4.0
 
 
 def player_hands():
