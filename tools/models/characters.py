@@ -198,13 +198,54 @@ def zombie_dress():
     return {"materials": m, "paint": paint_face}
 
 
+def rags(bm, material, centre, radii, z, count, length, seed, flare=0.02):
+    """Torn strips of cloth hanging from a ring (a hem, a cuff): both faces, so seen from either side."""
+    start = len(bm.verts)
+    cx, cy = centre
+    for i in range(count):
+        a = 2 * math.pi * (i + 0.5 * lattice_noise((i, seed, 0), 1.7)) / count
+        w = 2 * math.pi / count * 0.45
+        l = length * (0.4 + 0.9 * lattice_noise((i * 3.1, seed, 1), 2.3))
+        for side in (0, 1):
+            rows = []
+            for k in range(4):
+                d = l * k / 3
+                out = flare * k / 3 + side * 0.002
+                rows.append([bm.verts.new((cx + math.sin(a + e) * (radii[0] + out), cy + math.cos(a + e) * (radii[1] + out),
+                                           z - d)) for e in (-w, w)])
+            for r0, r1 in zip(rows, rows[1:]):
+                quad = (r0[0], r0[1], r1[1], r1[0]) if side else (r0[1], r0[0], r1[0], r1[1])
+                f = bm.faces.new(quad)
+                f.material_index = material
+    return start
+
+
+def zombie_extras(bm, index):
+    b = ZOMBIE_BODY.build
+    j = b.joints()
+    out = []
+    # The shirt's hem hangs out over the trousers in tatters.
+    s = rags(bm, index["shirt"], (0, 0), (0.145, 0.108), b.hips_z + 0.06, 14, 0.2, 1)
+    out.append((s, ["Hips", "Spine", "LeftThigh", "RightThigh"]))
+    # The left sleeve ends in shreds above the elbow.
+    e = j["LeftUpperArm"][1]
+    s = rags(bm, index["shirt"], (e[0], e[1]), (0.042, 0.042), e[2] + 0.05, 7, 0.09, 2, 0.01)
+    out.append((s, ["LeftUpperArm", "LeftForearm"]))
+    # The torn trouser leg, ripped off below the knee.
+    k = j["LeftShin"][1]
+    s = rags(bm, index["trousers"], (k[0], k[1] - 0.01), (0.058, 0.058), 0.42, 9, 0.14, 3, 0.015)
+    out.append((s, ["LeftShin", "LeftThigh"]))
+    return out
+
+
 def zombie_head(hd, h0):
     # Sunken cheeks and a hanging jaw.
     hd.ball(h0 + Vector((0, -0.06, -0.02)), 1.0, (0.04, 0.035, 0.04))
 
 
 def zombie():
-    arm, obj = build_character("zombie", ZOMBIE_BODY, zombie_dress(), head_extra=zombie_head)
+    arm, obj = build_character("zombie", ZOMBIE_BODY, zombie_dress(), head_extra=zombie_head,
+                               style_extra=zombie_extras)
     return arm, [obj], clips.enemy_clips(clips.ZOMBIE, NAV)
 
 
@@ -251,7 +292,9 @@ def butcher_dress(neck_z):
                 return "hood"  # the hood comes down over the neck
             return "trousers" if c.z < 1.0 else "shirt"
         if limb.startswith("arm"):
-            return "shirt" if c.z > neck_z - 0.32 else "skin"
+            # Sleeves rolled to the elbow, rubber gloves to the wrist.
+            wrist = neck_z - 0.02 - 0.31 - 0.27
+            return "shirt" if c.z > neck_z - 0.32 else "boots" if c.z < wrist + 0.04 else "skin"
         if limb.startswith("leg"):
             return "boots" if c.z < 0.35 else "trousers"
         return "skin"
