@@ -383,13 +383,17 @@ def hanging_body():
            "rope": paint.material("rope", "cloth", (0.45, 0.36, 0.22), 0.9),
            "iron": iron("chain_iron", (0.35, 0.33, 0.3)), "skin": paint.material("dead_skin", "skin", (0.5, 0.48, 0.45), 0.7)}
     blob = shapes.Blob("shroud", "torso")
-    top, base = -0.05, -1.2
-    blob.ball(E(0, top - 0.12, 0), 1.0, (0.1, 0.1, 0.12))
-    blob.capsule(E(0, top - 0.25, 0), E(0, top - 0.3, 0), 0.06)
-    blob.ball(E(0, top - 0.5, 0), 1.0, (0.17, 0.12, 0.2))
-    blob.ball(E(0, top - 0.75, 0.01), 1.0, (0.15, 0.12, 0.16))
-    blob.capsule(E(-0.06, top - 0.9, 0), E(-0.05, base + 0.05, 0.02), 0.07)
-    blob.capsule(E(0.06, top - 0.9, 0), E(0.05, base + 0.05, 0.02), 0.07)
+    top, base = -0.05, -1.25
+    # Wrapped from head to ankles, arms bound to the sides, hung from a rope round the chest.
+    blob.ball(E(0, top - 0.12, 0.01), 1.0, (0.085, 0.1, 0.11))
+    blob.capsule(E(0, top - 0.2, 0), E(0, top - 0.3, 0), 0.055)
+    blob.ball(E(0, top - 0.4, 0), 1.0, (0.2, 0.1, 0.1))
+    blob.ball(E(0, top - 0.55, 0.01), 1.0, (0.17, 0.13, 0.17))
+    blob.ball(E(0, top - 0.78, 0), 1.0, (0.15, 0.11, 0.14))
+    for sx in (-1, 1):
+        blob.capsule(E(sx * 0.2, top - 0.42, 0), E(sx * 0.19, top - 0.9, 0.01), 0.05)
+        blob.capsule(E(sx * 0.07, top - 0.9, 0), E(sx * 0.05, base + 0.1, 0.01), 0.065)
+        blob.ball(E(sx * 0.05, base + 0.04, 0.04), 1.0, (0.04, 0.035, 0.07))
     me = blob.mesh(0.025)
     bm = bmesh.new()
     bm.from_mesh(me)
@@ -399,8 +403,8 @@ def hanging_body():
     for f in bm.faces:
         c = f.calc_center_median()
         y = c.z  # Blender Z is the game's Y
-        rope = any(abs(y - ry) < 0.018 for ry in (top - 0.3, top - 0.55, top - 0.8, base + 0.25))
-        feet = y < base + 0.12
+        rope = any(abs(y - ry) < 0.02 for ry in (top - 0.45, top - 0.7, top - 0.95, base + 0.3))
+        feet = y < base + 0.08
         f.material_index = names.index("rope" if rope else "skin" if feet else "sheet")
     k = Kit("hanging_body", pal)
     k.bm = bm
@@ -408,7 +412,7 @@ def hanging_body():
         y = 0.05 + i * 0.07
         rot = (0, 90 * (i % 2), 0)
         k.box((0, y, 0), (0.012, 0.07, 0.035), "iron", rot=rot)
-    k.cyl((0, -0.02, 0), (0, 0.05, 0), 0.01, "rope", 6)
+    k.cyl((0, -0.09, 0), (0, 0.05, 0), 0.01, "rope", 6)
     k.done(smooth=True)
 
 
