@@ -6,7 +6,7 @@ body parts do (the glTF export turns this into Y up, facing +Z, Left at -X).
 import math
 
 import bpy
-from mathutils import Euler, Matrix, Vector
+from mathutils import Euler, Vector
 
 from names import BONES  # noqa: F401  (the bones' names and order live with the other names)
 
@@ -15,9 +15,9 @@ class Build:
     """Where a body's joints are: one set of numbers per kind of character."""
 
     def __init__(self, shoulder=0.2, hip=0.12, hips_z=1.0, neck_z=1.55, head_len=0.24, arm=0.3, forearm=0.27,
-                 hand=0.17, stoop=0.0):
+                 hand=0.17):
         self.shoulder, self.hip, self.hips_z, self.neck_z = shoulder, hip, hips_z, neck_z
-        self.head_len, self.arm, self.forearm, self.hand, self.stoop = head_len, arm, forearm, hand, stoop
+        self.head_len, self.arm, self.forearm, self.hand = head_len, arm, forearm, hand
 
     def joints(self):
         """Head and tail of every bone in rest pose (arms hanging, legs straight)."""
