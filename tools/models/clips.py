@@ -58,8 +58,9 @@ def stride(phase, swing, knee, lift=0.0):
     for side, off in (("Left", 0.0), ("Right", 0.5)):
         a = 2 * math.pi * (phase + off)
         thigh = -swing * math.cos(a)
-        # The knee bends while the foot swings through (second half of the stance cycle).
-        bend = knee * max(0.0, math.sin(a)) + lift
+        # The thigh swings back (stance) while sin(a) > 0 and forward while it is below: the knee
+        # bends on the way forward, so the foot clears the floor.
+        bend = knee * max(0.0, -math.sin(a)) + lift
         pose[side + "Thigh"] = (thigh - bend * 0.3, 0, 0)
         pose[side + "Shin"] = (bend, 0, 0)
         pose[side + "Foot"] = (-bend * 0.4 + thigh * 0.3, 0, 0)
@@ -161,7 +162,7 @@ def walk(style, dur, speed):
         if style.drag:
             # The right leg is stiff and swings out from the hip, dragged a beat late.
             legs["RightShin"] = (legs["RightShin"][0] * 0.25, 0, 0)
-            legs["RightThigh"] = (legs["RightThigh"][0] * 0.8, -6 - 6 * max(0, math.sin(a + math.pi)), 10)
+            legs["RightThigh"] = (legs["RightThigh"][0] * 0.8, -6 - 6 * max(0, math.sin(a)), 10)
             legs["RightFoot"] = (12, 0, 15)
         bob = abs(math.cos(a)) * 0.03
         pose = add(style.base(), legs, {"Hips@": (0, 0, -0.03 + bob * (1 - 0.5 * style.drag))})
@@ -171,8 +172,9 @@ def walk(style, dur, speed):
                           "Spine": (0, -3 * sway, -5 * math.cos(a)),
                           "Chest": (0, -2 * sway * (1 + style.lurch), -4 * math.cos(a) * (1 - style.heavy)),
                           "Head": (0, 3 * sway * style.lurch, 4 * math.cos(a)),
-                          "LeftUpperArm": (-arm * (0.3 if style.lurch or style.heavy else 1), 0, 0),
-                          "RightUpperArm": (arm * (0.6 if style.lurch else 0.2 if style.heavy else 1), 0, 0)})
+                          # Each arm swings against its leg: back while that foot is ahead.
+                          "LeftUpperArm": (arm * (0.3 if style.lurch or style.heavy else 1), 0, 0),
+                          "RightUpperArm": (-arm * (0.6 if style.lurch else 0.2 if style.heavy else 1), 0, 0)})
         return pose
     return f
 
@@ -194,7 +196,7 @@ def run(style, dur, speed):
         elif style is BUTCHER:
             arms = add(style.arms, {"RightUpperArm": (arm * 0.2, 0, 0), "LeftUpperArm": (arm * 0.2, 0, 0)})
         else:
-            arms = {"LeftUpperArm": sym("Left", -arm, 8), "RightUpperArm": sym("Right", arm, 8),
+            arms = {"LeftUpperArm": sym("Left", arm, 8), "RightUpperArm": sym("Right", -arm, 8),
                     "LeftForearm": (-80, 0, 0), "RightForearm": (-80, 0, 0)}
         return add(pose, arms)
     return f

@@ -122,7 +122,7 @@ def sheet(folder, names, out):
     res.save()
 
 
-def clip_strips(name, armature, folder, size=(220, 280), times=(0.15, 0.5, 0.85)):
+def clip_strips(name, armature, folder, size=(220, 280), times=(0.15, 0.5, 0.85), only=None):
     """Every clip at a few moments, from three quarters front: one sheet per model."""
     if not (armature and armature.animation_data):
         return
@@ -132,6 +132,8 @@ def clip_strips(name, armature, folder, size=(220, 280), times=(0.15, 0.5, 0.85)
     done = []
     ad.use_nla = False
     for track in ad.nla_tracks:
+        if only and track.name not in only:
+            continue
         act = bpy.data.actions[track.name]
         ad.action = act
         for k in times:
