@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/DeviceOptions.h"
 #include "engine/audio/ReverbPreset.h"
 #include "engine/audio/VoiceMix.h"
 #include "engine/math/Math.h"
@@ -13,14 +14,6 @@
 namespace engine::audio {
 
 class AudioClip;
-
-struct DeviceOptions {
-    bool loopback = false; // renders on request instead of to a sound card (tests, benchmarks)
-    int loopbackRate = 44100;
-    int loopbackChannels = 2; // 1 renders mono, where no HRTF can be had
-    HrtfChoice hrtf = HrtfChoice::Driver;
-    bool efx = true; // false leaves the effects extension unused, as on a driver without it
-};
 
 class AudioDevice {
 public:
@@ -56,6 +49,6 @@ public:
 };
 
 // The OpenAL Soft device; null with the reason in error when it cannot open.
-std::unique_ptr<AudioDevice> OpenOpenAlDevice(const DeviceOptions& options, std::string& error);
+std::unique_ptr<AudioDevice> OpenOpenAlDevice(const DeviceOptions& options, bool loopback, std::string& error);
 
 } // namespace engine::audio

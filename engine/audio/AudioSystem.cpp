@@ -182,7 +182,7 @@ void AudioListener::OnDisable() {
 
 // --- AudioSystem ---
 
-AudioSystem::AudioSystem(World& world) : m_World(world), m_Options(std::make_unique<DeviceOptions>()) {
+AudioSystem::AudioSystem(World& world) : m_World(world) {
     m_Sources.reserve(256);
     m_Listeners.reserve(4);
     m_Zones.reserve(64);
@@ -235,35 +235,35 @@ void AudioSystem::OpenDevice(AudioBackend backend) {
     m_Backend = AudioBackend::Silent;
     if (backend == AudioBackend::Silent) return;
     std::string error;
-    m_Options->loopback = backend == AudioBackend::Loopback;
-    m_Device = OpenOpenAlDevice(*m_Options, error);
+    m_Device = OpenOpenAlDevice(m_Options, backend == AudioBackend::Loopback, error);
     if (!m_Device) {
         log::Warning(m_World, "audio: the sound device did not open (" + error + "); sounds play silently");
         return;
     }
     m_Backend = backend;
     m_ToldLost = false;
-    if (!m_Device->hasEfx() && m_Options->efx && !m_ToldNoEfx) {
+    if (!m_Device->hasEfx() && !m_ToldNoEfx) {
         m_ToldNoEfx = true;
         log::Warning(m_World, "audio: the device has no effects extension; sounds play dry, without reverb "
                               "or muffling behind walls");
     }
-    if (m_Options->hrtf == HrtfChoice::On && !m_Device->hrtfOn() && !m_ToldNoHrtf) {
+    if (m_Options.hrtf == HrtfChoice::On && !m_Device->hrtfOn() && !m_ToldNoHrtf) {
         m_ToldNoHrtf = true;
         log::Warning(m_World, "audio: HRTF was asked for but the device cannot give it; sounds are panned");
     }
 }
 
-void AudioSystem::SetHrtf(HrtfChoice choice) {
-    if (choice == m_Options->hrtf) return;
-    m_Options->hrtf = choice;
-    if (m_Device && m_Backend != AudioBackend::Silent) OpenDevice(m_Backend);
+void AudioSystem::Configure(const DeviceOptions& o) {
+    const bool same = o.deviceName == m_Options.deviceName && o.hrtf == m_Options.hrtf && o.efx == m_Options.efx &&
+                      o.loopbackRate == m_Options.loopbackRate && o.loopbackChannels == m_Options.loopbackChannels;
+    m_Options = o;
+    if (!same && m_Device && m_Backend != AudioBackend::Silent) OpenDevice(m_Backend);
 }
 
-void AudioSystem::SetEffectsAllowed(bool allowed) {
-    if (allowed == m_Options->efx) return;
-    m_Options->efx = allowed;
-    if (m_Device && m_Backend != AudioBackend::Silent) OpenDevice(m_Backend);
+void AudioSystem::SetHrtf(HrtfChoice choice) {
+    DeviceOptions o = m_Options;
+    o.hrtf = choice;
+    Configure(o);
 }
 
 bool AudioSystem::hrtfOn() const {

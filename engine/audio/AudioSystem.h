@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/DeviceOptions.h"
 #include "engine/audio/ReverbPreset.h"
 #include "engine/audio/VoiceMix.h"
 #include "engine/math/Math.h"
@@ -22,7 +23,6 @@ namespace engine::audio {
 
 class AudioDevice;
 class ReverbZone;
-struct DeviceOptions;
 
 enum class AudioBackend { Silent, Device, Loopback };
 
@@ -65,11 +65,11 @@ public:
     // on any other backend.
     bool Render(std::span<float> out);
 
-    // Head-related filtering: the driver's choice, or forced on or off. Reopens an open device
-    // when the choice changes.
+    // What the device is opened with; an open device is opened again when they change.
+    const DeviceOptions& deviceOptions() const { return m_Options; }
+    void Configure(const DeviceOptions& options);
+    // Head-related filtering: the driver's choice, or forced on or off.
     void SetHrtf(HrtfChoice choice);
-    // Leaves the effects extension unused (reverb, low-pass), as if the driver had none.
-    void SetEffectsAllowed(bool allowed);
     void SetOcclusion(bool on) { m_OcclusionOn = on; }
     bool hrtfOn() const;
     bool effectsOn() const;
@@ -153,7 +153,7 @@ private:
     World& m_World;
     AudioBackend m_Backend = AudioBackend::Silent;
     std::unique_ptr<AudioDevice> m_Device; // null when silent
-    std::unique_ptr<DeviceOptions> m_Options;
+    DeviceOptions m_Options;
     bool m_OcclusionOn = true;
     bool m_ToldLost = false, m_ToldNoEfx = false, m_ToldNoHrtf = false;
     float m_MasterVolume = 1;

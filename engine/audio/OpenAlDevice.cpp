@@ -70,9 +70,9 @@ public:
         alcCloseDevice(m_Device);
     }
 
-    bool Open(const DeviceOptions& o, std::string& error) {
-        m_Loopback = o.loopback;
-        if (o.loopback) {
+    bool Open(const DeviceOptions& o, bool loopback, std::string& error) {
+        m_Loopback = loopback;
+        if (loopback) {
             if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
                 error = "OpenAL has no loopback device";
                 return false;
@@ -86,10 +86,10 @@ public:
                 return false;
             }
         } else {
-            m_Device = alcOpenDevice(nullptr);
+            m_Device = alcOpenDevice(o.deviceName.empty() ? nullptr : o.deviceName.c_str());
         }
         if (!m_Device) {
-            error = "no audio device opened";
+            error = o.deviceName.empty() ? "no audio device opened" : "no audio device called '" + o.deviceName + "'";
             return false;
         }
         const bool hasHrtf = alcIsExtensionPresent(m_Device, "ALC_SOFT_HRTF");
@@ -100,7 +100,7 @@ public:
                                                       : o.hrtf == HrtfChoice::Off ? ALC_FALSE
                                                                                   : ALC_DONT_CARE_SOFT});
         if (m_EfxOffered && o.efx) attrs.insert(attrs.end(), {ALC_MAX_AUXILIARY_SENDS, 2});
-        if (o.loopback)
+        if (loopback)
             attrs.insert(attrs.end(), {ALC_FORMAT_CHANNELS_SOFT, m_Channels == 1 ? ALC_MONO_SOFT : ALC_STEREO_SOFT,
                                        ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY, o.loopbackRate});
         attrs.push_back(0);
@@ -388,9 +388,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<AudioDevice> OpenOpenAlDevice(const DeviceOptions& options, std::string& error) {
+std::unique_ptr<AudioDevice> OpenOpenAlDevice(const DeviceOptions& options, bool loopback, std::string& error) {
     auto device = std::make_unique<OpenAlDevice>();
-    if (!device->Open(options, error)) return nullptr;
+    if (!device->Open(options, loopback, error)) return nullptr;
     return device;
 }
 

@@ -17,8 +17,4 @@ struct VoiceMix {
     bool paused = false;
 };
 
-// Head-related filtering, as the player chose it: the driver's choice, or forced on or off.
-enum class HrtfChoice { Driver, On, Off };
-const EnumInfo& DescribeEnum(HrtfChoice);
-
 } // namespace engine::audio
