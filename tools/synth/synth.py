@@ -13,189 +13,11 @@ import struct
 import sys
 import wave
 
-RATE = 22050
-TAU = 2 * math.pi
-
-
-# --- building blocks -------------------------------------------------------------------------
-
-class Noise:
-    """A small seeded generator (64-bit LCG), so output never depends on the host's random."""
-
-    def __init__(self, seed):
-        self.state = (seed * 6364136223846793005 + 1442695040888963407) & 0xFFFFFFFFFFFFFFFF
-
-    def next(self):
-        self.state = (self.state * 6364136223846793005 + 1442695040888963407) & 0xFFFFFFFFFFFFFFFF
-        return ((self.state >> 33) / float(1 << 31)) * 2.0 - 1.0
-
-    def uniform(self, lo, hi):
-        return lo + (hi - lo) * (self.next() * 0.5 + 0.5)
-
-    def block(self, n):
-        nxt = self.next
-        return [nxt() for _ in range(n)]
-
-
-def samples(seconds):
-    return int(round(seconds * RATE))
-
-
-def silence(seconds):
-    return [0.0] * samples(seconds)
-
-
-def add(dst, src, at=0.0, gain=1.0, wrap=False):
-    """Mixes src into dst starting at `at` seconds; with wrap, what runs past the end comes round."""
-    start = samples(at)
-    n = len(dst)
-    for i, v in enumerate(src):
-        j = start + i
-        if j >= n:
-            if not wrap:
-                break
-            j %= n
-        dst[j] += v * gain
-    return dst
-
-
-def scale(x, gain):
-    return [v * gain for v in x]
-
-
-def decay(n, seconds, attack=0.002):
-    """An exponential decay reaching 1/e after `seconds`, with a short linear attack."""
-    a = max(1, samples(attack))
-    k = 1.0 / max(seconds * RATE, 1.0)
-    return [(i / a if i < a else 1.0) * math.exp(-max(0, i - a) * k) for i in range(n)]
-
-
-def envelope(n, points):
-    """Piecewise-linear envelope through (seconds, level) points."""
-    out = [0.0] * n
-    for (t0, v0), (t1, v1) in zip(points, points[1:]):
-        i0, i1 = samples(t0), min(samples(t1), n)
-        span = max(i1 - i0, 1)
-        for i in range(max(i0, 0), i1):
-            out[i] = v0 + (v1 - v0) * (i - i0) / span
-    if points and samples(points[-1][0]) < n:
-        for i in range(samples(points[-1][0]), n):
-            out[i] = points[-1][1]
-    return out
-
-
-def mul(x, y):
-    return [a * b for a, b in zip(x, y)]
-
-
-def sine(freq, seconds, phase=0.0):
-    """freq is a number or a function of time in seconds."""
-    n = samples(seconds)
-    out = [0.0] * n
-    ph = phase
-    for i in range(n):
-        f = freq(i / RATE) if callable(freq) else freq
-        out[i] = math.sin(ph)
-        ph += TAU * f / RATE
-    return out
-
-
-def saw(freq, seconds):
-    n = samples(seconds)
-    out = [0.0] * n
-    ph = 0.0
-    for i in range(n):
-        f = freq(i / RATE) if callable(freq) else freq
-        out[i] = 2.0 * ph - 1.0
-        ph += f / RATE
-        ph -= math.floor(ph)
-    return out
-
-
-def lowpass(x, cutoff):
-    a = 1.0 - math.exp(-TAU * cutoff / RATE)
-    y = 0.0
-    out = [0.0] * len(x)
-    for i, v in enumerate(x):
-        y += a * (v - y)
-        out[i] = y
-    return out
-
-
-def highpass(x, cutoff):
-    return [v - l for v, l in zip(x, lowpass(x, cutoff))]
-
-
-def bandpass(x, f0, q):
-    """A two-pole band-pass with unit gain at f0."""
-    w0 = TAU * f0 / RATE
-    alpha = math.sin(w0) / (2.0 * q)
-    a0 = 1.0 + alpha
-    b0, b2 = alpha / a0, -alpha / a0
-    a1, a2 = -2.0 * math.cos(w0) / a0, (1.0 - alpha) / a0
-    x1 = x2 = y1 = y2 = 0.0
-    out = [0.0] * len(x)
-    for i, v in enumerate(x):
-        y = b0 * v + b2 * x2 - a1 * y1 - a2 * y2
-        x2, x1 = x1, v
-        y2, y1 = y1, y
-        out[i] = y
-    return out
-
-
-def shape(x, drive):
-    """Soft saturation."""
-    k = math.tanh(drive)
-    return [math.tanh(v * drive) / k for v in x]
-
-
-def ring(partials, seconds, rng=None, detune=0.0):
-    """A struck object: (frequency, amplitude, decay seconds) partials."""
-    n = samples(seconds)
-    out = [0.0] * n
-    for f, amp, dec in partials:
-        if rng is not None and detune:
-            f *= 1.0 + rng.uniform(-detune, detune)
-        add(out, mul(sine(f, seconds, phase=rng.uniform(0, TAU) if rng else 0.0), decay(n, dec, 0.0005)), gain=amp)
-    return out
-
-
-def burst(rng, seconds, dec, lo=None, hi=None):
-    """A noise burst, band-limited between lo and hi Hz."""
-    n = samples(seconds)
-    x = mul(rng.block(n), decay(n, dec, 0.0005))
-    if hi:
-        x = lowpass(lowpass(x, hi), hi)
-    if lo:
-        x = highpass(x, lo)
-    return x
-
-
-def thump(freq_from, freq_to, seconds, dec):
-    n = samples(seconds)
-    glide = lambda t: freq_to + (freq_from - freq_to) * math.exp(-t / (dec * 0.7))
-    return mul(sine(glide, seconds), decay(n, dec, 0.001))
-
-
-def circular_filter(x, fn):
-    """Filters a loop as if it had always been playing, so its end meets its start."""
-    y = fn(x + x)
-    return y[len(x):]
-
-
-def fade(x, fade_in=0.0, fade_out=0.005):
-    n = len(x)
-    a, b = samples(fade_in), samples(fade_out)
-    for i in range(min(a, n)):
-        x[i] *= i / a
-    for i in range(min(b, n)):
-        x[n - 1 - i] *= i / b
-    return x
-
-
-def normalize(x, peak):
-    top = max((abs(v) for v in x), default=0.0)
-    return scale(x, peak / top) if top > 0 else x
+import blocks
+import models
+import music
+from blocks import *  # noqa: F401,F403 - the sounds below are written in these words
+from blocks import TAU, Noise
 
 
 # --- sounds ----------------------------------------------------------------------------------
@@ -687,14 +509,14 @@ def item_drop():
 
 
 SOUNDS = {
-    **{f"footstep_wood_{v + 1}": (lambda v=v: footstep_wood(v)) for v in range(3)},
-    **{f"footstep_stone_{v + 1}": (lambda v=v: footstep_stone(v)) for v in range(3)},
-    **{f"footstep_heavy_{v + 1}": (lambda v=v: footstep_heavy(v)) for v in range(2)},
+    **{f"footstep_wood_{v + 1}": (lambda v=v: models.footstep("wood", v, 0.32, 100)) for v in range(3)},
+    **{f"footstep_stone_{v + 1}": (lambda v=v: models.footstep("stone", v, 0.26, 200)) for v in range(3)},
+    **{f"footstep_heavy_{v + 1}": (lambda v=v: models.footstep("heavy", v, 0.42, 300)) for v in range(2)},
     **{f"crack_{v + 1}": (lambda v=v: crack(v)) for v in range(3)},
-    "door_open": door_open,
-    "door_close": door_close,
-    "drawer_open": lambda: drawer(0),
-    "drawer_close": lambda: drawer(1),
+    "door_open": models.door_open,
+    "door_close": models.door_close,
+    "drawer_open": lambda: models.drawer(0),
+    "drawer_close": lambda: models.drawer(1),
     "lock_unlock": lock_unlock,
     "lock_rattle": lock_rattle,
     "chainsaw_start": chainsaw_start,
@@ -712,7 +534,11 @@ SOUNDS = {
     "menu_click": menu_click,
     "menu_select": menu_select,
     "menu_back": menu_back,
-    "music_loop": music_loop,
+    "music_loop": music.music_calm,
+    "music_calm_air": music.music_calm_air,
+    "music_alert": music.music_alert,
+    "music_pursuit": music.music_pursuit,
+    **{f"tone_{k}": (lambda k=k: music.room_tone(k)) for k in ("wooden", "corridor", "cellar", "crypt")},
     "sting_stab": sting_stab,
     "sting_screech": sting_screech,
     "sting_swell": sting_swell,
@@ -730,12 +556,18 @@ SOUNDS = {
 }
 
 
-def write_wav(path, x):
+# Sounds made at another rate than RATE: the bed and the tones hold nothing high, and at half the
+# rate take half the room in the repository.
+RATES = {"music_loop": 11025, "music_calm_air": 11025, "music_alert": 11025, "music_pursuit": 16000,
+         **{f"tone_{k}": 11025 for k in ("wooden", "corridor", "cellar", "crypt")}}
+
+
+def write_wav(path, x, rate=RATE):
     frames = struct.pack("<%dh" % len(x), *(max(-32767, min(32767, int(round(v * 32767)))) for v in x))
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
-        w.setframerate(RATE)
+        w.setframerate(rate)
         w.writeframes(frames)
 
 
@@ -745,7 +577,9 @@ def main():
     parser.add_argument("--out", default=os.path.join(here, "..", "..", "content", "Audio"))
     parser.add_argument("--only", nargs="*", help="names of the sounds to write (all by default)")
     parser.add_argument("--list", action="store_true", help="print the names and stop")
+    parser.add_argument("--seed", type=int, default=0, help="another, equally repeatable set of sounds")
     args = parser.parse_args()
+    blocks.SEED = args.seed
     if args.list:
         print("\n".join(SOUNDS))
         return 0
@@ -755,10 +589,15 @@ def main():
         print("unknown sound: " + ", ".join(unknown), file=sys.stderr)
         return 2
     os.makedirs(args.out, exist_ok=True)
+    total = 0
     for name in names:
+        blocks.RATE = RATES.get(name, RATE)
         x = SOUNDS[name]()
-        write_wav(os.path.join(args.out, name + ".wav"), x)
-        print(f"{name}.wav  {len(x) / RATE:.2f} s")
+        path = os.path.join(args.out, name + ".wav")
+        write_wav(path, x, blocks.RATE)
+        total += os.path.getsize(path)
+        print(f"{name}.wav  {len(x) / blocks.RATE:.2f} s  {os.path.getsize(path) // 1024} KB")
+    print(f"{len(names)} sounds, {total / 1e6:.2f} MB")
     return 0
 
 
