@@ -701,6 +701,25 @@ KEPT = ["AudioManager", "ScaryObjectManager", "EffectManager", "TutorialManager"
         "EnemyTarget", "Butcher", "ButcherTarget", "DeadReplacement"]
 
 
+# The music's layers over the bed (Audio/music_loop): field of the AudioManager, object, clip.
+MUSIC_LAYERS = [("MusicAir", "music_air", "Audio/music_calm_air"),
+                ("MusicAlert", "music_alert", "Audio/music_alert"),
+                ("MusicPursuit", "music_pursuit", "Audio/music_pursuit")]
+
+
+def audio_manager(old):
+    """The kept AudioManager with the music's layers added (or brought up to date)."""
+    am = copy.deepcopy(old)
+    names = {n for n, _, _ in MUSIC_LAYERS}
+    am["children"] = [c for c in am.get("children", []) if c["name"] not in names]
+    comp = next(c for c in am["components"] if c["type"] == "AudioManager")
+    for field, oid, clip in MUSIC_LAYERS:
+        am["children"].append({"name": field, "id": oid,
+                               "components": [{"type": "AudioSource", "clip": clip, "loop": True, "volume": 0}]})
+        comp[field] = "@" + oid
+    return am
+
+
 def build_director(level, director):
     old = {c["name"]: c for c in director["children"]}
     missing = [k for k in KEPT if k not in old]
@@ -727,7 +746,7 @@ def build_director(level, director):
              {"name": "Scares", "children": scares(level)},
              {"name": "Scenes", "children": scenes},
              {"name": "Characters", "children": templates}]
-    director["children"] = ([spawn, old["AudioManager"], traps(), old["ScaryObjectManager"], old["EffectManager"],
+    director["children"] = ([spawn, audio_manager(old["AudioManager"]), traps(), old["ScaryObjectManager"], old["EffectManager"],
                              old["TutorialManager"], spawn_points(level), geo] + world +
                             [player, enemy, old["EnemyTarget"], butcher, old["ButcherTarget"], patrol(level),
                              old["DeadReplacement"]])
