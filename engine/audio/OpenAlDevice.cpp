@@ -7,9 +7,14 @@
 #include <AL/efx-presets.h>
 #include <AL/efx.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -386,11 +391,48 @@ private:
     uint32_t m_NextSerial = 1;
 };
 
+// The sound library and the system's own layers below it print their complaints as they try one
+// output after another; the game says in one line what came of it. Setting ALSOFT_LOGLEVEL
+// brings them back.
+class QuietLibraries {
+public:
+    QuietLibraries() {
+        static const bool quiet = [] {
+            if (std::getenv("ALSOFT_LOGLEVEL")) return false;
+            setenv("ALSOFT_LOGLEVEL", "0", 0);
+            return true;
+        }();
+        if (!quiet) return;
+        std::fflush(stderr);
+        m_Saved = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        if (m_Saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietLibraries() {
+        if (m_Saved >= 0) {
+            std::fflush(stderr);
+            dup2(m_Saved, STDERR_FILENO);
+            close(m_Saved);
+        }
+    }
+    QuietLibraries(const QuietLibraries&) = delete;
+    QuietLibraries& operator=(const QuietLibraries&) = delete;
+
+private:
+    int m_Saved = -1;
+};
+
 } // namespace
 
 std::unique_ptr<AudioDevice> OpenOpenAlDevice(const DeviceOptions& options, bool loopback, std::string& error) {
     auto device = std::make_unique<OpenAlDevice>();
-    if (!device->Open(options, loopback, error)) return nullptr;
+    bool opened = false;
+    {
+        QuietLibraries quiet;
+        opened = device->Open(options, loopback, error);
+    }
+    if (!opened) return nullptr;
     return device;
 }
 
