@@ -199,3 +199,68 @@ def footstep(surface, variant, seconds, seed):
     if surface == "wood" and variant == 2:
         add(out, normalize(hinge_creak(rng, 0.18, 0.04, 0.02, 300), 1.0), at=0.05, gain=0.25)
     return fade(normalize(out, 0.7 if surface != "heavy" else 0.8))
+
+
+# A free steel bar's modes stand at these ratios; a bear trap's jaws ring like two of them.
+STEEL_BAR = [(1.0, 0.35, 1.0), (2.756, 0.22, 0.6), (5.404, 0.12, 0.35), (8.933, 0.06, 0.2)]
+
+
+def trap_snap():
+    """The spring lets go: the jaws swing shut and strike each other (two steel bars ringing at
+    their own modes), the trap jumps on the floor, and the chain shakes."""
+    rng = Noise(701)
+    out = silence(0.9)
+    n = len(out)
+    release = highpass(modes(blow(rng, blocks.samples(0.05), 0.003, 0.6), [(2600, 0.01, 1.0)]), 1500)
+    add(out, normalize(release, 1.0), gain=0.25)
+    strike_at = 0.035
+    for base, gain in ((690, 1.0), (745, 0.8)):
+        bank = [(base * r * rng.uniform(0.995, 1.005), d, g) for r, d, g in STEEL_BAR]
+        add(out, normalize(modes(blow(rng, n, 0.0003, 0.2), bank), 1.0), at=strike_at, gain=gain)
+    floor = modes(blow(rng, n, 0.006), [(70, 0.07, 1.0), (140, 0.05, 0.6), (310, 0.03, 0.3)])
+    add(out, normalize(floor, 1.0), at=strike_at + 0.004, gain=0.8)
+    t = strike_at + 0.02
+    while t < 0.6:
+        link = modes(blow(rng, blocks.samples(0.08), 0.0002), [(rng.uniform(2800, 4200), 0.015, 1.0)])
+        add(out, normalize(link, 1.0), at=t, gain=0.25 * (1 - t / 0.65))
+        t += rng.uniform(0.015, 0.05)
+    return fade(normalize(out, 0.9))
+
+
+# A bottle's glass modes (its wall and its neck) and the air inside it.
+BOTTLE = [(1650, 0.25, 1.0), (3830, 0.15, 0.7), (6370, 0.09, 0.45), (8900, 0.05, 0.25), (210, 0.06, 0.3)]
+
+
+def bottle_clink(variant):
+    """A bottle knocked over: it strikes the floor, bounces once, and rolls to a stop, each
+    contact a hard, short blow on the glass's modes."""
+    rng = Noise(800 + variant)
+    out = silence(0.7)
+    n = len(out)
+    shift = 1 + 0.14 * variant
+    bank = [(f * shift if f > 500 else f, d, g) for f, d, g in BOTTLE]
+    add(out, normalize(modes(blow(rng, n, 0.0002), bank), 1.0))
+    bounce = 0.11 + 0.04 * variant
+    add(out, normalize(modes(blow(rng, n, 0.0002), bank), 1.0), at=bounce, gain=0.45)
+    # Rolling: the seam of the glass meets the floor once a turn, ever more softly and slowly.
+    t, rate, level = bounce + 0.06, 14.0, 0.18
+    while t < 0.62 and level > 0.01:
+        add(out, normalize(modes(blow(rng, blocks.samples(0.12), 0.0004), bank), 1.0), at=t, gain=level)
+        t += 1 / rate
+        rate *= 0.9
+        level *= 0.8
+    return fade(normalize(out, 0.6))
+
+
+def heartbeat():
+    """One beat a loop, as felt in the chest: the valves closing ("lub", then the shorter and
+    higher "dub") knock the chest wall, whose few low modes ring through the body's damping."""
+    rng = Noise(900)
+    out = silence(0.9)
+    n = len(out)
+    chest = [(38, 0.06, 1.0), (62, 0.05, 0.8), (95, 0.035, 0.5), (150, 0.02, 0.25)]
+    lub = modes(blow(rng, n, 0.018), chest)
+    dub = modes(blow(rng, n, 0.010), [(f * 1.25, d * 0.8, g) for f, d, g in chest])
+    add(out, normalize(lub, 1.0), wrap=True)
+    add(out, normalize(dub, 1.0), at=0.28, gain=0.6, wrap=True)
+    return normalize(lowpass(out, 260), 0.9)

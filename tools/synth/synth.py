@@ -22,34 +22,6 @@ from blocks import TAU, Noise
 
 # --- sounds ----------------------------------------------------------------------------------
 
-def footstep_wood(variant):
-    rng = Noise(100 + variant)
-    out = silence(0.32)
-    add(out, thump(140 + 15 * variant, 85 + 8 * variant, 0.25, 0.05))
-    add(out, burst(rng, 0.12, 0.025, hi=900), gain=0.8)
-    creak = bandpass(burst(rng, 0.15, 0.05), 520 + 90 * variant, 9)
-    add(out, creak, at=0.025 + 0.01 * variant, gain=2.0)
-    return fade(normalize(out, 0.7))
-
-
-def footstep_stone(variant):
-    rng = Noise(200 + variant)
-    out = silence(0.26)
-    add(out, burst(rng, 0.05, 0.006, lo=1500), gain=0.9)
-    add(out, bandpass(burst(rng, 0.2, 0.04), 2800 + 300 * variant, 1.5), gain=1.6)
-    add(out, thump(90, 55, 0.12, 0.025), gain=0.6)
-    return fade(normalize(out, 0.6))
-
-
-def footstep_heavy(variant):
-    rng = Noise(300 + variant)
-    out = silence(0.42)
-    add(out, thump(110, 48, 0.4, 0.09))
-    add(out, burst(rng, 0.2, 0.05, hi=600), gain=0.9)
-    add(out, bandpass(burst(rng, 0.2, 0.06), 1400 + 200 * variant, 2), at=0.03, gain=0.9)
-    return fade(normalize(out, 0.8))
-
-
 def crack(variant):
     """Floor boards giving way: a snap, then crackle thinning out."""
     rng = Noise(400 + variant)
@@ -84,46 +56,6 @@ def creak(rng, seconds, rate_lo, rate_hi, wander):
     for f0, q, g in ((480, 12, 1.0), (1150, 10, 0.6), (2300, 8, 0.3)):
         add(body, bandpass(pulses, f0 * rng.uniform(0.95, 1.05), q), gain=g)
     return body
-
-
-def latch(rng):
-    out = silence(0.08)
-    add(out, burst(rng, 0.03, 0.002, lo=2000))
-    add(out, ring([(2100, 0.4, 0.01), (3500, 0.3, 0.008)], 0.08, rng), at=0.004)
-    add(out, burst(rng, 0.03, 0.003, lo=1500), at=0.035, gain=0.6)
-    return out
-
-
-def door_open():
-    rng = Noise(500)
-    out = silence(1.4)
-    add(out, normalize(latch(rng), 0.5))
-    c = normalize(creak(rng, 1.15, 25, 110, 0.7), 1.0)
-    add(out, mul(c, envelope(len(c), [(0, 0), (0.15, 1), (0.8, 0.8), (1.15, 0)])), at=0.12)
-    return fade(normalize(out, 0.8))
-
-
-def door_close():
-    rng = Noise(501)
-    out = silence(0.9)
-    c = creak(rng, 0.45, 60, 140, 0.5)
-    add(out, mul(c, envelope(len(c), [(0, 0), (0.1, 1), (0.45, 0.3)])), gain=1.2)
-    add(out, thump(120, 55, 0.45, 0.08), at=0.42)
-    add(out, burst(rng, 0.3, 0.04, hi=1200), at=0.42, gain=0.8)
-    add(out, latch(rng), at=0.45, gain=0.7)
-    return fade(normalize(out, 0.85))
-
-
-def drawer(closing):
-    rng = Noise(510 + closing)
-    out = silence(0.6)
-    slide = bandpass(rng.block(samples(0.4)), 750, 1.2)
-    wobble = [0.6 + 0.4 * math.sin(TAU * 17 * i / RATE) ** 2 for i in range(len(slide))]
-    add(out, mul(mul(slide, wobble), envelope(len(slide), [(0, 0), (0.05, 1), (0.33, 0.8), (0.4, 0)])), gain=1.4)
-    knock_at = 0.38 if closing else 0.0
-    add(out, thump(200, 110, 0.2, 0.03), at=knock_at, gain=0.7)
-    add(out, burst(rng, 0.05, 0.006, lo=800), at=knock_at, gain=0.5)
-    return fade(normalize(out, 0.7))
 
 
 def lock_unlock():
@@ -233,15 +165,6 @@ def trap_spawn():
     return fade(normalize(out, 0.7))
 
 
-def trap_snap():
-    rng = Noise(701)
-    out = silence(0.9)
-    add(out, burst(rng, 0.06, 0.008, lo=900), gain=1.2)
-    add(out, ring([(780, 0.6, 0.35), (1870, 0.5, 0.25), (3300, 0.4, 0.15), (5100, 0.2, 0.08)], 0.9, rng))
-    add(out, thump(180, 60, 0.4, 0.07), gain=0.9)
-    return fade(normalize(out, 0.9))
-
-
 def trap_despawn():
     rng = Noise(702)
     out = silence(0.6)
@@ -249,20 +172,6 @@ def trap_despawn():
     add(out, mul(scrape, envelope(len(scrape), [(0, 0), (0.05, 0.6), (0.35, 0)])))
     add(out, ring([(520, 0.5, 0.15), (1400, 0.3, 0.1)], 0.5, rng), at=0.3)
     return fade(normalize(out, 0.55))
-
-
-def glass(rng, base):
-    return ring([(base, 0.5, 0.25), (base * 2.32, 0.35, 0.15), (base * 3.86, 0.25, 0.09),
-                 (base * 5.4, 0.15, 0.05)], 0.5, rng, 0.01)
-
-
-def bottle_clink(variant):
-    rng = Noise(800 + variant)
-    out = silence(0.7)
-    add(out, glass(rng, 1650 + 240 * variant))
-    add(out, glass(rng, 1650 + 240 * variant), at=0.11 + 0.04 * variant, gain=0.45)
-    add(out, burst(rng, 0.02, 0.002, lo=3000), gain=0.3)
-    return fade(normalize(out, 0.6))
 
 
 def bottle_break():
@@ -293,14 +202,6 @@ def breath(variant):
     return fade(normalize(out, 0.5))
 
 
-def heartbeat():
-    # One beat per loop: "lub" then a softer "dub".
-    out = silence(0.9)
-    add(out, lowpass(thump(75, 42, 0.3, 0.07), 300))
-    add(out, lowpass(thump(85, 50, 0.25, 0.05), 300), at=0.27, gain=0.6)
-    return fade(normalize(out, 0.9), fade_out=0.02)
-
-
 def menu_blip(f_from, f_to, seconds):
     n = samples(seconds)
     tone = sine(lambda t: f_from + (f_to - f_from) * min(t / (seconds * 0.5), 1.0), seconds)
@@ -327,38 +228,6 @@ def menu_back():
     add(out, menu_blip(990, 990, 0.08))
     add(out, menu_blip(660, 660, 0.1), at=0.08)
     return fade(normalize(out, 0.45))
-
-
-def music_loop():
-    """A slow dark drone. Every partial completes whole cycles in the loop, and tails wrap round,
-    so the loop has no seam."""
-    loop_s = 16.0
-    n = samples(loop_s)
-    cyc = lambda f: round(f * loop_s) / loop_s  # nearest frequency with whole cycles per loop
-    out = [0.0] * n
-    drone = [0.0] * n
-    for f, g in ((55, 0.5), (55.0625, 0.5), (82.5, 0.3), (27.5, 0.4)):
-        add(drone, saw(cyc(f), loop_s), gain=g)
-    sweep = [0.5 + 0.5 * math.sin(TAU * i / n) for i in range(n)]
-    dark = circular_filter(drone, lambda x: lowpass(lowpass(x, 180), 260))
-    bright = circular_filter(drone, lambda x: bandpass(x, 440, 2))
-    add(out, [d + 0.6 * s * b for d, s, b in zip(dark, sweep, bright)])
-    # A minor-second pad that breathes in and out twice per loop.
-    pad = [0.0] * n
-    for f in (220, 233.08, 329.63):
-        add(pad, sine(cyc(f), loop_s), gain=0.12)
-    swell = [math.sin(TAU * 2 * i / n - math.pi / 2) * 0.5 + 0.5 for i in range(n)]
-    add(out, mul(pad, swell))
-    # Two distant bells; their tails run over the loop's end and come round.
-    rng = Noise(1100)
-    for at, base in ((3.5, 196.0), (11.5, 185.0)):
-        bell = ring([(base, 0.3, 2.5), (base * 2.76, 0.2, 1.6), (base * 5.4, 0.1, 0.8), (base * 8.93, 0.05, 0.4)],
-                    6.0, rng)
-        add(out, bell, at=at, gain=0.5, wrap=True)
-    wind = circular_filter(Noise(1101).block(n), lambda x: bandpass(x, 500, 0.7))
-    gust = [0.4 + 0.6 * math.sin(TAU * 3 * i / n) ** 2 for i in range(n)]
-    add(out, mul(wind, gust), gain=0.25)
-    return normalize(out, 0.6)
 
 
 def sting_stab():
@@ -524,13 +393,13 @@ SOUNDS = {
     "chainsaw_rev": chainsaw_rev,
     "chainsaw_stop": chainsaw_stop,
     "trap_spawn": trap_spawn,
-    "trap_snap": trap_snap,
+    "trap_snap": models.trap_snap,
     "trap_despawn": trap_despawn,
-    "bottle_clink_1": lambda: bottle_clink(0),
-    "bottle_clink_2": lambda: bottle_clink(1),
+    "bottle_clink_1": lambda: models.bottle_clink(0),
+    "bottle_clink_2": lambda: models.bottle_clink(1),
     "bottle_break": bottle_break,
     **{f"breath_{v + 1}": (lambda v=v: breath(v)) for v in range(3)},
-    "heartbeat": heartbeat,
+    "heartbeat": models.heartbeat,
     "menu_click": menu_click,
     "menu_select": menu_select,
     "menu_back": menu_back,
