@@ -499,6 +499,7 @@ void AudioSystem::UpdateZones(const Vec3& listenerPos, float realDt) {
         // The weaker layer takes the new room; the stronger one fades out under it.
         ZoneLayer& l = m_Layers[0].weight <= m_Layers[1].weight ? m_Layers[0] : m_Layers[1];
         StopVoice(l.tone);
+        if (l.zone) l.zone->m_Weight = 0;
         l = ZoneLayer{};
         l.zone = m_Current;
         l.preset = m_Current->preset;
@@ -512,12 +513,10 @@ void AudioSystem::UpdateZones(const Vec3& listenerPos, float realDt) {
         }
     }
     const float step = realDt / kReverbFadeSeconds;
-    for (ReverbZone* z : m_Zones)
-        if (z != m_Layers[0].zone && z != m_Layers[1].zone) z->m_Weight = 0;
     for (ZoneLayer& l : m_Layers) {
         if (!l.zone) continue;
         l.weight = std::clamp(l.weight + (l.zone == m_Current ? step : -step), 0.f, 1.f);
-        const_cast<ReverbZone*>(l.zone)->m_Weight = l.weight;
+        l.zone->m_Weight = l.weight;
         if (l.weight <= 0 && l.zone != m_Current) {
             StopVoice(l.tone);
             l = ZoneLayer{};

@@ -122,7 +122,7 @@ private:
     };
     // A reverb and its room tone being faded in or out.
     struct ZoneLayer {
-        const ReverbZone* zone = nullptr;
+        ReverbZone* zone = nullptr;
         ReverbPreset preset = ReverbPreset::None;
         float weight = 0;
         AudioVoice tone;
@@ -163,7 +163,7 @@ private:
     std::vector<ClipStartListener*> m_ClipStartListeners;
     std::array<PointVoice, kMaxPointVoices> m_PointVoices;
     std::vector<ReverbZone*> m_Zones;
-    const ReverbZone* m_Current = nullptr;
+    ReverbZone* m_Current = nullptr;
     size_t m_ZoneScan = 0;
     std::array<ZoneLayer, 2> m_Layers;
     size_t m_RayCursor = 0; // the next source (then point voice) an occlusion ray looks at
