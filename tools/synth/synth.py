@@ -14,6 +14,7 @@ import sys
 import wave
 
 import blocks
+import engine
 import models
 import music
 from blocks import *  # noqa: F401,F403 - the sounds below are written in these words
@@ -77,82 +78,6 @@ def lock_rattle():
         add(out, burst(rng, 0.02, 0.002, lo=1200), at=t, gain=0.5)
         t += rng.uniform(0.035, 0.06)
     return fade(normalize(out, 0.65))
-
-
-def engine(rng, seconds, rate, jitter_seed=0, cycles=None):
-    """A two-stroke engine: one decaying bang per firing, at a rate (Hz) that may follow time."""
-    n = samples(seconds)
-    out = [0.0] * n
-    ph = 0.0
-    cycle = 0
-    amp = 1.0
-    for i in range(n):
-        t = i / RATE
-        r = rate(t) if callable(rate) else rate
-        ph += r / RATE
-        if ph >= 1.0:
-            ph -= 1.0
-            cycle += 1
-            c = cycle % cycles if cycles else cycle
-            amp = 0.8 + 0.2 * Noise(jitter_seed * 7919 + c).next()
-        bang = math.exp(-ph * 5.0)
-        out[i] = amp * bang * (1.0 - 2.0 * ph + 0.35 * rng.next())
-    return out
-
-
-def chainsaw_body(x, whine=0.0, rng=None):
-    y = shape(lowpass(x, 2400), 1.8)
-    if whine and rng is not None:
-        chain = bandpass(rng.block(len(x)), 3000, 4)
-        y = [a + whine * b for a, b in zip(y, chain)]
-    return y
-
-
-def chainsaw_idle():
-    # A whole number of firings, so the loop's end meets its start.
-    rate, loop_s = 36.0, 1.5
-    rng = Noise(600)
-    one = engine(rng, loop_s, rate, jitter_seed=1, cycles=int(rate * loop_s))
-    y = circular_filter(one, lambda x: chainsaw_body(x))
-    return normalize(y, 0.7)
-
-
-def chainsaw_start():
-    rng = Noise(601)
-    out = silence(1.7)
-    pull = bandpass(rng.block(samples(0.35)), 900, 1.5)
-    add(out, mul(pull, envelope(len(pull), [(0, 0), (0.1, 1), (0.35, 0)])), gain=0.8)
-    for t in (0.45, 0.62):
-        sp = engine(rng, 0.12, 22, jitter_seed=2)
-        add(out, mul(sp, decay(len(sp), 0.06)), at=t, gain=0.9)
-    catch = engine(rng, 0.9, lambda t: 20 + 60 * math.exp(-((t - 0.25) ** 2) / 0.02) + 16 * min(t / 0.5, 1.0), 3)
-    add(out, mul(catch, envelope(len(catch), [(0, 0), (0.05, 1), (0.9, 0.9)])), at=0.8)
-    return fade(normalize(chainsaw_body(out), 0.75))
-
-
-def chainsaw_rev():
-    rng = Noise(602)
-
-    def rate(t):
-        if t < 0.25:
-            return 36 + 84 * (t / 0.25)
-        if t < 0.85:
-            return 120 + 6 * math.sin(TAU * 7 * t)
-        return 45 + 75 * math.exp(-(t - 0.85) / 0.18)
-
-    x = engine(rng, 1.4, rate, jitter_seed=4)
-    whine = envelope(len(x), [(0, 0), (0.25, 1), (0.85, 1), (1.2, 0)])
-    chain = bandpass(rng.block(len(x)), 2600, 3)
-    body = chainsaw_body(x)
-    y = [b + 0.9 * w * c for b, w, c in zip(body, whine, chain)]
-    return fade(normalize(y, 0.85), fade_out=0.05)
-
-
-def chainsaw_stop():
-    rng = Noise(603)
-    x = engine(rng, 1.9, lambda t: 36 * math.exp(-t / 0.7) + 3, jitter_seed=5)
-    x = mul(x, envelope(len(x), [(0, 1), (1.2, 0.7), (1.9, 0)]))
-    return fade(normalize(chainsaw_body(x), 0.7), fade_out=0.05)
 
 
 def trap_spawn():
@@ -388,10 +313,10 @@ SOUNDS = {
     "drawer_close": lambda: models.drawer(1),
     "lock_unlock": lock_unlock,
     "lock_rattle": lock_rattle,
-    "chainsaw_start": chainsaw_start,
-    "chainsaw_idle": chainsaw_idle,
-    "chainsaw_rev": chainsaw_rev,
-    "chainsaw_stop": chainsaw_stop,
+    "chainsaw_start": engine.chainsaw_start,
+    "chainsaw_idle": engine.chainsaw_idle,
+    "chainsaw_rev": engine.chainsaw_rev,
+    "chainsaw_stop": engine.chainsaw_stop,
     "trap_spawn": trap_spawn,
     "trap_snap": models.trap_snap,
     "trap_despawn": trap_despawn,
