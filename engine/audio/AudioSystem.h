@@ -143,6 +143,8 @@ private:
     void OpenDevice(AudioBackend backend);
     void DetachVoices();
     void UpdateZones(const Vec3& listenerPos, float realDt);
+    void ForgetZones();
+    std::string ZoneText() const;
     void CastOcclusionRays(const Vec3& listenerPos);
     bool Occluded(const Vec3& listenerPos, const Vec3& sourcePos) const;
     void ShapeMix(Mix& mix, const Vec3& position, float spatialBlend, AudioRolloff rolloff, float minDistance,
