@@ -16,6 +16,7 @@ import wave
 import blocks
 import engine
 import models
+import voices
 import music
 from blocks import *  # noqa: F401,F403 - the sounds below are written in these words
 from blocks import TAU, Noise
@@ -262,16 +263,6 @@ def death():
     return fade(normalize(out, 0.85))
 
 
-def growl(variant):
-    rng = Noise(1420 + variant)
-    seconds = 1.1 + 0.2 * variant
-    x = voice(rng, seconds, lambda t: 68 + 10 * variant + 6 * math.sin(TAU * 9 * t),
-              ((350, 3, 1), (800, 4, 0.7), (1800, 4, 0.3)), 1.2)
-    rasp = [1 + 0.5 * math.sin(TAU * 23 * i / RATE) for i in range(len(x))]
-    x = mul(mul(x, rasp), envelope(len(x), [(0, 0), (0.1, 1), (seconds * 0.7, 0.9), (seconds, 0)]))
-    return fade(normalize(shape(x, 1.5), 0.8))
-
-
 def npc_moan():
     """A prisoner's moan, looped while the character is in play."""
     loop_s = 3.0
@@ -342,8 +333,11 @@ SOUNDS = {
     "hurt_1": lambda: hurt(0),
     "hurt_2": lambda: hurt(1),
     "death": death,
-    "growl_1": lambda: growl(0),
-    "growl_2": lambda: growl(1),
+    "growl_1": lambda: voices.growl(0),
+    "growl_2": lambda: voices.growl(1),
+    # The butcher's throat is a quarter longer: a deeper, creakier growl, as long as the other.
+    "butcher_growl_1": lambda: voices.growl(0, size=1.25, seed=1440),
+    "butcher_growl_2": lambda: voices.growl(1, size=1.25, seed=1440),
     "npc_moan": npc_moan,
     "item_take": item_take,
     "item_drop": item_drop,
