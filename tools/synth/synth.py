@@ -113,21 +113,6 @@ def bottle_break():
     return fade(normalize(out, 0.75))
 
 
-def breath(variant):
-    """A frightened breath: a sharp inhale, a shaky exhale."""
-    rng = Noise(900 + variant)
-    inhale_s = 0.55 + 0.1 * variant
-    exhale_s = 0.85 + 0.1 * variant
-    out = silence(inhale_s + exhale_s + 0.25)
-    inhale = bandpass(rng.block(samples(inhale_s)), 1500 + 150 * variant, 0.8)
-    add(out, mul(inhale, envelope(len(inhale), [(0, 0), (inhale_s * 0.6, 1), (inhale_s, 0)])), gain=0.8)
-    exhale = bandpass(rng.block(samples(exhale_s)), 700 + 80 * variant, 0.9)
-    shake = [1 + 0.35 * math.sin(TAU * (6 + variant) * i / RATE) for i in range(len(exhale))]
-    env = envelope(len(exhale), [(0, 0), (0.08, 1), (exhale_s * 0.5, 0.7), (exhale_s, 0)])
-    add(out, mul(mul(exhale, shake), env), at=inhale_s + 0.08)
-    return fade(normalize(out, 0.5))
-
-
 def menu_blip(f_from, f_to, seconds):
     n = samples(seconds)
     tone = sine(lambda t: f_from + (f_to - f_from) * min(t / (seconds * 0.5), 1.0), seconds)
@@ -198,19 +183,6 @@ def sting_swell():
         add(hit, mul(lowpass(saw(f, 1.3), 2000), decay(samples(1.3), 0.4, 0.005)), gain=0.25)
     add(out, hit, at=rise)
     return fade(normalize(out, 0.95), fade_out=0.1)
-
-
-def scare_whisper():
-    rng = Noise(1300)
-    out = silence(1.9)
-    t = 0.05
-    for f1, f2, dur in ((700, 1200, 0.25), (400, 2200, 0.2), (600, 1000, 0.35), (300, 2400, 0.22), (750, 1150, 0.4)):
-        hiss = rng.block(samples(dur))
-        syl = [a + b for a, b in zip(bandpass(hiss, f1, 5), bandpass(hiss, f2, 6))]
-        add(out, mul(syl, envelope(len(syl), [(0, 0), (dur * 0.3, 1), (dur, 0)])), at=t, gain=1.5)
-        add(out, bandpass(burst(rng, 0.08, 0.02), 5500, 2), at=t + dur * 0.8, gain=0.6)
-        t += dur + rng.uniform(0.03, 0.1)
-    return fade(normalize(out, 0.45))
 
 
 def scare_bang():
@@ -314,7 +286,7 @@ SOUNDS = {
     "bottle_clink_1": lambda: models.bottle_clink(0),
     "bottle_clink_2": lambda: models.bottle_clink(1),
     "bottle_break": bottle_break,
-    **{f"breath_{v + 1}": (lambda v=v: breath(v)) for v in range(3)},
+    **{f"breath_{v + 1}": (lambda v=v: voices.breath(v)) for v in range(3)},
     "heartbeat": models.heartbeat,
     "menu_click": menu_click,
     "menu_select": menu_select,
@@ -327,7 +299,7 @@ SOUNDS = {
     "sting_stab": sting_stab,
     "sting_screech": sting_screech,
     "sting_swell": sting_swell,
-    "scare_whisper": scare_whisper,
+    "scare_whisper": voices.scare_whisper,
     "scare_bang": scare_bang,
     "scare_creak": scare_creak,
     "hurt_1": lambda: hurt(0),

@@ -64,3 +64,63 @@ def growl(variant, size=1.0, seed=1420):
     env = [min(1.0, i / (0.1 * blocks.RATE)) * min(1.0, (n - i) / (0.3 * blocks.RATE)) for i in range(n)]
     x = [math.tanh(2.0 * v * e) for v, e in zip(x, env)]
     return fade(normalize(lowpass(x, 5000), 0.8))
+
+
+def _tract_glide(x, start, end):
+    """The tract moving from one vowel's formants to another's over the sound (two halves, each
+    filtered at its own shape and cross-faded: speech-like glides without a time-varying filter)."""
+    a, b = tract(x, start), tract(x, end)
+    n = len(x)
+    return [p * (1 - i / n) + q * (i / n) for i, (p, q) in enumerate(zip(a, b))]
+
+
+VOWELS = {"a": ((750, 6, 1.0), (1200, 7, 0.8), (2500, 8, 0.3)), "i": ((300, 6, 1.0), (2300, 8, 0.7), (3000, 8, 0.3)),
+          "o": ((450, 6, 1.0), (850, 7, 0.7), (2400, 8, 0.2)), "e": ((500, 6, 1.0), (1800, 7, 0.8), (2600, 8, 0.3))}
+
+
+def scare_whisper():
+    """A whisper: breath through the folds held apart (no voicing, only turbulence), the tract
+    gliding from vowel to vowel, and the hiss of a consonant between syllables."""
+    rng = Noise(1300)
+    out = [0.0] * blocks.samples(1.9)
+    t = 0.05
+    for start, end, dur in (("a", "e", 0.25), ("i", "o", 0.2), ("o", "a", 0.35), ("e", "i", 0.22), ("a", "o", 0.4)):
+        n = blocks.samples(dur)
+        air = [rng.next() * math.sin(math.pi * i / n) ** 0.7 for i in range(n)]
+        syl = _tract_glide(air, VOWELS[start], VOWELS[end])
+        at = blocks.samples(t)
+        for i, v in enumerate(syl):
+            if at + i < len(out):
+                out[at + i] += 1.5 * v
+        s_n = blocks.samples(0.08)
+        hiss = bandpass([rng.next() * math.exp(-i / (0.02 * blocks.RATE)) for i in range(s_n)], 5500, 2)
+        at = blocks.samples(t + dur * 0.8)
+        for i, v in enumerate(hiss):
+            if at + i < len(out):
+                out[at + i] += 0.6 * v
+        t += dur + rng.uniform(0.03, 0.1)
+    return fade(normalize(out, 0.45))
+
+
+def breath(variant):
+    """A frightened breath: air drawn in sharply through a narrowed mouth (high, hissing
+    resonances), then let out shaking (the diaphragm trembles: the flow wavers) through an open one."""
+    rng = Noise(900 + variant)
+    inhale_s = 0.55 + 0.1 * variant
+    exhale_s = 0.85 + 0.1 * variant
+    out = [0.0] * blocks.samples(inhale_s + exhale_s + 0.25)
+    n = blocks.samples(inhale_s)
+    flow = [min(1.0, (i / n) / 0.6) * min(1.0, (n - i) / (0.4 * n)) for i in range(n)]
+    inhale = tract([rng.next() * f * f for f in flow], ((1500 + 150 * variant, 3, 1.0), (2800, 4, 0.5)))
+    for i, v in enumerate(inhale):
+        out[i] += 0.8 * v
+    n = blocks.samples(exhale_s)
+    tremble = 6 + variant
+    flow = [min(1.0, i / (0.08 * blocks.RATE)) * (1 - 0.5 * i / n) * (1 + 0.35 * math.sin(TAU * tremble * i / blocks.RATE))
+            * min(1.0, (n - i) / (0.2 * n)) for i in range(n)]
+    exhale = tract([rng.next() * f for f in flow], ((700 + 80 * variant, 3, 1.0), (1200, 4, 0.5), (2500, 5, 0.2)))
+    at = blocks.samples(inhale_s + 0.08)
+    for i, v in enumerate(exhale):
+        if at + i < len(out):
+            out[at + i] += v
+    return fade(normalize(out, 0.5))
