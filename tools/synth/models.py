@@ -264,3 +264,13 @@ def heartbeat():
     add(out, normalize(lub, 1.0), wrap=True)
     add(out, normalize(dub, 1.0), at=0.28, gain=0.6, wrap=True)
     return normalize(lowpass(out, 260), 0.9)
+
+
+def scare_creak():
+    """A door somewhere swinging slowly on its own: the hinge dragged round at a crawl, so the
+    pin sticks and slips a few dozen times a second, louder as the leaf picks up speed."""
+    rng = Noise(1302)
+    c = hinge_creak(rng, 2.0, 0.02, 0.09, 380)
+    n = len(c)
+    env = [min(1.0, i / (0.3 * blocks.RATE)) * min(1.0, (n - i) / (0.5 * blocks.RATE)) for i in range(n)]
+    return fade(normalize([v * e for v, e in zip(c, env)], 0.7))

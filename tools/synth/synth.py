@@ -38,28 +38,6 @@ def crack(variant):
     return fade(normalize(out, 0.85))
 
 
-def creak(rng, seconds, rate_lo, rate_hi, wander):
-    """Stick-slip friction: a pulse train of wandering rate exciting wood resonances."""
-    n = samples(seconds)
-    pulses = [0.0] * n
-    ph = 0.0
-    knots = [rng.uniform(0, 1) for _ in range(8)]
-    for i in range(n):
-        u = i / n * (len(knots) - 1)
-        k = int(u)
-        f = k + 1 if k + 1 < len(knots) else k
-        w = knots[k] + (knots[f] - knots[k]) * (u - k)
-        rate = rate_lo + (rate_hi - rate_lo) * (w * wander + (1 - wander) * i / n)
-        ph += rate / RATE
-        if ph >= 1.0:
-            ph -= 1.0
-            pulses[i] = rng.uniform(0.6, 1.0)
-    body = [0.0] * n
-    for f0, q, g in ((480, 12, 1.0), (1150, 10, 0.6), (2300, 8, 0.3)):
-        add(body, bandpass(pulses, f0 * rng.uniform(0.95, 1.05), q), gain=g)
-    return body
-
-
 def lock_unlock():
     rng = Noise(520)
     out = silence(0.5)
@@ -197,12 +175,6 @@ def scare_bang():
     return fade(normalize(lowpass(out, 1800), 0.85), fade_out=0.1)
 
 
-def scare_creak():
-    rng = Noise(1302)
-    c = creak(rng, 2.0, 12, 60, 0.9)
-    return fade(normalize(mul(c, envelope(len(c), [(0, 0), (0.3, 1), (1.5, 0.8), (2.0, 0)])), 0.7))
-
-
 def voice(rng, seconds, pitch, formants, rough=0.0):
     """A glottal pulse train (pitch is a function of time) through vowel formants."""
     n = samples(seconds)
@@ -301,7 +273,7 @@ SOUNDS = {
     "sting_swell": sting_swell,
     "scare_whisper": voices.scare_whisper,
     "scare_bang": scare_bang,
-    "scare_creak": scare_creak,
+    "scare_creak": models.scare_creak,
     "hurt_1": lambda: hurt(0),
     "hurt_2": lambda: hurt(1),
     "death": death,
