@@ -207,19 +207,6 @@ def death():
     return fade(normalize(out, 0.85))
 
 
-def npc_moan():
-    """A prisoner's moan, looped while the character is in play."""
-    loop_s = 3.0
-    rng = Noise(1430)
-    pitch = lambda t: 120 + 25 * math.sin(TAU * t / loop_s) + 4 * math.sin(TAU * 4 * t / loop_s)
-    src = [v + 0.2 * rng.next() for v in saw(pitch, loop_s)]  # whole cycles: the pitch wave is periodic
-    x = [0.0] * len(src)
-    for f0, q, g in ((500, 4, 1), (900, 5, 0.6), (2300, 6, 0.15)):
-        add(x, circular_filter(src, lambda s, f0=f0, q=q: bandpass(s, f0, q)), gain=g)
-    swell = [0.55 + 0.45 * math.sin(TAU * i / len(x)) ** 2 for i in range(len(x))]
-    return normalize(mul(x, swell), 0.5)
-
-
 def item_take():
     rng = Noise(1500)
     out = silence(0.3)
@@ -282,7 +269,7 @@ SOUNDS = {
     # The butcher's throat is a quarter longer: a deeper, creakier growl, as long as the other.
     "butcher_growl_1": lambda: voices.growl(0, size=1.25, seed=1440),
     "butcher_growl_2": lambda: voices.growl(1, size=1.25, seed=1440),
-    "npc_moan": npc_moan,
+    "npc_moan": voices.npc_moan,
     "item_take": item_take,
     "item_drop": item_drop,
 }

@@ -124,3 +124,31 @@ def breath(variant):
         if at + i < len(out):
             out[at + i] += v
     return fade(normalize(out, 0.5))
+
+
+def seamless(x, overlap_s):
+    """A loop of x made without a seam: x runs overlap_s longer than the loop, and what runs
+    over is faded into the loop's start (equal power), so the end leads straight into it."""
+    k = blocks.samples(overlap_s)
+    n = len(x) - k
+    out = x[:n]
+    for i in range(k):
+        a = math.sin(0.5 * math.pi * i / k)
+        out[i] = out[i] * a + x[n + i] * math.cos(0.5 * math.pi * i / k)
+    return out
+
+
+def npc_moan():
+    """A prisoner's moan, looped while the character is in play: a weak, breathy voice sliding
+    up and down through an 'o' that opens towards 'a' and back."""
+    rng = Noise(1430)
+    loop_s, overlap_s = 3.0, 0.3
+    seconds = loop_s + overlap_s
+    pitch = lambda t: 120 + 25 * math.sin(TAU * t / loop_s) + 4 * math.sin(TAU * 4 * t / loop_s)
+    src = glottis(rng, seconds, pitch, jitter=0.03, shimmer=0.15, breath=0.9)
+    n = len(src)
+    opening = [0.5 - 0.5 * math.cos(TAU * i / blocks.samples(loop_s)) for i in range(n)]
+    o, a = tract(src, VOWELS["o"]), tract(src, VOWELS["a"])
+    x = [p * (1 - w) + q * w for p, q, w in zip(o, a, opening)]
+    swell = [0.55 + 0.45 * math.sin(TAU * i / blocks.samples(loop_s)) ** 2 for i in range(n)]
+    return normalize(seamless([v * s for v, s in zip(x, swell)], overlap_s), 0.5)
