@@ -163,6 +163,7 @@ int RunPlay(const Options& options) {
         if (done % 30 == 0) {
             world.render().settings().brightness = std::clamp(UserSettings::GetBrightness(world), 0.1f, 4.f);
             world.audio().SetMusicVolume(UserSettings::GetMusicVolume(world));
+            world.audio().SetHrtf(static_cast<engine::audio::HrtfChoice>(UserSettings::GetHrtf(world)));
         }
         const auto now = Clock::now();
         const float real = static_cast<float>(Seconds(last, now));

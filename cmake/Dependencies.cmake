@@ -1,7 +1,7 @@
 # Every library comes from Debian's packages; script/bootstrap installs them.
 find_package(Bullet REQUIRED)
 find_package(SDL2 REQUIRED)
-find_package(SDL2_mixer REQUIRED)
+find_package(OpenAL REQUIRED)
 find_package(SDL2_ttf REQUIRED)
 find_package(Fontconfig REQUIRED) # which installed font draws a language
 find_package(SDL2_image REQUIRED)
