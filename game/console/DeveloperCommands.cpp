@@ -145,7 +145,8 @@ void RegisterDeveloperCommands(engine::World& world) {
                    out = player->IsCrouching ? "crouching" : "standing";
                    return true;
                });
-    c.Register("look", "look <yaw> <pitch>: turns the player's view (degrees; yaw 0 faces +z, 90 faces +x; pitch up)",
+    c.Register("look",
+               "look <yaw> <pitch>: turns the player's view (degrees; yaw 0 faces +z, 90 faces +x; pitch up)",
                [&world](const Args& args, std::string& out) {
                    float yaw = 0, pitch = 0;
                    if (args.size() != 2 || !Number(args[0], yaw) || !Number(args[1], pitch) || pitch < -90 ||

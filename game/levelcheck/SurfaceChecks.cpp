@@ -1,6 +1,7 @@
 // Flat faces of the level's meshes that lie in one plane, face the same way and overlap. The depth
 // test cannot order two such faces, so the picture flickers and stripes between them (z-fighting).
 // Faces that touch back to back, as a wall standing on a floor, are never both seen and pass.
+// Only the built-in shapes are looked at: a model's faces are its file's business.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -191,7 +192,7 @@ void CheckCoplanarFaces(LevelScan& scan) {
     std::vector<std::optional<int>> modes;
     std::vector<Face> faces;
     for (MeshRenderer* r : scan.All<MeshRenderer>()) {
-        if (!r->model.empty() || !InPlay(r->gameObject())) continue;
+        if (!r->model.empty() || !r->enabled() || !InPlay(r->gameObject())) continue;
         const int owner = static_cast<int>(renderers.size());
         renderers.push_back(r);
         modes.push_back(ModeOf(r->gameObject()));
@@ -237,11 +238,12 @@ void CheckCoplanarFaces(LevelScan& scan) {
             found.push_back({first, second, area, area, middle, a.normal});
         }
     }
-    std::sort(found.begin(), found.end(),
-              [](const Found& a, const Found& b) { return a.first != b.first ? a.first < b.first : a.second < b.second; });
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.first != b.first ? a.first < b.first : a.second < b.second;
+    });
     for (const Found& f : found) {
         char area[32];
-        std::snprintf(area, sizeof area, "%.2g", f.area);
+        std::snprintf(area, sizeof area, f.area < 10 ? "%.2g" : "%.0f", f.area);
         scan.Report(renderers[f.first]->gameObject(),
                     "faces lie on faces of " + renderers[f.second]->gameObject().GetPath() +
                         ", in one plane and facing the same way, over " + area + " m² (the largest about " +

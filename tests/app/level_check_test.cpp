@@ -45,7 +45,8 @@ struct BrokenContent {
         for (const auto& e : fs::directory_iterator(HORROR_CONTENT_DIR))
             if (e.path().filename() != "Scenes")
                 fs::create_directory_symlink(e.path(), dir / e.path().filename());
-        json scene = json::parse(std::ifstream(fs::path(HORROR_FIXTURES_DIR) / ("levelcheck/" + level + ".json")));
+        json scene =
+            json::parse(std::ifstream(fs::path(HORROR_FIXTURES_DIR) / ("levelcheck/" + level + ".json")));
         if (change) change(scene);
         std::ofstream(dir / ("Scenes/" + level + ".json")) << scene.dump(1);
     }
