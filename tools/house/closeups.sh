@@ -13,7 +13,7 @@ for script in tools/house/closeups/*.json; do
     name=$(basename "$script" .json)
     # 330 frames: past the round-start fade and the hiding places' way in.
     env -u SDL_VIDEODRIVER LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 2560x1440x24" \
-        build/release/bin/horror play --scene House --size "$size" --frames 330 --input "$script" \
+        build/release/bin/horror play --scene House --seed 1 --size "$size" --frames 330 --input "$script" \
         --screenshot "$out/$name.png" >/dev/null &
     # Four at a time: the software renderer takes every core it is given.
     while [ "$(jobs -r | wc -l)" -ge 4 ]; do wait -n; done
