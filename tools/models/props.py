@@ -266,7 +266,7 @@ def hanging_lamp():
     k = Kit("hanging_lamp", {"tin": iron("tin", (0.25, 0.3, 0.25)), "cord": paint.material("cord", None, (0.05, 0.05, 0.05)),
                              "glass": paint.material("bulb", None, (1.0, 0.92, 0.7), 0.1, emit=(1.0, 0.85, 0.55))})
     k.lathe([(0.16, -0.1), (0.15, -0.08), (0.06, 0.06), (0.03, 0.1)], "tin", 20)
-    k.cyl((0, 0.1, 0), (0, 0.9, 0), 0.006, "cord", 6)
+    k.cyl((0, 0.1, 0), (0, 0.7, 0), 0.006, "cord", 6)  # ends under the floor above, as the prefab's cord
     k.ball((0, -0.07, 0), 0.045, "glass", (1, 1.2, 1), 10, 6)
     k.done(smooth=True)
 
