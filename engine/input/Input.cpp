@@ -401,6 +401,11 @@ UiAction& Input::NextUiSlot() {
     return m_UiActions[m_UiActionCount++];
 }
 
+void Input::Rumble(float low, float high, float seconds) {
+    ++m_Rumbles;
+    if (m_Backend) m_Backend->Rumble(low, high, seconds);
+}
+
 void Input::SetBackend(std::unique_ptr<Backend> backend) {
     m_Backend = std::move(backend);
     if (m_Backend) m_Backend->ApplyCursor(m_CursorLocked, m_CursorVisible);

@@ -47,6 +47,8 @@ public:
     virtual void Poll(Input& input, long frame, double realTime) = 0;
     // The game changed the cursor lock or visibility.
     virtual void ApplyCursor(bool locked, bool visible) {}
+    // Shakes the gamepad in use: strengths 0..1 of its low and high motors, for seconds.
+    virtual void Rumble(float low, float high, float seconds) {}
 };
 
 // A UI event a script asks for, kept for the UI to deliver in its phase of the frame.
@@ -152,6 +154,9 @@ public:
     void SetKeysDriveStick(bool on) { m_KeysDriveStick = on; }
 
     void SetBackend(std::unique_ptr<Backend> backend);
+    // Shakes the gamepad in use, when there is one and the backend can; headless runs only count.
+    void Rumble(float low, float high, float seconds);
+    int rumbles() const { return m_Rumbles; }
     Backend* backend() const { return m_Backend.get(); }
 
 private:
@@ -181,6 +186,7 @@ private:
 
     World& m_World;
     std::unique_ptr<Backend> m_Backend;
+    int m_Rumbles = 0;
     std::string m_ConfigError;
     int m_ConfigVersion = 0;
     std::vector<Button> m_Buttons;

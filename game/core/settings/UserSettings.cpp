@@ -1,5 +1,7 @@
 #include "game/core/settings/UserSettings.h"
 
+#include "engine/input/Input.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -30,6 +32,7 @@ const std::string kHoldToCrouch = "HoldToCrouch";
 const std::string kBrightness = "Brightness";
 const std::string kSubtitles = "Subtitles";
 const std::string kHrtf = "Hrtf";
+const std::string kRumble = "Rumble";
 const std::string kAttempts = "Attempts";
 const std::string kRateUs = "RateUs";
 const std::string kRateUsState = "RateUsState";
@@ -91,6 +94,7 @@ std::optional<engine::prefs::ValueType> UserSettings::StoredType(std::string_vie
         {&kBrightness, ValueType::Float},
         {&kSubtitles, ValueType::Int},
         {&kHrtf, ValueType::Int},
+        {&kRumble, ValueType::Int},
     };
     for (const auto& [name, type] : keys)
         if (*name == key) return type;
@@ -176,6 +180,16 @@ engine::Vec2 UserSettings::GetSensitivityBoostAfter(engine::World& world) {
 void UserSettings::SetSensitivityBoostAfter(engine::World& world, const engine::Vec2& delay) {
     WriteFloat(world, kHorizontalBoostAfter, delay.x);
     WriteFloat(world, kVerticalBoostAfter, delay.y);
+}
+
+bool UserSettings::GetRumble(engine::World& world) {
+    return ReadInt(world, kRumble, 1) != 0;
+}
+void UserSettings::SetRumble(engine::World& world, bool isOn) {
+    WriteInt(world, kRumble, isOn ? 1 : 0);
+}
+void UserSettings::Rumble(engine::World& world, float low, float high, float seconds) {
+    if (GetRumble(world)) world.input().Rumble(low, high, seconds);
 }
 
 int UserSettings::GetHrtf(engine::World& world) {

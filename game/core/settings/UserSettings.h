@@ -74,6 +74,12 @@ public:
     static int GetHrtf(engine::World& world);
     static void SetHrtf(engine::World& world, int choice);
 
+    // Whether the gamepad shakes with the enemy's blow and the chainsaw's rev; on by default.
+    static bool GetRumble(engine::World& world);
+    static void SetRumble(engine::World& world, bool isOn);
+    // Shakes the gamepad when the player wants it.
+    static void Rumble(engine::World& world, float low, float high, float seconds);
+
     // [0, 1]
     static float GetMusicVolume(engine::World& world);
     static void SetMusicVolume(engine::World& world, float volume);
