@@ -12,6 +12,7 @@
 #include "engine/ui/Graphic.h"
 #include "game/core/BaseBehaviour.h"
 #include "game/core/bus/Messages.h"
+#include "game/core/text/LocalizationManager.h"
 #include "game/flow/GameScene.h"
 #include "game/core/IScene.h"
 #include "game/flow/SceneLoadingScreen.h"
@@ -185,10 +186,15 @@ TEST_F(LifecycleTest, AParticipantThatIsNeverReadyKeepsTheScreenCovered) {
 
 TEST_F(LifecycleTest, AGameSceneOpenedDirectlyStartsItselfAndLeavesForTheStartScreen) {
     Content content;
+    std::filesystem::create_directories(content.dir / "Resources/Texts");
+    std::ofstream(content.dir / "Resources/Texts/de.txt") << "1 Weiter\n";
     engine::World world({.contentDir = content.dir});
+    world.platform().SetLanguage("de");
     ASSERT_TRUE(world.scenes().LoadNow("Game"));
     world.Frame(0.02f); // root starts: bus, then initialization
     EXPECT_EQ(log, (std::vector<std::string>{"director.init", "frontend.init"}));
+    // The player's language, as the start scene would have loaded it.
+    EXPECT_EQ(LocalizationManager::Of(world).GetText(1), "Weiter");
     world.Frame(0.02f);
     EXPECT_EQ(log.size(), 4u);
     EXPECT_TRUE(Messages::Exists(world));
