@@ -193,7 +193,7 @@ TEST_F(FrontendTest, AZeroFadeInShowsTheEndColourAtOnceWithOneAlphaCall) {
     EXPECT_EQ(banner->alphaCalls, 1);
 }
 
-TEST_F(FrontendTest, AutoClosesAfterItsTimeUnlessZeroAndStandsStillWhilePaused) {
+TEST_F(FrontendTest, AutoClosesAfterItsTimeUnlessZeroAndStaysOpenButVisibleWhilePaused) {
     struct Case {
         float autoClose, fadeOut;
         int frames;     // at 0.05 s
@@ -220,8 +220,10 @@ TEST_F(FrontendTest, AutoClosesAfterItsTimeUnlessZeroAndStandsStillWhilePaused) 
     frontend->Show<Banner>();
     world.time().timeScale = 0;
     Frames(200);
+    // The close waits for the game; the fade runs in real time, so the paused player sees it.
     EXPECT_TRUE(banner->IsOpened());
-    EXPECT_FLOAT_EQ(background->color.a, 0.f);
+    EXPECT_FLOAT_EQ(background->color.a, 1.f);
+    EXPECT_FLOAT_EQ(text->color.a, 1.f);
 }
 
 TEST_F(FrontendTest, AFadeOutDuringTheFadeInSharesOneParameterAndTheFadeOutColourWins) {
