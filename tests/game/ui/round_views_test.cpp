@@ -80,6 +80,7 @@ TEST(RoundViews, TheBannerShowsEachAttemptAndFadesOutAfterThreeSeconds) {
     EXPECT_TRUE(v.banner()->IsOpened());
     std::string third = format;
     third.replace(third.find("{0}"), 3, "3");
+    third.replace(third.find("{1}"), 3, "5"); // of the settings' five
     EXPECT_EQ(v.label(), third);
 }
 
