@@ -137,6 +137,12 @@ EControllerType Frontend::ControllerType() const {
     return d ? d->ControllerType() : EControllerType::Unknown;
 }
 
+bool Frontend::IsKeyboardAndMouse() const {
+    if (world().headless() || ControllerType() == EControllerType::Gamepad) return false;
+    const std::string& asked = world().platform().controller();
+    return asked != "touch" && asked != "gamepad";
+}
+
 void Frontend::OnViewClose(View* view) {
     auto it = std::find(m_Opened.begin(), m_Opened.end(), view);
     if (it != m_Opened.end()) m_Opened.erase(it);
