@@ -101,6 +101,10 @@ void Frontend::ShowOnly(View* view) {
 }
 
 void Frontend::PushView(View* view) {
+    // The views below stay open but are not drawn: a menu must not show through the one over it.
+    // Pop shows the one below again.
+    for (View* below : m_Opened)
+        if (below != view) below->SetActive(false);
     view->Show();
     m_Opened.insert(m_Opened.begin(), view);
 }

@@ -42,7 +42,7 @@ public:
         if (v) ShowOnly(v);
         return static_cast<T*>(v);
     }
-    // Opens the view of exactly type T on top of the open ones.
+    // Opens the view of exactly type T on top of the open ones, which stay open, hidden.
     template <class T>
     T* Push() {
         View* v = Find(typeid(T));

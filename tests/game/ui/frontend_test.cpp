@@ -111,12 +111,17 @@ TEST_F(FrontendTest, PushStacksOnTopPopReopensTheOneBelowAndShowReplacesAll) {
     frontend->Push<ViewA>();
     frontend->Push<ViewB>();
     EXPECT_EQ(Opened(), (std::vector<View*>{b, a}));
+    // The one below stays open but is not drawn under the one on top.
+    EXPECT_TRUE(a->IsOpened());
+    EXPECT_FALSE(a->gameObject().activeSelf());
+    EXPECT_TRUE(b->gameObject().activeSelf());
     log.clear();
     frontend->Pop();
     // The view below never closed, yet opens again.
     EXPECT_EQ(log, (std::vector<std::string>{"b.close", "a.open", "a.opened"}));
     EXPECT_EQ(Opened(), (std::vector<View*>{a}));
     EXPECT_TRUE(a->IsOpened());
+    EXPECT_TRUE(a->gameObject().activeSelf());
     EXPECT_FALSE(b->IsOpened());
 
     log.clear();
@@ -137,6 +142,7 @@ TEST_F(FrontendTest, AViewLeavesTheListHoweverItClosesAndADoublePushLeavesOneEnt
     frontend->Push<ViewA>();
     frontend->Push<ViewA>();
     EXPECT_EQ(Opened(), (std::vector<View*>{a, a}));
+    EXPECT_TRUE(a->gameObject().activeSelf()) << "pushed over itself, still drawn";
     a->Close();
     EXPECT_EQ(Opened(), (std::vector<View*>{a}));
     frontend->Push<ViewB>();
