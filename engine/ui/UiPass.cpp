@@ -14,7 +14,8 @@ namespace engine::ui {
 
 namespace {
 constexpr float kReferenceHeight = 720;
-}
+constexpr float kLineSpacing = 1.2f; // line height over font size
+} // namespace
 
 UiPass::UiPass() {
     m_Quads.reserve(256);
@@ -107,10 +108,7 @@ void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, 
         const float a = c.a * alpha;
         if (a > 0) {
             Flush(gpu);
-            const float px = text->fontSize * m_Scale;
-            const float w = gpu.MeasureText(text->text, px);
-            const Vec2 at((pmin.x + pmax.x - w) * 0.5f, (pmin.y + pmax.y - px * 1.2f) * 0.5f);
-            gpu.DrawText(text->text, at, px, Vec4(c.r, c.g, c.b, a));
+            DrawLines(text->text, text->fontSize * m_Scale, pmin, pmax, Vec4(c.r, c.g, c.b, a), gpu);
             ++m_Drawn;
         }
     }
@@ -118,6 +116,25 @@ void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, 
     for (Transform* child : go.transform().children())
         Walk(child->gameObject(), min, max, alpha, blocks, gpu);
     m_Scale = scale;
+}
+
+// The lines of a text as one block in the middle of its rectangle, each line centred in it.
+void UiPass::DrawLines(std::string_view text, float px, Vec2 pmin, Vec2 pmax, const Vec4& color,
+                       render::Gpu& gpu) {
+    const float lineHeight = px * kLineSpacing;
+    const size_t lines = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    float y = (pmin.y + pmax.y - lineHeight * static_cast<float>(lines)) * 0.5f;
+    while (true) {
+        const size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        if (!line.empty()) {
+            const float w = gpu.MeasureText(line, px);
+            gpu.DrawText(line, Vec2((pmin.x + pmax.x - w) * 0.5f, y), px, color);
+        }
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+        y += lineHeight;
+    }
 }
 
 std::string UiPass::HitTest(Vec2 p) const {

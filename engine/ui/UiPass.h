@@ -2,6 +2,7 @@
 // The 2-D pass: every active widget drawn over the 3-D scene in hierarchy order, in canvas space
 // scaled to the window, and what was drawn where, so a finger or the mouse can find its widget.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -31,6 +32,7 @@ private:
     // blocks: no group above lets pointers through, so what is drawn can be hit.
     void Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, render::Gpu& gpu);
     void Flush(render::Gpu& gpu);
+    void DrawLines(std::string_view text, float px, Vec2 pmin, Vec2 pmax, const Vec4& color, render::Gpu& gpu);
 
     std::vector<render::Quad2D> m_Quads;
     std::vector<Hit> m_Hits;

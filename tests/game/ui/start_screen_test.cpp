@@ -199,8 +199,8 @@ TEST(StartScreen, TheOptionsDialogStoresEachExtraAsItChanges) {
 }
 
 TEST(StartScreen, EachSentenceOfADescriptionBecomesAParagraph) {
-    EXPECT_EQ(GameOptionsView::Paragraphs("He is slow. He stays down."),
-              "He is slow\n\n\n He stays down\n\n\n");
+    EXPECT_EQ(GameOptionsView::Paragraphs("He is slow. He stays down."), "He is slow.\nHe stays down.");
+    EXPECT_EQ(GameOptionsView::Paragraphs("No stop at the end"), "No stop at the end");
     EXPECT_EQ(GameOptionsView::Paragraphs(""), "");
 }
 
