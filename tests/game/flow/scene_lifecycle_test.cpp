@@ -79,10 +79,13 @@ TEST_F(LifecycleTest, TheLoadingScreenCoversBeforeTheNewSceneActivatesThenStarts
     int frames = 0;
     bool sawGame = false;
     float alphaBefore = 0;
+    std::vector<std::string> shown; // each text the status takes, in order
     while (frames < 200 && (log.empty() || log.back() != "frontend.start")) {
         if (Screen(world)) alphaBefore = Screen(world)->status->alpha();
         world.Frame(0.02f);
         ++frames;
+        if (Screen(world) && (shown.empty() || shown.back() != Screen(world)->status->text))
+            shown.push_back(Screen(world)->status->text);
         if (!sawGame && world.scenes().FindLoaded("Game")) {
             sawGame = true;
             EXPECT_GE(alphaBefore, 1.f) << "the game scene showed before the screen was covered";
@@ -90,6 +93,8 @@ TEST_F(LifecycleTest, TheLoadingScreenCoversBeforeTheNewSceneActivatesThenStarts
         }
     }
     ASSERT_TRUE(sawGame);
+    // The percentage follows the load from nothing, and says 100 % only when the scene can start.
+    EXPECT_EQ(shown, (std::vector<std::string>{"0%", "44%", "80%", "100%"})); // ready once initialized
     // Initialized once in hierarchy order (inactive ones too), started in the same order after the fade.
     EXPECT_EQ(log, (std::vector<std::string>{"director.init", "frontend.init", "director.start",
                                              "frontend.start"}));
@@ -181,6 +186,7 @@ TEST_F(LifecycleTest, AParticipantThatIsNeverReadyKeepsTheScreenCovered) {
     EXPECT_EQ(log, (std::vector<std::string>{"director.init", "frontend.init"}));
     EXPECT_TRUE(Screen(world)->gameObject().activeSelf());
     EXPECT_GE(Screen(world)->status->alpha(), 1.f);
+    EXPECT_EQ(Screen(world)->status->text, "90%") << "loaded and initialized, but never ready to start";
     world.scenes().UnloadAll();
 }
 
