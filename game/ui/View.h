@@ -68,7 +68,6 @@ private:
 // Plain panels the frontend tells apart by type alone.
 class DummyView final : public View {};
 class MainMenuView final : public View {};
-class HintsView final : public View {};
 class GameFailedView final : public View {};
 class GameFinishedView final : public View {};
 

@@ -19,6 +19,7 @@
 #include "game/core/settings/UserSettings.h"
 #include "game/ui/Frontend.h"
 #include "game/ui/GameOptionsView.h"
+#include "game/ui/HintsView.h"
 #include "game/ui/StartScreen.h"
 
 using namespace game;
@@ -45,7 +46,9 @@ struct StartWorld {
         if (music) screenObject->AddComponent<engine::audio::AudioSource>();
         screen = screenObject->AddComponent<StartScreen>();
         Child(root, "MainMenu")->AddComponent<MainMenuView>();
-        Child(root, "Hints")->AddComponent<HintsView>();
+        engine::GameObject* hints = Child(root, "Hints");
+        hints->AddComponent<HintsView>();
+        Child(hints, "TextControls")->AddComponent<engine::ui::Text>();
         engine::GameObject* rateObject = Child(root, "RateUs");
         rate = rateObject->AddComponent<RateUsView>();
         Child(rateObject, "ButtonLater")->AddComponent<engine::ui::Button>();
