@@ -12,13 +12,13 @@
 
 const char* Usage() {
     return "usage:\n"
-           "  horror play [--scene NAME] [--controller touch|gamepad] [--size WxH] [--fullscreen] "
+           "  horror play [--scene NAME] [--controller touch|gamepad|keyboard] [--size WxH] [--fullscreen] "
            "[--overlay]\n"
            "              [--frames N [--screenshot FILE.png] | --seconds S] [--input SCRIPT.json] "
            "[--content DIR]\n"
            "  horror sim --scene NAME [--seed N] [--dt SECONDS] (--frames N | --seconds S)\n"
            "             [--input SCRIPT.json] [--trace FILE|-] [--prefs FILE] [--language CODE]\n"
-           "             [--controller touch|gamepad] [--content DIR] [--set KEY=VALUE ...]\n"
+           "             [--controller touch|gamepad|keyboard] [--content DIR] [--set KEY=VALUE ...]\n"
            "             [--hash-every N] [--level NAME] [--map DIR]\n"
            "  horror autoplay [--scene NAME] [--seed N] [--mode normal|dark]\n"
            "             [--difficulty practice|easy|normal|hard] [--rounds N] [--controller touch|gamepad]\n"
@@ -120,8 +120,11 @@ bool Check(const CLI::App& cmd, const Raw& raw, Options& o, std::string& error) 
     }
     if (!o.language.empty() && (o.language.size() < 2 || o.language.size() > 3))
         return Fail(error, "--language needs a language code such as 'de', not '" + o.language + "'");
-    if (Given(cmd, "--controller") && o.controller != "touch" && o.controller != "gamepad")
-        return Fail(error, "--controller is touch or gamepad, not '" + o.controller + "'");
+    // Keyboard and mouse are a desktop's own: the bot plays touch or a gamepad only.
+    const bool keyboard = o.controller == "keyboard" && cmd.get_name() != "autoplay";
+    if (Given(cmd, "--controller") && o.controller != "touch" && o.controller != "gamepad" && !keyboard)
+        return Fail(error, std::string("--controller is touch, gamepad") +
+                               (cmd.get_name() == "autoplay" ? "" : " or keyboard") + ", not '" + o.controller + "'");
     for (const std::string& v : raw.sets) {
         const size_t eq = v.find('=');
         if (eq == std::string::npos || eq == 0) return Fail(error, "--set needs KEY=VALUE, not '" + v + "'");

@@ -142,9 +142,10 @@ EControllerType Frontend::ControllerType() const {
 }
 
 bool Frontend::IsKeyboardAndMouse() const {
-    if (world().headless() || ControllerType() == EControllerType::Gamepad) return false;
+    if (ControllerType() == EControllerType::Gamepad) return false;
     const std::string& asked = world().platform().controller();
-    return asked != "touch" && asked != "gamepad";
+    // Asked for by name, or a window where nothing else was asked for; a screenshot is headless.
+    return asked == "keyboard" || (!world().headless() && asked.empty());
 }
 
 void Frontend::OnViewClose(View* view) {

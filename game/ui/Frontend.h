@@ -76,8 +76,8 @@ public:
     engine::audio::AudioSource* Audio() const override { return m_Audio.Get(); }
     // The game scene's input controller type; Unknown without a director (the start scenes).
     EControllerType ControllerType() const;
-    // Played with keyboard and mouse: a window on a desktop where neither touch nor a gamepad
-    // was asked for (nor found at launch).
+    // Played with keyboard and mouse: asked for ("keyboard"), or a window on a desktop where
+    // neither touch nor a gamepad was asked for (nor found at launch).
     bool IsKeyboardAndMouse() const;
 
     void OnViewClose(View* view) override;
