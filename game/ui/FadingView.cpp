@@ -147,7 +147,10 @@ std::string FadingTextView::GetText() {
 }
 
 void FadingTextView::OnAlphaChanged(float alpha) {
-    if (engine::ui::Text* text = m_Text.Get()) text->color.a = alpha;
+    // The text follows the fade, but reaches full strength with it: a half-dark backdrop must
+    // not leave the words half seen.
+    const float end = std::max(m_FromColor.a, m_ToColor.a);
+    if (engine::ui::Text* text = m_Text.Get()) text->color.a = end > 0 ? std::clamp(alpha / end, 0.f, 1.f) : 1.f;
 }
 
 void FadingTextView::Reflect(engine::Fields& f) {

@@ -96,6 +96,7 @@ TEST(RoundViews, ABannerClosedDuringTheStartStaysClosedAndOpensCleanlyNextTime) 
     EXPECT_TRUE(v.banner()->IsOpened());
     EXPECT_FALSE(v.banner()->IsFadingOut()) << "an old fade-out must not hide the new banner";
     EXPECT_NEAR(v.banner()->Background()->color.a, 0.8f, 1e-5f);
+    EXPECT_FLOAT_EQ(r.Get<engine::ui::Text>("Label")->color.a, 1.f) << "the words at full strength over the backdrop";
 }
 
 // What the 2-D pass drew over the last text of the frame: quads of any alpha.
