@@ -108,7 +108,8 @@ void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, 
         const float a = c.a * alpha;
         if (a > 0) {
             Flush(gpu);
-            DrawLines(text->text, text->fontSize * m_Scale, pmin, pmax, Vec4(c.r, c.g, c.b, a), gpu);
+            DrawLines(text->text, text->fontSize * m_Scale, std::clamp(text->align, 0.f, 1.f), pmin, pmax,
+                      Vec4(c.r, c.g, c.b, a), gpu);
             ++m_Drawn;
         }
     }
@@ -118,8 +119,9 @@ void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, 
     m_Scale = scale;
 }
 
-// The lines of a text as one block in the middle of its rectangle, each line centred in it.
-void UiPass::DrawLines(std::string_view text, float px, Vec2 pmin, Vec2 pmax, const Vec4& color,
+// The lines of a text as one block in the middle of its rectangle, each line placed across it by
+// the alignment.
+void UiPass::DrawLines(std::string_view text, float px, float align, Vec2 pmin, Vec2 pmax, const Vec4& color,
                        render::Gpu& gpu) {
     const float lineHeight = px * kLineSpacing;
     const size_t lines = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -129,7 +131,7 @@ void UiPass::DrawLines(std::string_view text, float px, Vec2 pmin, Vec2 pmax, co
         const std::string_view line = text.substr(0, end);
         if (!line.empty()) {
             const float w = gpu.MeasureText(line, px);
-            gpu.DrawText(line, Vec2((pmin.x + pmax.x - w) * 0.5f, y), px, color);
+            gpu.DrawText(line, Vec2(pmin.x + (pmax.x - pmin.x - w) * align, y), px, color);
         }
         if (end == std::string_view::npos) break;
         text.remove_prefix(end + 1);

@@ -32,7 +32,8 @@ private:
     // blocks: no group above lets pointers through, so what is drawn can be hit.
     void Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, render::Gpu& gpu);
     void Flush(render::Gpu& gpu);
-    void DrawLines(std::string_view text, float px, Vec2 pmin, Vec2 pmax, const Vec4& color, render::Gpu& gpu);
+    void DrawLines(std::string_view text, float px, float align, Vec2 pmin, Vec2 pmax, const Vec4& color,
+                   render::Gpu& gpu);
 
     std::vector<render::Quad2D> m_Quads;
     std::vector<Hit> m_Hits;

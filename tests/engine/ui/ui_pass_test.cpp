@@ -2,6 +2,8 @@
 // widget a point finds.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/world/World.h"
@@ -156,4 +158,16 @@ TEST(UiPass, EachLineOfATextIsCentredInItsRectAndTheLinesAsABlock) {
     EXPECT_FLOAT_EQ(lines[1].min.y, top + 24);
     EXPECT_FLOAT_EQ(lines[2].min.x, 640 - 10);
     EXPECT_FLOAT_EQ(lines[2].min.y, top + 72);
+
+    // Aligned to a side, each line starts at the left edge or ends at the right one.
+    for (const auto& [align, first, second] : {std::tuple{0.f, 440.f, 440.f}, std::tuple{1.f, 820.f, 800.f}}) {
+        text->align = align;
+        s.Render(1280, 720);
+        std::vector<float> xs;
+        for (const render::Quad2D& q : s.gpu.drawn2D)
+            if (q.texture == render::RecordingGpu::kTextMark) xs.push_back(q.min.x);
+        ASSERT_EQ(xs.size(), 3u);
+        EXPECT_FLOAT_EQ(xs[0], first) << align;
+        EXPECT_FLOAT_EQ(xs[1], second) << align;
+    }
 }
