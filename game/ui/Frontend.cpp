@@ -104,7 +104,7 @@ void Frontend::PushView(View* view) {
     // The views below stay open but are not drawn: a menu must not show through the one over it.
     // Pop shows the one below again.
     for (View* below : m_Opened)
-        if (below != view) below->SetActive(false);
+        if (below != view) below->Hide();
     view->Show();
     m_Opened.insert(m_Opened.begin(), view);
 }

@@ -169,7 +169,9 @@ TEST_F(FrontendTest, TracesEveryViewOpeningAndClosing) {
     Init();
     frontend->Show<ViewA>();
     frontend->Show<ViewB>();
+    frontend->Push<ViewA>(); // b stays open, hidden: the trace says so, as a picture shows it
     const std::string t = out.str();
+    EXPECT_NE(t.find(R"("event":"hidden","view":)"), std::string::npos) << t;
     EXPECT_NE(t.find(R"("type":"ui","event":"opened","view":)"), std::string::npos) << t;
     EXPECT_NE(t.find(R"("event":"closed")"), std::string::npos) << t;
     EXPECT_NE(t.find(R"("object":"b")"), std::string::npos) << t;
