@@ -152,6 +152,14 @@ void InGameScreen::ShowPauseMenu() {
     m_Frontend->Show<PauseView>();
 }
 
+void InGameScreen::OnDestroy() {
+    // The cursor a keyboard round held goes back to the menus that come after it.
+    if (world().input().cursorLocked()) {
+        world().input().SetCursorLocked(false);
+        world().input().SetCursorVisible(true);
+    }
+}
+
 void InGameScreen::OnUpdate() {
     UpdateOptionsButton();
     UpdateCrouchState();

@@ -36,6 +36,7 @@ public:
     int HintRequest() const { return m_HintRequest; }
 
     void OnUpdate() override;
+    void OnDestroy() override;
     void State(engine::Fields& f) override;
 
 private:

@@ -11,6 +11,7 @@
 #include "game/core/bus/Messages.h"
 #include "game/core/settings/SettingsManager.h"
 #include "game/core/settings/UserSettings.h"
+#include "game/flow/GameScene.h"
 #include "game/core/text/LocalizationManager.h"
 #include "game/player/InputController.h"
 #include "game/round/RoundManagers.h"
@@ -431,6 +432,9 @@ TEST(InGameScreen, OnADesktopEscapeAndPPauseAndCCrouchesButTouchReadsNoKeys) {
         EXPECT_FALSE(menu->IsOpened());
         EXPECT_TRUE(world.input().cursorLocked());
         EXPECT_EQ(world.time().timeScale, 1.f);
+        r.director()->Scene()->FinishGame(false, true); // out to the menu, which needs the cursor
+        r.Frames(2);
+        EXPECT_FALSE(world.input().cursorLocked());
     }
 }
 
