@@ -80,4 +80,9 @@ void Text::Reflect(Fields& f) {
     f.Field("align", align);
 }
 
+void Text::State(Fields& f) {
+    Graphic::State(f);
+    f.Field("missingGlyphs", missingGlyphs);
+}
+
 } // namespace engine::ui
