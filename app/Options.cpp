@@ -39,7 +39,7 @@ void AddOptions(CLI::App& cmd, Options& o, Raw& raw) {
     cmd.add_option("--trace", o.traceFile, "write the trace (JSON lines) to FILE, or - for standard output");
     cmd.add_option("--prefs", o.prefsFile, "the preferences file to read and write");
     cmd.add_option("--language", o.language, "the language of the texts, such as de or ko");
-    cmd.add_option("--controller", o.controller, "touch or gamepad controls");
+    cmd.add_option("--controller", o.controller, "touch, gamepad or keyboard (with the mouse)");
     cmd.add_option("--content", o.contentDir, "the content folder (default: the installed or built one)");
     cmd.add_option("--hash-every", raw.hashEvery, "write a hash of the world's state every N frames");
     // Each --set takes one KEY=VALUE; the option may be given many times.
@@ -105,8 +105,11 @@ bool Check(const CLI::App& cmd, const Raw& raw, Options& o, std::string& error) 
     }
     if (!o.language.empty() && (o.language.size() < 2 || o.language.size() > 3))
         return Fail(error, "--language needs a language code such as 'de', not '" + o.language + "'");
-    if (Given(cmd, "--controller") && o.controller != "touch" && o.controller != "gamepad")
-        return Fail(error, "--controller is touch or gamepad, not '" + o.controller + "'");
+    // Keyboard and mouse are a desktop's own: the bot plays touch or a gamepad only.
+    const bool keyboard = o.controller == "keyboard" && cmd.get_name() != "autoplay";
+    if (Given(cmd, "--controller") && o.controller != "touch" && o.controller != "gamepad" && !keyboard)
+        return Fail(error, std::string("--controller is touch, gamepad") +
+                               (cmd.get_name() == "autoplay" ? "" : " or keyboard") + ", not '" + o.controller + "'");
     for (const std::string& v : raw.sets) {
         const size_t eq = v.find('=');
         if (eq == std::string::npos || eq == 0) return Fail(error, "--set needs KEY=VALUE, not '" + v + "'");
@@ -161,7 +164,7 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
                                                          {"--trace", "FILE|DIR"},
                                                          {"--prefs", "FILE"},
                                                          {"--language", "CODE"},
-                                                         {"--controller", "touch|gamepad"},
+                                                         {"--controller", "CONTROLS"},
                                                          {"--content", "DIR"},
                                                          {"--hash-every", "N"},
                                                          {"--set", "KEY=VALUE"},

@@ -33,6 +33,11 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
 
 } // namespace
 
+// The start scenes' entry for a controller: keyboard and mouse start where touch does.
+std::string StartScenesOf(const std::string& controller) {
+    return controller == "gamepad" ? controller : "touch";
+}
+
 bool StartScene(const std::filesystem::path& content, const std::string& controller, std::string& scene,
                 std::string& error) {
     const auto file = content / "Project" / "startScenes.json";
@@ -97,7 +102,7 @@ int RunPlay(const Options& options) {
     if (o.controller.empty() && window->gamepadAtLaunch()) o.controller = "gamepad";
     const bool fromStartScenes = o.scene.empty();
     if (fromStartScenes &&
-        !StartScene(content, o.controller.empty() ? "touch" : o.controller, o.scene, error)) {
+        !StartScene(content, StartScenesOf(o.controller), o.scene, error)) {
         std::fprintf(stderr, "horror: %s\n", error.c_str());
         return kExitBadContent;
     }
@@ -139,7 +144,7 @@ int RunPlay(const Options& options) {
     world.SetFrameRenderer(&presenter);
     if (!world.scenes().LoadNow(o.scene, &error)) {
         if (fromStartScenes)
-            error = StartSceneNote(content, o.controller.empty() ? "touch" : o.controller, error);
+            error = StartSceneNote(content, StartScenesOf(o.controller), error);
         std::fprintf(stderr, "horror: %s\n", error.c_str());
         return kExitBadContent;
     }

@@ -208,6 +208,21 @@ std::string_view Input::AxisName(AxisId id) const {
     return id ? m_Axes[id.index].name : std::string_view();
 }
 
+std::span<const Key> Input::ButtonKeys(ButtonId id) const {
+    return id ? std::span<const Key>(m_Buttons[id.index].keys) : std::span<const Key>();
+}
+std::span<const MouseButton> Input::ButtonMouse(ButtonId id) const {
+    return id ? std::span<const MouseButton>(m_Buttons[id.index].mouse) : std::span<const MouseButton>();
+}
+std::span<const GamepadButton> Input::ButtonGamepad(ButtonId id) const {
+    return id ? std::span<const GamepadButton>(m_Buttons[id.index].gamepad) : std::span<const GamepadButton>();
+}
+std::span<const Key> Input::AxisKeys(AxisId id, bool positive) const {
+    if (!id) return {};
+    const Axis& a = m_Axes[id.index];
+    return positive ? std::span<const Key>(a.positiveKeys) : std::span<const Key>(a.negativeKeys);
+}
+
 void Input::BeginFrame(float realDeltaTime) {
     // Deltas and taps belong to one frame.
     m_KeysTapped.fill(false);

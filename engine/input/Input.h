@@ -84,6 +84,15 @@ public:
     AxisId FindAxis(std::string_view name) const;
     std::string_view ButtonName(ButtonId id) const;
     std::string_view AxisName(AxisId id) const;
+    // What a button is mapped to, in the mapping's order (empty for none), for a screen that
+    // tells the player which key does what.
+    std::span<const Key> ButtonKeys(ButtonId id) const;
+    std::span<const MouseButton> ButtonMouse(ButtonId id) const;
+    std::span<const GamepadButton> ButtonGamepad(ButtonId id) const;
+    // An axis's keys on one side, its gamepad stick axis and mouse axis (-1 for none).
+    std::span<const Key> AxisKeys(AxisId id, bool positive) const;
+    int AxisGamepad(AxisId id) const { return id ? m_Axes[id.index].gamepadAxis : -1; }
+    int AxisMouse(AxisId id) const { return id ? m_Axes[id.index].mouseAxis : -1; }
     size_t buttonCount() const { return m_Buttons.size(); }
     size_t axisCount() const { return m_Axes.size(); }
 

@@ -14,7 +14,8 @@ namespace engine::ui {
 
 namespace {
 constexpr float kReferenceHeight = 720;
-}
+constexpr float kLineSpacing = 1.2f; // line height over font size
+} // namespace
 
 UiPass::UiPass() {
     m_Quads.reserve(256);
@@ -135,10 +136,8 @@ void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, 
             text->missingGlyphs = 0;
         } else if (a > 0) {
             Flush(gpu);
-            const float px = text->fontSize * m_Scale;
-            const float w = gpu.MeasureText(m_Font, text->text, px);
-            const Vec2 at((pmin.x + pmax.x - w) * 0.5f, (pmin.y + pmax.y - px * 1.2f) * 0.5f);
-            text->missingGlyphs = gpu.DrawText(m_Font, text->text, at, px, Vec4(c.r, c.g, c.b, a));
+            text->missingGlyphs = DrawLines(text->text, text->fontSize * m_Scale, std::clamp(text->align, 0.f, 1.f),
+                                            pmin, pmax, Vec4(c.r, c.g, c.b, a), gpu);
             m_MissingGlyphs += text->missingGlyphs;
             ++m_Texts;
             ++m_Drawn;
@@ -148,6 +147,28 @@ void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, 
     for (Transform* child : go.transform().children())
         Walk(child->gameObject(), min, max, alpha, blocks, gpu);
     m_Scale = scale;
+}
+
+// The lines of a text as one block in the middle of its rectangle, each line placed across it by
+// the alignment.
+int UiPass::DrawLines(std::string_view text, float px, float align, Vec2 pmin, Vec2 pmax, const Vec4& color,
+                      render::Gpu& gpu) {
+    int missing = 0;
+    const float lineHeight = px * kLineSpacing;
+    const size_t lines = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    float y = (pmin.y + pmax.y - lineHeight * static_cast<float>(lines)) * 0.5f;
+    while (true) {
+        const size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        if (!line.empty()) {
+            const float w = gpu.MeasureText(m_Font, line, px);
+            missing += gpu.DrawText(m_Font, line, Vec2(pmin.x + (pmax.x - pmin.x - w) * align, y), px, color);
+        }
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+        y += lineHeight;
+    }
+    return missing;
 }
 
 std::string UiPass::HitTest(Vec2 p) const {

@@ -2,6 +2,7 @@
 // The 2-D pass: every active widget drawn over the 3-D scene in hierarchy order, in canvas space
 // scaled to the window, and what was drawn where, so a finger or the mouse can find its widget.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -35,6 +36,9 @@ private:
     void Flush(render::Gpu& gpu);
     // The fonts for the texts' language, asked of the GPU again when either changes.
     void ChooseFont(World& world, render::Gpu& gpu);
+    // Draws the lines of a text; the number of its characters the font lacks.
+    int DrawLines(std::string_view text, float px, float align, Vec2 pmin, Vec2 pmax, const Vec4& color,
+                  render::Gpu& gpu);
 
     std::vector<render::Quad2D> m_Quads;
     std::vector<Hit> m_Hits;

@@ -159,6 +159,22 @@ TEST(Sim, TheControllerOptionDecidesTheControls) {
     EXPECT_EQ(controllerOf(""), std::vector<std::string>{"Touchpad"}); // the level's choice
     EXPECT_EQ(controllerOf("--controller gamepad"), std::vector<std::string>{"Gamepad"});
     EXPECT_EQ(controllerOf("--controller touch"), std::vector<std::string>{"Touchpad"});
+    EXPECT_EQ(controllerOf("--controller keyboard"), std::vector<std::string>{"Touchpad"});
+}
+
+// Keyboard and mouse asked for by name: P opens the menu that frees the cursor, headless too.
+TEST(Sim, TheKeyboardPausesWithItsKey) {
+    TempDir dir("sim_keyboard");
+    const auto script = dir.path / "pause.json";
+    std::ofstream(script) << R"([{"frame": 200, "pressKey": "P"}, {"frame": 201, "releaseKey": "P"}])";
+    const auto opened = [&](const std::string& controller) {
+        const std::string out = RunHorror("sim --scene House --frames 210 --trace - --controller " + controller +
+                                          " --input " + script.string())
+                                    .out;
+        return out.find(R"("event":"opened","view":"StandalonePauseView")") != std::string::npos;
+    };
+    EXPECT_TRUE(opened("keyboard"));
+    EXPECT_FALSE(opened("touch"));
 }
 
 // A run stopped by bad content says why in its trace, then ends it, and every line is strict
@@ -219,6 +235,7 @@ TEST(Sim, ExitCodes) {
         {"sim --scene House --frames -1", 2},
         {"sim --scene House --frames 3 --dt 0", 2},
         {"sim --scene House --frames 3 --controller mouse", 2},
+        {"autoplay --rounds 1 --controller keyboard", 2}, // the bot plays touch or a gamepad
         {"sim --scene House --frames 3 --bogus", 2},
         {"sim --scene House --frames 3 --seed 18446744073709551615", 0},
         {"sim --scene House --frames 3 --dt 0.1", 0},

@@ -68,7 +68,16 @@ def _no_pointer_targets(node):
         _no_pointer_targets(c)
 
 
+def _views(frontend):
+    # The failure panel follows the death's fade to black: opaque, so the dead view does not show
+    # through once the fade has gone.
+    for c in _child(frontend, "GameFailedView")["components"]:
+        if c["type"] == "Image":
+            c["color"] = [0, 0, 0, 1]
+
+
 def lay_out(frontend):
+    _views(frontend)
     screen = _child(frontend, "InGameScreen")
     for name, (anchor, position) in HUD.items():
         _place(_child(screen, name), anchor, position)

@@ -2,6 +2,8 @@
 // widget a point finds, and how many of its texts' characters no font had.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/console/Console.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -135,6 +137,40 @@ TEST(UiPass, TheTintColoursWhatIsDrawnAndPointersPassThroughGroupsThatLetThem) {
     EXPECT_EQ(s.pass.HitTest({320, 180}), overlay->GetPath())
         << "clear and part filled, it still takes presses";
     EXPECT_EQ(s.world.ui().windowSize(), Vec2(640, 360)) << "the focus lays out for the window drawn";
+}
+
+TEST(UiPass, EachLineOfATextIsCentredInItsRectAndTheLinesAsABlock) {
+    Screen s;
+    // 400 x 200 around the canvas centre; at full scale on a 1280 x 720 window.
+    GameObject* label = s.Widget("Label", s.canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200});
+    auto* text = label->AddComponent<Text>();
+    text->fontSize = 20;
+    text->text = "ab\nabcd\n\nxy";
+    s.Render(1280, 720);
+    // The recording GPU measures half the size per byte; lines 24 apart, four of them: 96 tall.
+    std::vector<render::Quad2D> lines;
+    for (const render::Quad2D& q : s.gpu.drawn2D)
+        if (q.texture == render::RecordingGpu::kTextMark) lines.push_back(q);
+    ASSERT_EQ(lines.size(), 3u) << "an empty line is a gap, not a draw";
+    const float top = 360 - 48;
+    EXPECT_FLOAT_EQ(lines[0].min.x, 640 - 10);
+    EXPECT_FLOAT_EQ(lines[0].min.y, top);
+    EXPECT_FLOAT_EQ(lines[1].min.x, 640 - 20);
+    EXPECT_FLOAT_EQ(lines[1].min.y, top + 24);
+    EXPECT_FLOAT_EQ(lines[2].min.x, 640 - 10);
+    EXPECT_FLOAT_EQ(lines[2].min.y, top + 72);
+
+    // Aligned to a side, each line starts at the left edge or ends at the right one.
+    for (const auto& [align, first, second] : {std::tuple{0.f, 440.f, 440.f}, std::tuple{1.f, 820.f, 800.f}}) {
+        text->align = align;
+        s.Render(1280, 720);
+        std::vector<float> xs;
+        for (const render::Quad2D& q : s.gpu.drawn2D)
+            if (q.texture == render::RecordingGpu::kTextMark) xs.push_back(q.min.x);
+        ASSERT_EQ(xs.size(), 3u);
+        EXPECT_FLOAT_EQ(xs[0], first) << align;
+        EXPECT_FLOAT_EQ(xs[1], second) << align;
+    }
 }
 
 TEST(UiPass, MissingGlyphsAreCountedOnEachTextAndForThePassAndDumpedWithTheFonts) {

@@ -295,17 +295,17 @@ TEST_F(ContentTextsTest, LocalizedTextShowsAFixedTextOrTheTextOfItsId) {
     EXPECT_EQ(fixedText->text(), "Fixed");
     EXPECT_EQ(fixed->GetComponent<engine::ui::Text>()->text, "Fixed");
     const std::string german =
-        "Deine Bewertung hilft uns, weitere Spiele zu machen.\n\rEs dauert nur einen Moment.";
+        "Deine Bewertung hilft uns, weitere Spiele zu machen.\nEs dauert nur einen Moment.";
     EXPECT_EQ(idText->GetDisplayText(), german);
     EXPECT_EQ(byId->GetComponent<engine::ui::Text>()->text, german);
 
     // Setting a text from code replaces the id for good.
     idText->SetText("Now fixed\\ntoo");
     EXPECT_EQ(idText->textID(), 0);
-    EXPECT_EQ(idText->text(), "Now fixed\n\rtoo");
+    EXPECT_EQ(idText->text(), "Now fixed\ntoo");
     texts().Load("fr");
     world.Frame(0.02f);
-    EXPECT_EQ(byId->GetComponent<engine::ui::Text>()->text, "Now fixed\n\rtoo");
+    EXPECT_EQ(byId->GetComponent<engine::ui::Text>()->text, "Now fixed\ntoo");
 }
 
 TEST_F(ContentTextsTest, LocalizedTextFollowsTheLanguageOnceItLoads) {
