@@ -35,6 +35,8 @@ void AnimationSystem::Evaluate(float dt) {
         a->ApplyRootMotion();
         if (!m_Animators.Holds(place) || !a->Live()) return;
         a->RunIKPass();
+        if (!m_Animators.Holds(place) || !a->Live()) return;
+        a->FinishSkeleton(dt);
     });
 }
 

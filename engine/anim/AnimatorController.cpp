@@ -231,8 +231,11 @@ private:
         for (const StateDef& other : layer.states)
             if (&other != &st && other.name == st.name) Fail("state '" + st.name + "' declared twice");
         Scope named(*this, "'" + st.name + "'");
-        Object(o, {"name", "duration", "loop", "speed", "tracks", "rootMotion", "behaviours"});
+        Object(o, {"name", "duration", "loop", "speed", "clip", "tracks", "rootMotion", "behaviours"});
         st.nameHash = StringToHash(st.name);
+        st.clip = String(o, "clip", false);
+        if (Find(o, "clip") && st.clip.empty()) Fail("key 'clip': empty");
+        st.durationGiven = Find(o, "duration") != nullptr;
         st.duration = Number(o, "duration", 1);
         if (!(st.duration > 0)) Fail("key 'duration': must be above 0 seconds");
         st.loop = Bool(o, "loop", false);
@@ -246,8 +249,10 @@ private:
         }
         if (const json* rm = Find(o, "rootMotion")) {
             Scope s(*this, "rootMotion");
-            Object(*rm, {"move", "moveFactor", "turn", "turnFactor"});
+            Object(*rm, {"move", "moveFactor", "turn", "turnFactor", "fromClip"});
             st.hasRootMotion = true;
+            st.rootMotion.fromClip = Bool(*rm, "fromClip", false);
+            if (st.rootMotion.fromClip && st.clip.empty()) Fail("key 'fromClip': the state names no clip");
             const std::string move = String(*rm, "move", false);
             const std::string turn = String(*rm, "turn", false);
             st.rootMotion.moveParameter = move.empty() ? -1 : ParameterNamed(move, "move");

@@ -26,6 +26,20 @@ Trace* const kNoTrace = nullptr;
 // Written against GLSL 3.30; the same text compiles as GLSL ES 3.00 with another first line.
 constexpr const char* kHeader = "#version 330 core\n";
 
+// Skinned meshes share the mesh and shadow shaders: their vertices carry up to four joints and
+// weights, and the joints' matrices come in a uniform block (16 KB is what every ES 3.0 device has).
+constexpr const char* kSkinning = R"(
+layout(location = 3) in uvec4 aJoints;
+layout(location = 4) in vec4 aWeights;
+layout(std140) uniform Bones { mat4 uBones[128]; };
+uniform int uSkinned;
+mat4 Skin() {
+    if (uSkinned == 0) return mat4(1.0);
+    return uBones[aJoints.x] * aWeights.x + uBones[aJoints.y] * aWeights.y + uBones[aJoints.z] * aWeights.z +
+           uBones[aJoints.w] * aWeights.w;
+}
+)";
+
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -37,9 +51,10 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    mat4 skin = Skin();
+    vec4 world = uModel * (skin * vec4(aPosition, 1.0));
     vWorld = world.xyz;
-    vNormal = transpose(inverse(mat3(uModel))) * aNormal;
+    vNormal = transpose(inverse(mat3(uModel))) * (mat3(skin) * aNormal);
     vUv = aUv * uTiling;
     gl_Position = uViewProjection * world;
 }
@@ -123,7 +138,7 @@ constexpr const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uLightViewProjection;
 uniform mat4 uModel;
-void main() { gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0); }
+void main() { gl_Position = uLightViewProjection * uModel * (Skin() * vec4(aPosition, 1.0)); }
 )";
 constexpr const char* kDepthFragment = R"(
 void main() {}
@@ -165,8 +180,10 @@ void main() { fragColor = texture(uTexture, vUv) * vColor; }
 
 GLuint Compile(GLenum kind, const char* body, const char* what, std::string& error) {
     const GLuint s = glCreateShader(kind);
-    const char* parts[] = {kHeader, body};
-    glShaderSource(s, 2, parts, nullptr);
+    // The mesh and shadow vertex shaders skin; the others have no use for it.
+    const bool skins = body == kMeshVertex || body == kDepthVertex;
+    const char* parts[] = {kHeader, skins ? kSkinning : "", body};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -224,7 +241,9 @@ public:
             glDeleteVertexArrays(1, &m.vao);
             glDeleteBuffers(1, &m.vbo);
             glDeleteBuffers(1, &m.ebo);
+            if (m.skin) glDeleteBuffers(1, &m.skin);
         }
+        glDeleteBuffers(1, &m_Bones);
         for (GLuint t : m_Textures)
             glDeleteTextures(1, &t);
         glDeleteTextures(1, &m_Atlas);
@@ -268,6 +287,15 @@ public:
         u.hasShadow = at(m_MeshProgram, "uHasShadow");
         u.depthViewProjection = at(m_DepthProgram, "uLightViewProjection");
         u.depthModel = at(m_DepthProgram, "uModel");
+        u.skinned = at(m_MeshProgram, "uSkinned");
+        u.depthSkinned = at(m_DepthProgram, "uSkinned");
+        glGenBuffers(1, &m_Bones);
+        glBindBuffer(GL_UNIFORM_BUFFER, m_Bones);
+        glBufferData(GL_UNIFORM_BUFFER, kMaxBones * sizeof(Mat4), nullptr, GL_DYNAMIC_DRAW);
+        glBindBufferBase(GL_UNIFORM_BUFFER, 0, m_Bones);
+        for (GLuint p : {m_MeshProgram, m_DepthProgram})
+            if (const GLuint block = glGetUniformBlockIndex(p, "Bones"); block != GL_INVALID_INDEX)
+                glUniformBlockBinding(p, block, 0);
         glUseProgram(m_MeshProgram);
         glUniform1i(at(m_MeshProgram, "uTexture"), 0);
         glUniform1i(at(m_MeshProgram, "uShadowMap"), 1);
@@ -345,6 +373,27 @@ public:
         return true;
     }
 
+    int LoadTextureBytes(const std::string& key, const std::vector<uint8_t>& png) override {
+        if (auto it = m_TextureByPath.find(key); it != m_TextureByPath.end()) return it->second;
+        int handle = m_Magenta;
+        SDL_RWops* in = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
+        SDL_Surface* loaded = in ? IMG_Load_RW(in, 1) : nullptr;
+        SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        if (!rgba) {
+            log::Warning(kNoTrace, key + ": cannot be read as an image (" + IMG_GetError() + "); drawn magenta");
+        } else {
+            std::vector<uint8_t> pixels(size_t(rgba->w) * rgba->h * 4);
+            for (int y = 0; y < rgba->h; ++y) // GL's rows go bottom up
+                std::memcpy(&pixels[size_t(rgba->h - 1 - y) * rgba->w * 4],
+                            static_cast<uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch, size_t(rgba->w) * 4);
+            handle = MakeTexture(rgba->w, rgba->h, pixels.data(), true);
+        }
+        if (rgba) SDL_FreeSurface(rgba);
+        if (loaded) SDL_FreeSurface(loaded);
+        m_TextureByPath.emplace(key, handle);
+        return handle;
+    }
+
     int LoadTexture(const std::filesystem::path& file) override {
         const std::string key = file.string();
         if (auto it = m_TextureByPath.find(key); it != m_TextureByPath.end()) return it->second;
@@ -404,9 +453,10 @@ public:
         return static_cast<int>(m_Meshes.size() - 1);
     }
 
-    void DrawShadowCaster(int s, const Mat4& model) override {
+    void DrawShadowCaster(int s, const Mat4& model, const Mat4* bones, int boneCount) override {
         if (!m_InShadows || s < 0 || s >= int(m_Meshes.size())) return;
         glUniformMatrix4fv(u.depthModel, 1, GL_FALSE, &model[0][0]);
+        glUniform1i(u.depthSkinned, SetBones(m_Meshes[s], bones, boneCount));
         if (s != m_BoundMesh) {
             m_BoundMesh = s;
             glBindVertexArray(m_Meshes[s].vao);
@@ -482,11 +532,17 @@ public:
             glBindTexture(GL_TEXTURE_2D, texture >= 0 ? m_Textures[texture] : m_Textures[m_White]);
         }
         if (s < 0 || s >= int(m_Meshes.size())) return;
+        glUniform1i(u.skinned, SetBones(m_Meshes[s], o.bones, o.boneCount));
         if (s != m_BoundMesh) {
             m_BoundMesh = s;
             glBindVertexArray(m_Meshes[s].vao);
         }
-        glDrawElements(GL_TRIANGLES, m_Meshes[s].count, GL_UNSIGNED_INT, nullptr);
+        const GLsizei total = m_Meshes[s].count;
+        const GLsizei first = std::min<GLsizei>(static_cast<GLsizei>(o.firstIndex), total);
+        const GLsizei count = o.indexCount ? std::min<GLsizei>(static_cast<GLsizei>(o.indexCount), total - first)
+                                           : total - first;
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
     }
 
     void DrawLines(const Vec3* points, size_t count, const Color& color) override {
@@ -597,8 +653,19 @@ private:
 
     struct Mesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
+        GLuint skin = 0; // joints and weights, for a skinned mesh
         GLsizei count = 0;
     };
+
+    static constexpr int kMaxBones = 128; // as the Bones block declares
+
+    // Uploads a skinned mesh's joint matrices; true when the mesh is drawn skinned.
+    bool SetBones(const Mesh& m, const Mat4* bones, int count) {
+        if (!m.skin || !bones || count <= 0) return false;
+        glBindBuffer(GL_UNIFORM_BUFFER, m_Bones);
+        glBufferSubData(GL_UNIFORM_BUFFER, 0, std::min(count, kMaxBones) * sizeof(Mat4), bones);
+        return true;
+    }
 
     Mesh Upload(const MeshData& data) {
         Mesh m;
@@ -618,6 +685,15 @@ private:
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                               (void*)offsetof(MeshVertex, normal));
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
+        if (!data.skin.empty() && data.skin.size() == data.vertices.size()) {
+            glGenBuffers(1, &m.skin);
+            glBindBuffer(GL_ARRAY_BUFFER, m.skin);
+            glBufferData(GL_ARRAY_BUFFER, data.skin.size() * sizeof(SkinWeights), data.skin.data(), GL_STATIC_DRAW);
+            glEnableVertexAttribArray(3);
+            glEnableVertexAttribArray(4);
+            glVertexAttribIPointer(3, 4, GL_UNSIGNED_BYTE, sizeof(SkinWeights), (void*)offsetof(SkinWeights, joints));
+            glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(SkinWeights), (void*)offsetof(SkinWeights, weights));
+        }
         glBindVertexArray(0);
         m.count = static_cast<GLsizei>(data.indices.size());
         return m;
@@ -719,12 +795,13 @@ private:
     struct Uniforms {
         GLint viewProjection, model, tiling, color, emission, hasTexture, camera, ambient, fogColor, fogRange,
             brightness, lightCount, lights, lineViewProjection, lineColor, screen, shadowMatrix, hasShadow,
-            depthViewProjection, depthModel;
+            depthViewProjection, depthModel, skinned, depthSkinned;
     } u{};
 
     static constexpr int kShadowSize = 1024;
     GLuint m_MeshProgram = 0, m_LineProgram = 0, m_QuadProgram = 0, m_DepthProgram = 0;
     GLuint m_ShadowMap = 0, m_ShadowFbo = 0;
+    GLuint m_Bones = 0; // the joint matrices of the skinned mesh being drawn
     bool m_InShadows = false;
     std::vector<Mesh> m_Meshes; // the built-in shapes first, then models as they come
     std::vector<GLuint> m_Textures;
