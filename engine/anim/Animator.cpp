@@ -999,11 +999,20 @@ void Animator::DetachJoint(int joint) {
     }
 }
 
+void Animator::ReattachJoints() {
+    if (!m_Model) return;
+    for (size_t j = 0; j < m_Detached.size(); ++j) {
+        m_Detached[j] = 0;
+        m_NodeDrives[j] = m_PoseFromNodes && m_JointNodes[j].Get();
+    }
+}
+
 void Animator::State(Fields& f) {
     Behaviour::State(f);
-    int joints = m_Model ? static_cast<int>(m_Model->skeleton.joints.size()) : 0;
-    f.Field("joints", joints);
+    // Only a skeleton adds to what an animator shows, so worlds without one hash as they did.
     if (!m_Model || m_Layers.empty()) return;
+    int joints = static_cast<int>(m_Model->skeleton.joints.size());
+    f.Field("joints", joints);
     const LayerState& ls = m_Layers[0];
     std::string clip = ls.state >= 0 && ls.clips[ls.state] >= 0 ? m_Model->clips[ls.clips[ls.state]].name : "";
     f.Field("clip", clip);

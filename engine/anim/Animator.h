@@ -153,8 +153,10 @@ public:
     // into its clips over blendSeconds.
     void SetPoseFromNodes(bool on, float blendSeconds = 0.3f);
     bool poseFromNodes() const { return m_PoseFromNodes; }
-    // One joint and everything below it follows its node for good (a limb that came off).
+    // One joint and everything below it follows its node for good (a limb that came off), until
+    // the joints are put back.
     void DetachJoint(int joint);
+    void ReattachJoints();
 
     // This animator's instances of a state behaviour type, in controller order.
     template <class T>
