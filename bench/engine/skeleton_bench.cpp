@@ -5,6 +5,9 @@
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/FrameBuilder.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/world/World.h"
 #include "support/AllocCounter.h"
@@ -74,5 +77,33 @@ void BM_SkeletonsFrame(benchmark::State& state) {
     state.counters["skeletons"] = static_cast<double>(all.size());
 }
 BENCHMARK(BM_SkeletonsFrame)->Unit(benchmark::kMicrosecond);
+
+// The CPU side of drawing skinned characters: the frame with ten in view against the same frame
+// without them, so the difference per character is what skinning adds to a frame.
+void BM_SkinnedCharactersDrawn(benchmark::State& state) {
+    const int characters = static_cast<int>(state.range(0));
+    engine::World world({.contentDir = HORROR_CONTENT_DIR});
+    world.CreateObject("Eye")->AddComponent<engine::render::Camera>();
+    engine::GameObject* lamp = world.CreateObject("Lamp");
+    lamp->transform().SetPosition(engine::Vec3(0, 3, 2));
+    for (int i = 0; i < characters; ++i) {
+        engine::GameObject* go = world.CreateObject("character");
+        go->transform().SetPosition(engine::Vec3(float(i % 5) - 2, 0, 4 + float(i / 5)));
+        go->AddComponent<engine::render::SkinnedMeshRenderer>()->model = "Models/Test/Walker";
+    }
+    engine::render::RecordingGpu gpu;
+    engine::render::FrameBuilder frame;
+    frame.Render(world.render(), 0, 1280, 720, gpu);
+    uint64_t allocs = 0, frames = 0;
+    for (auto _ : state) {
+        bench::AllocScope scope;
+        frame.Render(world.render(), 0, 1280, 720, gpu);
+        allocs += scope.Stop();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / frames : 0;
+    state.counters["skinned_draws"] = static_cast<double>(gpu.skinnedDraws);
+}
+BENCHMARK(BM_SkinnedCharactersDrawn)->Arg(0)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -263,6 +263,7 @@ void FrameBuilder::Render(const RenderWorld& world, double time, int width, int 
         o.color = ToLinear(r.material.color);
         o.emission = ToLinear(r.material.emission);
         o.tiling = r.material.tiling;
+        o.shine = ObjectUniforms::PlainShine();
         o.lightCount = item.lightCount;
         for (int k = 0; k < item.lightCount; ++k) {
             o.lights[k] = m_Lights[item.lights[k]].gpu;
@@ -284,10 +285,14 @@ void FrameBuilder::Render(const RenderWorld& world, double time, int width, int 
             int texture = r.textureHandle;
             o.color = tint;
             o.emission = glow;
+            o.shine = ObjectUniforms::PlainShine();
             if (part.material >= 0) {
                 const ModelMaterial& mat = model->materials[part.material];
                 o.color = tint * ToLinear(Color{mat.color.x, mat.color.y, mat.color.z, mat.color.w});
                 o.emission = glow + ToLinear(Color{mat.emission.x, mat.emission.y, mat.emission.z, 0});
+                // Rough surfaces spread a faint highlight; smooth and metal ones a sharp, bright one.
+                o.shine = Vec2(4 + 92 * (1 - mat.roughness) * (1 - mat.roughness),
+                               (0.05f + 0.5f * (1 - mat.roughness)) * (1 + mat.metalness));
                 if (texture < 0 && mat.texture >= 0 && size_t(mat.texture) < model->gpuTextures.size())
                     texture = model->gpuTextures[mat.texture];
             }

@@ -76,6 +76,7 @@ uniform vec2 uFogRange;
 uniform float uBrightness;
 uniform int uLightCount;
 uniform vec4 uLights[32];
+uniform vec2 uShine;
 uniform highp sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;
 uniform int uHasShadow;
@@ -121,7 +122,7 @@ void main() {
         }
         if (uHasShadow != 0 && spot.z > 0.5) fade *= Lit(n);
         float diffuse = max(dot(n, l), 0.0);
-        float shine = pow(max(dot(n, normalize(l + toEye)), 0.0), 32.0) * 0.25;
+        float shine = pow(max(dot(n, normalize(l + toEye)), 0.0), uShine.x) * uShine.y;
         light += colour.rgb * fade * diffuse * (1.0 + shine);
     }
     vec3 c = base * light + uEmission.rgb;
@@ -288,6 +289,7 @@ public:
         u.depthViewProjection = at(m_DepthProgram, "uLightViewProjection");
         u.depthModel = at(m_DepthProgram, "uModel");
         u.skinned = at(m_MeshProgram, "uSkinned");
+        u.shine = at(m_MeshProgram, "uShine");
         u.depthSkinned = at(m_DepthProgram, "uSkinned");
         glGenBuffers(1, &m_Bones);
         glBindBuffer(GL_UNIFORM_BUFFER, m_Bones);
@@ -444,6 +446,7 @@ public:
         glUseProgram(m_DepthProgram);
         glUniformMatrix4fv(u.depthViewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
         m_BoundMesh = -1;
+        m_BonesFrom = nullptr;
     }
 
     int PlaceholderTexture() const override { return m_Magenta; }
@@ -498,6 +501,7 @@ public:
         glActiveTexture(GL_TEXTURE0);
         m_BoundTexture = -2;
         m_BoundMesh = -1;
+        m_BonesFrom = nullptr;
     }
 
     void DrawMesh(int s, int texture, const ObjectUniforms& o) override {
@@ -524,6 +528,7 @@ public:
             glUniform4fv(u.emission, 1, &o.emission.x);
         }
         glUniform2fv(u.tiling, 1, &o.tiling.x);
+        glUniform2fv(u.shine, 1, &o.shine.x);
         glUniform1i(u.lightCount, o.lightCount);
         if (o.lightCount > 0) glUniform4fv(u.lights, o.lightCount * 4, &o.lights[0].positionRange.x);
         if (texture != m_BoundTexture) {
@@ -662,6 +667,8 @@ private:
     // Uploads a skinned mesh's joint matrices; true when the mesh is drawn skinned.
     bool SetBones(const Mesh& m, const Mat4* bones, int count) {
         if (!m.skin || !bones || count <= 0) return false;
+        if (bones == m_BonesFrom) return true; // the parts of one model share its matrices
+        m_BonesFrom = bones;
         glBindBuffer(GL_UNIFORM_BUFFER, m_Bones);
         glBufferSubData(GL_UNIFORM_BUFFER, 0, std::min(count, kMaxBones) * sizeof(Mat4), bones);
         return true;
@@ -795,13 +802,14 @@ private:
     struct Uniforms {
         GLint viewProjection, model, tiling, color, emission, hasTexture, camera, ambient, fogColor, fogRange,
             brightness, lightCount, lights, lineViewProjection, lineColor, screen, shadowMatrix, hasShadow,
-            depthViewProjection, depthModel, skinned, depthSkinned;
+            depthViewProjection, depthModel, skinned, depthSkinned, shine;
     } u{};
 
     static constexpr int kShadowSize = 1024;
     GLuint m_MeshProgram = 0, m_LineProgram = 0, m_QuadProgram = 0, m_DepthProgram = 0;
     GLuint m_ShadowMap = 0, m_ShadowFbo = 0;
     GLuint m_Bones = 0; // the joint matrices of the skinned mesh being drawn
+    const Mat4* m_BonesFrom = nullptr; // whose matrices the block holds, in this pass
     bool m_InShadows = false;
     std::vector<Mesh> m_Meshes; // the built-in shapes first, then models as they come
     std::vector<GLuint> m_Textures;

@@ -53,6 +53,9 @@ struct ObjectUniforms {
     Vec4 color{1, 1, 1, 1};    // linear
     Vec4 emission{0, 0, 0, 0}; // linear
     Vec2 tiling{1, 1};
+    // The highlight: its sharpness (a power) and strength; a model's roughness and metalness set it.
+    static Vec2 PlainShine() { return Vec2(32, 0.25f); }
+    Vec2 shine = PlainShine();
     int lightCount = 0;
     std::array<GpuLight, kMaxLightsPerObject> lights{};
 };
