@@ -75,8 +75,20 @@ void Animator::OnEnable() {
 }
 
 void Animator::OnDisable() {
+    // A limp skinned character's animator is switched off, but its skeleton still follows the
+    // bodies: it stays on the list for that alone.
+    if (FollowsNodesOnly()) return;
     if (m_Registered) world().animatorHost().Unregister(this);
     m_Registered = false;
+}
+
+void Animator::OnDestroy() {
+    if (m_Registered) world().animatorHost().Unregister(this);
+    m_Registered = false;
+}
+
+bool Animator::FollowsNodesOnly() const {
+    return m_PoseFromNodes && m_Model && !isDestroying() && gameObject().activeInHierarchy();
 }
 
 void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
@@ -965,6 +977,10 @@ void Animator::SetPoseFromNodes(bool on, float blendSeconds) {
     if (on == m_PoseFromNodes) return;
     m_PoseFromNodes = on;
     if (!m_Model) return;
+    if (!on && m_Registered && !isActiveAndEnabled()) {
+        world().animatorHost().Unregister(this);
+        m_Registered = false;
+    }
     const Skeleton& sk = m_Model->skeleton;
     if (!on) {
         // The pose the bodies left the skeleton in, as local poses to blend from.

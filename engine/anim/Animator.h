@@ -178,6 +178,7 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     friend class AnimationSystem;
@@ -250,6 +251,7 @@ private:
     StateInfo Info(int layer, int state, float time) const;
     float SampleTime(const StateDef& state, float duration, float time) const;
     bool Live() const { return isActiveAndEnabled() && m_Bound && m_Controller.asset; }
+    bool FollowsNodesOnly() const;
     static size_t Goal(AvatarIKGoal g) { return static_cast<size_t>(g) & 1; }
 
     // Data.
