@@ -151,3 +151,19 @@ TEST_F(SkeletonTest, AStateNamingAMissingClipIsBadContentNamingIt) {
     EXPECT_NE(error.find("state 'Crawl': no clip 'crawl' in model 'Models/column'"), std::string::npos) << error;
     EXPECT_NE(error.find("column.glb"), std::string::npos) << error;
 }
+
+TEST_F(SkeletonTest, ALimbThatComesOffTakesItsJointsAndTheRestPlaysOn) {
+    Animator* a = Make(kController, {"Spine"});
+    a->Play("Walk");
+    Run(2);
+    Transform* spine = a->transform().Find("Spine");
+    a->DetachJoint(a->JointId("Spine"));
+    spine->SetPosition(Vec3(3, 0.5f, 0)); // thrown off
+    Run(4);
+    EXPECT_NEAR(glm::distance(Joint(*a, "Spine"), Vec3(3, 0.5f, 0)), 0, 1e-4f);
+    EXPECT_NEAR(glm::distance(Joint(*a, "Head"), Joint(*a, "Spine")), 0.5f, 1e-4f) << "the head goes with it";
+    EXPECT_NEAR(Joint(*a, "Hips").z, 0.6f, 1e-4f) << "the hips walk on: 0.3 s of 2 m a second";
+    a->ReattachJoints();
+    Run(1);
+    EXPECT_NEAR(glm::distance(Joint(*a, "Spine"), Joint(*a, "Hips") + Vec3(0, 0.5f, 0)), 0, 1e-4f);
+}
