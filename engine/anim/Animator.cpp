@@ -177,6 +177,7 @@ void Animator::Bind() {
         ls.weight = def.weight;
         ls.base.assign(nb, Pose{});
         ls.clips.assign(def.states.size(), -1);
+        ls.blends.assign(def.states.size(), {});
         ls.durations.resize(def.states.size());
         for (size_t si = 0; si < def.states.size(); ++si)
             ls.durations[si] = def.states[si].duration;
@@ -211,21 +212,32 @@ void Animator::BindSkeleton(const std::string& where, const std::string& control
         const LayerDef& def = c.layers[li];
         for (size_t si = 0; si < def.states.size(); ++si) {
             const StateDef& st = def.states[si];
-            if (st.clip.empty()) continue;
+            if (st.clip.empty() && st.blend.empty()) continue;
             const std::string place = where + ": " + controllerName + ", layer '" + def.name + "', state '" + st.name + "'";
+            const std::string& first = st.blend.empty() ? st.clip : st.blend[0].clip;
             if (!model) {
                 if (!skin || skin->model.empty())
-                    world().ReportContentError(place + ": plays clip '" + st.clip + "' and the object has no skinned model");
+                    world().ReportContentError(place + ": plays clip '" + first + "' and the object has no skinned model");
                 continue;
             }
-            const int clip = model->FindClip(st.clip);
-            if (clip < 0) {
-                world().ReportContentError(place + ": no clip '" + st.clip + "' in model '" + skin->model + "' (" +
-                                           model->file + ")");
-                continue;
+            std::vector<int> found;
+            float longest = 0;
+            const size_t n = st.blend.empty() ? 1 : st.blend.size();
+            for (size_t k = 0; k < n; ++k) {
+                const std::string& name = st.blend.empty() ? st.clip : st.blend[k].clip;
+                const int clip = model->FindClip(name);
+                if (clip < 0) {
+                    world().ReportContentError(place + ": no clip '" + name + "' in model '" + skin->model + "' (" +
+                                               model->file + ")");
+                    break;
+                }
+                found.push_back(clip);
+                longest = std::max(longest, model->clips[clip].duration);
             }
-            m_Layers[li].clips[si] = clip;
-            if (!st.durationGiven) m_Layers[li].durations[si] = std::max(model->clips[clip].duration, 1.f / 60);
+            if (found.size() != n) continue;
+            m_Layers[li].clips[si] = found[0];
+            if (!st.blend.empty()) m_Layers[li].blends[si] = std::move(found);
+            if (!st.durationGiven) m_Layers[li].durations[si] = std::max(longest, 1.f / 60);
         }
     }
     if (!model) return;
@@ -236,6 +248,7 @@ void Animator::BindSkeleton(const std::string& where, const std::string& control
     RestPose(skeleton, m_Skeleton);
     m_SkeletonLayer = m_Skeleton;
     m_SkeletonNext = m_Skeleton;
+    m_SkeletonBlend = m_Skeleton;
     m_Snapshot = m_Skeleton;
     ModelSpace(skeleton, m_Skeleton, m_JointSpace);
     for (LayerState& ls : m_Layers)
@@ -804,18 +817,19 @@ void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
 // ---------------------------------------------------------------------------------------------
 // The skeleton
 
-float Animator::ClipTime(const LayerState& ls, int state, float time) const {
-    const Clip& clip = m_Model->clips[ls.clips[state]];
-    const float duration = ls.durations[state];
-    const float t = SampleTime(m_Controller.Get()->layers[&ls - m_Layers.data()].states[state], duration, time);
-    // A state whose duration is not the clip's plays the whole clip over its own length.
-    return duration > 0 ? t * (clip.duration / duration) : 0.f;
-}
-
 Vec3 Animator::RootAt(const Clip& clip, float time) const {
     for (const ClipChannel& c : clip.channels)
         if (c.joint == 0 && c.path == ClipPath::Translation) return Vec3(SampleChannel(c, time));
     return m_Model->skeleton.joints[0].rest.t;
+}
+
+Vec3 Animator::RootDelta(const Clip& clip, float t0, float t1, bool loop) const {
+    const float d = clip.duration;
+    if (loop && d > 0) {
+        const float n1 = std::floor(t1 / d), n0 = std::floor(t0 / d);
+        return RootAt(clip, t1 - n1 * d) - RootAt(clip, t0 - n0 * d) + (n1 - n0) * (RootAt(clip, d) - RootAt(clip, 0));
+    }
+    return RootAt(clip, std::clamp(t1, 0.f, d)) - RootAt(clip, std::clamp(t0, 0.f, d));
 }
 
 bool Animator::SampleClipState(int layer, int state, float time, float step, float weight,
@@ -823,21 +837,33 @@ bool Animator::SampleClipState(int layer, int state, float time, float step, flo
     const LayerState& ls = m_Layers[layer];
     const int ci = ls.clips[state];
     if (ci < 0) return false;
-    const Clip& clip = m_Model->clips[ci];
-    SampleClip(m_Model->skeleton, clip, ClipTime(ls, state, time), out);
     const StateDef& st = m_Controller.Get()->layers[layer].states[state];
+    const float duration = ls.durations[state];
+    // The clips to mix: one, or the two of a blend either side of its parameter.
+    const Clip* a = &m_Model->clips[ci];
+    const Clip* b = nullptr;
+    float w = 0;
+    if (!ls.blends[state].empty()) {
+        const float v = m_Params[st.blendParameter].f;
+        size_t i = 0;
+        while (i + 2 < st.blend.size() && v > st.blend[i + 1].at)
+            ++i;
+        w = std::clamp((v - st.blend[i].at) / (st.blend[i + 1].at - st.blend[i].at), 0.f, 1.f);
+        a = &m_Model->clips[ls.blends[state][i]];
+        b = &m_Model->clips[ls.blends[state][i + 1]];
+    }
+    // Each clip plays whole over the state's length, so blended clips keep step.
+    const float normalized = duration > 0 ? SampleTime(st, duration, time) / duration : 0.f;
+    SampleClip(m_Model->skeleton, *a, normalized * a->duration, out);
+    if (b) {
+        SampleClip(m_Model->skeleton, *b, normalized * b->duration, m_SkeletonBlend);
+        BlendPoses(out, m_SkeletonBlend, w, out);
+    }
     if (!st.hasRootMotion || !st.rootMotion.fromClip) return true;
     // The root joint's way over the ground moves the object; the joint stays above it.
-    const float d = clip.duration;
-    const float k = ls.durations[state] > 0 ? d / ls.durations[state] : 0.f;
-    const float t1 = time * k, t0 = (time - step) * k;
-    Vec3 delta;
-    if (st.loop && d > 0) {
-        const float n1 = std::floor(t1 / d), n0 = std::floor(t0 / d);
-        delta = RootAt(clip, t1 - n1 * d) - RootAt(clip, t0 - n0 * d) + (n1 - n0) * (RootAt(clip, d) - RootAt(clip, 0));
-    } else {
-        delta = RootAt(clip, std::clamp(t1, 0.f, d)) - RootAt(clip, std::clamp(t0, 0.f, d));
-    }
+    const float t1 = duration > 0 ? time / duration : 0.f, t0 = duration > 0 ? (time - step) / duration : 0.f;
+    Vec3 delta = RootDelta(*a, t0 * a->duration, t1 * a->duration, st.loop) * (1 - w);
+    if (b) delta += RootDelta(*b, t0 * b->duration, t1 * b->duration, st.loop) * w;
     delta.y = 0;
     const Joint& root = m_Model->skeleton.joints[0];
     motion += weight * (glm::mat3(root.parentOffset) * delta);

@@ -207,6 +207,7 @@ private:
         std::vector<Pose> base; // node values when the running transition began
         std::vector<JointPose> skeletonBase; // the skeleton's pose then
         std::vector<int> clips;              // by state: into the model's clips, -1 for none
+        std::vector<std::vector<int>> blends; // by state: the blend's clips, empty for none
         std::vector<float> durations;        // by state, seconds
     };
     struct BoneSlot {
@@ -237,8 +238,9 @@ private:
     // movement over the ground from time - step to time, by weight, where the state asks for it.
     bool SampleClipState(int layer, int state, float time, float step, float weight,
                          std::vector<JointPose>& out, Vec3& motion);
-    float ClipTime(const LayerState& ls, int state, float time) const;
     Vec3 RootAt(const Clip& clip, float time) const;
+    // The root joint's way over the ground while a clip plays from t0 to t1 (its own seconds).
+    Vec3 RootDelta(const Clip& clip, float t0, float t1, bool loop) const;
     // Model space of joints from first on, from the local pose (or their nodes, where they drive).
     void Compose(size_t first, const std::vector<JointPose>& local);
     void SolveIK(std::vector<JointPose>& local);
@@ -289,7 +291,7 @@ private:
     Ref<render::SkinnedMeshRenderer> m_Skin;
     const render::Model* m_Model = nullptr;
     std::vector<JointPose> m_Skeleton; // merged over layers this frame, local to each joint's parent
-    std::vector<JointPose> m_SkeletonLayer, m_SkeletonNext, m_Snapshot;
+    std::vector<JointPose> m_SkeletonLayer, m_SkeletonNext, m_SkeletonBlend, m_Snapshot;
     std::vector<Mat4> m_JointSpace;      // the model's space
     std::vector<Ref<Transform>> m_JointNodes; // by joint: the node named like it, if any
     std::vector<uint8_t> m_NodeDrives;    // by joint: 1 when its node poses it

@@ -9,6 +9,8 @@
 //                  "tracks": [{"node": "Leaf", "property": "rotation",
 //                              "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 1.2, "value": [0, 95,
 //                              0]}]}],
+//                  (or "blend": {"parameter": "Speed", "clips": [{"clip": "idle", "at": 0},
+//                                                                {"clip": "walk", "at": 1.4}]}),
 //                  "rootMotion": {"move": "Speed", "moveFactor": 1, "turn": "Turn", "turnFactor": 90,
 //                                 "fromClip": false},
 //                  "behaviours": [{"type": "SomeStateBehaviour", "<field>": ...}]}],
@@ -80,6 +82,12 @@ struct BehaviourDef {
     std::string fieldsJson; // the behaviour's own fields, read into each animator's instance
 };
 
+// One clip of a blend along a float parameter: it plays fully where the parameter is at.
+struct BlendClip {
+    std::string clip;
+    float at = 0;
+};
+
 struct StateDef {
     std::string name;
     int nameHash = 0;
@@ -88,6 +96,10 @@ struct StateDef {
     // A clip of the animator's skinned model, looked up by name when the animator binds; it poses
     // the skeleton as tracks pose nodes.
     std::string clip;
+    // A blend of clips instead of one clip: the two either side of the parameter's value are
+    // mixed by where it lies between them, each at the state's normalized time.
+    int blendParameter = -1;
+    std::vector<BlendClip> blend; // rising by at, two or more
     bool loop = false;
     float speed = 1; // playback multiplier
     std::vector<Track> tracks;

@@ -167,3 +167,17 @@ TEST_F(SkeletonTest, ALimbThatComesOffTakesItsJointsAndTheRestPlaysOn) {
     Run(1);
     EXPECT_NEAR(glm::distance(Joint(*a, "Spine"), Joint(*a, "Hips") + Vec3(0, 0.5f, 0)), 0, 1e-4f);
 }
+
+TEST_F(SkeletonTest, ABlendMixesTheClipsEitherSideOfItsParameter) {
+    Animator* a = Make(R"({"parameters": [{"name": "speed", "type": "float"}],
+      "layers": [{"name": "Base", "states": [{"name": "Move", "loop": true,
+        "blend": {"parameter": "speed", "clips": [{"clip": "idle", "at": 0}, {"clip": "walk", "at": 2}]}}]}]})");
+    EXPECT_FLOAT_EQ(a->GetCurrentState().length, 1) << "as long as its longest clip";
+    // At 0.5 s walk has carried the hips 1 m; idle keeps them at rest.
+    for (const auto& [speed, z] : {std::pair{0.f, 0.f}, {1.f, 0.5f}, {2.f, 1.f}, {5.f, 1.f}}) {
+        a->SetFloat("speed", speed);
+        a->Play("Move", 0.5f);
+        Run(1, 0.f);
+        EXPECT_NEAR(Joint(*a, "Hips").z, z, 1e-4f) << speed;
+    }
+}
