@@ -40,6 +40,7 @@ protected:
         fs::create_directories(dir / "Models");
         fs::copy(fs::path(HORROR_CONTENT_DIR) / "Project", dir / "Project", fs::copy_options::recursive);
         fs::copy_file(fs::path(HORROR_FIXTURES_DIR) / "gltf/column.glb", dir / "Models/column.glb");
+        fs::copy_file(fs::path(HORROR_CONTENT_DIR) / "Models/Test/Walker.glb", dir / "Models/walker.glb");
         world = std::make_unique<World>(WorldDef{.contentDir = dir});
     }
     void TearDown() override {
@@ -47,11 +48,12 @@ protected:
         fs::remove_all(dir);
     }
 
-    Animator* Make(const char* text, std::vector<const char*> children = {"Head"}) {
+    Animator* Make(const char* text, std::vector<const char*> children = {"Head"},
+                   const char* model = "Models/column") {
         GameObject* go = world->CreateObject("Column");
         for (const char* c : children)
             world->CreateObject(c, &go->transform());
-        go->AddComponent<render::SkinnedMeshRenderer>()->model = "Models/column";
+        go->AddComponent<render::SkinnedMeshRenderer>()->model = model;
         std::string error;
         auto* a = go->AddComponent<Animator>();
         a->SetController(AnimatorController::Parse(text, "column.json", error));
@@ -180,4 +182,21 @@ TEST_F(SkeletonTest, ABlendMixesTheClipsEitherSideOfItsParameter) {
         Run(1, 0.f);
         EXPECT_NEAR(Joint(*a, "Hips").z, z, 1e-4f) << speed;
     }
+}
+
+TEST_F(SkeletonTest, AHandReachesItsTargetThroughElbowAndShoulder) {
+    // The walking figure's right hand hangs from its arm, which hangs from the spine.
+    Animator* a = Make(R"({"layers": [{"name": "Base", "states": [{"name": "Idle", "clip": "idle"}]}]})", {},
+                       "Models/walker");
+    Run(1);
+    const Vec3 rest = Joint(*a, "RightHand");
+    for (const Vec3 target : {rest + Vec3(0, 0.3f, 0.3f), rest + Vec3(0.2f, 0.5f, 0.1f)}) {
+        a->SetIKPosition(AvatarIKGoal::RightHand, target);
+        a->SetIKPositionWeight(AvatarIKGoal::RightHand, 1);
+        Run(1, 0.f); // the clip holds still
+        EXPECT_NEAR(glm::distance(Joint(*a, "RightHand"), target), 0, 1e-3f);
+    }
+    a->SetIKPositionWeight(AvatarIKGoal::RightHand, 0);
+    Run(1, 0.f);
+    EXPECT_NEAR(glm::distance(Joint(*a, "RightHand"), rest), 0, 1e-4f) << "no weight, no reach";
 }
