@@ -15,6 +15,7 @@ import math
 import os
 import struct
 import sys
+import zlib
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
@@ -59,6 +60,24 @@ class Glb:
         return struct.pack("<III", 0x46546C67, 2, 12 + len(body)) + body
 
 
+def png(width, height, pixel):
+    """A PNG of RGB pixels, pixel(x, y) -> (r, g, b) in 0..255, rows top to bottom."""
+    rows = b"".join(b"\0" + bytes(c for x in range(width) for c in pixel(x, y)) for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def weave(x, y):
+    """Coarse cloth: a twill of light and dark threads with a few dark stains."""
+    thread = 200 if ((x // 2 + y // 2) % 4) < 2 else 150
+    stain = 0.55 if (x - 40) ** 2 + (y - 20) ** 2 < 60 or (x - 12) ** 2 + (y - 50) ** 2 < 30 else 1.0
+    v = int(thread * stain)
+    return (v, v, int(v * 0.9))
+
+
 def quat(axis, degrees):
     h = math.radians(degrees) / 2
     s = math.sin(h)
@@ -87,7 +106,7 @@ def box(centre, size, joint, weights=None):
     return pos, nrm, uv, idx, joints, wts
 
 
-def figure(joints, boxes, clips, colours):
+def figure(joints, boxes, clips, colours, pictures=None):
     """joints: [(name, parent index or -1, translation from the parent)]; boxes: [(centre, size,
     joint, colour index)] in the bind pose (model space); clips: {name: [(joint, path, interpolation,
     times, values)]}; colours: base colours of the materials."""
@@ -127,6 +146,16 @@ def figure(joints, boxes, clips, colours):
                            "material": colour, "mode": 4})
     d["materials"] = [{"name": "colour %d" % i, "pbrMetallicRoughness": {
         "baseColorFactor": c + [1.0], "metallicFactor": 0.0, "roughnessFactor": 0.8}} for i, c in enumerate(colours)]
+    # Pictures stored in the file: {material index: PNG bytes}, each the material's base colour.
+    for material, data in sorted((pictures or {}).items()):
+        while len(g.bin) % 4:
+            g.bin.append(0)
+        view = len(d["bufferViews"])
+        d["bufferViews"].append({"buffer": 0, "byteOffset": len(g.bin), "byteLength": len(data)})
+        g.bin += data
+        d.setdefault("images", []).append({"bufferView": view, "mimeType": "image/png"})
+        d.setdefault("textures", []).append({"source": len(d["images"]) - 1})
+        d["materials"][material]["pbrMetallicRoughness"]["baseColorTexture"] = {"index": len(d["textures"]) - 1}
     d["meshes"] = [{"name": "Body", "primitives": primitives}]
     nodes = []
     for i, (name, parent, t) in enumerate(joints):
@@ -187,7 +216,7 @@ def walker():
         (1, "scale", "LINEAR", [0, 1.5, 3], [(1, 1, 1), (1.02, 1.01, 1.04), (1, 1, 1)]),
     ]
     return figure(joints, boxes, {"walk": walk, "idle": idle},
-                  [[0.8, 0.62, 0.5], [0.25, 0.3, 0.22], [0.12, 0.1, 0.09]])
+                  [[0.8, 0.62, 0.5], [0.25, 0.3, 0.22], [0.12, 0.1, 0.09]], {cloth: png(64, 64, weave)})
 
 
 def column():
@@ -200,7 +229,7 @@ def column():
                  (0, "translation", "LINEAR", [0, 1], [(0, 0, 0), (0, 0, 2)])],
         "idle": [(2, "translation", "STEP", [0, 0.5], [(0, 0.5, 0), (0, 1.0, 0)])],
     }
-    return figure(joints, boxes, clips, [[1, 1, 1]])
+    return figure(joints, boxes, clips, [[1, 1, 1]], {0: png(4, 4, lambda x, y: (255, 128 * (x % 2), 0))})
 
 
 def damaged(make):
@@ -267,6 +296,10 @@ def damaged(make):
         view = g.doc["bufferViews"][g.doc["accessors"][prim["indices"]]["bufferView"]]
         struct.pack_into("<H", g.bin, view["byteOffset"], 60000)
     out.append(("index_past_vertices.glb", edit(index_past)))
+
+    def picture_outside(g):
+        g.doc["images"] = [{"uri": "skin.png"}]
+    out.append(("picture_outside.glb", edit(picture_outside)))
     return out
 
 

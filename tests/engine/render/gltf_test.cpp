@@ -58,6 +58,11 @@ TEST(Gltf, ASkinnedColumnComesWithItsJointsClipsAndWeights) {
         EXPECT_NEAR(w.weights[0] + w.weights[1] + w.weights[2] + w.weights[3], 1, 1e-6);
     ASSERT_EQ(m.parts.size(), 1u);
     EXPECT_EQ(m.parts[0].count, m.mesh.indices.size());
+    // Its one material's picture is stored in the file, kept as the PNG it is.
+    ASSERT_EQ(m.materials.size(), 1u);
+    ASSERT_EQ(m.images.size(), 1u);
+    EXPECT_EQ(m.materials[0].texture, 0);
+    EXPECT_EQ(m.images[0][1], 'P');
 
     // The bind pose skins every vertex to where it is.
     std::vector<anim::JointPose> rest;
@@ -106,6 +111,7 @@ TEST(Gltf, DamagedFilesAreRefusedNamingThePlace) {
         {bad("animation_missing_node.glb"), "animation 'walk': channel 0: names node 99 and the file has"},
         {bad("no_vertices.glb"), "no triangles to draw (0 vertices)"},
         {bad("index_past_vertices.glb"), "mesh 'Body' primitive 0: index 0 is 60000 and there are 72 vertices"},
+        {bad("picture_outside.glb"), "picture 0: not stored in the file (it names 'skin.png')"},
     };
     for (const Case& c : cases) {
         Model m;
