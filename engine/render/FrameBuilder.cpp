@@ -121,8 +121,13 @@ int FrameBuilder::MeshOf(MeshRenderer& r, const RenderWorld& world, Gpu& gpu) {
             m.gpuSerial = gpu.serial();
             m.gpuMesh = gpu.UploadMesh(m.mesh);
             m.gpuTextures.clear();
+            m.gpuNormalMaps.assign(m.images.size(), -1);
             for (size_t i = 0; i < m.images.size(); ++i)
-                m.gpuTextures.push_back(gpu.LoadTextureBytes(m.file + "#" + std::to_string(i), m.images[i]));
+                m.gpuTextures.push_back(gpu.LoadTextureBytes(m.file + "#" + std::to_string(i), m.images[i], true));
+            for (const ModelMaterial& mat : m.materials)
+                if (mat.normalTexture >= 0 && m.gpuNormalMaps[mat.normalTexture] < 0)
+                    m.gpuNormalMaps[mat.normalTexture] = gpu.LoadTextureBytes(
+                        m.file + "#normals" + std::to_string(mat.normalTexture), m.images[mat.normalTexture], false);
         }
         r.gpuMeshSerial = gpu.serial();
         r.gpuMesh = m.gpuMesh;
@@ -264,6 +269,7 @@ void FrameBuilder::Render(const RenderWorld& world, double time, int width, int 
         o.emission = ToLinear(r.material.emission);
         o.tiling = r.material.tiling;
         o.shine = ObjectUniforms::PlainShine();
+        o.normalMap = -1;
         o.lightCount = item.lightCount;
         for (int k = 0; k < item.lightCount; ++k) {
             o.lights[k] = m_Lights[item.lights[k]].gpu;
@@ -286,6 +292,7 @@ void FrameBuilder::Render(const RenderWorld& world, double time, int width, int 
             o.color = tint;
             o.emission = glow;
             o.shine = ObjectUniforms::PlainShine();
+            o.normalMap = -1;
             if (part.material >= 0) {
                 const ModelMaterial& mat = model->materials[part.material];
                 o.color = tint * ToLinear(Color{mat.color.x, mat.color.y, mat.color.z, mat.color.w});
@@ -295,6 +302,8 @@ void FrameBuilder::Render(const RenderWorld& world, double time, int width, int 
                                (0.05f + 0.5f * (1 - mat.roughness)) * (1 + mat.metalness));
                 if (texture < 0 && mat.texture >= 0 && size_t(mat.texture) < model->gpuTextures.size())
                     texture = model->gpuTextures[mat.texture];
+                if (mat.normalTexture >= 0 && size_t(mat.normalTexture) < model->gpuNormalMaps.size())
+                    o.normalMap = model->gpuNormalMaps[mat.normalTexture];
             }
             o.firstIndex = part.first;
             o.indexCount = part.count;

@@ -69,6 +69,8 @@ uniform vec4 uColor;
 uniform vec4 uEmission;
 uniform sampler2D uTexture;
 uniform int uHasTexture;
+uniform sampler2D uNormalMap;
+uniform int uHasNormalMap;
 uniform vec3 uCamera;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
@@ -94,9 +96,22 @@ float Lit(vec3 n) {
     lit += texture(uShadowMap, vec3(c.xy + vec2(texel.x, texel.y), c.z - 0.0015));
     return lit * 0.25;
 }
+// The normal map's normal, in the frame the surface's own slopes and texture coordinates make
+// (no tangents in the mesh): the map's red along u, green along v.
+vec3 Bumped(vec3 n) {
+    vec3 dp1 = dFdx(vWorld), dp2 = dFdy(vWorld);
+    vec2 duv1 = dFdx(vUv), duv2 = dFdy(vUv);
+    vec3 dp2perp = cross(dp2, n), dp1perp = cross(n, dp1);
+    vec3 t = dp2perp * duv1.x + dp1perp * duv2.x;
+    vec3 b = dp2perp * duv1.y + dp1perp * duv2.y;
+    float scale = inversesqrt(max(max(dot(t, t), dot(b, b)), 1e-20));
+    vec3 m = texture(uNormalMap, vUv).xyz * 2.0 - 1.0;
+    return normalize(mat3(t * scale, b * scale, n) * m);
+}
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
+    if (uHasNormalMap != 0) n = Bumped(n);
     vec3 base = uColor.rgb;
     if (uHasTexture != 0) base *= texture(uTexture, vUv).rgb;
     vec3 toEye = normalize(uCamera - vWorld);
@@ -301,6 +316,8 @@ public:
         glUseProgram(m_MeshProgram);
         glUniform1i(at(m_MeshProgram, "uTexture"), 0);
         glUniform1i(at(m_MeshProgram, "uShadowMap"), 1);
+        glUniform1i(at(m_MeshProgram, "uNormalMap"), 2);
+        u.hasNormalMap = at(m_MeshProgram, "uHasNormalMap");
         glUseProgram(m_QuadProgram);
         glUniform1i(at(m_QuadProgram, "uTexture"), 0);
 
@@ -375,7 +392,7 @@ public:
         return true;
     }
 
-    int LoadTextureBytes(const std::string& key, const std::vector<uint8_t>& png) override {
+    int LoadTextureBytes(const std::string& key, const std::vector<uint8_t>& png, bool colour) override {
         if (auto it = m_TextureByPath.find(key); it != m_TextureByPath.end()) return it->second;
         int handle = m_Magenta;
         SDL_RWops* in = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
@@ -388,7 +405,7 @@ public:
             for (int y = 0; y < rgba->h; ++y) // GL's rows go bottom up
                 std::memcpy(&pixels[size_t(rgba->h - 1 - y) * rgba->w * 4],
                             static_cast<uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch, size_t(rgba->w) * 4);
-            handle = MakeTexture(rgba->w, rgba->h, pixels.data(), true);
+            handle = MakeTexture(rgba->w, rgba->h, pixels.data(), colour);
         }
         if (rgba) SDL_FreeSurface(rgba);
         if (loaded) SDL_FreeSurface(loaded);
@@ -502,6 +519,7 @@ public:
         m_BoundTexture = -2;
         m_BoundMesh = -1;
         m_BonesFrom = nullptr;
+        m_BoundNormalMap = -2;
     }
 
     void DrawMesh(int s, int texture, const ObjectUniforms& o) override {
@@ -529,6 +547,18 @@ public:
         }
         glUniform2fv(u.tiling, 1, &o.tiling.x);
         glUniform2fv(u.shine, 1, &o.shine.x);
+        const int normals = o.normalMap >= 0 && o.normalMap < int(m_Textures.size()) && o.normalMap != m_Magenta
+                                ? o.normalMap
+                                : -1;
+        if (normals != m_BoundNormalMap) {
+            m_BoundNormalMap = normals;
+            glUniform1i(u.hasNormalMap, normals >= 0);
+            if (normals >= 0) {
+                glActiveTexture(GL_TEXTURE2);
+                glBindTexture(GL_TEXTURE_2D, m_Textures[normals]);
+                glActiveTexture(GL_TEXTURE0);
+            }
+        }
         glUniform1i(u.lightCount, o.lightCount);
         if (o.lightCount > 0) glUniform4fv(u.lights, o.lightCount * 4, &o.lights[0].positionRange.x);
         if (texture != m_BoundTexture) {
@@ -802,7 +832,7 @@ private:
     struct Uniforms {
         GLint viewProjection, model, tiling, color, emission, hasTexture, camera, ambient, fogColor, fogRange,
             brightness, lightCount, lights, lineViewProjection, lineColor, screen, shadowMatrix, hasShadow,
-            depthViewProjection, depthModel, skinned, depthSkinned, shine;
+            depthViewProjection, depthModel, skinned, depthSkinned, shine, hasNormalMap;
     } u{};
 
     static constexpr int kShadowSize = 1024;
@@ -810,6 +840,7 @@ private:
     GLuint m_ShadowMap = 0, m_ShadowFbo = 0;
     GLuint m_Bones = 0; // the joint matrices of the skinned mesh being drawn
     const Mat4* m_BonesFrom = nullptr; // whose matrices the block holds, in this pass
+    int m_BoundNormalMap = -2;
     bool m_InShadows = false;
     std::vector<Mesh> m_Meshes; // the built-in shapes first, then models as they come
     std::vector<GLuint> m_Textures;

@@ -54,6 +54,7 @@ struct ObjectUniforms {
     Vec4 emission{0, 0, 0, 0}; // linear
     Vec2 tiling{1, 1};
     // The highlight: its sharpness (a power) and strength; a model's roughness and metalness set it.
+    int normalMap = -1; // a texture of the surface's normals (tangent space), or -1
     static Vec2 PlainShine() { return Vec2(32, 0.25f); }
     Vec2 shine = PlainShine();
     int lightCount = 0;
@@ -78,8 +79,9 @@ public:
     // A texture from a PNG, shared by every material that names the same file. A file that cannot
     // be read gives one warning naming it and a magenta placeholder.
     virtual int LoadTexture(const std::filesystem::path& file) = 0;
-    // A texture from PNG bytes held in memory (a model's own pictures), shared by key.
-    virtual int LoadTextureBytes(const std::string& key, const std::vector<uint8_t>& png) = 0;
+    // A texture from PNG bytes held in memory (a model's own pictures), shared by key; colour
+    // pictures are sRGB, others (normal maps) linear.
+    virtual int LoadTextureBytes(const std::string& key, const std::vector<uint8_t>& png, bool colour) = 0;
     // The texture that stands in for one that did not load (magenta).
     virtual int PlaceholderTexture() const = 0;
     // Meshes are handles: the built-in shapes are int(MeshShape) on every GPU; a model's mesh gets
@@ -112,7 +114,7 @@ int LoadContentTexture(World& world, Gpu& gpu, const std::filesystem::path& file
 class RecordingGpu final : public Gpu {
 public:
     int LoadTexture(const std::filesystem::path&) override { return ++textures; }
-    int LoadTextureBytes(const std::string&, const std::vector<uint8_t>&) override { return ++textures; }
+    int LoadTextureBytes(const std::string&, const std::vector<uint8_t>&, bool) override { return ++textures; }
     int PlaceholderTexture() const override { return kPlaceholder; }
     int UploadMesh(const MeshData&) override { return int(MeshShape::Count) + meshes++; }
     void BeginShadows(const Mat4& m) override {

@@ -50,6 +50,7 @@ struct Model {
     mutable uint32_t gpuSerial = 0;
     mutable int gpuMesh = -1;
     mutable std::vector<int> gpuTextures; // by image
+    mutable std::vector<int> gpuNormalMaps; // by image, read as linear values; -1 where unused
 
     int FindClip(std::string_view name) const;
 };

@@ -78,6 +78,16 @@ def weave(x, y):
     return (v, v, int(v * 0.9))
 
 
+def weave_normals(x, y):
+    """The weave's threads as ridges: normals tilted across each thread, in tangent space."""
+    across = ((x // 2 + y // 2) % 4) < 2
+    phase = math.sin(math.pi * ((x if across else y) % 2 + 0.5) / 2)
+    tilt = 0.45 * (phase - 0.7)
+    nx, ny = (tilt, 0.0) if across else (0.0, tilt)
+    nz = math.sqrt(max(1 - nx * nx - ny * ny, 0))
+    return tuple(int(round((c * 0.5 + 0.5) * 255)) for c in (nx, ny, nz))
+
+
 def quat(axis, degrees):
     h = math.radians(degrees) / 2
     s = math.sin(h)
@@ -106,7 +116,7 @@ def box(centre, size, joint, weights=None):
     return pos, nrm, uv, idx, joints, wts
 
 
-def figure(joints, boxes, clips, colours, pictures=None):
+def figure(joints, boxes, clips, colours, pictures=None, normal_maps=None):
     """joints: [(name, parent index or -1, translation from the parent)]; boxes: [(centre, size,
     joint, colour index)] in the bind pose (model space); clips: {name: [(joint, path, interpolation,
     times, values)]}; colours: base colours of the materials."""
@@ -156,6 +166,15 @@ def figure(joints, boxes, clips, colours, pictures=None):
         d.setdefault("images", []).append({"bufferView": view, "mimeType": "image/png"})
         d.setdefault("textures", []).append({"source": len(d["images"]) - 1})
         d["materials"][material]["pbrMetallicRoughness"]["baseColorTexture"] = {"index": len(d["textures"]) - 1}
+    for material, data in sorted((normal_maps or {}).items()):
+        while len(g.bin) % 4:
+            g.bin.append(0)
+        view = len(d["bufferViews"])
+        d["bufferViews"].append({"buffer": 0, "byteOffset": len(g.bin), "byteLength": len(data)})
+        g.bin += data
+        d.setdefault("images", []).append({"bufferView": view, "mimeType": "image/png"})
+        d.setdefault("textures", []).append({"source": len(d["images"]) - 1})
+        d["materials"][material]["normalTexture"] = {"index": len(d["textures"]) - 1}
     d["meshes"] = [{"name": "Body", "primitives": primitives}]
     nodes = []
     for i, (name, parent, t) in enumerate(joints):
@@ -216,7 +235,8 @@ def walker():
         (1, "scale", "LINEAR", [0, 1.5, 3], [(1, 1, 1), (1.02, 1.01, 1.04), (1, 1, 1)]),
     ]
     return figure(joints, boxes, {"walk": walk, "idle": idle},
-                  [[0.8, 0.62, 0.5], [0.25, 0.3, 0.22], [0.12, 0.1, 0.09]], {cloth: png(64, 64, weave)})
+                  [[0.8, 0.62, 0.5], [0.25, 0.3, 0.22], [0.12, 0.1, 0.09]], {cloth: png(64, 64, weave)},
+                  {cloth: png(64, 64, weave_normals)})
 
 
 def column():
