@@ -38,7 +38,7 @@ void AnimationSystem::Evaluate(float dt) {
         a->ApplyRootMotion();
         if (!m_Animators.Holds(place) || !a->Live()) return;
         a->RunIKPass();
-        if (!m_Animators.Holds(place) || !a->Live()) return;
+        if (!m_Animators.Holds(place) || !a->Live() || !a->m_Model) return;
         a->FinishSkeleton(dt);
     });
 }
