@@ -18,12 +18,13 @@
 #include <vector>
 
 #include "Run.h"
-#include "engine/world/World.h"
+#include "Version.h"
 #include "engine/input/Input.h"
 #include "engine/platform/FileWrite.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/trace/Trace.h"
+#include "engine/world/World.h"
 #include "game/bot/Bot.h"
 #include "game/bot/RoundMap.h"
 #include "game/bot/RoundWatch.h"
@@ -162,12 +163,12 @@ Result PlayRound(const Options& o, const std::string& start, long index) {
     TailBuffer tail(file.get());
     std::ostream out(&tail);
     engine::Trace trace(out);
+    TraceHeader(trace);
 
     // Each round has a world of its own (its texts and settings too), so it starts as a fresh
     // process would and its replay by sim matches byte for byte.
     engine::WorldDef def;
-    def.contentDir = o.contentDir.empty() ? std::filesystem::path(HORROR_CONTENT_DIR)
-                                          : std::filesystem::path(o.contentDir);
+    def.contentDir = std::filesystem::path(o.contentDir);
     def.seed = r.seed;
     def.headless = true;
     def.trace = &trace;
@@ -190,8 +191,7 @@ Result PlayRound(const Options& o, const std::string& start, long index) {
         return r;
     }
     if (!world.scenes().LoadNow(start, &error)) {
-        const std::filesystem::path content =
-            o.contentDir.empty() ? std::filesystem::path(HORROR_CONTENT_DIR) : std::filesystem::path(o.contentDir);
+        const std::filesystem::path content = std::filesystem::path(o.contentDir);
         std::fprintf(stderr, "horror: %s\n", StartSceneNote(content, o.controller, error).c_str());
         r.outcome = -1;
         return r;
@@ -224,7 +224,8 @@ Result PlayRound(const Options& o, const std::string& start, long index) {
             return notWritten("replay command", error);
     }
     if (!o.mapDir.empty()) {
-        watch.map().SetCaption("SEED " + std::to_string(r.seed) + "  " + o.mode + " " + o.difficulty + "  " +
+        watch.map().SetCaption(std::string("HORROR ") + ProgramVersion() + "  SEED " +
+                               std::to_string(r.seed) + "  " + o.mode + " " + o.difficulty + "  " +
                                RoundWatch::Name(watch.outcome()));
         if (!WriteRoundMaps(watch.map(), o.mapDir, stem, error)) return notWritten("round map", error);
     }
@@ -261,8 +262,7 @@ double Median(std::vector<double> v) {
 } // namespace
 
 int RunAutoplay(const Options& o) {
-    const std::filesystem::path content = o.contentDir.empty() ? std::filesystem::path(HORROR_CONTENT_DIR)
-                                                               : std::filesystem::path(o.contentDir);
+    const std::filesystem::path content = std::filesystem::path(o.contentDir);
     std::string start, error;
     if (!StartScene(content, o.controller, start, error)) {
         std::fprintf(stderr, "horror: %s\n", error.c_str());

@@ -4,21 +4,21 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
-
-#include <nlohmann/json.hpp>
+#include <random>
 
 #include "Run.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/data/detail/JsonFields.h"
-#include "engine/world/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/StartScenes.h"
 #include "engine/window/Overlay.h"
 #include "engine/window/Presenter.h"
 #include "engine/window/Window.h"
+#include "engine/world/World.h"
 #include "game/core/settings/UserSettings.h"
 
 using namespace game;
@@ -36,23 +36,14 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
 bool StartScene(const std::filesystem::path& content, const std::string& controller, std::string& scene,
                 std::string& error) {
     const auto file = content / "Project" / "startScenes.json";
-    nlohmann::json j;
-    if (!engine::ReadJsonFile(file, j, error)) return false;
-    if (!j.is_object() || !j.contains(controller) || !j[controller].is_string()) {
-        error = file.string() + ": no start scene for the controller \"" + controller + "\"";
-        return false;
-    }
-    const std::string name = j[controller].get<std::string>();
-    std::string why;
-    if (!engine::SceneManager::IsValidSceneName(name, &why)) {
-        error = StartSceneNote(content, controller, why);
-        return false;
-    }
+    std::string text, name;
+    if (!engine::ReadWholeFile(file, text, error)) return false;
+    if (!engine::StartSceneFromTable(text, file.string(), controller, name, error)) return false;
     std::error_code ec;
     const auto sceneFile = content / "Scenes" / (name + ".json");
     if (!std::filesystem::is_regular_file(sceneFile, ec)) {
-        error = StartSceneNote(content, controller,
-                               "no scene named '" + name + "' (" + sceneFile.string() + ")");
+        error =
+            StartSceneNote(content, controller, "no scene named '" + name + "' (" + sceneFile.string() + ")");
         return false;
     }
     scene = name;
@@ -69,8 +60,7 @@ int RunPlay(const Options& options) {
     const auto started = Clock::now();
     Options o = options;
     const bool screenshot = !o.screenshot.empty();
-    const std::filesystem::path content = o.contentDir.empty() ? std::filesystem::path(HORROR_CONTENT_DIR)
-                                                               : std::filesystem::path(o.contentDir);
+    const std::filesystem::path content = std::filesystem::path(o.contentDir);
     if (!std::filesystem::is_directory(content / "Scenes")) {
         std::fprintf(stderr, "horror: %s: no content here (no Scenes folder)\n", content.string().c_str());
         return kExitBadContent;
@@ -87,6 +77,7 @@ int RunPlay(const Options& options) {
     def.height = o.height;
     def.fullscreen = o.fullscreen;
     def.vsync = !screenshot;
+    def.icon = content / "Icons" / "horror-64.png";
     engine::window::OpenStatus status;
     std::unique_ptr<engine::window::Window> window = engine::window::Window::Open(def, status, error);
     if (!window) {
@@ -109,6 +100,9 @@ int RunPlay(const Options& options) {
         return kExitBadContent;
     }
 
+    // A new house every launch; screenshots keep seed 1 so the same input draws the same picture.
+    if (!o.seedGiven && !screenshot)
+        o.seed = std::random_device{}() | (uint64_t(std::random_device{}()) << 32);
     engine::WorldDef worldDef;
     worldDef.contentDir = content;
     worldDef.seed = o.seed;
@@ -144,7 +138,9 @@ int RunPlay(const Options& options) {
         return kExitBadContent;
     }
 
-    std::printf("Playing %s\n", o.scene.c_str());
+    std::printf("Playing %s with seed %llu (horror sim --scene %s --seed %llu replays the round)\n",
+                o.scene.c_str(), static_cast<unsigned long long>(o.seed), o.scene.c_str(),
+                static_cast<unsigned long long>(o.seed));
     std::fflush(stdout);
     // --frames steps fixed frames of --dt; otherwise frames take the real time they take, until
     // the window closes or --seconds of real time have passed.

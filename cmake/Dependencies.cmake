@@ -3,6 +3,7 @@ find_package(Bullet REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(SDL2_mixer REQUIRED)
 find_package(SDL2_ttf REQUIRED)
+find_package(Fontconfig REQUIRED) # which installed font draws a language
 find_package(SDL2_image REQUIRED)
 find_package(tinyobjloader REQUIRED)
 find_package(OpenGL REQUIRED)

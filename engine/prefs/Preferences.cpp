@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileWrite.h"
 
 namespace engine::prefs {
 
@@ -321,7 +322,7 @@ FileStore::FileStore(std::filesystem::path file, Trace* trace) : m_File(std::mov
         log::Warning(m_Trace, error + "; the preferences stay in memory");
         return;
     }
-    if (!Lock(error)) log::Warning(m_Trace, "preferences file " + m_File.string() + ": " + error);
+    if (!Lock(error)) log::Warning(m_Trace, "preferences file " + error);
     Load();
 }
 
@@ -431,7 +432,7 @@ void FileStore::Save() {
     }
     std::string error;
     if (!Write(text, error)) {
-        if (!m_WarnedWrite) log::Warning(m_Trace, "preferences file " + m_File.string() + ": " + error);
+        if (!m_WarnedWrite) log::Warning(m_Trace, "preferences file " + error);
         m_WarnedWrite = true;
         return;
     }
@@ -442,53 +443,9 @@ void FileStore::Save() {
 }
 
 bool FileStore::Write(const std::string& text, std::string& error) {
-    namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path folder = m_File.has_parent_path() ? m_File.parent_path() : fs::path(".");
-    fs::create_directories(folder, ec);
-    // A name of its own: a writer that ignores the lock cannot write into this save's file.
-    std::string temp = m_File.string() + ".tmp.XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = "cannot write a temporary file beside it (" + std::string(std::strerror(errno)) + ")";
-        return false;
-    }
-    ::fchmod(fd, 0644);
-    const char* data = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = "cannot write " + temp + " (" + std::strerror(errno) + ")";
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return false;
-        }
-        data += n;
-        left -= static_cast<size_t>(n);
-    }
-    // The data must be on disk before the rename makes it the file, or a crash could leave an
-    // empty file under the real name.
-    const bool synced = ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!synced || !closed) {
-        error = "cannot flush " + temp + " (" + std::strerror(errno) + ")";
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (::rename(temp.c_str(), m_File.c_str()) != 0) {
-        error = "cannot replace " + m_File.string() + " (" + std::strerror(errno) + ")";
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    if (m_File.has_parent_path()) std::filesystem::create_directories(m_File.parent_path(), ec);
+    return ReplaceWholeFile(m_File, text.data(), text.size(), error);
 }
 
 } // namespace engine::prefs

@@ -70,8 +70,12 @@ public:
     std::string text;
     int fontSize = 24;
 
+    // Characters of the text that no font had when the 2-D pass last laid it out.
+    int missingGlyphs = 0;
+
     Text() { raycastTarget = false; }
     void Reflect(Fields& f) override;
+    void State(Fields& f) override;
 };
 
 } // namespace engine::ui

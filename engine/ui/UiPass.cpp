@@ -25,6 +25,7 @@ UiPass::UiPass() {
 void UiPass::Render(World& world, int width, int height, render::Gpu& gpu) {
     m_Hits.clear();
     m_Drawn = 0;
+    m_Texts = m_MissingGlyphs = 0;
     if (width <= 0 || height <= 0) return;
     m_Scale = height / kReferenceHeight;
     m_Height = height;
@@ -33,6 +34,7 @@ void UiPass::Render(World& world, int width, int height, render::Gpu& gpu) {
     m_World = &world;
     world.ui().SetWindowSize(Vec2(width, height));
     gpu.Begin2D(width, height);
+    ChooseFont(world, gpu);
     m_Roots.clear();
     const ListHandler* open = world.ui().openList();
     m_OpenList = open ? open->list() : nullptr;
@@ -55,6 +57,30 @@ void UiPass::Render(World& world, int width, int height, render::Gpu& gpu) {
         }
     }
     Flush(gpu);
+    TextReport& report = world.ui().textReport();
+    report.texts = m_Texts;
+    report.missingGlyphs = m_MissingGlyphs;
+    if (const font::Typesetter* fonts = gpu.typesetter()) {
+        const font::GlyphAtlas& atlas = fonts->atlas();
+        report.atlasPages = atlas.pages();
+        report.atlasPageSize = atlas.pageSize();
+        report.atlasMaxPages = atlas.maxPages();
+        report.atlasGlyphs = atlas.glyphs();
+    }
+}
+
+void UiPass::ChooseFont(World& world, render::Gpu& gpu) {
+    UiSystem& ui = world.ui();
+    if (m_FontGpu == gpu.serial() && m_FontWorld == &world && m_FontLanguage == ui.textLanguageVersion())
+        return;
+    m_FontGpu = gpu.serial();
+    m_FontWorld = &world;
+    m_FontLanguage = ui.textLanguageVersion();
+    m_Font = gpu.FontFor(ui.textLanguage());
+    if (const font::Typesetter* fonts = gpu.typesetter())
+        fonts->Describe(m_Font, ui.textReport().fonts);
+    else
+        ui.textReport().fonts = font::FontReport{};
 }
 
 void UiPass::Flush(render::Gpu& gpu) {
@@ -102,15 +128,19 @@ void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, 
             ++m_Drawn;
         }
     }
-    if (auto* text = go.GetComponent<Text>(); text && text->isActiveAndEnabled() && !text->text.empty()) {
+    if (auto* text = go.GetComponent<Text>(); text && text->isActiveAndEnabled()) {
         const Color c = text->drawnColor();
         const float a = c.a * alpha;
-        if (a > 0) {
+        if (text->text.empty()) {
+            text->missingGlyphs = 0;
+        } else if (a > 0) {
             Flush(gpu);
             const float px = text->fontSize * m_Scale;
-            const float w = gpu.MeasureText(text->text, px);
+            const float w = gpu.MeasureText(m_Font, text->text, px);
             const Vec2 at((pmin.x + pmax.x - w) * 0.5f, (pmin.y + pmax.y - px * 1.2f) * 0.5f);
-            gpu.DrawText(text->text, at, px, Vec4(c.r, c.g, c.b, a));
+            text->missingGlyphs = gpu.DrawText(m_Font, text->text, at, px, Vec4(c.r, c.g, c.b, a));
+            m_MissingGlyphs += text->missingGlyphs;
+            ++m_Texts;
             ++m_Drawn;
         }
     }

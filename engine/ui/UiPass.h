@@ -22,6 +22,8 @@ public:
     // last frame, or empty.
     std::string HitTest(Vec2 pixels) const;
     size_t drawn() const { return m_Drawn; }
+    // Characters of the last frame's texts that no font had.
+    int missingGlyphs() const { return m_MissingGlyphs; }
 
 private:
     struct Hit {
@@ -31,6 +33,8 @@ private:
     // blocks: no group above lets pointers through, so what is drawn can be hit.
     void Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, render::Gpu& gpu);
     void Flush(render::Gpu& gpu);
+    // The fonts for the texts' language, asked of the GPU again when either changes.
+    void ChooseFont(World& world, render::Gpu& gpu);
 
     std::vector<render::Quad2D> m_Quads;
     std::vector<Hit> m_Hits;
@@ -39,6 +43,11 @@ private:
     float m_Scale = 1;
     int m_Width = 0, m_Height = 0;
     size_t m_Drawn = 0;
+    int m_Texts = 0, m_MissingGlyphs = 0;
+    int m_Font = 0;
+    uint32_t m_FontGpu = 0;
+    int m_FontLanguage = -1;
+    const World* m_FontWorld = nullptr;
     const std::filesystem::path* m_Content = nullptr;
     World* m_World = nullptr;
 };

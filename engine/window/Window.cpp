@@ -8,13 +8,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/world/World.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/detail/SdlInput.h"
 #include "engine/render/GlGpu.h"
 #include "engine/render/ImageFile.h"
 #include "engine/window/Overlay.h"
 #include "engine/window/detail/ImGuiOverlay.h"
+#include "engine/world/World.h"
 
 namespace engine::window {
 
@@ -114,6 +115,15 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, OpenStatus& status, s
     if (!impl->window) {
         error = std::string("the window cannot be made: ") + SDL_GetError();
         return nullptr;
+    }
+    if (!def.icon.empty()) {
+        if (SDL_Surface* icon = IMG_Load(def.icon.string().c_str())) {
+            SDL_SetWindowIcon(impl->window, icon);
+            SDL_FreeSurface(icon);
+        } else {
+            log::Warning(static_cast<Trace*>(nullptr),
+                         def.icon.string() + ": the window's icon cannot be read (" + IMG_GetError() + ")");
+        }
     }
     impl->fullscreen = def.fullscreen;
     impl->context = SDL_GL_CreateContext(impl->window);

@@ -22,7 +22,10 @@ struct WindowDef {
     bool fullscreen = false;
     bool vsync = true;
     std::string title = "Horror";
-    std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // A font file drawn with before the fonts the system's configuration finds for the texts'
+    // language; empty for those alone.
+    std::filesystem::path font;
+    std::filesystem::path icon; // a PNG the window manager shows for the window; none when empty
 };
 
 enum class OpenStatus { Open, NoDisplay, ShaderError };

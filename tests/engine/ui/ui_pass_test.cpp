@@ -1,7 +1,8 @@
 // The 2-D pass: where widgets land on the window, how their alpha and fill come out, and which
-// widget a point finds.
+// widget a point finds, and how many of its texts' characters no font had.
 #include <gtest/gtest.h>
 
+#include "engine/console/Console.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/world/World.h"
@@ -134,4 +135,45 @@ TEST(UiPass, TheTintColoursWhatIsDrawnAndPointersPassThroughGroupsThatLetThem) {
     EXPECT_EQ(s.pass.HitTest({320, 180}), overlay->GetPath())
         << "clear and part filled, it still takes presses";
     EXPECT_EQ(s.world.ui().windowSize(), Vec2(640, 360)) << "the focus lays out for the window drawn";
+}
+
+TEST(UiPass, MissingGlyphsAreCountedOnEachTextAndForThePassAndDumpedWithTheFonts) {
+    font::NoPages pages;
+    font::Typesetter fonts(pages);
+    World world{{.contentDir = HORROR_CONTENT_DIR}};
+    render::RecordingGpu gpu(&fonts);
+    UiPass pass;
+    GameObject* canvas = world.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    auto label = [&](const char* name, const char* text) {
+        GameObject* go = world.CreateObject(name, &canvas->transform());
+        auto* t = go->AddComponent<Text>();
+        t->text = text;
+        return t;
+    };
+    Text* korean = label("Korean", "출구를 찾으세요");
+    Text* broken = label("Broken", "a\xCD\xB8" "b\xCD\xB8"); // U+0378 twice: no font has it
+    Text* hidden = label("Hidden", "\xCD\xB8");
+    hidden->color.a = 0;
+
+    world.ui().SetTextLanguage("ko");
+    pass.Render(world, 1280, 720, gpu);
+    EXPECT_EQ(korean->missingGlyphs, 0);
+    EXPECT_EQ(broken->missingGlyphs, 2);
+    EXPECT_EQ(hidden->missingGlyphs, 0) << "a text not drawn is not laid out";
+    EXPECT_EQ(pass.missingGlyphs(), 2);
+
+    std::string out;
+    ASSERT_TRUE(world.console().Run("dump ui", out)) << out;
+    EXPECT_NE(out.find(R"("language":"ko","texts":2,"missingGlyphs":2,"fonts":{"pattern":"sans-serif:lang=ko","faces":[")"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(R"("atlas":{"pages":1,"pageSize":1024,"maxPages":32,"glyphs":)"), std::string::npos) << out;
+    ASSERT_TRUE(world.console().Run("dump Broken", out)) << out;
+    EXPECT_NE(out.find(R"("missingGlyphs":2)"), std::string::npos) << out;
+
+    broken->text = "ab";
+    pass.Render(world, 1280, 720, gpu);
+    EXPECT_EQ(broken->missingGlyphs, 0);
+    EXPECT_EQ(pass.missingGlyphs(), 0);
 }

@@ -16,6 +16,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/settings/SettingsManager.h"
 #include "game/core/text/LocalizationManager.h"
 #include "game/core/text/LocalizedText.h"
@@ -199,10 +200,12 @@ TEST_F(ContentTextsTest, TheSystemLanguageIsLoadedFromThePlatform) {
     world.platform().SetLanguage("ru");
     texts().LoadSystemLanguage();
     EXPECT_EQ(texts().currentLanguage(), "ru");
+    EXPECT_EQ(world.ui().textLanguage(), "ru") << "the widgets' fonts follow the texts";
     world.platform().SetLanguage("en");
     texts().ReloadLanguage();
     EXPECT_EQ(texts().currentLanguage(), "cn");
     EXPECT_EQ(texts().GetText(801), "Play");
+    EXPECT_EQ(world.ui().textLanguage(), "en") << "the English texts are drawn in English fonts";
 }
 
 TEST_F(ContentTextsTest, EveryLanguageHasCleanTranslationsOfTheSameIds) {
