@@ -369,7 +369,6 @@ TEST(Sim, TheVersionAndTheHelpSayWhatTheProgramIsAndWhatEachOptionDoes) {
     const auto trace = RunHorror("sim --scene House --frames 1 --trace -");
     EXPECT_EQ(trace.out.rfind("{\"type\":\"program\",\"version\":\"", 0), 0u)
         << trace.out;
-
 }
 
 TEST(Sim, ADamagedModelOrAMissingClipIsBadContentNamingThePlace) {
