@@ -29,12 +29,17 @@ void AnimationSystem::Unregister(Animator* a) {
 void AnimationSystem::Evaluate(float dt) {
     // Each step's callbacks may disable or destroy this animator; the next step checks.
     m_Animators.Walk([&](Animator* a, size_t place) {
-        if (!a->Live()) return;
+        if (!a->Live()) {
+            if (a->FollowsNodesOnly()) a->FinishSkeleton(dt);
+            return;
+        }
         a->EvaluateStates(dt);
         if (!m_Animators.Holds(place) || !a->Live()) return;
         a->ApplyRootMotion();
         if (!m_Animators.Holds(place) || !a->Live()) return;
         a->RunIKPass();
+        if (!m_Animators.Holds(place) || !a->Live() || !a->m_Model) return;
+        a->FinishSkeleton(dt);
     });
 }
 

@@ -9,6 +9,8 @@
 #include "engine/data/Assets.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/detail/JsonFields.h"
+#include "engine/render/Models.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace engine::anim {
 
@@ -73,8 +75,20 @@ void Animator::OnEnable() {
 }
 
 void Animator::OnDisable() {
+    // A limp skinned character's animator is switched off, but its skeleton still follows the
+    // bodies: it stays on the list for that alone.
+    if (FollowsNodesOnly()) return;
     if (m_Registered) world().animatorHost().Unregister(this);
     m_Registered = false;
+}
+
+void Animator::OnDestroy() {
+    if (m_Registered) world().animatorHost().Unregister(this);
+    m_Registered = false;
+}
+
+bool Animator::FollowsNodesOnly() const {
+    return m_PoseFromNodes && m_Model && !isDestroying() && gameObject().activeInHierarchy();
 }
 
 void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
@@ -117,6 +131,10 @@ void Animator::Bind() {
     m_DeltaPosition = Vec3(0);
     m_DeltaRotation = math::Identity();
     m_Velocity = Vec3(0);
+    m_Skin = Ref<render::SkinnedMeshRenderer>();
+    m_Model = nullptr;
+    m_PoseFromNodes = false;
+    m_BlendBack = 0;
 
     const std::string where = gameObject().GetPath();
     for (const BoneBinding& b : m_Bones) {
@@ -158,6 +176,11 @@ void Animator::Bind() {
         ls.state = def.defaultState;
         ls.weight = def.weight;
         ls.base.assign(nb, Pose{});
+        ls.clips.assign(def.states.size(), -1);
+        ls.blends.assign(def.states.size(), {});
+        ls.durations.resize(def.states.size());
+        for (size_t si = 0; si < def.states.size(); ++si)
+            ls.durations[si] = def.states[si].duration;
         auto& starts = m_StateBehaviourStart[li];
         starts.resize(def.states.size() + 1);
         for (size_t si = 0; si < def.states.size(); ++si) {
@@ -177,6 +200,66 @@ void Animator::Bind() {
         }
         starts[def.states.size()] = m_BehaviourInstances.size();
     }
+    BindSkeleton(where, controllerName);
+}
+
+void Animator::BindSkeleton(const std::string& where, const std::string& controllerName) {
+    const AnimatorController& c = *m_Controller.Get();
+    render::SkinnedMeshRenderer* skin = gameObject().GetComponentInChildren<render::SkinnedMeshRenderer>(true);
+    if (skin && !skin->model.empty()) skin->Resolve(); // an animator may bind before the renderer wakes
+    const render::Model* model = skin ? skin->skinned() : nullptr;
+    for (size_t li = 0; li < c.layers.size(); ++li) {
+        const LayerDef& def = c.layers[li];
+        for (size_t si = 0; si < def.states.size(); ++si) {
+            const StateDef& st = def.states[si];
+            if (st.clip.empty() && st.blend.empty()) continue;
+            const std::string place = where + ": " + controllerName + ", layer '" + def.name + "', state '" + st.name + "'";
+            const std::string& first = st.blend.empty() ? st.clip : st.blend[0].clip;
+            if (!model) {
+                if (!skin || skin->model.empty())
+                    world().ReportContentError(place + ": plays clip '" + first + "' and the object has no skinned model");
+                continue;
+            }
+            std::vector<int> found;
+            float longest = 0;
+            const size_t n = st.blend.empty() ? 1 : st.blend.size();
+            for (size_t k = 0; k < n; ++k) {
+                const std::string& name = st.blend.empty() ? st.clip : st.blend[k].clip;
+                const int clip = model->FindClip(name);
+                if (clip < 0) {
+                    world().ReportContentError(place + ": no clip '" + name + "' in model '" + skin->model + "' (" +
+                                               model->file + ")");
+                    break;
+                }
+                found.push_back(clip);
+                longest = std::max(longest, model->clips[clip].duration);
+            }
+            if (found.size() != n) continue;
+            m_Layers[li].clips[si] = found[0];
+            if (!st.blend.empty()) m_Layers[li].blends[si] = std::move(found);
+            if (!st.durationGiven) m_Layers[li].durations[si] = std::max(longest, 1.f / 60);
+            m_Layers[li].clipped = true;
+        }
+    }
+    if (!model) return;
+    m_Skin = Ref<render::SkinnedMeshRenderer>(skin);
+    m_Model = model;
+    const Skeleton& skeleton = model->skeleton;
+    const size_t n = skeleton.joints.size();
+    RestPose(skeleton, m_Skeleton);
+    m_SkeletonLayer = m_Skeleton;
+    m_SkeletonNext = m_Skeleton;
+    m_SkeletonBlend = m_Skeleton;
+    m_Snapshot = m_Skeleton;
+    ModelSpace(skeleton, m_Skeleton, m_JointSpace);
+    for (LayerState& ls : m_Layers)
+        ls.skeletonBase = m_Skeleton;
+    m_JointNodes.assign(n, Ref<Transform>());
+    m_NodeDrives.assign(n, 0);
+    m_Detached.assign(n, 0);
+    for (size_t j = 0; j < n; ++j)
+        if (Transform* node = FindDescendant(transform(), skeleton.joints[j].name)) m_JointNodes[j] = Ref<Transform>(node);
+    m_IKJoints = {skeleton.Find("Head"), skeleton.Find("LeftHand"), skeleton.Find("RightHand")};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -307,8 +390,9 @@ StateInfo Animator::Info(int layer, int state, float time) const {
     StateInfo info;
     info.nameHash = s.nameHash;
     info.name = s.name;
-    info.normalizedTime = time / s.duration;
-    info.length = s.duration;
+    const float duration = Duration(m_Layers[layer], s, state);
+    info.normalizedTime = time / duration;
+    info.length = duration;
     info.speed = s.speed;
     info.loop = s.loop;
     return info;
@@ -388,10 +472,11 @@ bool Animator::ConditionsHold(const TransitionDef& t) const {
 bool Animator::ExitTimeReached(const LayerDef& def, const LayerState& ls, const TransitionDef& t) const {
     if (!t.hasExitTime) return true;
     const StateDef& s = def.states[ls.state];
-    const float now = ls.time / s.duration;
+    const float duration = Duration(ls, s, ls.state);
+    const float now = ls.time / duration;
     if (!s.loop) return now >= t.exitTime;
     // A looping state passes its exit time once per loop.
-    const float before = ls.prevTime / s.duration;
+    const float before = ls.prevTime / duration;
     const float n1 = std::floor(now - t.exitTime), n0 = std::floor(before - t.exitTime);
     return n1 >= 0 && n1 > n0;
 }
@@ -403,7 +488,7 @@ void Animator::StartTransition(int layer, int index) {
     LayerState& ls = m_Layers[layer];
     for (const Condition& cond : t.conditions)
         if (c.parameters[cond.parameter].type == ParameterType::Trigger) m_Params[cond.parameter].i = 0;
-    const float startTime = t.offset * def.states[t.to].duration;
+    const float startTime = t.offset * Duration(ls, def.states[t.to], t.to);
     if (t.duration <= 0) {
         const int old = ls.state;
         const float oldTime = ls.time;
@@ -415,6 +500,7 @@ void Animator::StartTransition(int layer, int index) {
     }
     for (size_t b = 0; b < m_Nodes.size(); ++b)
         ReadNode(static_cast<int>(b), ls.base[b]);
+    if (m_Model) ls.skeletonBase = m_Skeleton;
     ls.transition = index;
     ls.next = t.to;
     ls.nextTime = startTime;
@@ -422,13 +508,13 @@ void Animator::StartTransition(int layer, int index) {
     Enter(layer, t.to, startTime);
 }
 
-float Animator::SampleTime(const StateDef& s, float time) const {
-    if (s.loop) return std::fmod(std::max(time, 0.f), s.duration);
-    return std::clamp(time, 0.f, s.duration);
+float Animator::SampleTime(const StateDef& s, float duration, float time) const {
+    if (s.loop) return std::fmod(std::max(time, 0.f), duration);
+    return std::clamp(time, 0.f, duration);
 }
 
-void Animator::SampleState(const StateDef& s, float time, std::vector<Pose>& out) const {
-    const float t = SampleTime(s, time);
+void Animator::SampleState(const StateDef& s, float duration, float time, std::vector<Pose>& out) const {
+    const float t = SampleTime(s, duration, time);
     for (const Track& track : s.tracks) {
         Pose& p = out[track.binding];
         const Vec3 v = track.Sample(t);
@@ -492,7 +578,7 @@ void Animator::EvaluateLayer(int li, float dt, Vec2& motion, bool& anyMotion) {
         }
         ls.transition = ls.next = -1;
         ls.state = target;
-        ls.time = ls.prevTime = ls.pendingTime * def.states[target].duration;
+        ls.time = ls.prevTime = ls.pendingTime * Duration(ls, def.states[target], target);
         ls.entered = true;
         Enter(li, target, ls.time);
     } else if (!ls.entered) {
@@ -544,7 +630,7 @@ void Animator::EvaluateLayer(int li, float dt, Vec2& motion, bool& anyMotion) {
     for (Pose& p : m_LayerPose)
         p.written = false;
     const StateDef& src = def.states[ls.state];
-    SampleState(src, ls.time, m_LayerPose);
+    SampleState(src, Duration(ls, src, ls.state), ls.time, m_LayerPose);
     Vec2 layerMotion{0};
     bool layerHasMotion = src.hasRootMotion;
     if (ls.transition >= 0) {
@@ -552,7 +638,7 @@ void Animator::EvaluateLayer(int li, float dt, Vec2& motion, bool& anyMotion) {
         const float w = std::clamp(ls.transitionElapsed / def.transitions[ls.transition].duration, 0.f, 1.f);
         for (Pose& p : m_NextPose)
             p.written = false;
-        SampleState(dst, ls.nextTime, m_NextPose);
+        SampleState(dst, Duration(ls, dst, ls.next), ls.nextTime, m_NextPose);
         for (size_t b = 0; b < m_NextPose.size(); ++b) {
             if (!m_NextPose[b].written) continue;
             const Pose& from = m_LayerPose[b].written ? m_LayerPose[b] : ls.base[b];
@@ -567,6 +653,27 @@ void Animator::EvaluateLayer(int li, float dt, Vec2& motion, bool& anyMotion) {
 
     // Layers above the first override what they animate, by their weight.
     const float lw = li == 0 ? 1.f : ls.weight;
+    if (m_Model) {
+        // The skeleton: the source state's clip, cross-faded into the destination's.
+        Vec3 clipMotion{0};
+        const bool inTransition = ls.transition >= 0;
+        const float w = inTransition
+                            ? std::clamp(ls.transitionElapsed / def.transitions[ls.transition].duration, 0.f, 1.f)
+                            : 0.f;
+        bool posed = SampleClipState(li, ls.state, ls.time, dt * src.speed, 1 - w, m_SkeletonLayer, clipMotion);
+        if (inTransition && SampleClipState(li, ls.next, ls.nextTime, dt * def.states[ls.next].speed, w,
+                                            m_SkeletonNext, clipMotion)) {
+            BlendPoses(posed ? m_SkeletonLayer : ls.skeletonBase, m_SkeletonNext, w, m_SkeletonLayer);
+            posed = true;
+        }
+        if (posed) {
+            if (lw >= 1)
+                m_Skeleton.swap(m_SkeletonLayer);
+            else
+                BlendPoses(m_Skeleton, m_SkeletonLayer, lw, m_Skeleton);
+            m_ClipMotion += clipMotion * lw;
+        }
+    }
     for (size_t b = 0; b < m_LayerPose.size(); ++b) {
         if (!m_LayerPose[b].written) continue;
         if (lw >= 1) {
@@ -590,6 +697,7 @@ void Animator::EvaluateStates(float dt) {
         p.written = false;
     Vec2 motion{0}; // metres per second forward, degrees per second turn
     bool anyMotion = false;
+    if (m_Model) m_ClipMotion = Vec3(0);
     for (int li = 0; li < static_cast<int>(m_Layers.size()); ++li) {
         EvaluateLayer(li, step, motion, anyMotion);
         if (!Live()) {
@@ -621,6 +729,7 @@ void Animator::EvaluateStates(float dt) {
         const Transform& tr = transform();
         const Quat rotation = tr.rotation();
         m_DeltaPosition = tr.forward() * (motion.x * step);
+        if (m_Model) m_DeltaPosition += glm::mat3(tr.localToWorld()) * m_ClipMotion;
         // A turn about the object's own up axis, written as a world rotation.
         const Quat local = glm::angleAxis(glm::radians(motion.y * step), Vec3(0, 1, 0));
         m_DeltaRotation = glm::normalize(rotation * local * glm::inverse(rotation));
@@ -703,6 +812,258 @@ void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
 
 void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
     m_IK.goals[Goal(goal)].rotationWeight = std::clamp(weight, 0.f, 1.f);
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// The skeleton
+
+Vec3 Animator::RootAt(const Clip& clip, float time) const {
+    for (const ClipChannel& c : clip.channels)
+        if (c.joint == 0 && c.path == ClipPath::Translation) return Vec3(SampleChannel(c, time));
+    return m_Model->skeleton.joints[0].rest.t;
+}
+
+Vec3 Animator::RootDelta(const Clip& clip, float t0, float t1, bool loop) const {
+    const float d = clip.duration;
+    if (loop && d > 0) {
+        const float n1 = std::floor(t1 / d), n0 = std::floor(t0 / d);
+        return RootAt(clip, t1 - n1 * d) - RootAt(clip, t0 - n0 * d) + (n1 - n0) * (RootAt(clip, d) - RootAt(clip, 0));
+    }
+    return RootAt(clip, std::clamp(t1, 0.f, d)) - RootAt(clip, std::clamp(t0, 0.f, d));
+}
+
+bool Animator::SampleClipState(int layer, int state, float time, float step, float weight,
+                               std::vector<JointPose>& out, Vec3& motion) {
+    const LayerState& ls = m_Layers[layer];
+    const int ci = ls.clips[state];
+    if (ci < 0) return false;
+    const StateDef& st = m_Controller.Get()->layers[layer].states[state];
+    const float duration = ls.durations[state];
+    // The clips to mix: one, or the two of a blend either side of its parameter.
+    const Clip* a = &m_Model->clips[ci];
+    const Clip* b = nullptr;
+    float w = 0;
+    if (!ls.blends[state].empty()) {
+        const float v = m_Params[st.blendParameter].f;
+        size_t i = 0;
+        while (i + 2 < st.blend.size() && v > st.blend[i + 1].at)
+            ++i;
+        w = std::clamp((v - st.blend[i].at) / (st.blend[i + 1].at - st.blend[i].at), 0.f, 1.f);
+        a = &m_Model->clips[ls.blends[state][i]];
+        b = &m_Model->clips[ls.blends[state][i + 1]];
+    }
+    // Each clip plays whole over the state's length, so blended clips keep step.
+    const float normalized = duration > 0 ? SampleTime(st, duration, time) / duration : 0.f;
+    SampleClip(m_Model->skeleton, *a, normalized * a->duration, out);
+    if (b) {
+        SampleClip(m_Model->skeleton, *b, normalized * b->duration, m_SkeletonBlend);
+        BlendPoses(out, m_SkeletonBlend, w, out);
+    }
+    if (!st.hasRootMotion || !st.rootMotion.fromClip) return true;
+    // The root joint's way over the ground moves the object; the joint stays above it.
+    const float t1 = duration > 0 ? time / duration : 0.f, t0 = duration > 0 ? (time - step) / duration : 0.f;
+    Vec3 delta = RootDelta(*a, t0 * a->duration, t1 * a->duration, st.loop) * (1 - w);
+    if (b) delta += RootDelta(*b, t0 * b->duration, t1 * b->duration, st.loop) * w;
+    delta.y = 0;
+    const Joint& root = m_Model->skeleton.joints[0];
+    motion += weight * (glm::mat3(root.parentOffset) * delta);
+    out[0].t.x = root.rest.t.x;
+    out[0].t.z = root.rest.t.z;
+    return true;
+}
+
+void Animator::Compose(size_t first, const std::vector<JointPose>& local) {
+    const Skeleton& sk = m_Model->skeleton;
+    const size_t n = sk.joints.size();
+    bool needToModel = false;
+    for (size_t j = first; j < n && !needToModel; ++j)
+        needToModel = m_NodeDrives[j] && m_JointNodes[j].Get();
+    const Mat4 toModel = needToModel ? transform().worldToLocal() : Mat4(1);
+    for (size_t j = first; j < n; ++j) {
+        const Joint& joint = sk.joints[j];
+        if (m_NodeDrives[j]) {
+            if (const Transform* node = m_JointNodes[j].Get()) {
+                m_JointSpace[j] = toModel * node->localToWorld();
+                continue;
+            }
+        }
+        const JointPose& pose = m_Detached[j] ? m_Snapshot[j] : local[j];
+        const Mat4 own = joint.parentOffset * ToMatrix(pose);
+        m_JointSpace[j] = joint.parent >= 0 ? m_JointSpace[joint.parent] * own : own;
+    }
+}
+
+void Animator::RotateJoint(int j, const Quat& turn, std::vector<JointPose>& local) {
+    const Joint& joint = m_Model->skeleton.joints[j];
+    const Mat4 parent = (joint.parent >= 0 ? m_JointSpace[joint.parent] : Mat4(1)) * joint.parentOffset;
+    const Quat parentTurn = glm::normalize(glm::quat_cast(glm::mat3(parent)));
+    const Quat now = glm::normalize(glm::quat_cast(glm::mat3(m_JointSpace[j])));
+    local[j].r = glm::normalize(glm::inverse(parentTurn) * turn * now);
+    Compose(static_cast<size_t>(j), local);
+}
+
+namespace {
+// The shortest turn that takes direction a onto direction b.
+Quat Between(const Vec3& a, const Vec3& b) {
+    const float la = glm::length(a), lb = glm::length(b);
+    if (la < 1e-6f || lb < 1e-6f) return math::Identity();
+    return glm::rotation(a / la, b / lb);
+}
+} // namespace
+
+void Animator::ReachJoint(int hand, const Vec3& target, float weight, std::vector<JointPose>& local) {
+    const Skeleton& sk = m_Model->skeleton;
+    const int elbow = sk.joints[hand].parent;
+    const int shoulder = elbow >= 0 ? sk.joints[elbow].parent : -1;
+    if (shoulder < 0) return;
+    const Vec3 s(m_JointSpace[shoulder][3]), e(m_JointSpace[elbow][3]), h(m_JointSpace[hand][3]);
+    const Vec3 goal = glm::mix(h, target, weight);
+    const float a = glm::length(e - s), b = glm::length(h - e);
+    if (a < 1e-5f || b < 1e-5f) return;
+    const float reach = std::clamp(glm::length(goal - s), std::abs(a - b) + 1e-4f, a + b - 1e-4f);
+    // The elbow bends until shoulder to hand spans the reach, then the shoulder aims at the goal.
+    const float want = std::acos(std::clamp((a * a + b * b - reach * reach) / (2 * a * b), -1.f, 1.f));
+    const float have = std::acos(std::clamp(glm::dot(glm::normalize(s - e), glm::normalize(h - e)), -1.f, 1.f));
+    Vec3 axis = glm::cross(e - s, h - e);
+    if (glm::length(axis) < 1e-6f) axis = Vec3(1, 0, 0);
+    RotateJoint(elbow, glm::angleAxis(have - want, glm::normalize(axis)), local);
+    const Vec3 h2(m_JointSpace[hand][3]);
+    RotateJoint(shoulder, Between(h2 - s, goal - s), local);
+}
+
+void Animator::SolveIK(std::vector<JointPose>& local) {
+    const Mat4 toModel = transform().worldToLocal();
+    if (m_IKJoints[0] >= 0 && m_IK.lookAtWeight > 0) {
+        const int head = m_IKJoints[0];
+        const Vec3 p(m_JointSpace[head][3]);
+        const Vec3 facing = glm::mat3(m_JointSpace[head]) * Vec3(0, 0, 1);
+        const Vec3 target = Vec3(toModel * Vec4(m_IK.lookAtPosition, 1));
+        RotateJoint(head, glm::slerp(math::Identity(), Between(facing, target - p), m_IK.lookAtWeight), local);
+    }
+    for (int g = 0; g < 2; ++g) {
+        const int hand = m_IKJoints[1 + g];
+        const IKGoalState& goal = m_IK.goals[g];
+        if (hand < 0 || goal.positionWeight <= 0) continue;
+        ReachJoint(hand, Vec3(toModel * Vec4(goal.position, 1)), goal.positionWeight, local);
+    }
+}
+
+void Animator::FinishSkeleton(float dt) {
+    if (!m_Model) return;
+    const Skeleton& sk = m_Model->skeleton;
+    const size_t n = sk.joints.size();
+    if (m_BlendBack > 0) {
+        // Getting up: from the bodies' pose back into the clips.
+        m_BlendBackElapsed += dt;
+        const float w = std::min(m_BlendBackElapsed / m_BlendBack, 1.f);
+        BlendPoses(m_Snapshot, m_Skeleton, w, m_Skeleton);
+        if (w >= 1) m_BlendBack = 0;
+    }
+    m_SkeletonNext = m_Skeleton; // the same size each frame: no allocation
+    Compose(0, m_SkeletonNext);
+    SolveIK(m_SkeletonNext);
+    const Transform& tr = transform();
+    const Mat4 world = tr.localToWorld();
+    const Quat turn = tr.rotation();
+    for (size_t j = 0; j < n; ++j) {
+        Transform* node = m_JointNodes[j].Get();
+        if (!node || m_NodeDrives[j]) continue;
+        const Mat4& m = m_JointSpace[j];
+        node->SetPosition(Vec3(world * m[3]));
+        node->SetRotation(glm::normalize(turn * glm::quat_cast(glm::mat3(glm::normalize(Vec3(m[0])),
+                                                                          glm::normalize(Vec3(m[1])),
+                                                                          glm::normalize(Vec3(m[2]))))));
+    }
+    if (render::SkinnedMeshRenderer* skin = m_Skin.Get()) {
+        std::vector<Mat4>& out = skin->matrices();
+        SkinMatrices(sk, m_JointSpace, out);
+        skin->skinMatrices = out.data();
+        skin->skinCount = static_cast<int>(out.size());
+    }
+}
+
+const Skeleton* Animator::skeleton() const {
+    return m_Model ? &m_Model->skeleton : nullptr;
+}
+
+int Animator::JointId(std::string_view name) const {
+    return m_Model ? m_Model->skeleton.Find(name) : -1;
+}
+
+bool Animator::GetJointPose(int joint, Vec3& position, Quat& rotation) const {
+    if (!m_Model || joint < 0 || size_t(joint) >= m_JointSpace.size()) return false;
+    const Mat4 m = transform().localToWorld() * m_JointSpace[joint];
+    position = Vec3(m[3]);
+    rotation = glm::normalize(glm::quat_cast(
+        glm::mat3(glm::normalize(Vec3(m[0])), glm::normalize(Vec3(m[1])), glm::normalize(Vec3(m[2])))));
+    return true;
+}
+
+void Animator::SetPoseFromNodes(bool on, float blendSeconds) {
+    if (on == m_PoseFromNodes) return;
+    m_PoseFromNodes = on;
+    if (!m_Model) return;
+    if (!on && m_Registered && !isActiveAndEnabled()) {
+        world().animatorHost().Unregister(this);
+        m_Registered = false;
+    }
+    const Skeleton& sk = m_Model->skeleton;
+    if (!on) {
+        // The pose the bodies left the skeleton in, as local poses to blend from.
+        for (size_t j = 0; j < sk.joints.size(); ++j) {
+            if (m_Detached[j]) continue;
+            const Joint& joint = sk.joints[j];
+            const Mat4 parent = (joint.parent >= 0 ? m_JointSpace[joint.parent] : Mat4(1)) * joint.parentOffset;
+            m_Snapshot[j] = FromMatrix(glm::inverse(parent) * m_JointSpace[j]);
+        }
+        m_Skeleton = m_Snapshot;
+        m_BlendBack = std::max(blendSeconds, 0.f);
+        m_BlendBackElapsed = 0;
+    }
+    for (size_t j = 0; j < sk.joints.size(); ++j)
+        m_NodeDrives[j] = m_Detached[j] || (on && m_JointNodes[j].Get());
+}
+
+void Animator::DetachJoint(int joint) {
+    if (!m_Model || joint < 0 || size_t(joint) >= m_Detached.size()) return;
+    const Skeleton& sk = m_Model->skeleton;
+    // The joint and every joint below it: parents come first, so one pass finds them.
+    for (size_t j = static_cast<size_t>(joint); j < sk.joints.size(); ++j) {
+        bool below = int(j) == joint;
+        for (int p = sk.joints[j].parent; p >= 0 && !below; p = sk.joints[p].parent)
+            below = p == joint;
+        if (!below) continue;
+        const Joint& jt = sk.joints[j];
+        const Mat4 parent = (jt.parent >= 0 ? m_JointSpace[jt.parent] : Mat4(1)) * jt.parentOffset;
+        m_Snapshot[j] = FromMatrix(glm::inverse(parent) * m_JointSpace[j]);
+        m_Detached[j] = 1;
+        m_NodeDrives[j] = m_JointNodes[j].Get() ? 1 : 0;
+    }
+}
+
+void Animator::ReattachJoints() {
+    if (!m_Model) return;
+    for (size_t j = 0; j < m_Detached.size(); ++j) {
+        m_Detached[j] = 0;
+        m_NodeDrives[j] = m_PoseFromNodes && m_JointNodes[j].Get();
+    }
+}
+
+void Animator::State(Fields& f) {
+    Behaviour::State(f);
+    // Only a skeleton adds to what an animator shows, so worlds without one hash as they did.
+    if (!m_Model || m_Layers.empty()) return;
+    int joints = static_cast<int>(m_Model->skeleton.joints.size());
+    f.Field("joints", joints);
+    const LayerState& ls = m_Layers[0];
+    std::string clip = ls.state >= 0 && ls.clips[ls.state] >= 0 ? m_Model->clips[ls.clips[ls.state]].name : "";
+    f.Field("clip", clip);
+    f.Field("poseFromNodes", m_PoseFromNodes);
+    int detached = 0;
+    for (uint8_t d : m_Detached)
+        detached += d;
+    f.Field("detachedJoints", detached);
 }
 
 } // namespace engine::anim

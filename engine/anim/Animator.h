@@ -11,11 +11,17 @@
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/AnimatorHost.h"
+#include "engine/anim/Skeleton.h"
 #include "engine/anim/StateBehaviour.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Asset.h"
 #include "engine/data/Enum.h"
+
+namespace engine::render {
+class SkinnedMeshRenderer;
+struct Model;
+} // namespace engine::render
 
 namespace engine::anim {
 
@@ -135,6 +141,23 @@ public:
     float GetIKRotationWeight(AvatarIKGoal goal) const { return m_IK.goals[Goal(goal)].rotationWeight; }
     const IKState& ik() const { return m_IK; }
 
+    // The skeleton of the skinned model on this object or below it, posed by the states' clips
+    // every frame (IK applied). Null without one. A child node named like a joint (a hit box, a
+    // ragdoll body) is put where the joint is each frame.
+    const Skeleton* skeleton() const;
+    int JointId(std::string_view name) const; // -1 for none
+    // A joint's pose in world space after this frame's evaluation; false for an unknown id.
+    bool GetJointPose(int joint, Vec3& position, Quat& rotation) const;
+    // While on, each joint that has a node of its name takes that node's pose (a limp ragdoll's
+    // bodies), and the rest follow their parents; turned off, the skeleton blends from there back
+    // into its clips over blendSeconds.
+    void SetPoseFromNodes(bool on, float blendSeconds = 0.3f);
+    bool poseFromNodes() const { return m_PoseFromNodes; }
+    // One joint and everything below it follows its node for good (a limb that came off), until
+    // the joints are put back.
+    void DetachJoint(int joint);
+    void ReattachJoints();
+
     // This animator's instances of a state behaviour type, in controller order.
     template <class T>
     void GetBehaviours(std::vector<T*>& out) const {
@@ -149,11 +172,13 @@ public:
     }
 
     void Reflect(Fields& f) override;
+    void State(Fields& f) override;
 
 protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     friend class AnimationSystem;
@@ -180,6 +205,11 @@ private:
         float pendingTime = 0;
         float weight = 1;
         std::vector<Pose> base; // node values when the running transition began
+        std::vector<JointPose> skeletonBase; // the skeleton's pose then
+        std::vector<int> clips;              // by state: into the model's clips, -1 for none
+        std::vector<std::vector<int>> blends; // by state: the blend's clips, empty for none
+        std::vector<float> durations;        // by state, seconds, where the layer plays clips
+        bool clipped = false;                // some state's length comes from its clip
     };
     struct BoneSlot {
         std::string name;
@@ -192,6 +222,7 @@ private:
     void EvaluateStates(float dt);
     void ApplyRootMotion();
     void RunIKPass();
+    void FinishSkeleton(float dt);
 
     void Bind();
     void EvaluateLayer(int layer, float dt, Vec2& motion, bool& anyMotion);
@@ -202,17 +233,38 @@ private:
     bool ConditionsHold(const TransitionDef& t) const;
     bool ExitTimeReached(const LayerDef& def, const LayerState& ls, const TransitionDef& t) const;
     void StartTransition(int layer, int index);
-    void SampleState(const StateDef& state, float time, std::vector<Pose>& out) const;
+    void SampleState(const StateDef& state, float duration, float time, std::vector<Pose>& out) const;
+    void BindSkeleton(const std::string& where, const std::string& controllerName);
+    // Samples a state's clip into out; false when it has none. motion gains the root joint's
+    // movement over the ground from time - step to time, by weight, where the state asks for it.
+    bool SampleClipState(int layer, int state, float time, float step, float weight,
+                         std::vector<JointPose>& out, Vec3& motion);
+    Vec3 RootAt(const Clip& clip, float time) const;
+    // The root joint's way over the ground while a clip plays from t0 to t1 (its own seconds).
+    Vec3 RootDelta(const Clip& clip, float t0, float t1, bool loop) const;
+    // Model space of joints from first on, from the local pose (or their nodes, where they drive).
+    void Compose(size_t first, const std::vector<JointPose>& local);
+    void SolveIK(std::vector<JointPose>& local);
+    // Turns a joint about its own place by a rotation in model space, and what hangs from it.
+    void RotateJoint(int joint, const Quat& turn, std::vector<JointPose>& local);
+    void ReachJoint(int hand, const Vec3& target, float weight, std::vector<JointPose>& local);
     // Adds a state's forward speed (x) and turn rate (y), by weight.
     void AddRootMotion(const StateDef& state, float weight, Vec2& motion) const;
     void ReadNode(int binding, Pose& out) const;
     StateInfo Info(int layer, int state, float time) const;
-    float SampleTime(const StateDef& state, float time) const;
+    float SampleTime(const StateDef& state, float duration, float time) const;
     bool Live() const { return isActiveAndEnabled() && m_Bound && m_Controller.asset; }
+    // A state's length: its own, or its clip's for this animator's model.
+    static float Duration(const LayerState& ls, const StateDef& s, int state) {
+        return ls.clipped ? ls.durations[state] : s.duration;
+    }
+    bool FollowsNodesOnly() const;
     static size_t Goal(AvatarIKGoal g) { return static_cast<size_t>(g) & 1; }
 
     // Data.
     AssetRef<AnimatorController> m_Controller;
+    const render::Model* m_Model = nullptr; // the skinned model whose skeleton this poses, if any
+
     float m_Speed = 1;
     bool m_ApplyRootMotion = true;
     std::vector<BoneBinding> m_Bones;
@@ -241,6 +293,19 @@ private:
     Quat m_RootRotation{1, 0, 0, 0};
     Vec3 m_Velocity{0};
     IKState m_IK;
+
+    // The skeleton, when a skinned model is bound; sized once when it binds.
+    Ref<render::SkinnedMeshRenderer> m_Skin;
+    std::vector<JointPose> m_Skeleton; // merged over layers this frame, local to each joint's parent
+    std::vector<JointPose> m_SkeletonLayer, m_SkeletonNext, m_SkeletonBlend, m_Snapshot;
+    std::vector<Mat4> m_JointSpace;      // the model's space
+    std::vector<Ref<Transform>> m_JointNodes; // by joint: the node named like it, if any
+    std::vector<uint8_t> m_NodeDrives;    // by joint: 1 when its node poses it
+    std::vector<uint8_t> m_Detached;      // by joint: 1 when it follows its node for good
+    std::array<int, 3> m_IKJoints{-1, -1, -1}; // head, left hand, right hand
+    Vec3 m_ClipMotion{0};                // this frame's root movement from clips, model space
+    bool m_PoseFromNodes = false;
+    float m_BlendBack = 0, m_BlendBackElapsed = 0;
 };
 
 } // namespace engine::anim

@@ -231,8 +231,35 @@ private:
         for (const StateDef& other : layer.states)
             if (&other != &st && other.name == st.name) Fail("state '" + st.name + "' declared twice");
         Scope named(*this, "'" + st.name + "'");
-        Object(o, {"name", "duration", "loop", "speed", "tracks", "rootMotion", "behaviours"});
+        Object(o, {"name", "duration", "loop", "speed", "clip", "blend", "tracks", "rootMotion", "behaviours"});
         st.nameHash = StringToHash(st.name);
+        st.clip = String(o, "clip", false);
+        if (Find(o, "clip") && st.clip.empty()) Fail("key 'clip': empty");
+        if (const json* blend = Find(o, "blend")) {
+            Scope s(*this, "blend");
+            if (Find(o, "clip")) Fail("a state plays a clip or a blend, not both");
+            Object(*blend, {"parameter", "clips"});
+            st.blendParameter = ParameterNamed(String(*blend, "parameter", true), "parameter");
+            if (m_C.parameters[st.blendParameter].type != ParameterType::Float)
+                Fail("key 'parameter': '" + m_C.parameters[st.blendParameter].name + "' is not a float");
+            const json* clips = Find(*blend, "clips");
+            if (!clips) Fail("key 'clips': missing");
+            List(*clips, "clips");
+            if (clips->size() < 2) Fail("key 'clips': a blend needs two clips or more");
+            for (size_t i = 0; i < clips->size(); ++i) {
+                Scope c(*this, "clip " + std::to_string(i));
+                Object((*clips)[i], {"clip", "at"});
+                BlendClip b;
+                b.clip = String((*clips)[i], "clip", true);
+                if (b.clip.empty()) Fail("key 'clip': empty");
+                if (!Find((*clips)[i], "at")) Fail("key 'at': missing");
+                b.at = Number((*clips)[i], "at", 0);
+                if (!st.blend.empty() && !(b.at > st.blend.back().at))
+                    Fail("key 'at': " + std::to_string(b.at) + " is not above the clip before it");
+                st.blend.push_back(std::move(b));
+            }
+        }
+        st.durationGiven = Find(o, "duration") != nullptr;
         st.duration = Number(o, "duration", 1);
         if (!(st.duration > 0)) Fail("key 'duration': must be above 0 seconds");
         st.loop = Bool(o, "loop", false);
@@ -246,8 +273,11 @@ private:
         }
         if (const json* rm = Find(o, "rootMotion")) {
             Scope s(*this, "rootMotion");
-            Object(*rm, {"move", "moveFactor", "turn", "turnFactor"});
+            Object(*rm, {"move", "moveFactor", "turn", "turnFactor", "fromClip"});
             st.hasRootMotion = true;
+            st.rootMotion.fromClip = Bool(*rm, "fromClip", false);
+            if (st.rootMotion.fromClip && st.clip.empty() && st.blend.empty())
+                Fail("key 'fromClip': the state names no clip");
             const std::string move = String(*rm, "move", false);
             const std::string turn = String(*rm, "turn", false);
             st.rootMotion.moveParameter = move.empty() ? -1 : ParameterNamed(move, "move");

@@ -5,11 +5,14 @@
 //
 //   {"parameters": [{"name": "open", "type": "bool", "default": false}, ...],
 //    "layers": [{"name": "Base", "defaultState": "Closed", "weight": 1,
-//      "states": [{"name": "Open", "duration": 1.2, "loop": false, "speed": 1,
+//      "states": [{"name": "Open", "duration": 1.2, "loop": false, "speed": 1, "clip": "open",
 //                  "tracks": [{"node": "Leaf", "property": "rotation",
 //                              "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 1.2, "value": [0, 95,
 //                              0]}]}],
-//                  "rootMotion": {"move": "Speed", "moveFactor": 1, "turn": "Turn", "turnFactor": 90},
+//                  (or "blend": {"parameter": "Speed", "clips": [{"clip": "idle", "at": 0},
+//                                                                {"clip": "walk", "at": 1.4}]}),
+//                  "rootMotion": {"move": "Speed", "moveFactor": 1, "turn": "Turn", "turnFactor": 90,
+//                                 "fromClip": false},
 //                  "behaviours": [{"type": "SomeStateBehaviour", "<field>": ...}]}],
 //      "transitions": [{"from": "Closed" or "any", "to": "Open",
 //                       "conditions": [{"parameter": "open", "mode": "if", "threshold": 0}],
@@ -64,7 +67,10 @@ struct Binding {
 
 // World velocity along the object's forward axis (metres per second) and a turn about its up
 // axis (degrees per second), each a parameter times a factor; without a parameter, the factor.
+// With fromClip, the clip's root joint's movement over the ground moves the object instead, and the
+// joint stays over the object.
 struct RootMotionDef {
+    bool fromClip = false;
     int moveParameter = -1;
     float moveFactor = 0;
     int turnParameter = -1;
@@ -76,10 +82,24 @@ struct BehaviourDef {
     std::string fieldsJson; // the behaviour's own fields, read into each animator's instance
 };
 
+// One clip of a blend along a float parameter: it plays fully where the parameter is at.
+struct BlendClip {
+    std::string clip;
+    float at = 0;
+};
+
 struct StateDef {
     std::string name;
     int nameHash = 0;
-    float duration = 1; // seconds (> 0)
+    float duration = 1; // seconds (> 0); a state with a clip and no duration lasts as long as the clip
+    bool durationGiven = false;
+    // A clip of the animator's skinned model, looked up by name when the animator binds; it poses
+    // the skeleton as tracks pose nodes.
+    std::string clip;
+    // A blend of clips instead of one clip: the two either side of the parameter's value are
+    // mixed by where it lies between them, each at the state's normalized time.
+    int blendParameter = -1;
+    std::vector<BlendClip> blend; // rising by at, two or more
     bool loop = false;
     float speed = 1; // playback multiplier
     std::vector<Track> tracks;

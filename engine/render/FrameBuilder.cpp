@@ -115,8 +115,22 @@ uint64_t MeshKey(const MeshRenderer& r) {
 int FrameBuilder::MeshOf(MeshRenderer& r, const RenderWorld& world, Gpu& gpu) {
     if (r.modelIndex < 0) return static_cast<int>(r.mesh);
     if (r.gpuMesh == MeshRenderer::kUnresolved || r.gpuMeshSerial != gpu.serial()) {
+        const Model& m = world.models().at(r.modelIndex);
+        if (m.gpuSerial != gpu.serial()) {
+            // Every renderer of a model shares one upload and one texture per picture.
+            m.gpuSerial = gpu.serial();
+            m.gpuMesh = gpu.UploadMesh(m.mesh);
+            m.gpuTextures.clear();
+            m.gpuNormalMaps.assign(m.images.size(), -1);
+            for (size_t i = 0; i < m.images.size(); ++i)
+                m.gpuTextures.push_back(gpu.LoadTextureBytes(m.file + "#" + std::to_string(i), m.images[i], true));
+            for (const ModelMaterial& mat : m.materials)
+                if (mat.normalTexture >= 0 && m.gpuNormalMaps[mat.normalTexture] < 0)
+                    m.gpuNormalMaps[mat.normalTexture] = gpu.LoadTextureBytes(
+                        m.file + "#normals" + std::to_string(mat.normalTexture), m.images[mat.normalTexture], false);
+        }
         r.gpuMeshSerial = gpu.serial();
-        r.gpuMesh = gpu.UploadMesh(world.models().at(r.modelIndex).mesh);
+        r.gpuMesh = m.gpuMesh;
     }
     return r.gpuMesh;
 }
@@ -161,7 +175,7 @@ void FrameBuilder::Shadows(const RenderWorld& world, const Camera& camera, Gpu& 
         MeshRenderer& r = *renderers[i];
         if (!r.castShadows || r.material.color.a < 1 || !seen.Sees(m_Poses[i].centre, m_Poses[i].radius))
             continue;
-        gpu.DrawShadowCaster(MeshOf(r, world, gpu), m_Poses[i].model);
+        gpu.DrawShadowCaster(MeshOf(r, world, gpu), m_Poses[i].model, r.skinMatrices, r.skinCount);
         ++m_Stats.casters;
     }
 }
@@ -200,6 +214,7 @@ void FrameBuilder::Render(const RenderWorld& world, double time, int width, int 
             r->modelLoaded = r->model;
             r->modelIndex = r->model.empty() ? MeshRenderer::kUnresolved : world.models().Find(r->model);
             r->gpuMesh = MeshRenderer::kUnresolved;
+            r->ModelChanged();
         }
         Pose p;
         p.model = r->transform().localToWorld();
@@ -253,14 +268,47 @@ void FrameBuilder::Render(const RenderWorld& world, double time, int width, int 
         o.color = ToLinear(r.material.color);
         o.emission = ToLinear(r.material.emission);
         o.tiling = r.material.tiling;
+        o.shine = ObjectUniforms::PlainShine();
+        o.normalMap = -1;
         o.lightCount = item.lightCount;
         for (int k = 0; k < item.lightCount; ++k) {
             o.lights[k] = m_Lights[item.lights[k]].gpu;
             item.lights[k] = m_Lights[item.lights[k]].index;
         }
         const int mesh = MeshOf(r, world, gpu);
-        const bool broken = r.modelIndex >= 0 && world.models().at(r.modelIndex).broken;
-        gpu.DrawMesh(mesh, broken ? gpu.PlaceholderTexture() : r.textureHandle, o);
+        const Model* model = r.modelIndex >= 0 ? &world.models().at(r.modelIndex) : nullptr;
+        const bool broken = model && model->broken;
+        o.bones = broken ? nullptr : r.skinMatrices;
+        o.boneCount = broken ? 0 : r.skinCount;
+        o.firstIndex = o.indexCount = 0;
+        if (!model || broken || model->parts.empty()) {
+            gpu.DrawMesh(mesh, broken ? gpu.PlaceholderTexture() : r.textureHandle, o);
+            continue;
+        }
+        // A model's own materials, tinted by the renderer's; its picture unless the renderer names one.
+        const Vec4 tint = o.color, glow = o.emission;
+        for (const ModelPart& part : model->parts) {
+            int texture = r.textureHandle;
+            o.color = tint;
+            o.emission = glow;
+            o.shine = ObjectUniforms::PlainShine();
+            o.normalMap = -1;
+            if (part.material >= 0) {
+                const ModelMaterial& mat = model->materials[part.material];
+                o.color = tint * ToLinear(Color{mat.color.x, mat.color.y, mat.color.z, mat.color.w});
+                o.emission = glow + ToLinear(Color{mat.emission.x, mat.emission.y, mat.emission.z, 0});
+                // Rough surfaces spread a faint highlight; smooth and metal ones a sharp, bright one.
+                o.shine = Vec2(4 + 92 * (1 - mat.roughness) * (1 - mat.roughness),
+                               (0.05f + 0.5f * (1 - mat.roughness)) * (1 + mat.metalness));
+                if (texture < 0 && mat.texture >= 0 && size_t(mat.texture) < model->gpuTextures.size())
+                    texture = model->gpuTextures[mat.texture];
+                if (mat.normalTexture >= 0 && size_t(mat.normalTexture) < model->gpuNormalMaps.size())
+                    o.normalMap = model->gpuNormalMaps[mat.normalTexture];
+            }
+            o.firstIndex = part.first;
+            o.indexCount = part.count;
+            gpu.DrawMesh(mesh, texture, o);
+        }
     }
 }
 

@@ -28,6 +28,20 @@ Trace* const kNoTrace = nullptr;
 // Written against GLSL 3.30; the same text compiles as GLSL ES 3.00 with another first line.
 constexpr const char* kHeader = "#version 330 core\n";
 
+// Skinned meshes share the mesh and shadow shaders: their vertices carry up to four joints and
+// weights, and the joints' matrices come in a uniform block (16 KB is what every ES 3.0 device has).
+constexpr const char* kSkinning = R"(
+layout(location = 3) in uvec4 aJoints;
+layout(location = 4) in vec4 aWeights;
+layout(std140) uniform Bones { mat4 uBones[128]; };
+uniform int uSkinned;
+mat4 Skin() {
+    if (uSkinned == 0) return mat4(1.0);
+    return uBones[aJoints.x] * aWeights.x + uBones[aJoints.y] * aWeights.y + uBones[aJoints.z] * aWeights.z +
+           uBones[aJoints.w] * aWeights.w;
+}
+)";
+
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -39,9 +53,10 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    mat4 skin = Skin();
+    vec4 world = uModel * (skin * vec4(aPosition, 1.0));
     vWorld = world.xyz;
-    vNormal = transpose(inverse(mat3(uModel))) * aNormal;
+    vNormal = transpose(inverse(mat3(uModel))) * (mat3(skin) * aNormal);
     vUv = aUv * uTiling;
     gl_Position = uViewProjection * world;
 }
@@ -56,6 +71,8 @@ uniform vec4 uColor;
 uniform vec4 uEmission;
 uniform sampler2D uTexture;
 uniform int uHasTexture;
+uniform sampler2D uNormalMap;
+uniform int uHasNormalMap;
 uniform vec3 uCamera;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
@@ -63,6 +80,7 @@ uniform vec2 uFogRange;
 uniform float uBrightness;
 uniform int uLightCount;
 uniform vec4 uLights[32];
+uniform vec2 uShine;
 uniform highp sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;
 uniform int uHasShadow;
@@ -80,9 +98,22 @@ float Lit(vec3 n) {
     lit += texture(uShadowMap, vec3(c.xy + vec2(texel.x, texel.y), c.z - 0.0015));
     return lit * 0.25;
 }
+// The normal map's normal, in the frame the surface's own slopes and texture coordinates make
+// (no tangents in the mesh): the map's red along u, green along v.
+vec3 Bumped(vec3 n) {
+    vec3 dp1 = dFdx(vWorld), dp2 = dFdy(vWorld);
+    vec2 duv1 = dFdx(vUv), duv2 = dFdy(vUv);
+    vec3 dp2perp = cross(dp2, n), dp1perp = cross(n, dp1);
+    vec3 t = dp2perp * duv1.x + dp1perp * duv2.x;
+    vec3 b = dp2perp * duv1.y + dp1perp * duv2.y;
+    float scale = inversesqrt(max(max(dot(t, t), dot(b, b)), 1e-20));
+    vec3 m = texture(uNormalMap, vUv).xyz * 2.0 - 1.0;
+    return normalize(mat3(t * scale, b * scale, n) * m);
+}
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
+    if (uHasNormalMap != 0) n = Bumped(n);
     vec3 base = uColor.rgb;
     if (uHasTexture != 0) base *= texture(uTexture, vUv).rgb;
     vec3 toEye = normalize(uCamera - vWorld);
@@ -108,7 +139,7 @@ void main() {
         }
         if (uHasShadow != 0 && spot.z > 0.5) fade *= Lit(n);
         float diffuse = max(dot(n, l), 0.0);
-        float shine = pow(max(dot(n, normalize(l + toEye)), 0.0), 32.0) * 0.25;
+        float shine = pow(max(dot(n, normalize(l + toEye)), 0.0), uShine.x) * uShine.y;
         light += colour.rgb * fade * diffuse * (1.0 + shine);
     }
     vec3 c = base * light + uEmission.rgb;
@@ -125,7 +156,7 @@ constexpr const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uLightViewProjection;
 uniform mat4 uModel;
-void main() { gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0); }
+void main() { gl_Position = uLightViewProjection * uModel * (Skin() * vec4(aPosition, 1.0)); }
 )";
 constexpr const char* kDepthFragment = R"(
 void main() {}
@@ -190,8 +221,10 @@ std::string GlErrors(const std::string& what) {
 
 GLuint Compile(GLenum kind, const char* body, const char* what, std::string& error) {
     const GLuint s = glCreateShader(kind);
-    const char* parts[] = {kHeader, body};
-    glShaderSource(s, 2, parts, nullptr);
+    // The mesh and shadow vertex shaders skin; the others have no use for it.
+    const bool skins = body == kMeshVertex || body == kDepthVertex;
+    const char* parts[] = {kHeader, skins ? kSkinning : "", body};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -278,7 +311,9 @@ public:
             glDeleteVertexArrays(1, &m.vao);
             glDeleteBuffers(1, &m.vbo);
             glDeleteBuffers(1, &m.ebo);
+            if (m.skin) glDeleteBuffers(1, &m.skin);
         }
+        glDeleteBuffers(1, &m_Bones);
         for (GLuint t : m_Textures)
             glDeleteTextures(1, &t);
         glDeleteVertexArrays(1, &m_LineVao);
@@ -320,9 +355,21 @@ public:
         u.hasShadow = at(m_MeshProgram, "uHasShadow");
         u.depthViewProjection = at(m_DepthProgram, "uLightViewProjection");
         u.depthModel = at(m_DepthProgram, "uModel");
+        u.skinned = at(m_MeshProgram, "uSkinned");
+        u.shine = at(m_MeshProgram, "uShine");
+        u.depthSkinned = at(m_DepthProgram, "uSkinned");
+        glGenBuffers(1, &m_Bones);
+        glBindBuffer(GL_UNIFORM_BUFFER, m_Bones);
+        glBufferData(GL_UNIFORM_BUFFER, kMaxBones * sizeof(Mat4), nullptr, GL_DYNAMIC_DRAW);
+        glBindBufferBase(GL_UNIFORM_BUFFER, 0, m_Bones);
+        for (GLuint p : {m_MeshProgram, m_DepthProgram})
+            if (const GLuint block = glGetUniformBlockIndex(p, "Bones"); block != GL_INVALID_INDEX)
+                glUniformBlockBinding(p, block, 0);
         glUseProgram(m_MeshProgram);
         glUniform1i(at(m_MeshProgram, "uTexture"), 0);
         glUniform1i(at(m_MeshProgram, "uShadowMap"), 1);
+        glUniform1i(at(m_MeshProgram, "uNormalMap"), 2);
+        u.hasNormalMap = at(m_MeshProgram, "uHasNormalMap");
         glUseProgram(m_QuadProgram);
         glUniform1i(at(m_QuadProgram, "uTexture"), 0);
 
@@ -384,6 +431,27 @@ public:
         return true;
     }
 
+    int LoadTextureBytes(const std::string& key, const std::vector<uint8_t>& png, bool colour) override {
+        if (auto it = m_TextureByPath.find(key); it != m_TextureByPath.end()) return it->second;
+        int handle = m_Magenta;
+        SDL_RWops* in = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
+        SDL_Surface* loaded = in ? IMG_Load_RW(in, 1) : nullptr;
+        SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        if (!rgba) {
+            log::Warning(kNoTrace, key + ": cannot be read as an image (" + IMG_GetError() + "); drawn magenta");
+        } else {
+            std::vector<uint8_t> pixels(size_t(rgba->w) * rgba->h * 4);
+            for (int y = 0; y < rgba->h; ++y) // GL's rows go bottom up
+                std::memcpy(&pixels[size_t(rgba->h - 1 - y) * rgba->w * 4],
+                            static_cast<uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch, size_t(rgba->w) * 4);
+            handle = MakeTexture(rgba->w, rgba->h, pixels.data(), colour);
+        }
+        if (rgba) SDL_FreeSurface(rgba);
+        if (loaded) SDL_FreeSurface(loaded);
+        m_TextureByPath.emplace(key, handle);
+        return handle;
+    }
+
     int LoadTexture(const std::filesystem::path& file) override {
         const std::string key = file.string();
         if (auto it = m_TextureByPath.find(key); it != m_TextureByPath.end()) return it->second;
@@ -428,6 +496,7 @@ public:
         glUseProgram(m_DepthProgram);
         glUniformMatrix4fv(u.depthViewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
         m_BoundMesh = -1;
+        m_BonesFrom = nullptr;
     }
 
     int PlaceholderTexture() const override { return m_Magenta; }
@@ -443,9 +512,10 @@ public:
         return static_cast<int>(m_Meshes.size() - 1);
     }
 
-    void DrawShadowCaster(int s, const Mat4& model) override {
+    void DrawShadowCaster(int s, const Mat4& model, const Mat4* bones, int boneCount) override {
         if (!m_InShadows || s < 0 || s >= int(m_Meshes.size())) return;
         glUniformMatrix4fv(u.depthModel, 1, GL_FALSE, &model[0][0]);
+        glUniform1i(u.depthSkinned, SetBones(m_Meshes[s], bones, boneCount));
         if (s != m_BoundMesh) {
             m_BoundMesh = s;
             glBindVertexArray(m_Meshes[s].vao);
@@ -487,6 +557,8 @@ public:
         glActiveTexture(GL_TEXTURE0);
         m_BoundTexture = -2;
         m_BoundMesh = -1;
+        m_BonesFrom = nullptr;
+        m_BoundNormalMap = -2;
     }
 
     void DrawMesh(int s, int texture, const ObjectUniforms& o) override {
@@ -513,6 +585,19 @@ public:
             glUniform4fv(u.emission, 1, &o.emission.x);
         }
         glUniform2fv(u.tiling, 1, &o.tiling.x);
+        glUniform2fv(u.shine, 1, &o.shine.x);
+        const int normals = o.normalMap >= 0 && o.normalMap < int(m_Textures.size()) && o.normalMap != m_Magenta
+                                ? o.normalMap
+                                : -1;
+        if (normals != m_BoundNormalMap) {
+            m_BoundNormalMap = normals;
+            glUniform1i(u.hasNormalMap, normals >= 0);
+            if (normals >= 0) {
+                glActiveTexture(GL_TEXTURE2);
+                glBindTexture(GL_TEXTURE_2D, m_Textures[normals]);
+                glActiveTexture(GL_TEXTURE0);
+            }
+        }
         glUniform1i(u.lightCount, o.lightCount);
         if (o.lightCount > 0) glUniform4fv(u.lights, o.lightCount * 4, &o.lights[0].positionRange.x);
         if (texture != m_BoundTexture) {
@@ -521,11 +606,17 @@ public:
             glBindTexture(GL_TEXTURE_2D, texture >= 0 ? m_Textures[texture] : m_Textures[m_White]);
         }
         if (s < 0 || s >= int(m_Meshes.size())) return;
+        glUniform1i(u.skinned, SetBones(m_Meshes[s], o.bones, o.boneCount));
         if (s != m_BoundMesh) {
             m_BoundMesh = s;
             glBindVertexArray(m_Meshes[s].vao);
         }
-        glDrawElements(GL_TRIANGLES, m_Meshes[s].count, GL_UNSIGNED_INT, nullptr);
+        const GLsizei total = m_Meshes[s].count;
+        const GLsizei first = std::min<GLsizei>(static_cast<GLsizei>(o.firstIndex), total);
+        const GLsizei count = o.indexCount ? std::min<GLsizei>(static_cast<GLsizei>(o.indexCount), total - first)
+                                           : total - first;
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
     }
 
     void DrawLines(const Vec3* points, size_t count, const Color& color) override {
@@ -616,8 +707,21 @@ public:
 private:
     struct Mesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
+        GLuint skin = 0; // joints and weights, for a skinned mesh
         GLsizei count = 0;
     };
+
+    static constexpr int kMaxBones = 128; // as the Bones block declares
+
+    // Uploads a skinned mesh's joint matrices; true when the mesh is drawn skinned.
+    bool SetBones(const Mesh& m, const Mat4* bones, int count) {
+        if (!m.skin || !bones || count <= 0) return false;
+        if (bones == m_BonesFrom) return true; // the parts of one model share its matrices
+        m_BonesFrom = bones;
+        glBindBuffer(GL_UNIFORM_BUFFER, m_Bones);
+        glBufferSubData(GL_UNIFORM_BUFFER, 0, std::min(count, kMaxBones) * sizeof(Mat4), bones);
+        return true;
+    }
 
     Mesh Upload(const MeshData& data) {
         Mesh m;
@@ -637,6 +741,15 @@ private:
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                               (void*)offsetof(MeshVertex, normal));
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
+        if (!data.skin.empty() && data.skin.size() == data.vertices.size()) {
+            glGenBuffers(1, &m.skin);
+            glBindBuffer(GL_ARRAY_BUFFER, m.skin);
+            glBufferData(GL_ARRAY_BUFFER, data.skin.size() * sizeof(SkinWeights), data.skin.data(), GL_STATIC_DRAW);
+            glEnableVertexAttribArray(3);
+            glEnableVertexAttribArray(4);
+            glVertexAttribIPointer(3, 4, GL_UNSIGNED_BYTE, sizeof(SkinWeights), (void*)offsetof(SkinWeights, joints));
+            glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(SkinWeights), (void*)offsetof(SkinWeights, weights));
+        }
         glBindVertexArray(0);
         m.count = static_cast<GLsizei>(data.indices.size());
         return m;
@@ -690,12 +803,15 @@ private:
     struct Uniforms {
         GLint viewProjection, model, tiling, color, emission, hasTexture, camera, ambient, fogColor, fogRange,
             brightness, lightCount, lights, lineViewProjection, lineColor, screen, shadowMatrix, hasShadow,
-            depthViewProjection, depthModel;
+            depthViewProjection, depthModel, skinned, depthSkinned, shine, hasNormalMap;
     } u{};
 
     static constexpr int kShadowSize = 1024;
     GLuint m_MeshProgram = 0, m_LineProgram = 0, m_QuadProgram = 0, m_DepthProgram = 0;
     GLuint m_ShadowMap = 0, m_ShadowFbo = 0;
+    GLuint m_Bones = 0; // the joint matrices of the skinned mesh being drawn
+    const Mat4* m_BonesFrom = nullptr; // whose matrices the block holds, in this pass
+    int m_BoundNormalMap = -2;
     bool m_InShadows = false;
     std::vector<Mesh> m_Meshes; // the built-in shapes first, then models as they come
     std::vector<GLuint> m_Textures;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,9 +46,18 @@ struct FrameUniforms {
 
 struct ObjectUniforms {
     Mat4 model{1};
+    // A range of the mesh's indices (count 0: all of them), and the joint matrices a skinned mesh's
+    // vertices follow (null for a rigid one; at most anim::kMaxJoints).
+    uint32_t firstIndex = 0, indexCount = 0;
+    const Mat4* bones = nullptr;
+    int boneCount = 0;
     Vec4 color{1, 1, 1, 1};    // linear
     Vec4 emission{0, 0, 0, 0}; // linear
     Vec2 tiling{1, 1};
+    // The highlight: its sharpness (a power) and strength; a model's roughness and metalness set it.
+    int normalMap = -1; // a texture of the surface's normals (tangent space), or -1
+    static Vec2 PlainShine() { return Vec2(32, 0.25f); }
+    Vec2 shine = PlainShine();
     int lightCount = 0;
     std::array<GpuLight, kMaxLightsPerObject> lights{};
 };
@@ -70,6 +80,9 @@ public:
     // A texture from a PNG, shared by every material that names the same file. A file that cannot
     // be read gives one warning naming it and a magenta placeholder.
     virtual int LoadTexture(const std::filesystem::path& file) = 0;
+    // A texture from PNG bytes held in memory (a model's own pictures), shared by key; colour
+    // pictures are sRGB, others (normal maps) linear.
+    virtual int LoadTextureBytes(const std::string& key, const std::vector<uint8_t>& png, bool colour) = 0;
     // The texture that stands in for one that did not load (magenta).
     virtual int PlaceholderTexture() const = 0;
     // Meshes are handles: the built-in shapes are int(MeshShape) on every GPU; a model's mesh gets
@@ -77,7 +90,7 @@ public:
     virtual int UploadMesh(const MeshData& mesh) = 0;
     // The shadow pass comes first in a frame: the depth of every caster as the light sees it.
     virtual void BeginShadows(const Mat4& lightViewProjection) = 0;
-    virtual void DrawShadowCaster(int mesh, const Mat4& model) = 0;
+    virtual void DrawShadowCaster(int mesh, const Mat4& model, const Mat4* bones, int boneCount) = 0;
     virtual void BeginFrame(const FrameUniforms& frame) = 0;
     virtual void DrawMesh(int mesh, int texture, const ObjectUniforms& object) = 0;
     // Lines in world space, drawn over the scene (debug views); pairs of points.
@@ -112,23 +125,30 @@ public:
     RecordingGpu() = default;
     explicit RecordingGpu(font::Typesetter* fonts) : m_Fonts(fonts) {}
     int LoadTexture(const std::filesystem::path&) override { return ++textures; }
+    int LoadTextureBytes(const std::string&, const std::vector<uint8_t>&, bool) override { return ++textures; }
     int PlaceholderTexture() const override { return kPlaceholder; }
     int UploadMesh(const MeshData&) override { return int(MeshShape::Count) + meshes++; }
     void BeginShadows(const Mat4& m) override {
         shadowMatrix = m;
         casters = 0;
+        skinnedCasters = 0;
     }
-    void DrawShadowCaster(int, const Mat4&) override { ++casters; }
+    void DrawShadowCaster(int, const Mat4&, const Mat4* bones, int) override {
+        ++casters;
+        skinnedCasters += bones != nullptr;
+    }
     void BeginFrame(const FrameUniforms& f) override {
         frame = f;
         ++frames;
         draws = 0;
+        skinnedDraws = 0;
         lines = 0;
         quads = 0;
         texts = 0;
     }
     void DrawMesh(int mesh, int texture, const ObjectUniforms& o) override {
         ++draws;
+        skinnedDraws += o.bones != nullptr;
         last = o;
         lastMesh = mesh;
         lastTexture = texture;
@@ -170,6 +190,7 @@ public:
     int lastMesh = -1, lastTexture = -1;
     long frames = 0;
     size_t draws = 0, lines = 0, quads = 0, texts = 0, casters = 0;
+    size_t skinnedDraws = 0, skinnedCasters = 0;
     Mat4 shadowMatrix{1};
 
 private:

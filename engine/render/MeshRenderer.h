@@ -25,7 +25,7 @@ struct Material {
     void Reflect(Fields& f);
 };
 
-class MeshRenderer final : public Behaviour {
+class MeshRenderer : public Behaviour {
 public:
     MeshShape mesh = MeshShape::Box;
     std::string model; // a model under content/ without its extension ("Models/table"); replaces mesh
@@ -47,6 +47,12 @@ public:
     std::string modelLoaded;
     int gpuMesh = kUnresolved;
     uint32_t gpuMeshSerial = 0;
+    // A skinned renderer's joint matrices (model space times inverse bind), which the vertices
+    // follow; null for a rigid mesh.
+    const Mat4* skinMatrices = nullptr;
+    int skinCount = 0;
+    // Called when the frame finds the model named is not the one read (set after waking).
+    virtual void ModelChanged() {}
 
 private:
     friend class RenderWorld;

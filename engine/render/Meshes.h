@@ -13,9 +13,16 @@ struct MeshVertex {
     float uv[2];
 };
 
+// Up to four joints of the skeleton a vertex follows, and how much each counts (summing to 1).
+struct SkinWeights {
+    uint8_t joints[4];
+    float weights[4];
+};
+
 struct MeshData {
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;
+    std::vector<SkinWeights> skin; // empty, or one per vertex for a skinned mesh
 };
 
 MeshData BuildMesh(MeshShape shape);

@@ -19,9 +19,18 @@ namespace engine::render {
 ModelLibrary::ModelLibrary(std::filesystem::path contentDir, Trace* trace, BadContent badContent)
     : m_ContentDir(std::move(contentDir)), m_Trace(trace), m_BadContent(std::move(badContent)) {}
 
+int Model::FindClip(std::string_view name) const {
+    for (size_t i = 0; i < clips.size(); ++i)
+        if (clips[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
 int ModelLibrary::Find(const std::string& name) {
     if (auto it = m_ByName.find(name); it != m_ByName.end()) return it->second;
-    const std::filesystem::path file = m_ContentDir / (name + ".obj");
+    std::filesystem::path file = m_ContentDir / (name + ".glb");
+    std::error_code ec;
+    const bool glb = std::filesystem::exists(file, ec);
+    if (!glb) file = m_ContentDir / (name + ".obj");
     Model model;
     std::string error;
     std::ifstream in(file, std::ios::binary);
@@ -31,7 +40,10 @@ int ModelLibrary::Find(const std::string& name) {
     } else {
         std::ostringstream text;
         text << in.rdbuf();
-        if (!ReadObj(text.str(), model, error)) {
+        const std::string bytes = text.str();
+        const bool read = glb ? ReadGlb(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), model, error)
+                              : ReadObj(bytes, model, error);
+        if (!read) {
             // A file that is there but damaged is bad content: the run stops naming it.
             if (m_BadContent)
                 m_BadContent(file.string() + ": " + error);
@@ -39,7 +51,13 @@ int ModelLibrary::Find(const std::string& name) {
                 log::Warning(m_Trace, file.string() + ": " + error + "; drawn as a magenta box");
         }
     }
-    if (!error.empty()) model = Model{BuildMesh(MeshShape::Box), BoundingRadius(MeshShape::Box), true};
+    if (!error.empty()) {
+        model = Model{};
+        model.mesh = BuildMesh(MeshShape::Box);
+        model.radius = BoundingRadius(MeshShape::Box);
+        model.broken = true;
+    }
+    model.file = file.string();
     m_Models.push_back(std::move(model));
     const int index = static_cast<int>(m_Models.size() - 1);
     m_ByName.emplace(name, index);

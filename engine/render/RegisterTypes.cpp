@@ -3,12 +3,14 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace engine::render {
 
 void RegisterRenderTypes(ComponentRegistry& registry) {
     registry.Add<Camera>("Camera");
     registry.Add<MeshRenderer>("MeshRenderer");
+    registry.Add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
     registry.Add<Light>("Light");
 }
 

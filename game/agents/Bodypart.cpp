@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/anim/Animator.h"
 #include "game/agents/Agent.h"
 
 namespace game {
@@ -37,9 +38,18 @@ void SeparableBodypart::Separate() {
     }
     for (const auto& e : Effects)
         if (GameplayEffect* effect = e.Get()) effect->Activate();
+    // On a skinned character the limb's joints, and so its part of the mesh, go with the limb.
+    if (engine::anim::Animator* a = SkeletonAnimator()) a->DetachJoint(a->JointId(gameObject().GetName()));
+}
+
+engine::anim::Animator* SeparableBodypart::SkeletonAnimator() const {
+    Agent* owner = Owner();
+    engine::anim::Animator* a = owner ? owner->GetComponentInChildren<engine::anim::Animator>(true) : nullptr;
+    return a && a->skeleton() ? a : nullptr;
 }
 
 void SeparableBodypart::OnReset() {
+    if (engine::anim::Animator* a = SkeletonAnimator()) a->ReattachJoints();
     for (const auto& o : ToHide)
         if (engine::GameObject* go = o.Get()) go->SetActive(true);
     for (const auto& o : ToShow)

@@ -10,6 +10,10 @@
 #include "game/core/Enums.h"
 #include "game/world/GameplayEffect.h"
 
+namespace engine::anim {
+class Animator;
+}
+
 namespace game {
 
 class Bodypart : public BaseBehaviour {
@@ -42,6 +46,7 @@ protected:
     void OnReset() override;
 
 private:
+    engine::anim::Animator* SkeletonAnimator() const;
     engine::Ref<engine::physics::Rigidbody> m_ConenctedObject;
     engine::Ref<engine::physics::CharacterJoint> m_CharacterJoint;
     engine::Vec3 m_OriginalPosition{0};

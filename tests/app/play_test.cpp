@@ -229,3 +229,28 @@ TEST(Play, EachLaunchIsANewHouseUnlessASeedIsGivenAndSaysWhichSeedItTook) {
     EXPECT_NE(first, second);
     EXPECT_EQ(seedOf("--seed 7"), "7");
 }
+
+TEST(Play, SkinnedFiguresWalkOnTheGpu) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (script/bootstrap installs it)";
+    // The same room a third of a stride apart: the walking figure's legs are elsewhere.
+    const auto early = TempFile("walk_early.png"), late = TempFile("walk_late.png");
+    for (const auto& [file, frames] : {std::pair{early, 10}, std::pair{late, 30}}) {
+        const Result r = PlayOnVirtualDisplay("--scene SkinTest --frames " + std::to_string(frames) +
+                                              " --screenshot " + file.string());
+        ASSERT_EQ(r.code, 0) << r.out;
+    }
+    const Picture a(early), b(late);
+    ASSERT_TRUE(a.surface && b.surface);
+    // Its coat, olive in the lamp's light, straight ahead.
+    const auto coat = a.At(640, 390);
+    EXPECT_GT(coat[1], coat[2] + 20) << int(coat[0]) << " " << int(coat[1]) << " " << int(coat[2]);
+    int moved = 0;
+    for (int y = 470; y < 600; y += 2)
+        for (int x = 590; x < 690; x += 2) {
+            const auto p = a.At(x, y), q = b.At(x, y);
+            moved += std::abs(int(p[0]) - int(q[0])) + std::abs(int(p[1]) - int(q[1])) > 40;
+        }
+    EXPECT_GT(moved, 100) << "the legs did not move between the two pictures";
+    std::filesystem::remove(early);
+    std::filesystem::remove(late);
+}

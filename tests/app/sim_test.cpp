@@ -387,3 +387,34 @@ TEST(Sim, TheVersionAndTheHelpSayWhatTheProgramIsAndWhatEachOptionDoes) {
     EXPECT_EQ(trace.out.rfind("{\"type\":\"program\",\"version\":\"", 0), 0u)
         << trace.out;
 }
+
+TEST(Sim, ADamagedModelOrAMissingClipIsBadContentNamingThePlace) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        void (*damage)(const fs::path& content);
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a clip with a key that is not a number",
+         [](const fs::path& c) {
+             fs::copy_file(fs::path(HORROR_FIXTURES_DIR) / "gltf/bad/nan_key.glb", c / "Models/Test/Walker.glb",
+                           fs::copy_options::overwrite_existing);
+         },
+         "Models/Test/Walker.glb: animation 'walk': channel 0: key values"},
+        {"a state naming a clip the model lacks",
+         [](const fs::path& c) {
+             std::ofstream(c / "Animation/Test/Idler.json")
+                 << R"({"layers": [{"name": "Base", "states": [{"name": "Crawl", "clip": "crawl"}]}]})";
+         },
+         "state 'Crawl': no clip 'crawl' in model 'Models/Test/Walker'"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir("skin_content");
+        fs::copy(HORROR_CONTENT_DIR, dir.path, fs::copy_options::recursive);
+        c.damage(dir.path);
+        const Result r = RunHorror("sim --scene SkinTest --frames 3 --content " + dir.path.string());
+        EXPECT_EQ(r.code, 3) << c.what << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.what << "\n" << r.err;
+    }
+}

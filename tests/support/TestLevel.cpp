@@ -277,7 +277,7 @@ LevelContent::LevelContent(const Level& level) {
     fs::remove_all(dir);
     fs::create_directories(dir / "Scenes");
     fs::create_directories(dir / "Resources/Settings");
-    for (const char* d : {"Audio", "Prefabs", "Project"})
+    for (const char* d : {"Audio", "Prefabs", "Project", "Models"})
         fs::create_directory_symlink(real / d, dir / d);
     fs::create_directories(dir / "Animation");
     for (const auto& e : fs::directory_iterator(real / "Animation"))

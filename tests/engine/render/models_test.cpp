@@ -182,7 +182,7 @@ TEST(Models, AModelThatCannotBeReadIsAMagentaBoxAndWarnedAboutOnce) {
     EXPECT_NE(warnings[0].find("Models/nowhere.obj"), std::string::npos) << warnings[0];
     EXPECT_EQ(gpu.draws, 2u) << "the table is behind the camera";
     EXPECT_EQ(gpu.lastTexture, RecordingGpu::kPlaceholder);
-    EXPECT_EQ(gpu.meshes, 2) << "one upload per model, broken or not, on this GPU";
+    EXPECT_EQ(gpu.meshes, 1) << "one upload per model, broken or not, shared by its renderers on this GPU";
     // The table's bounds come from its file: about 0.9 m from its origin to the tabletop corners.
     const Model& m = world.render().models().at(table->GetComponent<MeshRenderer>()->modelIndex);
     EXPECT_FALSE(m.broken);

@@ -9,6 +9,8 @@
 #include "game/agents/Bodypart.h"
 #include "game/agents/NPC.h"
 #include "game/agents/Ragdoll.h"
+#include "engine/anim/Animator.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "support/TestLevel.h"
 
 using namespace game;
@@ -109,4 +111,39 @@ TEST(Agents, TheClosestCharacterIsNeverTheAskerAndTheEarlierWinsATie) {
     ASSERT_TRUE(a && b && c);
     EXPECT_EQ(AgentUtils::GetClosestNPC(c), a) << "a and b are as near; a came first";
     EXPECT_EQ(AgentUtils::GetClosestNPC(a), c);
+}
+
+TEST(Agents, ASkinnedCharacterGoesLimpIntoItsBodiesAndGetsUpFromThem) {
+    TestLevel r;
+    r.Frames(1);
+    NPC* npc = r.world->CreateObject("Npc")->AddComponent<NPC>();
+    engine::GameObject* bones = r.world->CreateObject("Bones", &npc->transform());
+    bones->AddComponent<Ragdoll>();
+    engine::GameObject* spine = r.world->CreateObject("Spine", &bones->transform());
+    spine->AddComponent<engine::physics::Rigidbody>();
+    npc->gameObject().AddComponent<engine::render::SkinnedMeshRenderer>()->model = "Models/Test/Walker";
+    auto* animator = npc->gameObject().AddComponent<engine::anim::Animator>();
+    std::string error;
+    animator->SetController(engine::anim::AnimatorController::Parse(
+        R"({"layers": [{"name": "Base", "states": [{"name": "Idle", "clip": "idle", "loop": true}]}]})", "idle",
+        error));
+    npc->Initialize(r.director());
+    npc->Spawn(nullptr);
+    r.Frames(2);
+    engine::Vec3 head, was;
+    engine::Quat turn;
+    ASSERT_TRUE(animator->GetJointPose(animator->JointId("Head"), was, turn));
+    EXPECT_NEAR(glm::distance(spine->transform().position(), npc->transform().position() + engine::Vec3(0, 1.2f, 0)),
+                0, 0.05f)
+        << "the spine's body follows its joint";
+    npc->Kill(true, false, true);
+    EXPECT_TRUE(animator->poseFromNodes());
+    const float top = spine->transform().position().y;
+    r.Frames(25); // the body falls
+    const float drop = top - spine->transform().position().y;
+    EXPECT_GT(drop, 0.3f);
+    ASSERT_TRUE(animator->GetJointPose(animator->JointId("Head"), head, turn));
+    EXPECT_NEAR(head.y, was.y - drop, 0.05f) << "the head hangs from the falling body";
+    npc->Despawn();
+    EXPECT_FALSE(animator->poseFromNodes()) << "got up: the clip poses the skeleton again";
 }
