@@ -215,6 +215,7 @@ struct Glyph {
     float u0, v0, u1, v1; // in the atlas
     int width, height;    // pixels at the atlas size
     int advance;
+    bool missing; // the font has no glyph for it: what is drawn is its stand-in box
 };
 
 class OpenGlGpu final : public GlGpu {
@@ -556,20 +557,26 @@ public:
         FlushPending();
     }
 
-    float MeasureText(std::string_view text, float pixelSize) override {
+    TextLayout MeasureText(std::string_view text, float pixelSize) override {
         const float scale = pixelSize / kAtlasPoints;
-        float widest = 0, x = 0;
+        TextLayout l;
+        float x = 0;
+        int lines = 1;
         for (size_t i = 0; i < text.size();) {
             const uint32_t cp = NextCodepoint(text, i);
             if (cp == '\n') {
-                widest = std::max(widest, x);
+                l.width = std::max(l.width, x);
                 x = 0;
+                ++lines;
                 continue;
             }
             const Glyph* g = GlyphOf(cp);
             x += g ? g->advance * scale : pixelSize * 0.6f;
+            if (!g || g->missing) ++l.missingGlyphs;
         }
-        return std::max(widest, x);
+        l.width = std::max(l.width, x);
+        l.height = (m_Font ? m_LineHeight * scale : pixelSize * 1.2f) * lines;
+        return l;
     }
 
     bool ReadPixels(int width, int height, std::vector<uint8_t>& rgb) override {
@@ -654,6 +661,8 @@ private:
         if (g->ready) return g;
         g->ready = true;
         g->width = g->height = g->advance = 0;
+        // A space or a control character draws nothing whatever the font holds.
+        g->missing = cp > ' ' && cp != 0x7F && !TTF_GlyphIsProvided32(m_Font, cp);
         int minx, maxx, miny, maxy, advance;
         if (TTF_GlyphMetrics32(m_Font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) return g;
         g->advance = advance;

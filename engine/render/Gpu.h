@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +52,13 @@ struct ObjectUniforms {
     std::array<GpuLight, kMaxLightsPerObject> lights{};
 };
 
+// How a text comes out at a pixel size: the box its lines fill and how many of its characters the
+// font has no glyph for (each drawn as a stand-in the player cannot read).
+struct TextLayout {
+    float width = 0, height = 0; // pixels
+    int missingGlyphs = 0;
+};
+
 // A 2-D quad in window pixels (origin top left), with a texture region or none.
 struct Quad2D {
     Vec2 min{0, 0}, max{0, 0};
@@ -85,8 +93,9 @@ public:
     virtual void Begin2D(int width, int height) = 0;
     virtual void DrawQuads(const Quad2D* quads, size_t count) = 0;
     virtual void DrawText(std::string_view text, Vec2 topLeft, float pixelSize, const Vec4& color) = 0;
-    // Width in pixels of a line of text at a pixel size.
-    virtual float MeasureText(std::string_view text, float pixelSize) = 0;
+    // The box a text fills at a pixel size (its widest line, its lines' height) and its missing
+    // glyphs; a line break starts a line and is no glyph.
+    virtual TextLayout MeasureText(std::string_view text, float pixelSize) = 0;
 
 private:
     inline static uint32_t s_Serials = 0;
@@ -137,11 +146,19 @@ public:
         q.texture = kTextMark;
         drawn2D.push_back(q);
     }
-    float MeasureText(std::string_view text, float pixelSize) override {
-        return text.size() * pixelSize * 0.5f;
+    // Every byte half the size wide, one line; each occurrence of missingGlyph counts as a
+    // character the font lacks.
+    TextLayout MeasureText(std::string_view text, float pixelSize) override {
+        TextLayout l{text.size() * pixelSize * 0.5f, pixelSize * 1.2f, 0};
+        if (!missingGlyph.empty())
+            for (size_t at = text.find(missingGlyph); at != std::string_view::npos;
+                 at = text.find(missingGlyph, at + missingGlyph.size()))
+                ++l.missingGlyphs;
+        return l;
     }
 
     static constexpr int kTextMark = -100;
+    std::string missingGlyph; // UTF-8 of a character this GPU's font pretends to lack
     static constexpr int kPlaceholder = 1000;
     FrameUniforms frame;
     ObjectUniforms last;

@@ -79,4 +79,9 @@ void Text::Reflect(Fields& f) {
     f.Field("fontSize", fontSize);
 }
 
+void Text::State(Fields& f) {
+    Graphic::State(f);
+    f.Field("MissingGlyphs", missingGlyphs);
+}
+
 } // namespace engine::ui

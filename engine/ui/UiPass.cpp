@@ -25,6 +25,9 @@ UiPass::UiPass() {
 void UiPass::Render(World& world, int width, int height, render::Gpu& gpu) {
     m_Hits.clear();
     m_Drawn = 0;
+    m_MissingGlyphs = 0;
+    ++m_Passes;
+    m_Canvas = nullptr;
     if (width <= 0 || height <= 0) return;
     m_Scale = height / kReferenceHeight;
     m_Height = height;
@@ -48,6 +51,7 @@ void UiPass::Render(World& world, int width, int height, render::Gpu& gpu) {
         const Canvas* canvas = parent ? CanvasOf(*parent) : nullptr;
         Vec2 min, max;
         if (canvas && RectOf(*parent, Vec2(width, height), min, max)) {
+            m_Canvas = const_cast<Canvas*>(canvas); // counted with its own canvas
             const GroupState groups = GroupStateOf(*parent);
             m_Scale = height / std::max(canvas->referenceResolution.y, 1.f);
             m_OpenList = nullptr;
@@ -65,10 +69,13 @@ void UiPass::Flush(render::Gpu& gpu) {
 
 void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, render::Gpu& gpu) {
     if (!go.activeInHierarchy() || &go == m_OpenList) return;
-    if (const auto* canvas = go.GetComponent<Canvas>()) {
+    Canvas* const outerCanvas = m_Canvas;
+    if (auto* canvas = go.GetComponent<Canvas>()) {
         // A canvas starts a fresh rectangle of its own reference height.
         CanvasRect(*canvas, Vec2(m_Width, m_Height), min, max);
         m_Scale = m_Height / max.y;
+        canvas->missingGlyphs = 0;
+        m_Canvas = canvas;
     }
     if (const auto* rect = go.GetComponent<RectTransform>()) rect->Place(min, max, min, max);
     if (const auto* group = go.GetComponent<CanvasGroup>()) {
@@ -108,16 +115,23 @@ void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, 
         if (a > 0) {
             Flush(gpu);
             const float px = text->fontSize * m_Scale;
-            const float w = gpu.MeasureText(text->text, px);
-            const Vec2 at((pmin.x + pmax.x - w) * 0.5f, (pmin.y + pmax.y - px * 1.2f) * 0.5f);
+            const render::TextLayout layout = gpu.MeasureText(text->text, px);
+            const Vec2 at((pmin.x + pmax.x - layout.width) * 0.5f, (pmin.y + pmax.y - px * 1.2f) * 0.5f);
             gpu.DrawText(text->text, at, px, Vec4(c.r, c.g, c.b, a));
             ++m_Drawn;
+            text->missingGlyphs = layout.missingGlyphs;
+            text->drawnMin = at;
+            text->drawnMax = at + Vec2(layout.width, layout.height);
+            text->drawnPass = m_Passes;
+            m_MissingGlyphs += layout.missingGlyphs;
+            if (m_Canvas) m_Canvas->missingGlyphs += layout.missingGlyphs;
         }
     }
     const float scale = m_Scale;
     for (Transform* child : go.transform().children())
         Walk(child->gameObject(), min, max, alpha, blocks, gpu);
     m_Scale = scale;
+    m_Canvas = outerCanvas;
 }
 
 std::string UiPass::HitTest(Vec2 p) const {

@@ -14,6 +14,8 @@ class World;
 
 namespace engine::ui {
 
+class Canvas;
+
 class UiPass {
 public:
     UiPass();
@@ -22,6 +24,10 @@ public:
     // last frame, or empty.
     std::string HitTest(Vec2 pixels) const;
     size_t drawn() const { return m_Drawn; }
+    // Characters drawn in the last pass that their font has no glyph for, on every canvas.
+    int missingGlyphs() const { return m_MissingGlyphs; }
+    // Passes rendered so far; a Text's drawnPass equal to it was drawn in the last one.
+    uint64_t passes() const { return m_Passes; }
 
 private:
     struct Hit {
@@ -39,6 +45,9 @@ private:
     float m_Scale = 1;
     int m_Width = 0, m_Height = 0;
     size_t m_Drawn = 0;
+    int m_MissingGlyphs = 0;
+    uint64_t m_Passes = 0;
+    Canvas* m_Canvas = nullptr; // the canvas of the widgets being walked
     const std::filesystem::path* m_Content = nullptr;
     World* m_World = nullptr;
 };
