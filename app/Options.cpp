@@ -14,8 +14,8 @@ const char* Usage() {
     return "usage:\n"
            "  horror play [--scene NAME] [--controller touch|gamepad] [--size WxH] [--fullscreen] "
            "[--overlay]\n"
-           "              [--frames N [--screenshot FILE.png] | --seconds S] [--input SCRIPT.json] "
-           "[--content DIR]\n"
+           "              [--frames N [--screenshot FILE.png] | --seconds S] [--shot FRAME:FILE.png ...]\n"
+           "              [--input SCRIPT.json] [--trace FILE] [--language CODE] [--content DIR]\n"
            "  horror sim --scene NAME [--seed N] [--dt SECONDS] (--frames N | --seconds S)\n"
            "             [--input SCRIPT.json] [--trace FILE|-] [--prefs FILE] [--language CODE]\n"
            "             [--controller touch|gamepad] [--content DIR] [--set KEY=VALUE ...]\n"
@@ -24,7 +24,8 @@ const char* Usage() {
            "             [--difficulty practice|easy|normal|hard] [--rounds N] [--controller touch|gamepad]\n"
            "             [--trace DIR] [--map DIR] [--jobs J] [--content DIR] [--dt SECONDS]\n"
            "  horror bake-nav --scene NAME [--content DIR]\n"
-           "  horror check-level SCENE [--content DIR]\n";
+           "  horror check-level SCENE [--content DIR]\n"
+           "  horror check-shots DIR|TREE.json ... [--jobs J]\n";
 }
 
 long FrameCount(const Options& o) {
@@ -41,7 +42,7 @@ namespace {
 // because its own conversion reads a leading 0 as octal and saturates at the type's limit.
 struct Raw {
     std::string seed, dt, frames, seconds, size, hashEvery, rounds, jobs;
-    std::vector<std::string> sets;
+    std::vector<std::string> sets, shots;
 };
 
 // The options both commands take; each command checks what it needs afterwards.
@@ -157,6 +158,7 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
     play->add_option("--size", raw.size);
     play->add_flag("--fullscreen", o.fullscreen);
     play->add_option("--screenshot", o.screenshot);
+    play->add_option("--shot", raw.shots)->allow_extra_args(false);
     play->add_flag("--overlay", o.overlay);
     CLI::App* bake = app.add_subcommand("bake-nav", "builds a scene's navigation mesh into its baked file");
     bake->add_option("--scene", o.scene);
@@ -164,6 +166,9 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
     CLI::App* check = app.add_subcommand("check-level", "reports what is wrong with a level, one line each");
     check->add_option("scene", o.scene)->required();
     check->add_option("--content", o.contentDir);
+    CLI::App* shots = app.add_subcommand("check-shots", "checks pictures taken by play --shot against their widgets");
+    shots->add_option("paths", o.paths)->required();
+    shots->add_option("--jobs", raw.jobs);
     auto bad = [&](std::string message) {
         error = std::move(message);
         return ParseOutcome::Error;
@@ -175,7 +180,7 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
         return ParseOutcome::Help;
     } catch (const CLI::ParseError& e) {
         if (!sim->parsed() && !play->parsed() && !autoplay->parsed() && !bake->parsed() && !check->parsed() &&
-            argv[1][0] != '-')
+            !shots->parsed() && argv[1][0] != '-')
             return bad("unknown command '" + std::string(argv[1]) + "'");
         return bad(e.what());
     }
@@ -186,6 +191,14 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
     }
     if (check->parsed()) {
         o.command = check->get_name();
+        return ParseOutcome::Run;
+    }
+    if (shots->parsed()) {
+        o.command = shots->get_name();
+        uint64_t n = 0;
+        if (shots->count("--jobs") && (!ParseUnsigned(raw.jobs, n) || n < 1 || n > 256))
+            return bad("--jobs needs a whole number from 1 to 256, not '" + raw.jobs + "'");
+        if (n) o.jobs = static_cast<long>(n);
         return ParseOutcome::Run;
     }
     CLI::App* cmd = sim->parsed() ? sim : autoplay->parsed() ? autoplay : play;
@@ -223,6 +236,25 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
         if (!o.screenshot.empty() && !o.frames) return bad("--screenshot needs --frames N");
         // The picture is of the last frame; with none drawn there would be nothing to write.
         if (!o.screenshot.empty() && *o.frames < 1) return bad("--screenshot needs --frames of at least 1");
+        for (const std::string& v : raw.shots) {
+            const size_t colon = v.find(':');
+            uint64_t n = 0;
+            if (colon == std::string::npos || !ParseUnsigned(v.substr(0, colon), n) || n < 1 ||
+                n > static_cast<uint64_t>(kMaxFrames) || colon + 1 == v.size())
+                return bad("--shot needs FRAME:FILE.png with a frame from 1 to " + std::to_string(kMaxFrames) +
+                           ", not '" + v + "'");
+            o.shots.emplace_back(static_cast<long>(n), v.substr(colon + 1));
+        }
+        if (!o.shots.empty() && o.seconds) return bad("--shot takes fixed frames, not --seconds");
+        long last = 0;
+        for (const auto& [frame, file] : o.shots)
+            last = std::max(last, frame);
+        if (!o.shots.empty() && !o.frames) o.frames = last; // the run lasts until its last picture
+        if (!o.shots.empty() && *o.frames < last)
+            return bad("--shot " + std::to_string(last) + ":... lies past --frames " + std::to_string(*o.frames));
+        if (!o.screenshot.empty()) o.shots.emplace_back(*o.frames, o.screenshot);
+        std::stable_sort(o.shots.begin(), o.shots.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
     }
     if (o.command == "sim") {
         if (o.scene.empty()) return bad("sim needs --scene NAME");
