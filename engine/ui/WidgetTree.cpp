@@ -98,7 +98,7 @@ std::string WidgetTreeJson(World& world, const UiPass& pass, int width, int heig
                  {"missingGlyphs", pass.missingGlyphs()},
                  {"widgets", std::move(w.widgets)}};
     if (!info.trace.empty()) tree["trace"] = info.trace;
-    return tree.dump(1);
+    return tree.dump();
 }
 
 bool WriteWidgetTree(World& world, const UiPass& pass, int width, int height, const WidgetTreeInfo& info,

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -172,4 +173,41 @@ TEST(Play, WithoutASceneItOpensTheStartSceneOfTheController) {
         EXPECT_NE(r.out.find(c.scene), std::string::npos) << r.out;
     }
     std::filesystem::remove(file);
+}
+
+TEST(Play, PicturesOfSeveralFramesComeWithTheirWidgetTreesAndThePictureChecksReadThem) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (script/bootstrap installs it)";
+    namespace fs = std::filesystem;
+    const fs::path dir = TempFile("shots");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const Result r = PlayOnVirtualDisplay("--content " HORROR_FIXTURES_DIR "/render --scene MissingTextureTest "
+                                          "--shot 1:" + (dir / "one.png").string() + " --shot 3:" +
+                                          (dir / "three.png").string() + " --trace " + (dir / "run.trace").string());
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::ofstream(dir / "run.log") << r.out; // what the run printed: the checks read its warnings
+    for (const char* name : {"one", "three"}) {
+        EXPECT_TRUE(fs::exists(dir / (std::string(name) + ".png"))) << name;
+        std::ifstream tree(dir / (std::string(name) + ".json"));
+        std::stringstream text;
+        text << tree.rdbuf();
+        EXPECT_NE(text.str().find(std::string("\"frame\":") + (name[0] == 'o' ? "1" : "3")), std::string::npos)
+            << text.str();
+        EXPECT_NE(text.str().find("\"trace\":\"run.trace\""), std::string::npos) << "named from its folder";
+    }
+    const Result checked = Shell(std::string(HORROR_BIN) + " check-shots " + dir.string());
+    EXPECT_EQ(checked.code, 1) << checked.out;
+    EXPECT_NE(checked.out.find("three 1280x720 "), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find("picture: "), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find("missing-picture colour (magenta)"), std::string::npos) << checked.out;
+    const size_t warned = checked.out.find(": log: warning: ");
+    ASSERT_NE(warned, std::string::npos) << checked.out;
+    EXPECT_EQ(checked.out.rfind("\n", warned) + 1, checked.out.find("one 1280x720 ", checked.out.rfind("\n", warned) + 1))
+        << "said once, under the run's first picture: " << checked.out;
+
+    for (const char* bad : {"--shot 3", "--shot 0:a.png", "--frames 2 --shot 5:a.png", "--shot 2:a.png --seconds 1"}) {
+        const Result refused = PlayOnVirtualDisplay(std::string("--scene RenderTest ") + bad);
+        EXPECT_EQ(refused.code, 2) << bad << ": " << refused.out;
+    }
+    fs::remove_all(dir);
 }
