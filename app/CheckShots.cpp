@@ -37,8 +37,7 @@ void ReadLogWarnings(const fs::path& trace, std::vector<std::string>& out) {
 struct Run {
     RunTrace trace;
     std::string error; // the trace could not be read
-    std::string firstShot; // "SCREEN SHAPE LANGUAGE" of its first picture, which its warnings go under
-    long firstFrame = 0;
+    std::string name; // "RUN SHAPE LANGUAGE": the trace's name and its pictures', which its warnings go under
 };
 
 } // namespace
@@ -84,10 +83,7 @@ int RunCheckShots(const Options& o) {
                 if (fresh) {
                     if (ReadRunTrace(traceFile, run.trace, run.error)) ReadLogWarnings(traceFile, run.trace.warnings);
                 }
-                if (run.firstShot.empty() || std::pair(shot.frame, name) < std::pair(run.firstFrame, run.firstShot)) {
-                    run.firstShot = name;
-                    run.firstFrame = shot.frame;
-                }
+                if (fresh) run.name = traceFile.stem().string() + " " + shot.shape() + " " + shot.language;
                 shot.openViews = OpenViewsAt(run.trace, shot.frame);
             }
             std::vector<ShotFault> faults;
@@ -105,10 +101,10 @@ int RunCheckShots(const Options& o) {
         t.join();
     for (auto& [file, run] : runs) {
         if (!run.error.empty()) errors.push_back(run.error);
-        // A warning is said once in a run; it goes under the run's first picture.
+        // A warning is said once in a run, under the run's name: the log does not say which frame.
         std::set<std::string> said;
         for (const std::string& w : run.trace.warnings)
-            if (said.insert(w).second) lines.push_back(run.firstShot + ": log: " + w);
+            if (said.insert(w).second) lines.push_back(run.name + ": log: " + w);
     }
     std::sort(lines.begin(), lines.end());
     for (const std::string& l : lines)

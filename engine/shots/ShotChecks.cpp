@@ -51,11 +51,19 @@ std::string Px(float v) {
     return text;
 }
 
+// A text as a fault quotes it: line breaks shown as \n, a long one cut after 57 bytes, at the
+// start of a character.
 std::string Quoted(const std::string& text) {
+    size_t keep = text.size();
+    if (keep > 60) {
+        keep = 57;
+        while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80)
+            --keep;
+    }
     std::string out = "\"";
-    for (char c : text.size() > 60 ? text.substr(0, 57) + "..." : text)
-        out += c == '\n' ? std::string("\\n") : std::string(1, c);
-    return out + "\"";
+    for (size_t i = 0; i < keep; ++i)
+        out += text[i] == '\n' ? std::string("\\n") : std::string(1, text[i]);
+    return out + (keep < text.size() ? "...\"" : "\"");
 }
 
 // How far a box pokes out of another, side by side; empty when it does not.

@@ -200,10 +200,12 @@ TEST(Play, PicturesOfSeveralFramesComeWithTheirWidgetTreesAndThePictureChecksRea
     EXPECT_NE(checked.out.find("three 1280x720 "), std::string::npos) << checked.out;
     EXPECT_NE(checked.out.find("picture: "), std::string::npos) << checked.out;
     EXPECT_NE(checked.out.find("missing-picture colour (magenta)"), std::string::npos) << checked.out;
-    const size_t warned = checked.out.find(": log: warning: ");
+    const std::string warning = ": log: warning: " HORROR_FIXTURES_DIR "/render/Textures/missing.png";
+    const size_t warned = checked.out.find(warning);
     ASSERT_NE(warned, std::string::npos) << checked.out;
-    EXPECT_EQ(checked.out.rfind("\n", warned) + 1, checked.out.find("one 1280x720 ", checked.out.rfind("\n", warned) + 1))
-        << "said once, under the run's first picture: " << checked.out;
+    EXPECT_EQ(checked.out.find(warning, warned + 1), std::string::npos) << "said once: " << checked.out;
+    EXPECT_EQ(checked.out.rfind("\nrun 1280x720 ", warned), checked.out.rfind("\n", warned))
+        << "under the run's name: " << checked.out;
 
     for (const char* bad : {"--shot 3", "--shot 0:a.png", "--frames 2 --shot 5:a.png", "--shot 2:a.png --seconds 1"}) {
         const Result refused = PlayOnVirtualDisplay(std::string("--scene RenderTest ") + bad);
