@@ -1,5 +1,6 @@
 // One frame of the widget set: 60 controls on a canvas, a few fades running, and the focus still
-// (move:0) or moving every frame (move:1).
+// (move:0) or moving every frame (move:1); and the 2-D pass drawing 60 labelled controls, which
+// counts each label's missing glyphs and where it went.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,7 +11,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Slider.h"
+#include "engine/render/Gpu.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiPass.h"
 #include "engine/ui/UiSystem.h"
 #include "support/AllocCounter.h"
 
@@ -80,5 +83,35 @@ void BM_UiFrameWithFocusMove(benchmark::State& state) {
     state.counters["selectables"] = static_cast<double>(world.ui().selectables().size());
 }
 BENCHMARK(BM_UiFrameWithFocusMove)->ArgName("move")->Arg(0)->Arg(1);
+
+void BM_UiFrameDrawn(benchmark::State& state) {
+    World world({.contentDir = HORROR_CONTENT_DIR});
+    GameObject* canvas = world.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    for (int i = 0; i < 60; ++i) {
+        GameObject* go = Place(world, canvas, "B" + std::to_string(i), {80.f + 120.f * (i % 10), 80.f + 110.f * (i / 10)},
+                               {100, 40});
+        auto* image = go->AddComponent<Image>();
+        go->AddComponent<Button>()->targetGraphic = image;
+        GameObject* label = world.CreateObject("Label", &go->transform());
+        label->AddComponent<Text>()->text = i % 2 ? "Weiter" : "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4"; // some the font lacks
+    }
+    render::RecordingGpu gpu;
+    gpu.missingGlyph = "\xED\x95\x9C";
+    UiPass pass;
+    world.Frame(0.02f);
+    pass.Render(world, 1280, 720, gpu);
+    uint64_t allocs = 0, frames = 0;
+    for (auto _ : state) {
+        bench::AllocScope scope;
+        world.Frame(0.02f);
+        pass.Render(world, 1280, 720, gpu);
+        allocs += scope.Stop();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / frames : 0;
+    state.counters["missing_glyphs"] = pass.missingGlyphs();
+}
+BENCHMARK(BM_UiFrameDrawn);
 
 } // namespace
