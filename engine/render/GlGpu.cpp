@@ -661,8 +661,9 @@ private:
         if (g->ready) return g;
         g->ready = true;
         g->width = g->height = g->advance = 0;
-        // A space or a control character draws nothing whatever the font holds.
-        g->missing = cp > ' ' && cp != 0x7F && !TTF_GlyphIsProvided32(m_Font, cp);
+        // What the font lacks is drawn as its box, a carriage return or a tab as much as a letter;
+        // only the line break never gets here.
+        g->missing = cp != ' ' && !TTF_GlyphIsProvided32(m_Font, cp);
         int minx, maxx, miny, maxy, advance;
         if (TTF_GlyphMetrics32(m_Font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) return g;
         g->advance = advance;

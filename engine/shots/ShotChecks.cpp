@@ -51,8 +51,8 @@ std::string Px(float v) {
     return text;
 }
 
-// A text as a fault quotes it: line breaks shown as \n, a long one cut after 57 bytes, at the
-// start of a character.
+// A text as a fault quotes it on one line: control characters written out (\n, \r, \x01), a long
+// one cut after 57 bytes, at the start of a character.
 std::string Quoted(const std::string& text) {
     size_t keep = text.size();
     if (keep > 60) {
@@ -61,8 +61,19 @@ std::string Quoted(const std::string& text) {
             --keep;
     }
     std::string out = "\"";
-    for (size_t i = 0; i < keep; ++i)
-        out += text[i] == '\n' ? std::string("\\n") : std::string(1, text[i]);
+    for (size_t i = 0; i < keep; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c < 0x20 || c == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else
+            out += text[i];
+    }
     return out + (keep < text.size() ? "...\"" : "\"");
 }
 

@@ -1,5 +1,6 @@
 #include "engine/ui/WidgetTree.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -43,43 +44,62 @@ const char* ControlKind(const GameObject& go) {
     return nullptr;
 }
 
+// Walks the tree as the 2-D pass does: a canvas starts a rectangle of its reference height, a
+// rect transform places itself in its parent's, anything else fills its parent's (so widgets on
+// no canvas fill the window), and groups multiply their alpha down.
 struct Writer {
     const UiPass& pass;
     Vec2 window;
     const GameObject* openList;
+    float scale = 1;
     json widgets = json::array();
 
-    void Walk(const GameObject& go, bool inPopup) {
+    void Walk(const GameObject& go, Vec2 min, Vec2 max, float alpha, bool inPopup) {
         if (!go.activeInHierarchy()) return;
         inPopup |= &go == openList;
-        Vec2 min, max;
-        GroupState groups;
-        if (RectAndGroupsOf(go, window, min, max, groups)) {
-            const float scale = window.y / std::max(CanvasOf(go)->referenceResolution.y, 1.f);
-            const Vec2 pmin(min.x * scale, window.y - max.y * scale), pmax(max.x * scale, window.y - min.y * scale);
-            json w = {{"path", go.GetPath()}, {"rect", Box(pmin, pmax)}, {"alpha", groups.alpha}};
-            if (inPopup) w["popup"] = true;
-            if (const auto* image = go.GetComponent<Image>(); image && image->isActiveAndEnabled())
-                w["image"] = {{"color", Rgba(image->drawnColor(), groups.alpha)}, {"sprite", image->sprite}};
-            if (const auto* text = go.GetComponent<Text>(); text && text->isActiveAndEnabled()) {
-                json t = {{"text", text->text},
-                          {"color", Rgba(text->drawnColor(), groups.alpha)},
-                          {"size", text->fontSize * scale},
-                          {"drawn", text->drawnPass == pass.passes()}};
-                if (text->drawnPass == pass.passes()) {
-                    t["box"] = Box(text->drawnMin, text->drawnMax);
-                    t["missingGlyphs"] = text->missingGlyphs;
-                }
-                w["text"] = std::move(t);
-            }
-            if (const char* kind = ControlKind(go)) {
-                const auto* s = go.GetComponent<Selectable>();
-                w["control"] = {{"kind", kind}, {"interactable", s->IsInteractable()}};
-            }
-            widgets.push_back(std::move(w));
+        const float outerScale = scale;
+        if (const auto* canvas = go.GetComponent<Canvas>()) {
+            CanvasRect(*canvas, window, min, max);
+            scale = window.y / max.y;
         }
+        if (const auto* rect = go.GetComponent<RectTransform>()) rect->Place(min, max, min, max);
+        if (const auto* group = go.GetComponent<CanvasGroup>()) alpha *= std::clamp(group->alpha, 0.f, 1.f);
+        const auto* image = go.GetComponent<Image>();
+        const auto* text = go.GetComponent<Text>();
+        const char* kind = ControlKind(go);
+        // Objects of the 3-D scene draw nothing here and take nothing from above.
+        if (!image && !text && !kind && !go.GetComponent<RectTransform>() && !go.GetComponent<Canvas>() &&
+            !go.GetComponent<CanvasGroup>()) {
+            for (const Transform* child : go.transform().children())
+                Walk(child->gameObject(), min, max, alpha, inPopup);
+            scale = outerScale;
+            return;
+        }
+        const Vec2 pmin(min.x * scale, window.y - max.y * scale), pmax(max.x * scale, window.y - min.y * scale);
+        json w = {{"path", go.GetPath()}, {"rect", Box(pmin, pmax)}, {"alpha", alpha}};
+        if (inPopup) w["popup"] = true;
+        if (image && image->isActiveAndEnabled())
+            w["image"] = {{"color", Rgba(image->drawnColor(), alpha)}, {"sprite", image->sprite}};
+        if (text && text->isActiveAndEnabled()) {
+            const bool drawn = text->drawnPass == pass.passes();
+            json t = {{"text", text->text},
+                      {"color", Rgba(text->drawnColor(), alpha)},
+                      {"size", text->fontSize * scale},
+                      {"drawn", drawn}};
+            if (drawn) {
+                t["box"] = Box(text->drawnMin, text->drawnMax);
+                t["missingGlyphs"] = text->missingGlyphs;
+            }
+            w["text"] = std::move(t);
+        }
+        if (kind) {
+            const auto* s = go.GetComponent<Selectable>();
+            w["control"] = {{"kind", kind}, {"interactable", s->IsInteractable()}};
+        }
+        widgets.push_back(std::move(w));
         for (const Transform* child : go.transform().children())
-            Walk(child->gameObject(), inPopup);
+            Walk(child->gameObject(), min, max, alpha, inPopup);
+        scale = outerScale;
     }
 };
 
@@ -90,8 +110,11 @@ std::string WidgetTreeJson(World& world, const UiPass& pass, int width, int heig
     Writer w{pass, Vec2(width, height), open ? open->list() : nullptr};
     std::vector<GameObject*> roots;
     world.GetRootObjects(roots);
-    for (const GameObject* root : roots)
-        w.Walk(*root, false);
+    const float reference = 720; // the pass's canvas height for widgets on no canvas
+    for (const GameObject* root : roots) {
+        w.scale = height / reference;
+        w.Walk(*root, Vec2(0, 0), Vec2(width / w.scale, reference), 1, false);
+    }
     json tree = {{"size", {width, height}},
                  {"frame", info.frame},
                  {"language", info.language},

@@ -1,6 +1,6 @@
 #pragma once
 // The widgets of a frame as a JSON file, for checks that read a picture beside what was meant to
-// be on it: every active object under a canvas in drawing order, its rectangle in window pixels
+// be on it: every active object in drawing order, its rectangle in window pixels
 // (top left origin), the alpha its groups leave it, and what its image, text and control hold as
 // the last 2-D pass drew them.
 #include <filesystem>
@@ -21,8 +21,9 @@ struct WidgetTreeInfo {
     std::string trace;    // the run's trace file, if it keeps one
 };
 
-// The tree as the last pass of the pass drew it, at that window size. False with the reason.
+// The tree as the pass's last frame drew it, at that window size.
 std::string WidgetTreeJson(World& world, const UiPass& pass, int width, int height, const WidgetTreeInfo& info);
+// The same written to a file; false with the file and the system's reason in error.
 bool WriteWidgetTree(World& world, const UiPass& pass, int width, int height, const WidgetTreeInfo& info,
                      const std::filesystem::path& file, std::string& error);
 

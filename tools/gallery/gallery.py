@@ -7,8 +7,9 @@ of the frames it names. One process per run, shape and language renders them int
 OUT/<shape>/<language>/<screen>.png with the widget tree beside each (<screen>.json), the run's
 trace (<run>.trace) and what it printed (<run>.log). Then the checks:
 
-- a picture named with the views it is meant to show fails when the trace does not say they are
-  open (here, from the trace);
+- a step of the input script that did nothing (a click on no object, a console line refused)
+  fails, and so does a picture named with the views it is meant to show when the trace does not
+  say they are open (both read here, from the trace);
 - `horror check-shots` reads every picture with its tree and trace (the missing-picture colour,
   missing-asset warnings, texts' glyphs, place and contrast, controls' place and overlap, open
   views drawn).
@@ -78,10 +79,26 @@ class Display:
         self.proc.wait()
 
 
+def script_misses(trace_path):
+    """The steps of a run's input script that did nothing: a click on no object or on one that
+    took none, a console line refused. The pictures after one are not of the screen meant."""
+    misses = []
+    with open(trace_path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            if '"event":"missing"' in line or '"event":"ignored"' in line or '"ok":false' in line:
+                j = json.loads(line)
+                if j.get("type") == "ui":
+                    misses.append(f"frame {j.get('frame')}: {j.get('action')} {j.get('path')}: "
+                                  f"{j.get('reason', 'no such object')}")
+                elif j.get("type") == "console":
+                    misses.append(f"frame {j.get('frame')}: '{j.get('line')}': {j.get('text')}")
+    return misses
+
+
 def open_views(trace_path, frame):
     """The views the trace says are open at the end of a frame (as check-shots reads them)."""
     open_ = []
-    with open(trace_path, encoding="utf-8") as f:
+    with open(trace_path, encoding="utf-8", errors="replace") as f:
         for line in f:
             if '"type":"ui"' not in line and '"type":"scene"' not in line:
                 continue
@@ -117,6 +134,7 @@ def summary(faults):
         screen, shape, lang = (head.split(" ") + ["", "", ""])[:3]
         where, _, what = rest.partition(": ")
         kind = re.sub(r'"(?:[^"\\]|\\.)*"', '"..."', what)
+        kind = re.sub(r"#[0-9a-f]{6}", "#...", kind)
         kind = re.sub(r"\d+(\.\d+)?", "N", kind)
         entry = groups.setdefault((screen, where, kind), (set(), set()))
         entry[0].add(shape)
@@ -170,8 +188,8 @@ def main():
     env = dict(os.environ, DISPLAY=display.name, LIBGL_ALWAYS_SOFTWARE="1")
     env.pop("SDL_VIDEODRIVER", None)
     env.pop("WAYLAND_DISPLAY", None)
-    # Software GL draws with a thread a core; a few each leave room for the other jobs.
-    env.setdefault("LP_NUM_THREADS", str(max(1, (os.cpu_count() or 4) // max(args.jobs, 1) // 2)))
+    # Software GL draws with a thread a core; the jobs share the cores between them.
+    env.setdefault("LP_NUM_THREADS", str(max(1, (os.cpu_count() or 4) // max(args.jobs, 1))))
     started = time.monotonic()
     done = [0]
     lock = threading.Lock()
@@ -202,6 +220,8 @@ def main():
             found.append(f"{run['name']} {shape} {lang}: run: horror play exited {code} "
                          f"(see {os.path.join(folder, run['name'] + '.log')})")
         else:
+            for miss in script_misses(trace):
+                found.append(f"{run['name']} {shape} {lang}: script: {miss}")
             for shot in run["shots"]:
                 if not shot.get("views"):
                     continue
