@@ -247,7 +247,11 @@ def main():
     checked = 0.0
     if not args.no_check:
         t0 = time.monotonic()
-        result = subprocess.run([args.bin, "check-shots", args.out, "--jobs", str(args.jobs)],
+        # Only what this gallery rendered: an earlier one's other shapes may lie in the same folder.
+        trees = [os.path.join(args.out, shape, lang, shot["screen"] + ".json")
+                 for run, shape, lang in jobs for shot in run["shots"]]
+        trees = [t for t in trees if os.path.exists(t)]
+        result = subprocess.run([args.bin, "check-shots", "--jobs", str(args.jobs), *trees],
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, errors="replace")
         checked = time.monotonic() - t0
         faults.extend(l for l in result.stdout.splitlines() if l)
