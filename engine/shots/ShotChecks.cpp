@@ -174,6 +174,22 @@ bool Contains(const std::string& parent, const std::string& child) {
            child[parent.size()] == '/';
 }
 
+// Whether an opaque image drawn after widget i (and not part of it) hides the whole box: what
+// lies under a loading screen or a full-screen panel is out of sight on purpose. An open list is
+// drawn after everything else.
+bool Hidden(const Shot& s, size_t i, Vec2 min, Vec2 max) {
+    const ShotWidget& w = s.widgets[i];
+    for (size_t j = 0; j < s.widgets.size(); ++j) {
+        const ShotWidget& o = s.widgets[j];
+        const bool after = o.popup != w.popup ? o.popup : j > i;
+        if (!after || !o.hasImage || o.imageColor.a < 0.99f || Contains(w.path, o.path)) continue;
+        if (o.min.x <= min.x + kSlack && o.min.y <= min.y + kSlack && o.max.x >= max.x - kSlack &&
+            o.max.y >= max.y - kSlack)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 float ContrastRatio(const Color& a, const Color& b) {
@@ -209,7 +225,8 @@ void CheckMissingPicture(const Shot& s, std::vector<ShotFault>& faults) {
 
 void CheckTexts(const Shot& s, std::vector<ShotFault>& faults) {
     const Vec2 screenMin(0, 0), screenMax(float(s.width), float(s.height));
-    for (const ShotWidget& w : s.widgets) {
+    for (size_t i = 0; i < s.widgets.size(); ++i) {
+        const ShotWidget& w = s.widgets[i];
         if (!w.hasText || !Visible(w.text)) continue;
         const ShotText& t = w.text;
         if (t.missingGlyphs > 0)
@@ -220,7 +237,7 @@ void CheckTexts(const Shot& s, std::vector<ShotFault>& faults) {
         if (const std::string out = Overhang(t.boxMin, t.boxMax, screenMin, screenMax); !out.empty())
             faults.push_back({w.path, Quoted(t.text) + " drawn off the screen (" + out + ")"});
         Color behind;
-        if (!Behind(s, t, behind)) continue;
+        if (Hidden(s, i, t.boxMin, t.boxMax) || !Behind(s, t, behind)) continue;
         Color ink;
         const float ratio = InkContrast(s, t, behind, ink);
         if (ratio < kMinContrast) {
@@ -257,7 +274,9 @@ void CheckControls(const Shot& s, std::vector<ShotFault>& faults) {
 void CheckOpenViews(const Shot& s, std::vector<ShotFault>& faults) {
     for (const std::string& view : s.openViews) {
         const ShotWidget* root = nullptr;
-        for (const ShotWidget& w : s.widgets) {
+        size_t at = 0;
+        for (; at < s.widgets.size(); ++at) {
+            const ShotWidget& w = s.widgets[at];
             const size_t slash = w.path.rfind('/');
             if (w.path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, view) == 0) {
                 root = &w;
@@ -272,6 +291,7 @@ void CheckOpenViews(const Shot& s, std::vector<ShotFault>& faults) {
             faults.push_back({root->path, "open in the trace but drawn with alpha 0"});
             continue;
         }
+        if (Hidden(s, at, root->min, root->max)) continue; // under a view or screen opened over it
         for (const ShotWidget& w : s.widgets) {
             if (!w.hasText || !Contains(root->path, w.path)) continue;
             const ShotText& t = w.text;

@@ -151,13 +151,24 @@ TEST(ShotChecks, EachKindOfFaultFailsTheFrameNamingTheWidget) {
     }
 }
 
-TEST(ShotChecks, PopupsAndAControlsOwnPartsMayOverlapIt) {
+TEST(ShotChecks, WhatIsMeantToLieOverOtherWidgetsIsNoFault) {
+    // A control's own parts, and an open list, over the controls.
     Frame f;
     f.Widget("scene/Frontend/MenuView/ButtonPlay/Handle", {110, 70}, {130, 90}).control = "Slider";
     ShotWidget& item = f.Widget("scene/Frontend/MenuView/List/Item 1", {100, 80}, {220, 120});
     item.control = "Toggle";
     item.popup = true;
     EXPECT_TRUE(f.Faults().empty()) << Describe(f.Faults());
+
+    // A loading screen over an open view: its texts are out of sight, not unreadable.
+    Frame covered;
+    ShotWidget& screen = covered.Widget("LoadingScreen/Background", {0, 0}, {320, 180});
+    screen.hasImage = true;
+    covered.Paint({0, 0}, {320, 180}, 10);
+    EXPECT_TRUE(covered.Faults().empty()) << Describe(covered.Faults());
+    // Not quite opaque, it hides nothing.
+    covered.Find("LoadingScreen/Background").imageColor.a = 0.9f;
+    EXPECT_FALSE(covered.Faults().empty());
 }
 
 TEST(ShotChecks, ContrastIsTheWcagFigure) {
