@@ -236,8 +236,21 @@ void CheckTexts(const Shot& s, std::vector<ShotFault>& faults) {
             faults.push_back({w.path, Quoted(t.text) + " drawn outside its rect (" + out + ")"});
         if (const std::string out = Overhang(t.boxMin, t.boxMax, screenMin, screenMax); !out.empty())
             faults.push_back({w.path, Quoted(t.text) + " drawn off the screen (" + out + ")"});
+        const bool hidden = Hidden(s, i, t.boxMin, t.boxMax);
+        // Two texts on one another read as neither (a menu left open under another).
+        for (size_t j = i + 1; j < s.widgets.size() && !hidden; ++j) {
+            const ShotWidget& o = s.widgets[j];
+            if (!o.hasText || !Visible(o.text) || o.popup != w.popup || Contains(w.path, o.path) ||
+                Contains(o.path, w.path))
+                continue;
+            const float across = std::min(t.boxMax.x, o.text.boxMax.x) - std::max(t.boxMin.x, o.text.boxMin.x);
+            const float down = std::min(t.boxMax.y, o.text.boxMax.y) - std::max(t.boxMin.y, o.text.boxMin.y);
+            if (across > kSlack && down > kSlack && !Hidden(s, j, o.text.boxMin, o.text.boxMax))
+                faults.push_back({w.path, Quoted(t.text) + " and " + Quoted(o.text.text) + " of " + o.path +
+                                              " drawn over each other by " + Px(across) + " x " + Px(down)});
+        }
         Color behind;
-        if (Hidden(s, i, t.boxMin, t.boxMax) || !Behind(s, t, behind)) continue;
+        if (hidden || !Behind(s, t, behind)) continue;
         Color ink;
         const float ratio = InkContrast(s, t, behind, ink);
         if (ratio < kMinContrast) {

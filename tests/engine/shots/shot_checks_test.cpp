@@ -119,6 +119,11 @@ TEST(ShotChecks, EachKindOfFaultFailsTheFrameNamingTheWidget) {
          },
          label, "drawn off the screen (left by 20 px)"},
         {"dim text", [&](Frame& f) { f.Paint({130, 70}, {190, 90}, 60, 2); }, label, "contrast 1.7:1 of \"Play\" (#3c3c3c on #141414)"},
+        {"two texts on one another",
+         [&](Frame& f) {
+             f.Label("scene/Frontend/MenuView/Title", {0, 0}, {320, 100}, "Menu", {150, 80}, {200, 96});
+         },
+         label, "\"Play\" and \"Menu\" of scene/Frontend/MenuView/Title drawn over each other by 40 px x 10 px"},
         {"a control off the screen",
          [&](Frame& f) {
              f.Find(button).max.x = 330;
