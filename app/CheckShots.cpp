@@ -86,6 +86,8 @@ int RunCheckShots(const Options& o) {
                 if (fresh) run.name = traceFile.stem().string() + " " + shot.shape() + " " + shot.language;
                 shot.openViews = OpenViewsAt(run.trace, shot.frame);
             }
+            for (const auto& [screen, views] : o.meant)
+                if (screen == shot.screen) shot.meantViews.insert(shot.meantViews.end(), views.begin(), views.end());
             std::vector<ShotFault> faults;
             CheckShot(shot, faults);
             std::lock_guard<std::mutex> g(lock);

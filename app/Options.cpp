@@ -25,7 +25,7 @@ const char* Usage() {
            "             [--trace DIR] [--map DIR] [--jobs J] [--content DIR] [--dt SECONDS]\n"
            "  horror bake-nav --scene NAME [--content DIR]\n"
            "  horror check-level SCENE [--content DIR]\n"
-           "  horror check-shots DIR|TREE.json ... [--jobs J]\n";
+           "  horror check-shots DIR|TREE.json ... [--jobs J] [--meant SCREEN=VIEW,... ...]\n";
 }
 
 long FrameCount(const Options& o) {
@@ -42,7 +42,7 @@ namespace {
 // because its own conversion reads a leading 0 as octal and saturates at the type's limit.
 struct Raw {
     std::string seed, dt, frames, seconds, size, hashEvery, rounds, jobs;
-    std::vector<std::string> sets, shots;
+    std::vector<std::string> sets, shots, meant;
 };
 
 // The options both commands take; each command checks what it needs afterwards.
@@ -169,6 +169,7 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
     CLI::App* shots = app.add_subcommand("check-shots", "checks pictures taken by play --shot against their widgets");
     shots->add_option("paths", o.paths)->required();
     shots->add_option("--jobs", raw.jobs);
+    shots->add_option("--meant", raw.meant)->allow_extra_args(false);
     auto bad = [&](std::string message) {
         error = std::move(message);
         return ParseOutcome::Error;
@@ -199,6 +200,18 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
         if (shots->count("--jobs") && (!ParseUnsigned(raw.jobs, n) || n < 1 || n > 256))
             return bad("--jobs needs a whole number from 1 to 256, not '" + raw.jobs + "'");
         if (n) o.jobs = static_cast<long>(n);
+        for (const std::string& m : raw.meant) {
+            const size_t eq = m.find('=');
+            if (eq == std::string::npos || eq == 0 || eq + 1 == m.size())
+                return bad("--meant needs SCREEN=VIEW[,VIEW...], not '" + m + "'");
+            std::vector<std::string> views;
+            for (size_t from = eq + 1; from <= m.size();) {
+                const size_t comma = std::min(m.find(',', from), m.size());
+                if (comma > from) views.push_back(m.substr(from, comma - from));
+                from = comma + 1;
+            }
+            o.meant.emplace_back(m.substr(0, eq), std::move(views));
+        }
         return ParseOutcome::Run;
     }
     CLI::App* cmd = sim->parsed() ? sim : autoplay->parsed() ? autoplay : play;

@@ -28,8 +28,10 @@ struct Options {
     std::string difficulty = "easy"; // practice, easy, normal or hard
     long rounds = 1;
     long jobs = 1;
-    // check-shots only: the folders (or widget trees) to check
+    // check-shots only: the folders (or widget trees) to check, and the views each screen is meant
+    // to show (--meant SCREEN=VIEW,VIEW)
     std::vector<std::string> paths;
+    std::vector<std::pair<std::string, std::vector<std::string>>> meant;
     // play only
     int width = 1280, height = 720; // the window, pixels
     bool fullscreen = false;

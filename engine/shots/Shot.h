@@ -37,6 +37,8 @@ struct Shot {
     std::vector<uint8_t> rgb; // rows from the top, three bytes a pixel
     std::vector<ShotWidget> widgets;
     std::vector<std::string> openViews; // objects of the views open at the frame, by name
+    // Views the picture is meant to show: never excused as lying under something opened later.
+    std::vector<std::string> meantViews;
 
     std::string shape() const { return std::to_string(width) + "x" + std::to_string(height); }
 };

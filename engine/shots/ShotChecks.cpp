@@ -304,7 +304,9 @@ void CheckOpenViews(const Shot& s, std::vector<ShotFault>& faults) {
             faults.push_back({root->path, "open in the trace but drawn with alpha 0"});
             continue;
         }
-        if (Hidden(s, at, root->min, root->max)) continue; // under a view or screen opened over it
+        // Under a view or a screen opened over it, unless it is what the picture is meant to show.
+        const bool meant = std::find(s.meantViews.begin(), s.meantViews.end(), view) != s.meantViews.end();
+        if (!meant && Hidden(s, at, root->min, root->max)) continue;
         for (const ShotWidget& w : s.widgets) {
             if (!w.hasText || !Contains(root->path, w.path)) continue;
             const ShotText& t = w.text;

@@ -13,6 +13,8 @@ inline constexpr float kMinContrast = 4.5f;
 // Every check on one picture, in this order: the missing-picture colour; each visible text (its
 // glyphs, inside its rect and the screen, no other text over it, its contrast); the controls
 // (inside the screen, no two overlapping); each open view drawn (its alpha, its texts' pixels).
+// What an opaque image drawn after it hides whole is out of sight on purpose and asked nothing,
+// except a view the picture is meant to show.
 void CheckShot(const Shot& shot, std::vector<ShotFault>& faults);
 
 // The parts, for tests and for callers that want one kind.

@@ -207,6 +207,8 @@ TEST(Play, PicturesOfSeveralFramesComeWithTheirWidgetTreesAndThePictureChecksRea
     EXPECT_EQ(checked.out.rfind("\nrun 1280x720 ", warned), checked.out.rfind("\n", warned))
         << "under the run's name: " << checked.out;
 
+    EXPECT_EQ(Shell(std::string(HORROR_BIN) + " check-shots --meant=one " + dir.string()).code, 2)
+        << "--meant needs SCREEN=VIEW";
     for (const char* bad : {"--shot 3", "--shot 0:a.png", "--frames 2 --shot 5:a.png", "--shot 2:a.png --seconds 1"}) {
         const Result refused = PlayOnVirtualDisplay(std::string("--scene RenderTest ") + bad);
         EXPECT_EQ(refused.code, 2) << bad << ": " << refused.out;

@@ -251,7 +251,10 @@ def main():
         trees = [os.path.join(args.out, shape, lang, shot["screen"] + ".json")
                  for run, shape, lang in jobs for shot in run["shots"]]
         trees = [t for t in trees if os.path.exists(t)]
-        result = subprocess.run([args.bin, "check-shots", "--jobs", str(args.jobs), *trees],
+        # What each screen is meant to show must be seen, whatever lies over it.
+        meant = [f"--meant={shot['screen']}={','.join(shot['views'])}"
+                 for run in runs for shot in run["shots"] if shot.get("views")]
+        result = subprocess.run([args.bin, "check-shots", "--jobs", str(args.jobs), *meant, *trees],
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, errors="replace")
         checked = time.monotonic() - t0
         faults.extend(l for l in result.stdout.splitlines() if l)

@@ -171,6 +171,10 @@ TEST(ShotChecks, WhatIsMeantToLieOverOtherWidgetsIsNoFault) {
     screen.hasImage = true;
     covered.Paint({0, 0}, {320, 180}, 10);
     EXPECT_TRUE(covered.Faults().empty()) << Describe(covered.Faults());
+    // Unless the view is what the picture is meant to show: a fade left over it hides it.
+    covered.shot.meantViews = {"MenuView"};
+    EXPECT_FALSE(covered.Faults().empty());
+    covered.shot.meantViews.clear();
     // Not quite opaque, it hides nothing.
     covered.Find("LoadingScreen/Background").imageColor.a = 0.9f;
     EXPECT_FALSE(covered.Faults().empty());
