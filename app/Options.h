@@ -37,7 +37,7 @@ struct Options {
     bool fullscreen = false;
     std::string screenshot; // write the last of --frames here and exit
     // Pictures of given frames (--shot FRAME:FILE.png, and --screenshot as the last frame), in
-    // frame order; each gets its widget tree beside it (FILE.json).
+    // frame order; each --shot gets its widget tree beside it (FILE.json).
     std::vector<std::pair<long, std::string>> shots;
     bool overlay = false;   // the developer overlay shown from the start, screenshots included
 };

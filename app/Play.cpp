@@ -205,9 +205,12 @@ int RunPlay(const Options& options) {
                 info.trace = std::filesystem::absolute(o.traceFile)
                                  .lexically_relative(std::filesystem::absolute(file).parent_path())
                                  .string();
+            // --screenshot writes the picture alone, as pictures for the pages are made.
+            const bool withTree = o.shots[nextShot].second != o.screenshot;
             if (!window->SaveScreenshot(file, error) ||
-                !engine::ui::WriteWidgetTree(world, presenter.ui(), window->width(), window->height(), info,
-                                             std::filesystem::path(file).replace_extension(".json"), error)) {
+                (withTree &&
+                 !engine::ui::WriteWidgetTree(world, presenter.ui(), window->width(), window->height(), info,
+                                              std::filesystem::path(file).replace_extension(".json"), error))) {
                 std::fprintf(stderr, "horror: the screenshot was not written: %s\n", error.c_str());
                 return kExitWriteFailed;
             }

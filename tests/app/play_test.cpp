@@ -186,6 +186,10 @@ TEST(Play, PicturesOfSeveralFramesComeWithTheirWidgetTreesAndThePictureChecksRea
                                           (dir / "three.png").string() + " --trace " + (dir / "run.trace").string());
     ASSERT_EQ(r.code, 0) << r.out;
     std::ofstream(dir / "run.log") << r.out; // what the run printed: the checks read its warnings
+    const Result plain = PlayOnVirtualDisplay("--scene RenderTest --frames 2 --screenshot " + (dir / "plain.png").string());
+    ASSERT_EQ(plain.code, 0) << plain.out;
+    EXPECT_FALSE(fs::exists(dir / "plain.json")) << "--screenshot writes the picture alone";
+    fs::remove(dir / "plain.png");
     for (const char* name : {"one", "three"}) {
         EXPECT_TRUE(fs::exists(dir / (std::string(name) + ".png"))) << name;
         std::ifstream tree(dir / (std::string(name) + ".json"));
