@@ -25,7 +25,7 @@ namespace {
 // because its own conversion reads a leading 0 as octal and saturates at the type's limit.
 struct Raw {
     std::string seed, dt, frames, seconds, size, hashEvery, rounds, jobs;
-    std::vector<std::string> sets;
+    std::vector<std::string> sets, shots, meant;
 };
 
 // The options both commands take; each command checks what it needs afterwards.
@@ -147,6 +147,8 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
     play->add_option("--size", raw.size, "the window's size in pixels, WIDTHxHEIGHT (default 1280x720)");
     play->add_flag("--fullscreen", o.fullscreen, "start in full screen");
     play->add_option("--screenshot", o.screenshot, "write the last of --frames frames to FILE.png and exit");
+    play->add_option("--shot", raw.shots, "draw frame FRAME to FILE.png with its widgets in FILE.json; may be repeated")
+        ->allow_extra_args(false);
     play->add_flag("--overlay", o.overlay, "show the developer overlay from the start");
     CLI::App* bake = app.add_subcommand("bake-nav", "builds a scene's navigation mesh into its baked file");
     bake->add_option("--scene", o.scene, "the scene whose navigation mesh is built");
@@ -154,6 +156,11 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
     CLI::App* check = app.add_subcommand("check-level", "reports what is wrong with a level, one line each");
     check->add_option("scene", o.scene, "the level to check")->required();
     check->add_option("--content", o.contentDir, "the content folder");
+    CLI::App* shots = app.add_subcommand("check-shots", "checks pictures taken by play --shot against their widgets");
+    shots->add_option("paths", o.paths, "the pictures' folders or widget files")->required();
+    shots->add_option("--jobs", raw.jobs, "files checked side by side");
+    shots->add_option("--meant", raw.meant, "SCREEN=VIEW,...: the views each screen is meant to show; may be repeated")
+        ->allow_extra_args(false);
     // What each option's value is, in the help: NAME, N, S, FILE rather than the library's TEXT.
     const std::pair<const char*, const char*> kinds[] = {{"--scene", "NAME"},
                                                          {"--seed", "N"},
@@ -176,6 +183,9 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
                                                          {"--jobs", "J"},
                                                          {"--size", "WxH"},
                                                          {"--screenshot", "FILE.png"},
+                                                         {"--shot", "FRAME:FILE.png"},
+                                                         {"--meant", "SCREEN=VIEWS"},
+                                                         {"paths", "PATH"},
                                                          {"scene", "SCENE"}};
     for (CLI::App* sub : app.get_subcommands({}))
         for (auto [name, kind] : kinds)
@@ -193,7 +203,7 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
         return ParseOutcome::Help;
     } catch (const CLI::ParseError& e) {
         if (!sim->parsed() && !play->parsed() && !autoplay->parsed() && !bake->parsed() && !check->parsed() &&
-            argc > 1 && argv[1][0] != '-')
+            !shots->parsed() && argc > 1 && argv[1][0] != '-')
             return bad("unknown command '" + std::string(argv[1]) + "'");
         return bad(e.what());
     }
@@ -205,6 +215,26 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
     }
     if (check->parsed()) {
         o.command = check->get_name();
+        return ParseOutcome::Run;
+    }
+    if (shots->parsed()) {
+        o.command = shots->get_name();
+        uint64_t n = 0;
+        if (shots->count("--jobs") && (!ParseUnsigned(raw.jobs, n) || n < 1 || n > 256))
+            return bad("--jobs needs a whole number from 1 to 256, not '" + raw.jobs + "'");
+        if (n) o.jobs = static_cast<long>(n);
+        for (const std::string& m : raw.meant) {
+            const size_t eq = m.find('=');
+            if (eq == std::string::npos || eq == 0 || eq + 1 == m.size())
+                return bad("--meant needs SCREEN=VIEW[,VIEW...], not '" + m + "'");
+            std::vector<std::string> views;
+            for (size_t from = eq + 1; from <= m.size();) {
+                const size_t comma = std::min(m.find(',', from), m.size());
+                if (comma > from) views.push_back(m.substr(from, comma - from));
+                from = comma + 1;
+            }
+            o.meant.emplace_back(m.substr(0, eq), std::move(views));
+        }
         return ParseOutcome::Run;
     }
     // Without a command the program plays.
@@ -244,6 +274,25 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
         if (!o.screenshot.empty() && !o.frames) return bad("--screenshot needs --frames N");
         // The picture is of the last frame; with none drawn there would be nothing to write.
         if (!o.screenshot.empty() && *o.frames < 1) return bad("--screenshot needs --frames of at least 1");
+        for (const std::string& v : raw.shots) {
+            const size_t colon = v.find(':');
+            uint64_t n = 0;
+            if (colon == std::string::npos || !ParseUnsigned(v.substr(0, colon), n) || n < 1 ||
+                n > static_cast<uint64_t>(kMaxFrames) || colon + 1 == v.size())
+                return bad("--shot needs FRAME:FILE.png with a frame from 1 to " + std::to_string(kMaxFrames) +
+                           ", not '" + v + "'");
+            o.shots.emplace_back(static_cast<long>(n), v.substr(colon + 1));
+        }
+        if (!o.shots.empty() && o.seconds) return bad("--shot takes fixed frames, not --seconds");
+        long last = 0;
+        for (const auto& [frame, file] : o.shots)
+            last = std::max(last, frame);
+        if (!o.shots.empty() && !o.frames) o.frames = last; // the run lasts until its last picture
+        if (!o.shots.empty() && *o.frames < last)
+            return bad("--shot " + std::to_string(last) + ":... lies past --frames " + std::to_string(*o.frames));
+        if (!o.screenshot.empty()) o.shots.emplace_back(*o.frames, o.screenshot);
+        std::stable_sort(o.shots.begin(), o.shots.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
     }
     if (o.command == "sim") {
         if (o.scene.empty()) return bad("sim needs --scene NAME");

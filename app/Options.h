@@ -7,7 +7,7 @@
 #include <vector>
 
 struct Options {
-    std::string command; // "sim", "play", "autoplay", "bake-nav" or "check-level"
+    std::string command; // "sim", "play", "autoplay", "bake-nav", "check-level" or "check-shots"
     std::string scene;
     uint64_t seed = 1;
     double dt = 0.02; // seconds of real time per frame
@@ -28,10 +28,17 @@ struct Options {
     std::string difficulty = "easy"; // practice, easy, normal or hard
     long rounds = 1;
     long jobs = 1;
+    // check-shots only: the folders (or widget trees) to check, and the views each screen is meant
+    // to show (--meant SCREEN=VIEW,VIEW)
+    std::vector<std::string> paths;
+    std::vector<std::pair<std::string, std::vector<std::string>>> meant;
     // play only
     int width = 1280, height = 720; // the window, pixels
     bool fullscreen = false;
     std::string screenshot; // write the last of --frames here and exit
+    // Pictures of given frames (--shot FRAME:FILE.png, and --screenshot as the last frame), in
+    // frame order; each --shot gets its widget tree beside it (FILE.json).
+    std::vector<std::pair<long, std::string>> shots;
     bool overlay = false;   // the developer overlay shown from the start, screenshots included
     bool seedGiven = false; // without --seed, each launch plays a new house
 };

@@ -15,6 +15,9 @@
 #include "engine/render/RenderWorld.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/StartScenes.h"
+#include "engine/trace/Trace.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/WidgetTree.h"
 #include "engine/window/Overlay.h"
 #include "engine/window/Presenter.h"
 #include "engine/window/Window.h"
@@ -64,7 +67,7 @@ std::string StartSceneNote(const std::filesystem::path& content, const std::stri
 int RunPlay(const Options& options) {
     const auto started = Clock::now();
     Options o = options;
-    const bool screenshot = !o.screenshot.empty();
+    const bool screenshot = !o.shots.empty();
     const std::filesystem::path content = std::filesystem::path(o.contentDir);
     if (!std::filesystem::is_directory(content / "Scenes")) {
         std::fprintf(stderr, "horror: %s: no content here (no Scenes folder)\n", content.string().c_str());
@@ -110,7 +113,20 @@ int RunPlay(const Options& options) {
     // A new house every launch; screenshots keep seed 1 so the same input draws the same picture.
     if (!o.seedGiven && !screenshot)
         o.seed = std::random_device{}() | (uint64_t(std::random_device{}()) << 32);
+    // A trace of the run, for checks that hold its pictures against what the game says it showed.
+    std::unique_ptr<std::ofstream> traceFile;
+    std::unique_ptr<engine::Trace> trace;
+    if (!o.traceFile.empty()) {
+        traceFile = std::make_unique<std::ofstream>(o.traceFile, std::ios::binary | std::ios::trunc);
+        if (!*traceFile) {
+            std::fprintf(stderr, "horror: cannot write the trace to %s\n", o.traceFile.c_str());
+            return kExitBadCommandLine;
+        }
+        trace = std::make_unique<engine::Trace>(*traceFile);
+    }
+
     engine::WorldDef worldDef;
+    worldDef.trace = trace.get();
     worldDef.contentDir = content;
     worldDef.seed = o.seed;
     worldDef.headless = screenshot; // screenshots are silent, so they run the same anywhere
@@ -161,6 +177,11 @@ int RunPlay(const Options& options) {
     auto last = Clock::now();
     const auto loopStart = last;
     long done = 0;
+    size_t nextShot = 0;
+    // Pictures are of fixed frames driven by a script or by nothing, so the frames between them
+    // need no drawing: the game runs them as it would, and software GL spends its time on the
+    // pictures. The widgets still see the window's size in every frame.
+    world.ui().SetWindowSize(engine::Vec2(window->width(), window->height()));
     for (; frames < 0 || done < frames; ++done) {
         if (!window->Pump() || world.quitRequested()) break;
         if (seconds >= 0 && Seconds(loopStart, Clock::now()) >= seconds) break;
@@ -174,23 +195,48 @@ int RunPlay(const Options& options) {
         const float real = static_cast<float>(Seconds(last, now));
         last = now;
         if (auto* overlay = window->overlay()) overlay->AddFrameTime(real);
+        const bool pictured = nextShot < o.shots.size() && o.shots[nextShot].first == done + 1;
+        const bool drawn = !screenshot || pictured;
+        world.SetFrameRenderer(drawn ? &presenter : nullptr);
         world.Frame(o.frames ? static_cast<float>(o.dt) : real);
         if (!world.contentError().empty()) {
             std::fprintf(stderr, "horror: %s\n", world.contentError().c_str());
             return kExitBadContent;
         }
-        if (screenshot && done + 1 == frames) {
-            if (!window->SaveScreenshot(o.screenshot, error)) {
+        for (; nextShot < o.shots.size() && o.shots[nextShot].first == done + 1; ++nextShot) {
+            const std::filesystem::path file = o.shots[nextShot].second;
+            engine::ui::WidgetTreeInfo info;
+            info.frame = done + 1;
+            info.language = world.platform().systemLanguage();
+            // Named from the tree's folder, so a folder of pictures can move with its traces.
+            if (!o.traceFile.empty())
+                info.trace = std::filesystem::absolute(o.traceFile)
+                                 .lexically_relative(std::filesystem::absolute(file).parent_path())
+                                 .string();
+            // --screenshot writes the picture alone, as pictures for the pages are made.
+            const bool withTree = o.shots[nextShot].second != o.screenshot;
+            if (!window->SaveScreenshot(file, error) ||
+                (withTree &&
+                 !engine::ui::WriteWidgetTree(world, presenter.ui(), window->width(), window->height(), info,
+                                              std::filesystem::path(file).replace_extension(".json"), error))) {
                 std::fprintf(stderr, "horror: the screenshot was not written: %s\n", error.c_str());
                 return kExitWriteFailed;
             }
         }
-        window->Present();
-        if (firstFrame < 0) firstFrame = Seconds(started, Clock::now());
+        if (drawn) window->Present();
+        if (firstFrame < 0 && drawn) firstFrame = Seconds(started, Clock::now());
     }
     const double elapsed = Seconds(loopStart, Clock::now());
     std::printf("%ld frames in %.2f s (%.1f frames a second); first frame shown %.0f ms after start\n", done,
                 elapsed, elapsed > 0 ? done / elapsed : 0.0, firstFrame * 1000);
     world.SetFrameRenderer(nullptr);
+    if (trace) {
+        EndTrace(*trace, &world);
+        if (!trace->Finish()) {
+            std::fprintf(stderr, "horror: the trace could not be written to %s (%s)\n", o.traceFile.c_str(),
+                         trace->failure().c_str());
+            return kExitWriteFailed;
+        }
+    }
     return kExitDone;
 }

@@ -13,6 +13,7 @@ enum ExitCode {
     kExitTraceLost = 1,
     kExitWriteFailed = 1, // a picture, map, trace or mesh could not be written (a full disk, no folder)
     kExitLevelFaults = 1, // check-level found something wrong
+    kExitShotFaults = 1,  // check-shots found something wrong
     kExitBadCommandLine = 2,
     kExitBadContent = 3,
     kExitNoDisplay = 4, // play found no display to open its window on
@@ -25,6 +26,8 @@ int RunSim(const Options& options);
 int RunAutoplay(const Options& options);
 // Checks a level headless and prints its faults, one line each; 0 when there are none.
 int RunCheckLevel(const Options& options);
+// Checks pictures taken by play --shot and prints their faults, one line each; 0 when none.
+int RunCheckShots(const Options& options);
 // Opens the game in a window; with --screenshot renders fixed frames and writes the last one.
 int RunPlay(const Options& options);
 // Loads a scene, builds its navigation mesh from its geometry and writes it to the file its

@@ -1,5 +1,5 @@
 // The horror program: play opens the game, sim runs it headless and traced, autoplay lets a bot
-// play rounds, check-level checks a level.
+// play rounds, check-level checks a level, check-shots checks pictures.
 #include <cstdio>
 
 #include "ContentFolder.h"
@@ -50,5 +50,6 @@ int main(int argc, char** argv) {
     if (options.command == "bake-nav") return RunBakeNav(options);
     if (options.command == "autoplay") return RunAutoplay(options);
     if (options.command == "check-level") return RunCheckLevel(options);
+    if (options.command == "check-shots") return RunCheckShots(options);
     return options.command == "sim" ? RunSim(options) : RunPlay(options);
 }

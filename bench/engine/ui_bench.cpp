@@ -12,6 +12,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Slider.h"
+#include "engine/render/Gpu.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiPass.h"
 #include "engine/ui/UiSystem.h"

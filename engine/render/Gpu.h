@@ -62,6 +62,13 @@ struct ObjectUniforms {
     std::array<GpuLight, kMaxLightsPerObject> lights{};
 };
 
+// How a text comes out at a pixel size: the box its lines fill and how many of its characters the
+// font has no glyph for (each drawn as a stand-in the player cannot read).
+struct TextLayout {
+    float width = 0, height = 0; // pixels
+    int missingGlyphs = 0;
+};
+
 // A 2-D quad in window pixels (origin top left), with a texture region or none.
 struct Quad2D {
     Vec2 min{0, 0}, max{0, 0};
@@ -166,6 +173,10 @@ public:
         if (m_Fonts) {
             laidOut.clear();
             missing = m_Fonts->Layout(font, text, at, size, laidOut);
+        } else if (!missingGlyph.empty()) {
+            for (size_t p = text.find(missingGlyph); p != std::string_view::npos;
+                 p = text.find(missingGlyph, p + missingGlyph.size()))
+                ++missing;
         }
         Quad2D q; // a text's place and colour, for tests
         q.min = at;
@@ -181,6 +192,7 @@ public:
     const font::Typesetter* typesetter() const override { return m_Fonts; }
 
     static constexpr int kTextMark = -100;
+    std::string missingGlyph; // without a typesetter: UTF-8 of a character the font pretends to lack
     static constexpr int kPlaceholder = 1000;
     FrameUniforms frame;
     ObjectUniforms last;

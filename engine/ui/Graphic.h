@@ -4,6 +4,7 @@
 // What is drawn is the colour times the tint. The tint belongs to the widget set: buttons show
 // their pressed and highlighted states in it, and timed cross-fades run on it, so a fade never
 // overwrites the colour a designer or the game chose.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -73,6 +74,12 @@ public:
 
     // Characters of the text that no font had when the 2-D pass last laid it out.
     int missingGlyphs = 0;
+
+    // What the 2-D pass made of it when it last laid it out: characters its font has no glyph
+    // for, and the box the text filled in window pixels (top left origin) in that pass.
+    int missingGlyphs = 0;
+    Vec2 drawnMin{0, 0}, drawnMax{0, 0};
+    uint64_t drawnPass = 0; // the pass's count of frames then; 0 for never drawn
 
     Text() { raycastTarget = false; }
     void Reflect(Fields& f) override;

@@ -29,6 +29,10 @@ void Canvas::Reflect(Fields& f) {
     f.Field("referenceResolution", referenceResolution);
 }
 
+void Canvas::State(Fields& f) {
+    f.Field("MissingGlyphs", missingGlyphs);
+}
+
 void CanvasGroup::Reflect(Fields& f) {
     f.Field("alpha", alpha);
     f.Field("interactable", interactable);

@@ -29,7 +29,10 @@ public:
 class Canvas final : public Component {
 public:
     Vec2 referenceResolution{1280, 720};
+    // Characters drawn on it in the last 2-D pass that its font has no glyph for.
+    int missingGlyphs = 0;
     void Reflect(Fields& f) override;
+    void State(Fields& f) override;
 };
 
 // Multiplies the alpha of everything below it; it can also make every control below it

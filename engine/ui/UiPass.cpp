@@ -27,6 +27,8 @@ void UiPass::Render(World& world, int width, int height, render::Gpu& gpu) {
     m_Hits.clear();
     m_Drawn = 0;
     m_Texts = m_MissingGlyphs = 0;
+    ++m_Passes;
+    m_Canvas = nullptr;
     if (width <= 0 || height <= 0) return;
     m_Scale = height / kReferenceHeight;
     m_Height = height;
@@ -51,6 +53,7 @@ void UiPass::Render(World& world, int width, int height, render::Gpu& gpu) {
         const Canvas* canvas = parent ? CanvasOf(*parent) : nullptr;
         Vec2 min, max;
         if (canvas && RectOf(*parent, Vec2(width, height), min, max)) {
+            m_Canvas = const_cast<Canvas*>(canvas); // counted with its own canvas
             const GroupState groups = GroupStateOf(*parent);
             m_Scale = height / std::max(canvas->referenceResolution.y, 1.f);
             m_OpenList = nullptr;
@@ -92,10 +95,13 @@ void UiPass::Flush(render::Gpu& gpu) {
 
 void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, render::Gpu& gpu) {
     if (!go.activeInHierarchy() || &go == m_OpenList) return;
-    if (const auto* canvas = go.GetComponent<Canvas>()) {
+    Canvas* const outerCanvas = m_Canvas;
+    if (auto* canvas = go.GetComponent<Canvas>()) {
         // A canvas starts a fresh rectangle of its own reference height.
         CanvasRect(*canvas, Vec2(m_Width, m_Height), min, max);
         m_Scale = m_Height / max.y;
+        canvas->missingGlyphs = 0;
+        m_Canvas = canvas;
     }
     if (const auto* rect = go.GetComponent<RectTransform>()) rect->Place(min, max, min, max);
     if (const auto* group = go.GetComponent<CanvasGroup>()) {
@@ -136,33 +142,44 @@ void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, 
             text->missingGlyphs = 0;
         } else if (a > 0) {
             Flush(gpu);
+            Vec2 drawnMin, drawnMax;
             text->missingGlyphs = DrawLines(text->text, text->fontSize * m_Scale, std::clamp(text->align, 0.f, 1.f),
-                                            pmin, pmax, Vec4(c.r, c.g, c.b, a), gpu);
-            m_MissingGlyphs += text->missingGlyphs;
+                                            pmin, pmax, Vec4(c.r, c.g, c.b, a), gpu, drawnMin, drawnMax);
             ++m_Texts;
             ++m_Drawn;
+            text->drawnMin = drawnMin;
+            text->drawnMax = drawnMax;
+            text->drawnPass = m_Passes;
+            m_MissingGlyphs += text->missingGlyphs;
+            if (m_Canvas) m_Canvas->missingGlyphs += text->missingGlyphs;
         }
     }
     const float scale = m_Scale;
     for (Transform* child : go.transform().children())
         Walk(child->gameObject(), min, max, alpha, blocks, gpu);
     m_Scale = scale;
+    m_Canvas = outerCanvas;
 }
 
 // The lines of a text as one block in the middle of its rectangle, each line placed across it by
-// the alignment.
+// the alignment; drawnMin and drawnMax get the box the lines fill.
 int UiPass::DrawLines(std::string_view text, float px, float align, Vec2 pmin, Vec2 pmax, const Vec4& color,
-                      render::Gpu& gpu) {
+                      render::Gpu& gpu, Vec2& drawnMin, Vec2& drawnMax) {
     int missing = 0;
     const float lineHeight = px * kLineSpacing;
     const size_t lines = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
     float y = (pmin.y + pmax.y - lineHeight * static_cast<float>(lines)) * 0.5f;
+    drawnMin = Vec2((pmin.x + pmax.x) * 0.5f, y);
+    drawnMax = Vec2(drawnMin.x, y + lineHeight * static_cast<float>(lines));
     while (true) {
         const size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);
         if (!line.empty()) {
             const float w = gpu.MeasureText(m_Font, line, px);
-            missing += gpu.DrawText(m_Font, line, Vec2(pmin.x + (pmax.x - pmin.x - w) * align, y), px, color);
+            const float x = pmin.x + (pmax.x - pmin.x - w) * align;
+            drawnMin.x = std::min(drawnMin.x, x);
+            drawnMax.x = std::max(drawnMax.x, x + w);
+            missing += gpu.DrawText(m_Font, line, Vec2(x, y), px, color);
         }
         if (end == std::string_view::npos) break;
         text.remove_prefix(end + 1);

@@ -15,6 +15,8 @@ class World;
 
 namespace engine::ui {
 
+class Canvas;
+
 class UiPass {
 public:
     UiPass();
@@ -23,8 +25,10 @@ public:
     // last frame, or empty.
     std::string HitTest(Vec2 pixels) const;
     size_t drawn() const { return m_Drawn; }
-    // Characters of the last frame's texts that no font had.
+    // Characters of the last frame's texts that no font had, on every canvas.
     int missingGlyphs() const { return m_MissingGlyphs; }
+    // Passes rendered so far; a Text's drawnPass equal to it was drawn in the last one.
+    uint64_t passes() const { return m_Passes; }
 
 private:
     struct Hit {
@@ -38,7 +42,7 @@ private:
     void ChooseFont(World& world, render::Gpu& gpu);
     // Draws the lines of a text; the number of its characters the font lacks.
     int DrawLines(std::string_view text, float px, float align, Vec2 pmin, Vec2 pmax, const Vec4& color,
-                  render::Gpu& gpu);
+                  render::Gpu& gpu, Vec2& drawnMin, Vec2& drawnMax);
 
     std::vector<render::Quad2D> m_Quads;
     std::vector<Hit> m_Hits;
@@ -52,6 +56,8 @@ private:
     uint32_t m_FontGpu = 0;
     int m_FontLanguage = -1;
     const World* m_FontWorld = nullptr;
+    uint64_t m_Passes = 0;
+    Canvas* m_Canvas = nullptr; // the canvas of the widgets being walked
     const std::filesystem::path* m_Content = nullptr;
     World* m_World = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "game/player/Player.h"
 #include "game/round/GameplayDirector.h"
 #include "game/round/SpawnManager.h"
+#include "game/round/TrapsManager.h"
 #include "game/world/CollectableInteractiveObject.h"
 #include "game/world/InteractiveObject.h"
 
@@ -170,6 +171,31 @@ void RegisterDeveloperCommands(engine::World& world) {
                        tilt->SetLocalRotation(engine::math::FromEuler(e));
                    }
                    out = "looking at yaw " + std::string(args[0]) + ", pitch " + std::string(args[1]);
+                   return true;
+               });
+    c.Register("trap", "trap <x> <y> <z>: a trap from the pool set there, as the enemy lays one",
+               [&world](const Args& args, std::string& out) {
+                   engine::Vec3 p;
+                   for (size_t i = 0; i < 3 && args.size() == 3; ++i)
+                       if (!Number(args[i], p[static_cast<int>(i)])) {
+                           out = "usage: trap <x> <y> <z>";
+                           return false;
+                       }
+                   if (args.size() != 3) {
+                       out = "usage: trap <x> <y> <z>";
+                       return false;
+                   }
+                   const GameplayDirector* d = world.FindObjectOfType<GameplayDirector>(false);
+                   TrapsManager* traps = d ? d->GetTrapsManager() : nullptr;
+                   if (!traps) {
+                       out = "no round in play";
+                       return false;
+                   }
+                   if (!traps->SpawnTrap(p)) {
+                       out = "refused: no trap left in the pool, or one lies too close";
+                       return false;
+                   }
+                   out = "set";
                    return true;
                });
     c.Register("damage", "damage <agent> <amount>", [&world](const Args& args, std::string& out) {

@@ -255,3 +255,48 @@ TEST(Play, SkinnedFiguresWalkOnTheGpu) {
     std::filesystem::remove(early);
     std::filesystem::remove(late);
 }
+
+TEST(Play, PicturesOfSeveralFramesComeWithTheirWidgetTreesAndThePictureChecksReadThem) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (script/bootstrap installs it)";
+    namespace fs = std::filesystem;
+    const fs::path dir = TempFile("shots");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const Result r = PlayOnVirtualDisplay("--content " HORROR_FIXTURES_DIR "/render --scene MissingTextureTest "
+                                          "--shot 1:" + (dir / "one.png").string() + " --shot 3:" +
+                                          (dir / "three.png").string() + " --trace " + (dir / "run.trace").string());
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::ofstream(dir / "run.log") << r.out; // what the run printed: the checks read its warnings
+    const Result plain = PlayOnVirtualDisplay("--scene RenderTest --frames 2 --screenshot " + (dir / "plain.png").string());
+    ASSERT_EQ(plain.code, 0) << plain.out;
+    EXPECT_FALSE(fs::exists(dir / "plain.json")) << "--screenshot writes the picture alone";
+    fs::remove(dir / "plain.png");
+    for (const char* name : {"one", "three"}) {
+        EXPECT_TRUE(fs::exists(dir / (std::string(name) + ".png"))) << name;
+        std::ifstream tree(dir / (std::string(name) + ".json"));
+        std::stringstream text;
+        text << tree.rdbuf();
+        EXPECT_NE(text.str().find(std::string("\"frame\":") + (name[0] == 'o' ? "1" : "3")), std::string::npos)
+            << text.str();
+        EXPECT_NE(text.str().find("\"trace\":\"run.trace\""), std::string::npos) << "named from its folder";
+    }
+    const Result checked = Shell(std::string(HORROR_BIN) + " check-shots " + dir.string());
+    EXPECT_EQ(checked.code, 1) << checked.out;
+    EXPECT_NE(checked.out.find("three 1280x720 "), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find("picture: "), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find("missing-picture colour (magenta)"), std::string::npos) << checked.out;
+    const std::string warning = ": log: warning: " HORROR_FIXTURES_DIR "/render/Textures/missing.png";
+    const size_t warned = checked.out.find(warning);
+    ASSERT_NE(warned, std::string::npos) << checked.out;
+    EXPECT_EQ(checked.out.find(warning, warned + 1), std::string::npos) << "said once: " << checked.out;
+    EXPECT_EQ(checked.out.rfind("\nrun 1280x720 ", warned), checked.out.rfind("\n", warned))
+        << "under the run's name: " << checked.out;
+
+    EXPECT_EQ(Shell(std::string(HORROR_BIN) + " check-shots --meant=one " + dir.string()).code, 2)
+        << "--meant needs SCREEN=VIEW";
+    for (const char* bad : {"--shot 3", "--shot 0:a.png", "--frames 2 --shot 5:a.png", "--shot 2:a.png --seconds 1"}) {
+        const Result refused = PlayOnVirtualDisplay(std::string("--scene RenderTest ") + bad);
+        EXPECT_EQ(refused.code, 2) << bad << ": " << refused.out;
+    }
+    fs::remove_all(dir);
+}

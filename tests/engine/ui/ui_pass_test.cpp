@@ -13,6 +13,14 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiPass.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/WidgetTree.h"
+#include "engine/ui/Button.h"
+#include "engine/console/WorldState.h"
+
+#include <array>
+#include <map>
+
+#include <nlohmann/json.hpp>
 
 using namespace engine;
 using namespace engine::ui;
@@ -212,4 +220,73 @@ TEST(UiPass, MissingGlyphsAreCountedOnEachTextAndForThePassAndDumpedWithTheFonts
     pass.Render(world, 1280, 720, gpu);
     EXPECT_EQ(broken->missingGlyphs, 0);
     EXPECT_EQ(pass.missingGlyphs(), 0);
+}
+
+TEST(UiPass, ATextCountsTheCharactersItsFontLacksAndTheCanvasAddsThemUp) {
+    Screen s;
+    s.gpu.missingGlyph = "\xED\x95\x9C"; // a Hangul syllable the recording font pretends to lack
+    GameObject* a = s.Widget("A", s.canvas, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto* korean = a->AddComponent<Text>();
+    korean->text = "\xED\x95\x9C!\xED\x95\x9C";
+    GameObject* b = s.Widget("B", s.canvas, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto* english = b->AddComponent<Text>();
+    english->text = "fine";
+    s.Render();
+    EXPECT_EQ(korean->missingGlyphs, 2);
+    EXPECT_EQ(english->missingGlyphs, 0);
+    EXPECT_EQ(s.pass.missingGlyphs(), 2);
+    EXPECT_EQ(s.canvas->GetComponent<Canvas>()->missingGlyphs, 2);
+    EXPECT_EQ(korean->drawnPass, s.pass.passes()) << "drawn in the last pass";
+    EXPECT_NE(console::DumpObject(*a).find("\"missingGlyphs\":2"), std::string::npos) << console::DumpObject(*a);
+    EXPECT_NE(console::DumpObject(*s.canvas).find("\"MissingGlyphs\":2"), std::string::npos);
+
+    // Fixed, it counts none; hidden, it keeps what its last layout found and the pass counts none.
+    korean->text = "ok";
+    s.Render();
+    EXPECT_EQ(korean->missingGlyphs, 0);
+    korean->text = "\xED\x95\x9C";
+    korean->color.a = 0;
+    s.Render();
+    EXPECT_EQ(s.pass.missingGlyphs(), 0);
+    EXPECT_NE(korean->drawnPass, s.pass.passes());
+}
+
+void ExpectBox(const nlohmann::json& box, std::array<float, 4> want, const char* what) {
+    ASSERT_TRUE(box.is_array() && box.size() == 4) << what << ": " << box.dump();
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(box[i].get<float>(), want[i], 1e-3) << what << " [" << i << "]";
+}
+
+TEST(UiPass, TheWidgetTreeSaysWhereEachActiveWidgetWasDrawnAndWhatItHolds) {
+    Screen s;
+    GameObject* panel = s.Widget("Panel", s.canvas, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    panel->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    GameObject* button = s.Widget("Button", panel, {0, 0}, {0, 0}, {100, 50}, {200, 100});
+    auto* image = button->AddComponent<Image>();
+    button->AddComponent<Button>()->targetGraphic = image;
+    GameObject* label = s.world.CreateObject("Label", &button->transform());
+    label->AddComponent<Text>()->text = "Go";
+    s.Widget("Hidden", panel, {0, 0}, {1, 1}, {0, 0}, {0, 0})->SetActive(false);
+    s.Render(640, 360);
+    const auto tree = nlohmann::json::parse(WidgetTreeJson(s.world, s.pass, 640, 360, {.frame = 7, .language = "ko"}));
+    EXPECT_EQ(tree["frame"], 7);
+    EXPECT_EQ(tree["language"], "ko");
+    EXPECT_EQ(tree["size"], nlohmann::json({640, 360}));
+    std::map<std::string, nlohmann::json> byPath;
+    for (const auto& w : tree["widgets"])
+        byPath[w["path"]] = w;
+    EXPECT_FALSE(byPath.count("Canvas/Panel/Hidden")) << "inactive objects are left out";
+    ASSERT_TRUE(byPath.count("Canvas/Panel/Button")) << tree.dump();
+    const auto& b = byPath["Canvas/Panel/Button"];
+    // 200 x 100 units centred at (100, 50) on a half-scale window, y down.
+    ExpectBox(b["rect"], {0, 310, 100, 360}, "the button");
+    EXPECT_FLOAT_EQ(b["alpha"].get<float>(), 0.5f);
+    EXPECT_EQ(b["control"]["kind"], "Button");
+    EXPECT_FLOAT_EQ(b["image"]["color"][3].get<float>(), 0.5f) << "the groups' alpha is in the colour";
+    const auto& t = byPath["Canvas/Panel/Button/Label"]["text"];
+    EXPECT_EQ(t["text"], "Go");
+    EXPECT_TRUE(t["drawn"].get<bool>());
+    EXPECT_EQ(t["missingGlyphs"], 0);
+    // The recording font: half the size a byte, 1.2 times the size a line, centred on its rect.
+    ExpectBox(t["box"], {44, 327.8f, 56, 342.2f}, "the label's text");
 }

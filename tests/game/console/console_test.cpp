@@ -5,6 +5,9 @@
 
 #include "engine/input/Input.h"
 #include "game/agents/Enemy.h"
+#include "game/player/Player.h"
+#include "game/round/GameplayDirector.h"
+#include "game/round/TrapsManager.h"
 #include "support/TestLevel.h"
 
 using namespace game;
@@ -51,6 +54,21 @@ TEST(Console, CommandsActOnThePlayerTheEnemyAndNamedObjects) {
     EXPECT_EQ(r.lastOut, "the player is dead");
     EXPECT_FALSE(r.Run("kill player"));
     EXPECT_EQ(r.lastOut, "already dead");
+}
+
+TEST(Console, ATrapSetWhereThePlayerStepsCatchesIt) {
+    TestLevel r(RoundLevel().Scene(WithInGameScreen()));
+    r.UntilRunning();
+    ASSERT_TRUE(r.loaded) << r.loadError;
+    EXPECT_TRUE(r.Run("trap 4 0 4")) << r.lastOut;
+    ASSERT_EQ(r.director()->GetTrapsManager()->SpawnedTraps().size(), 1u);
+    EXPECT_FALSE(r.Run("trap 4 0 4.2")) << "too close to the first";
+    EXPECT_FALSE(r.lastOut.empty());
+    for (const char* line : {"trap 4 0", "trap a 0 4", "trap 4 0 4 1"})
+        EXPECT_FALSE(r.Run(line)) << line;
+    EXPECT_TRUE(r.Run("tp player 4 0.05 4"));
+    r.Step(1.f);
+    EXPECT_TRUE(r.player()->IsInsideTrap);
 }
 
 TEST(Console, BadLinesSayWhyAndChangeNothing) {
