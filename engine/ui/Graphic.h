@@ -72,11 +72,8 @@ public:
     int fontSize = 24;
     float align = 0.5f; // where each line sits across the rectangle: 0 left, 0.5 centred, 1 right
 
-    // Characters of the text that no font had when the 2-D pass last laid it out.
-    int missingGlyphs = 0;
-
-    // What the 2-D pass made of it when it last laid it out: characters its font has no glyph
-    // for, and the box the text filled in window pixels (top left origin) in that pass.
+    // What the 2-D pass made of it when it last laid it out: characters no font of its chain
+    // has, and the box the text filled in window pixels (top left origin) in that pass.
     int missingGlyphs = 0;
     Vec2 drawnMin{0, 0}, drawnMax{0, 0};
     uint64_t drawnPass = 0; // the pass's count of frames then; 0 for never drawn
