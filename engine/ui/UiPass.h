@@ -31,6 +31,7 @@ private:
     // blocks: no group above lets pointers through, so what is drawn can be hit.
     void Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, render::Gpu& gpu);
     void Flush(render::Gpu& gpu);
+    void Bars(float left, float right);
 
     std::vector<render::Quad2D> m_Quads;
     std::vector<Hit> m_Hits;
