@@ -9,6 +9,10 @@
 #include "engine/touch/Controls.h"
 #include "engine/ui/Layout.h"
 #include "engine/world/World.h"
+#include "game/core/bus/Messages.h"
+#include "game/core/text/LocalizationManager.h"
+#include "game/player/Player.h"
+#include "game/world/InteractiveObject.h"
 #include "game/ui/HUDPrompt.h"
 #include "game/ui/HUDTouchControls.h"
 #include "game/ui/Prompts.h"
@@ -191,4 +195,33 @@ TEST(HudTouchControls, TheStickIsDrawnUnderTheThumbWithTheKnobWhereItIsPushedAnd
         world.input().SetKey(Key::W, false);
         world.input().SetLastDevice(Device::Touch);
     }
+}
+
+TEST(HudPrompt, TheUseButtonSaysTakeForAnItemAndUseForEverythingElse) {
+    World world{{.contentDir = HORROR_CONTENT_DIR}};
+    std::string error;
+    game::LocalizationManager::Of(world).Load("cn"); // as the start screen would
+    ASSERT_TRUE(world.scenes().LoadNow("House", &error)) << error;
+    test::Screen screen(world);
+    screen.Frames(200);
+    auto* player = At<game::Player>(world, "scene/GameplayDirector/Player");
+    engine::GameObject* door = world.Find("Door_Corridor_Storage");
+    engine::GameObject* key = world.Find("Item_key_study");
+    ASSERT_TRUE(player && door && key);
+    const std::string button = "scene/Frontend/InGameScreen/HUDInteractionControl/ButtonInteract/";
+    auto shown = [&](const char* face) { return Path(world, button + face)->activeSelf(); };
+    game::Messages* bus = game::Messages::In(world);
+    struct Case {
+        engine::GameObject* object;
+        const char* face;
+    };
+    for (const Case& c : {Case{door, "ImageUse"}, Case{key, "ImageTake"}, Case{door, "ImageUse"}}) {
+        bus->Send(game::MessageID::InteractiveObject::Enter, c.object->GetComponent<game::InteractiveObject>(), player);
+        screen.Frame();
+        for (const char* face : {"ImageUse", "ImageTake", "ImagePlace"})
+            EXPECT_EQ(shown(face), std::string_view(face) == c.face) << c.object->GetName() << ": " << face;
+        bus->Send(game::MessageID::InteractiveObject::Leave, c.object->GetComponent<game::InteractiveObject>(), nullptr);
+        screen.Frame();
+    }
+    EXPECT_EQ(At<engine::ui::Text>(world, button + "ImageTake/Text")->text, "Take");
 }
