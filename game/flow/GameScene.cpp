@@ -8,6 +8,7 @@
 #include "game/core/IRoundViews.h"
 #include "game/core/bus/Messages.h"
 #include "game/core/settings/UserSettings.h"
+#include "game/core/text/LocalizationManager.h"
 #include "game/flow/LoadingScreen.h"
 #include "game/flow/PublisherServices.h"
 
@@ -18,8 +19,10 @@ void GameScene::OnStart() {
     Messages::Initialize(world());
     LoadingScreen* loading = world().FindObjectOfType<LoadingScreen>(false);
     if (!loading) {
-        // Opened without the menu: the director falls back to its own initial difficulty.
+        // Opened without the menu: the director falls back to its own initial difficulty, and
+        // the texts are loaded here as the start screen would have.
         UserSettings::SetDifficulty(world(), EDifficulty::DEBUG);
+        LocalizationManager::Of(world()).LoadSystemLanguage();
         StartRoutine(SceneStartRoutine());
         return;
     }

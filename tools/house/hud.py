@@ -85,7 +85,7 @@ PAUSE_TOGGLE_COLUMNS, PAUSE_TOGGLE_GAP = [-440, 20], 48
 PAUSE_TOGGLE_LABEL = ([190, 0], [300, 40])
 # x with the reset button, x without it.
 PAUSE_BUTTONS = {"ButtonResume": (-270, -140), "ButtonResetToDefault": (0, 0), "ButtonMainMenu": (270, 140)}
-PAUSE_BUTTON_Y = -305
+PAUSE_BUTTON_Y, PAUSE_BUTTON_GAP = -305, 80  # the lowest the buttons go, and their distance from the last row
 PAUSE_VIEWS = ["PauseView", "StandalonePauseView", "NintendoPauseView"]
 
 
@@ -210,7 +210,10 @@ def _dress_hint(control, action):
     """The gamepad's label: a prompt's cap for the button, then what it does, ending at the
     control's right edge so a control at the screen's edge keeps its label on the screen."""
     hint = _child(control, "Hint")
-    _place(hint, CENTRE, [-40, -50] if control["name"] != "HUDInteractionControl" else [0, 0], [220, 32])
+    if control["name"] == "HUDInteractionControl":
+        _place(hint, *INTERACTION["Hint"], [220, 32])
+    else:
+        _place(hint, CENTRE, [-40, -50], [220, 32])
     icon = _child(hint, "Icon")
     _place(icon, CENTRE, [-85, 0], [30, 30])
     _prompt(icon, action, 30, 16)
@@ -231,7 +234,7 @@ def _touch_controls(screen):
     _place(knob, CENTRE, [0, 0], [84, 84])
     _image(knob, "hud_stick_knob", [1, 1, 1, 0.8])
     mark = _ensure(touch, "LookPadMark")
-    _place(mark, BOTTOM_RIGHT, [-400, 200], [100, 100])
+    _place(mark, BOTTOM_RIGHT, [-400, 320], [100, 100])
     _image(mark, "hud_look", [1, 1, 1, 0.6])
 
 
@@ -285,10 +288,13 @@ def _pause_layout(view):
         _place(toggle, CENTRE, [PAUSE_TOGGLE_COLUMNS[column], y - row * PAUSE_TOGGLE_GAP])
         if _find(toggle, "Label") is not None:
             _place(_child(toggle, "Label"), CENTRE, *PAUSE_TOGGLE_LABEL)
+    # The buttons follow the last row, so a short menu has no gap above them.
+    last = y - ((len(toggles) + 1) // 2 - 1) * PAUSE_TOGGLE_GAP if toggles else y + PAUSE_ROW
+    button_y = max(PAUSE_BUTTON_Y, last - PAUSE_BUTTON_GAP)
     three = "ButtonResetToDefault" in names
     for name, (x3, x2) in PAUSE_BUTTONS.items():
         if name in names:
-            _rect(_child(view, name))["anchoredPosition"] = [x3 if three else x2, PAUSE_BUTTON_Y]
+            _rect(_child(view, name))["anchoredPosition"] = [x3 if three else x2, button_y]
 
 
 def lay_out(frontend):
