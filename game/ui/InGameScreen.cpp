@@ -195,7 +195,8 @@ void InGameScreen::UpdateCrouchState() {
 bool InGameScreen::FollowCrouchHold(Player& player, const HUDCrouchControl& control) {
     const engine::ui::Button* button = control.Button();
     const bool held = IsGamepad() ? world().input().GetButton(m_CrouchButton)
-                                  : button && button->isActiveAndEnabled() && button->isPressed();
+                                  : (button && button->isActiveAndEnabled() && button->isPressed()) ||
+                                        world().input().GetButton(m_CrouchButton);
     if (world().time().timeScale > 0 && held != player.IsCrouching) player.Crouch(false);
     return held;
 }

@@ -40,7 +40,7 @@ COLUMN = [
     ("TutorialView", TOP, [0, -65], [640, 90]),
     ("HUDMessageControl", CENTRE, [0, 180], [900, 60]),
     ("RespawnView/TextRespawn", CENTRE, [0, 115], [900, 50]),
-    ("InGameScreen/Captions", BOTTOM, [0, 120], [900, 50]),
+    ("InGameScreen/Captions", BOTTOM, [0, 132], [900, 50]),
 ]
 
 # Each button's picture (sprite) and the input button its prompt names. A control with two
@@ -234,7 +234,8 @@ def _touch_controls(screen):
     _place(knob, CENTRE, [0, 0], [84, 84])
     _image(knob, "hud_stick_knob", [1, 1, 1, 0.8])
     mark = _ensure(touch, "LookPadMark")
-    _place(mark, BOTTOM_RIGHT, [-400, 320], [100, 100])
+    # Left of the attack button, under the captions: clear of every text a round shows.
+    _place(mark, BOTTOM_RIGHT, [-345, 58], [90, 90])
     _image(mark, "hud_look", [1, 1, 1, 0.6])
 
 
