@@ -12,6 +12,8 @@
 #include "game/player/Player.h"
 #include "game/round/GameplayDirector.h"
 #include "game/round/SpawnManager.h"
+#include "game/round/TrapsManager.h"
+#include "game/world/Traps.h"
 #include "game/world/CollectableInteractiveObject.h"
 #include "game/world/InteractiveObject.h"
 
@@ -143,6 +145,19 @@ void RegisterDeveloperCommands(engine::World& world) {
                    player->Crouch(false);
                    out = player->IsCrouching ? "crouching" : "standing";
                    return true;
+               });
+    c.Register("trap", "trap: a trap is laid where the player stands",
+               [&world](const Args& args, std::string& out) {
+                   Player* player = NeedPlayer(world, out);
+                   if (!player) return false;
+                   if (!args.empty()) {
+                       out = "usage: trap";
+                       return false;
+                   }
+                   auto* traps = world.FindObjectOfType<TrapsManager>();
+                   Trap* trap = traps ? traps->SpawnTrap(player->Position()) : nullptr;
+                   out = trap ? "laid" : "refused: no trap to lay";
+                   return trap != nullptr;
                });
     c.Register("damage", "damage <agent> <amount>", [&world](const Args& args, std::string& out) {
         float amount = 0;
