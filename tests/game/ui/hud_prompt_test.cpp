@@ -242,3 +242,22 @@ TEST(HudPrompt, TheCrouchKeyItsPromptNamesCrouchesAndStandsOnATouchRound) {
         EXPECT_EQ(player->IsCrouching, crouched);
     }
 }
+
+TEST(HudPrompt, AConsoleTrapCatchesThePlayerAndShowsTheBreakFreeControlWithItsPromptForTheDevice) {
+    World world{{.contentDir = HORROR_CONTENT_DIR}};
+    std::string error;
+    ASSERT_TRUE(world.scenes().LoadNow("House", &error)) << error;
+    test::Screen screen(world);
+    screen.Frames(200);
+    world.input().SetLastDevice(Device::Gamepad);
+    world.input().PushConsoleLine("trap");
+    screen.Frames(2);
+    auto* player = At<game::Player>(world, "scene/GameplayDirector/Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->IsInsideTrap);
+    const std::string control = "scene/Frontend/InGameScreen/HUDTrapEscapeControl";
+    ASSERT_TRUE(Path(world, control)->activeInHierarchy());
+    EXPECT_EQ(At<engine::ui::Image>(world, control + "/Icon")->sprite, "hud_disarm");
+    // A touch round's label shows only with a gamepad; its prompt names the Disarm button there.
+    EXPECT_EQ(At<game::HUDPrompt>(world, control + "/Hint/Icon")->Action(), "Disarm");
+}
