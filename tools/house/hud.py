@@ -22,7 +22,7 @@ HUD = {
     "HUDDropControl": (BOTTOM_RIGHT, [-80, 400]),
     "HUDHideControl": (BOTTOM_RIGHT, [-220, 400]),
     # Wide, so in the band the buttons leave free across a narrow screen.
-    "HUDTrapEscapeControl": ([0.5, 0], [0, 300]),
+    "HUDTrapEscapeControl": ([0.5, 0], [0, 262]),
 }
 
 # The interaction control spans the screen: its Use button sits above the crouch button, its
@@ -245,8 +245,15 @@ def _trap_escape(control):
     icon = _ensure(control, "Icon", 0)
     _place(icon, CENTRE, [-115, 0], [64, 64])
     _image(icon, "hud_disarm")
+    # The bar's track shows what a hold fills before anything is filled.
+    track = _ensure(control, "ProgressTrack", [c["name"] for c in control["children"]].index("Progress"))
+    _place(track, CENTRE, [35, -18], [220, 18])
+    _image(track, None, [0, 0, 0, 0.6])
     _place(_child(control, "Progress"), CENTRE, [35, -18], [220, 18])
     _place(_child(control, "Text"), CENTRE, [35, 16], [220, 30])
+    cap = _ensure(control, "Prompt")
+    _place(cap, [0, 1], CAP[0], CAP[1])
+    _prompt(cap, "Disarm", CAP[1][1], CAP[2])
 
 
 def _crosshair(control):
