@@ -68,7 +68,7 @@ TAKE_TEXT = 411
 
 # Inside a 110 button: the picture above its name, the prompt's cap in the top left corner.
 PICTURE = ([0, 12], [60, 60])
-NAME = ([0, -50], [104, 22], 16)  # from the picture's centre
+NAME = ([0, -50], [118, 20], 14)  # from the picture's centre; as wide as the control, for long names
 CAP = ([19, -19], [30, 30], 16)   # from the button's top left corner
 
 # The pause menus' rows, from the menu's centre: sliders one under the other with their labels
