@@ -11,8 +11,7 @@
 
 int RunBakeNav(const Options& o) {
     engine::WorldDef def;
-    def.contentDir = o.contentDir.empty() ? std::filesystem::path(HORROR_CONTENT_DIR)
-                                          : std::filesystem::path(o.contentDir);
+    def.contentDir = std::filesystem::path(o.contentDir);
     def.headless = true;
     auto fail = [](const std::string& message) {
         std::fprintf(stderr, "horror: %s\n", message.c_str());

@@ -12,8 +12,7 @@ using namespace game;
 
 int RunCheckLevel(const Options& o) {
     engine::WorldDef def;
-    def.contentDir = o.contentDir.empty() ? std::filesystem::path(HORROR_CONTENT_DIR)
-                                          : std::filesystem::path(o.contentDir);
+    def.contentDir = std::filesystem::path(o.contentDir);
     def.headless = true;
     auto bad = [](const std::string& message) {
         std::fprintf(stderr, "horror: %s\n", message.c_str());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string_view>
 #include <tuple>
 
@@ -9,23 +10,6 @@
 
 #include "Numbers.h"
 #include "engine/time/Time.h"
-
-const char* Usage() {
-    return "usage:\n"
-           "  horror play [--scene NAME] [--controller touch|gamepad] [--size WxH] [--fullscreen] "
-           "[--overlay]\n"
-           "              [--frames N [--screenshot FILE.png] | --seconds S] [--input SCRIPT.json] "
-           "[--content DIR]\n"
-           "  horror sim --scene NAME [--seed N] [--dt SECONDS] (--frames N | --seconds S)\n"
-           "             [--input SCRIPT.json] [--trace FILE|-] [--prefs FILE] [--language CODE]\n"
-           "             [--controller touch|gamepad] [--content DIR] [--set KEY=VALUE ...]\n"
-           "             [--hash-every N] [--level NAME] [--map DIR]\n"
-           "  horror autoplay [--scene NAME] [--seed N] [--mode normal|dark]\n"
-           "             [--difficulty practice|easy|normal|hard] [--rounds N] [--controller touch|gamepad]\n"
-           "             [--trace DIR] [--map DIR] [--jobs J] [--content DIR] [--dt SECONDS]\n"
-           "  horror bake-nav --scene NAME [--content DIR]\n"
-           "  horror check-level SCENE [--content DIR]\n";
-}
 
 long FrameCount(const Options& o) {
     if (o.frames) return *o.frames;
@@ -46,20 +30,21 @@ struct Raw {
 
 // The options both commands take; each command checks what it needs afterwards.
 void AddOptions(CLI::App& cmd, Options& o, Raw& raw) {
-    cmd.add_option("--scene", o.scene);
-    cmd.add_option("--seed", raw.seed);
-    cmd.add_option("--dt", raw.dt);
-    cmd.add_option("--frames", raw.frames);
-    cmd.add_option("--seconds", raw.seconds);
-    cmd.add_option("--input", o.inputScript);
-    cmd.add_option("--trace", o.traceFile);
-    cmd.add_option("--prefs", o.prefsFile);
-    cmd.add_option("--language", o.language);
-    cmd.add_option("--controller", o.controller);
-    cmd.add_option("--content", o.contentDir);
-    cmd.add_option("--hash-every", raw.hashEvery);
+    cmd.add_option("--scene", o.scene, "the scene to open (default: the start scene for the controls)");
+    cmd.add_option("--seed", raw.seed, "the random seed: where the keys lie, what the enemy picks");
+    cmd.add_option("--dt", raw.dt, "seconds of game time a frame (default 0.02)");
+    cmd.add_option("--frames", raw.frames, "stop after N frames");
+    cmd.add_option("--seconds", raw.seconds, "stop after S seconds of game time");
+    cmd.add_option("--input", o.inputScript, "an input script (JSON) that presses controls at given frames");
+    cmd.add_option("--trace", o.traceFile, "write the trace (JSON lines) to FILE, or - for standard output");
+    cmd.add_option("--prefs", o.prefsFile, "the preferences file to read and write");
+    cmd.add_option("--language", o.language, "the language of the texts, such as de or ko");
+    cmd.add_option("--controller", o.controller, "touch, gamepad or keyboard (with the mouse)");
+    cmd.add_option("--content", o.contentDir, "the content folder (default: the installed or built one)");
+    cmd.add_option("--hash-every", raw.hashEvery, "write a hash of the world's state every N frames");
     // Each --set takes one KEY=VALUE; the option may be given many times.
-    cmd.add_option("--set", raw.sets)->allow_extra_args(false);
+    cmd.add_option("--set", raw.sets, "set a preference for this run, KEY=VALUE; may be repeated")
+        ->allow_extra_args(false);
 }
 
 bool Fail(std::string& error, std::string message) {
@@ -120,8 +105,11 @@ bool Check(const CLI::App& cmd, const Raw& raw, Options& o, std::string& error) 
     }
     if (!o.language.empty() && (o.language.size() < 2 || o.language.size() > 3))
         return Fail(error, "--language needs a language code such as 'de', not '" + o.language + "'");
-    if (Given(cmd, "--controller") && o.controller != "touch" && o.controller != "gamepad")
-        return Fail(error, "--controller is touch or gamepad, not '" + o.controller + "'");
+    // Keyboard and mouse are a desktop's own: the bot plays touch or a gamepad only.
+    const bool keyboard = o.controller == "keyboard" && cmd.get_name() != "autoplay";
+    if (Given(cmd, "--controller") && o.controller != "touch" && o.controller != "gamepad" && !keyboard)
+        return Fail(error, std::string("--controller is touch, gamepad") +
+                               (cmd.get_name() == "autoplay" ? "" : " or keyboard") + ", not '" + o.controller + "'");
     for (const std::string& v : raw.sets) {
         const size_t eq = v.find('=');
         if (eq == std::string::npos || eq == 0) return Fail(error, "--set needs KEY=VALUE, not '" + v + "'");
@@ -133,52 +121,83 @@ bool Check(const CLI::App& cmd, const Raw& raw, Options& o, std::string& error) 
 } // namespace
 
 ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error) {
-    CLI::App app("the horror game", "horror");
-    app.require_subcommand(1, 1);
+    CLI::App app("A first-person horror escape game. Without a command it plays (as horror play).", "horror");
+    app.require_subcommand(0, 1);
+    bool version = false;
+    app.add_flag("--version", version, "print the version and the commit it was built from");
     Raw raw;
     CLI::App* sim = app.add_subcommand("sim", "runs the game headless and traced");
     CLI::App* play = app.add_subcommand("play", "plays the game");
     CLI::App* autoplay = app.add_subcommand("autoplay", "a bot plays whole rounds headless");
     AddOptions(*sim, o, raw);
     AddOptions(*play, o, raw);
-    sim->add_option("--level", o.level);
-    sim->add_option("--map", o.mapDir);
-    autoplay->add_option("--scene", o.level);
-    autoplay->add_option("--seed", raw.seed);
-    autoplay->add_option("--dt", raw.dt);
-    autoplay->add_option("--mode", o.mode);
-    autoplay->add_option("--difficulty", o.difficulty);
-    autoplay->add_option("--rounds", raw.rounds);
-    autoplay->add_option("--controller", o.controller);
-    autoplay->add_option("--trace", o.traceFile);
-    autoplay->add_option("--map", o.mapDir);
-    autoplay->add_option("--jobs", raw.jobs);
-    autoplay->add_option("--content", o.contentDir);
-    play->add_option("--size", raw.size);
-    play->add_flag("--fullscreen", o.fullscreen);
-    play->add_option("--screenshot", o.screenshot);
-    play->add_flag("--overlay", o.overlay);
+    sim->add_option("--level", o.level, "the level the start screens open instead of their own");
+    sim->add_option("--map", o.mapDir, "write a map of the round, one picture per storey, into DIR");
+    autoplay->add_option("--scene", o.level, "the level the bot plays (default House)");
+    autoplay->add_option("--seed", raw.seed, "the first round's seed; each next round takes the next");
+    autoplay->add_option("--dt", raw.dt, "seconds of game time a frame (default 0.02)");
+    autoplay->add_option("--mode", o.mode, "normal or dark");
+    autoplay->add_option("--difficulty", o.difficulty, "practice, easy, normal or hard (default easy)");
+    autoplay->add_option("--rounds", raw.rounds, "how many rounds to play (default 1)");
+    autoplay->add_option("--controller", o.controller, "touch or gamepad controls (default touch)");
+    autoplay->add_option("--trace", o.traceFile, "write each round's trace into DIR");
+    autoplay->add_option("--map", o.mapDir, "write each round's map into DIR");
+    autoplay->add_option("--jobs", raw.jobs, "rounds played side by side (default 1)");
+    autoplay->add_option("--content", o.contentDir, "the content folder");
+    play->add_option("--size", raw.size, "the window's size in pixels, WIDTHxHEIGHT (default 1280x720)");
+    play->add_flag("--fullscreen", o.fullscreen, "start in full screen");
+    play->add_option("--screenshot", o.screenshot, "write the last of --frames frames to FILE.png and exit");
+    play->add_flag("--overlay", o.overlay, "show the developer overlay from the start");
     CLI::App* bake = app.add_subcommand("bake-nav", "builds a scene's navigation mesh into its baked file");
-    bake->add_option("--scene", o.scene);
-    bake->add_option("--content", o.contentDir);
+    bake->add_option("--scene", o.scene, "the scene whose navigation mesh is built");
+    bake->add_option("--content", o.contentDir, "the content folder");
     CLI::App* check = app.add_subcommand("check-level", "reports what is wrong with a level, one line each");
-    check->add_option("scene", o.scene)->required();
-    check->add_option("--content", o.contentDir);
+    check->add_option("scene", o.scene, "the level to check")->required();
+    check->add_option("--content", o.contentDir, "the content folder");
+    // What each option's value is, in the help: NAME, N, S, FILE rather than the library's TEXT.
+    const std::pair<const char*, const char*> kinds[] = {{"--scene", "NAME"},
+                                                         {"--seed", "N"},
+                                                         {"--dt", "SECONDS"},
+                                                         {"--frames", "N"},
+                                                         {"--seconds", "S"},
+                                                         {"--input", "SCRIPT.json"},
+                                                         {"--trace", "FILE|DIR"},
+                                                         {"--prefs", "FILE"},
+                                                         {"--language", "CODE"},
+                                                         {"--controller", "CONTROLS"},
+                                                         {"--content", "DIR"},
+                                                         {"--hash-every", "N"},
+                                                         {"--set", "KEY=VALUE"},
+                                                         {"--level", "NAME"},
+                                                         {"--map", "DIR"},
+                                                         {"--mode", "normal|dark"},
+                                                         {"--difficulty", "LEVEL"},
+                                                         {"--rounds", "N"},
+                                                         {"--jobs", "J"},
+                                                         {"--size", "WxH"},
+                                                         {"--screenshot", "FILE.png"},
+                                                         {"scene", "SCENE"}};
+    for (CLI::App* sub : app.get_subcommands({}))
+        for (auto [name, kind] : kinds)
+            if (CLI::Option* option = sub->get_option_no_throw(name)) option->type_name(kind);
     auto bad = [&](std::string message) {
         error = std::move(message);
         return ParseOutcome::Error;
     };
-    if (argc < 2) return bad("missing command");
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
+    } catch (const CLI::CallForHelp& e) {
+        std::ostringstream out, err;
+        app.exit(e, out, err);
+        error = out.str();
         return ParseOutcome::Help;
     } catch (const CLI::ParseError& e) {
         if (!sim->parsed() && !play->parsed() && !autoplay->parsed() && !bake->parsed() && !check->parsed() &&
-            argv[1][0] != '-')
+            argc > 1 && argv[1][0] != '-')
             return bad("unknown command '" + std::string(argv[1]) + "'");
         return bad(e.what());
     }
+    if (version) return ParseOutcome::Version;
     if (bake->parsed()) {
         o.command = bake->get_name();
         if (o.scene.empty()) return bad("bake-nav needs --scene NAME");
@@ -188,6 +207,7 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
         o.command = check->get_name();
         return ParseOutcome::Run;
     }
+    // Without a command the program plays.
     CLI::App* cmd = sim->parsed() ? sim : autoplay->parsed() ? autoplay : play;
     o.command = cmd->get_name();
     if (!Check(*cmd, raw, o, error)) return ParseOutcome::Error;
@@ -220,6 +240,7 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
         }
+        o.seedGiven = Given(*cmd, "--seed");
         if (!o.screenshot.empty() && !o.frames) return bad("--screenshot needs --frames N");
         // The picture is of the last frame; with none drawn there would be nothing to write.
         if (!o.screenshot.empty() && *o.frames < 1) return bad("--screenshot needs --frames of at least 1");

@@ -33,6 +33,7 @@ struct Options {
     bool fullscreen = false;
     std::string screenshot; // write the last of --frames here and exit
     bool overlay = false;   // the developer overlay shown from the start, screenshots included
+    bool seedGiven = false; // without --seed, each launch plays a new house
 };
 
 // The most frames one run may take; far beyond any test, and the frame counter's room stays ample.
@@ -40,10 +41,9 @@ inline constexpr long kMaxFrames = 1'000'000'000;
 // The frame time a run may ask for: the engine cuts longer frames, and shorter ones round to nothing.
 inline constexpr double kMinFrameTime = 1e-6;
 
-enum class ParseOutcome { Run, Help, Error };
+enum class ParseOutcome { Run, Help, Version, Error };
 
-// Parses argv. Error: the reason is in error; Help: the usage was asked for.
+// Parses argv. Error: the reason is in error; Help: the help asked for is in error.
 ParseOutcome ParseOptions(int argc, char** argv, Options& out, std::string& error);
-const char* Usage();
 // Frames the run takes: --frames, or --seconds rounded up to whole frames.
 long FrameCount(const Options& options);

@@ -4,21 +4,21 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
-
-#include <nlohmann/json.hpp>
+#include <random>
 
 #include "Run.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/data/detail/JsonFields.h"
-#include "engine/world/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/StartScenes.h"
 #include "engine/window/Overlay.h"
 #include "engine/window/Presenter.h"
 #include "engine/window/Window.h"
+#include "engine/world/World.h"
 #include "game/core/settings/UserSettings.h"
 
 using namespace game;
@@ -33,26 +33,22 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
 
 } // namespace
 
+// The start scenes' entry for a controller: keyboard and mouse start where touch does.
+std::string StartScenesOf(const std::string& controller) {
+    return controller == "gamepad" ? controller : "touch";
+}
+
 bool StartScene(const std::filesystem::path& content, const std::string& controller, std::string& scene,
                 std::string& error) {
     const auto file = content / "Project" / "startScenes.json";
-    nlohmann::json j;
-    if (!engine::ReadJsonFile(file, j, error)) return false;
-    if (!j.is_object() || !j.contains(controller) || !j[controller].is_string()) {
-        error = file.string() + ": no start scene for the controller \"" + controller + "\"";
-        return false;
-    }
-    const std::string name = j[controller].get<std::string>();
-    std::string why;
-    if (!engine::SceneManager::IsValidSceneName(name, &why)) {
-        error = StartSceneNote(content, controller, why);
-        return false;
-    }
+    std::string text, name;
+    if (!engine::ReadWholeFile(file, text, error)) return false;
+    if (!engine::StartSceneFromTable(text, file.string(), controller, name, error)) return false;
     std::error_code ec;
     const auto sceneFile = content / "Scenes" / (name + ".json");
     if (!std::filesystem::is_regular_file(sceneFile, ec)) {
-        error = StartSceneNote(content, controller,
-                               "no scene named '" + name + "' (" + sceneFile.string() + ")");
+        error =
+            StartSceneNote(content, controller, "no scene named '" + name + "' (" + sceneFile.string() + ")");
         return false;
     }
     scene = name;
@@ -69,8 +65,7 @@ int RunPlay(const Options& options) {
     const auto started = Clock::now();
     Options o = options;
     const bool screenshot = !o.screenshot.empty();
-    const std::filesystem::path content = o.contentDir.empty() ? std::filesystem::path(HORROR_CONTENT_DIR)
-                                                               : std::filesystem::path(o.contentDir);
+    const std::filesystem::path content = std::filesystem::path(o.contentDir);
     if (!std::filesystem::is_directory(content / "Scenes")) {
         std::fprintf(stderr, "horror: %s: no content here (no Scenes folder)\n", content.string().c_str());
         return kExitBadContent;
@@ -87,6 +82,9 @@ int RunPlay(const Options& options) {
     def.height = o.height;
     def.fullscreen = o.fullscreen;
     def.vsync = !screenshot;
+    def.icon = content / "Icons" / "horror-64.png";
+    if (const auto prefs = engine::prefs::DefaultFile(); !prefs.empty())
+        def.gamepadMappings = prefs.parent_path() / "gamecontrollerdb.txt";
     engine::window::OpenStatus status;
     std::unique_ptr<engine::window::Window> window = engine::window::Window::Open(def, status, error);
     if (!window) {
@@ -104,11 +102,14 @@ int RunPlay(const Options& options) {
     if (o.controller.empty() && window->gamepadAtLaunch()) o.controller = "gamepad";
     const bool fromStartScenes = o.scene.empty();
     if (fromStartScenes &&
-        !StartScene(content, o.controller.empty() ? "touch" : o.controller, o.scene, error)) {
+        !StartScene(content, StartScenesOf(o.controller), o.scene, error)) {
         std::fprintf(stderr, "horror: %s\n", error.c_str());
         return kExitBadContent;
     }
 
+    // A new house every launch; screenshots keep seed 1 so the same input draws the same picture.
+    if (!o.seedGiven && !screenshot)
+        o.seed = std::random_device{}() | (uint64_t(std::random_device{}()) << 32);
     engine::WorldDef worldDef;
     worldDef.contentDir = content;
     worldDef.seed = o.seed;
@@ -121,12 +122,16 @@ int RunPlay(const Options& options) {
     world.input().SetLastDevice(o.controller == "gamepad" ? Device::Gamepad
                                 : o.controller == "touch" ? Device::Touch
                                                           : Device::KeyboardMouse);
-    // Playing keeps the player's settings in the user's data folder; screenshots keep none.
-    if (!o.prefsFile.empty())
+    // Playing keeps the player's settings in the user's config folder; screenshots keep none.
+    if (!o.prefsFile.empty()) {
         world.SetPreferences(std::make_unique<engine::prefs::FileStore>(o.prefsFile, world.trace()));
-    else if (!screenshot)
-        world.SetPreferences(
-            std::make_unique<engine::prefs::FileStore>(engine::prefs::DefaultFile(), world.trace()));
+    } else if (!screenshot) {
+        const auto file = engine::prefs::DefaultFile();
+        if (const std::string moved = engine::prefs::AdoptOldFile(engine::prefs::OldDefaultFile(), file);
+            !moved.empty())
+            std::printf("%s\n", moved.c_str());
+        world.SetPreferences(std::make_unique<engine::prefs::FileStore>(file, world.trace()));
+    }
     ApplySettings(world, o);
     if (!world.input().configError().empty()) {
         std::fprintf(stderr, "horror: %s\n", world.input().configError().c_str());
@@ -144,12 +149,14 @@ int RunPlay(const Options& options) {
     world.SetFrameRenderer(&presenter);
     if (!world.scenes().LoadNow(o.scene, &error)) {
         if (fromStartScenes)
-            error = StartSceneNote(content, o.controller.empty() ? "touch" : o.controller, error);
+            error = StartSceneNote(content, StartScenesOf(o.controller), error);
         std::fprintf(stderr, "horror: %s\n", error.c_str());
         return kExitBadContent;
     }
 
-    std::printf("Playing %s\n", o.scene.c_str());
+    std::printf("Playing %s with seed %llu (horror sim --scene %s --seed %llu replays the round)\n",
+                o.scene.c_str(), static_cast<unsigned long long>(o.seed), o.scene.c_str(),
+                static_cast<unsigned long long>(o.seed));
     std::fflush(stdout);
     // --frames steps fixed frames of --dt; otherwise frames take the real time they take, until
     // the window closes or --seconds of real time have passed.
@@ -166,6 +173,7 @@ int RunPlay(const Options& options) {
         if (done % 30 == 0) {
             world.render().settings().brightness = std::clamp(UserSettings::GetBrightness(world), 0.1f, 4.f);
             world.audio().SetMusicVolume(UserSettings::GetMusicVolume(world));
+            world.audio().SetHrtf(static_cast<engine::audio::HrtfChoice>(UserSettings::GetHrtf(world)));
         }
         const auto now = Clock::now();
         const float real = static_cast<float>(Seconds(last, now));

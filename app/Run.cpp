@@ -1,4 +1,5 @@
 #include "Run.h"
+#include "Version.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,7 +11,6 @@
 
 #include "Numbers.h"
 #include "engine/console/WorldState.h"
-#include "engine/world/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Preferences.h"
@@ -18,6 +18,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/trace/Trace.h"
+#include "engine/world/World.h"
 #include "game/bot/RoundMap.h"
 #include "game/bot/RoundWatch.h"
 #include "game/core/settings/UserSettings.h"
@@ -105,8 +106,7 @@ template <class AfterFrame>
 int Run(const Options& o, const std::vector<Setting>& sets, engine::Trace* trace, AfterFrame afterFrame) {
     Report report(trace);
     engine::WorldDef def;
-    def.contentDir = o.contentDir.empty() ? std::filesystem::path(HORROR_CONTENT_DIR)
-                                          : std::filesystem::path(o.contentDir);
+    def.contentDir = std::filesystem::path(o.contentDir);
     def.seed = o.seed;
     def.headless = true;
     def.trace = trace;
@@ -158,7 +158,8 @@ int Run(const Options& o, const std::vector<Setting>& sets, engine::Trace* trace
     report.End(&world);
     afterFrame();
     if (watch) {
-        watch->map().SetCaption("SEED " + std::to_string(o.seed) + "  " + RoundWatch::Name(watch->outcome()));
+        watch->map().SetCaption(std::string("HORROR ") + ProgramVersion() + "  SEED " +
+                                std::to_string(o.seed) + "  " + RoundWatch::Name(watch->outcome()));
         if (!WriteRoundMaps(watch->map(), o.mapDir, "seed-" + std::to_string(o.seed), error)) {
             std::fprintf(stderr, "horror: the round map was not written: %s\n", error.c_str());
             return kExitWriteFailed;
@@ -185,6 +186,10 @@ bool Prepare(const Options& o, std::vector<Setting>& sets) {
 }
 
 } // namespace
+
+void TraceHeader(engine::Trace& trace) {
+    trace.Line("program", std::string("\"version\":") + engine::Trace::Quote(ProgramVersion()));
+}
 
 void EndTrace(engine::Trace& trace, const engine::World* world) {
     char body[160];
@@ -228,7 +233,10 @@ int RunSim(const Options& o) {
         out = file.get();
     }
     std::unique_ptr<engine::Trace> trace;
-    if (out) trace = std::make_unique<engine::Trace>(*out);
+    if (out) {
+        trace = std::make_unique<engine::Trace>(*out);
+        TraceHeader(*trace);
+    }
     const int code = Run(o, sets, trace.get(), [] {});
     if (trace && !trace->Finish()) {
         TraceLost(*trace, o.traceFile == "-" ? "standard output" : o.traceFile);

@@ -46,6 +46,8 @@ class Trace;
 namespace game {
 class RoundMap;
 }
+// The trace's first line: the program's version, so a trace says what wrote it.
+void TraceHeader(engine::Trace& trace);
 // The trace's last line, as sim writes it: frames, scene time and the active scene.
 void EndTrace(engine::Trace& trace, const engine::World* world);
 // The scene a controller family ("touch", "gamepad") starts in, from content/Project/startScenes.json.

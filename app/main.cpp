@@ -2,8 +2,10 @@
 // play rounds, check-level checks a level.
 #include <cstdio>
 
+#include "ContentFolder.h"
 #include "Options.h"
 #include "Run.h"
+#include "Version.h"
 #include "engine/RegisterTypes.h"
 #include "engine/anim/StateBehaviour.h"
 #include "engine/data/ComponentRegistry.h"
@@ -24,13 +26,26 @@ int main(int argc, char** argv) {
     std::string error;
     switch (ParseOptions(argc, argv, options, error)) {
     case ParseOutcome::Help:
-        std::printf("%s", Usage());
+        std::printf("%s", error.c_str());
+        return kExitDone;
+    case ParseOutcome::Version:
+        std::printf("%s\n", VersionLine().c_str());
         return kExitDone;
     case ParseOutcome::Error:
-        std::fprintf(stderr, "horror: %s\n%s", error.c_str(), Usage());
+        std::fprintf(stderr,
+                     "horror: %s\n(horror --help lists the commands; horror COMMAND --help their options)\n",
+                     error.c_str());
         return kExitBadCommandLine;
     case ParseOutcome::Run:
         break;
+    }
+    if (options.contentDir.empty()) {
+        std::filesystem::path content;
+        if (!FindContent(content, error)) {
+            std::fprintf(stderr, "horror: %s\n", error.c_str());
+            return kExitBadContent;
+        }
+        options.contentDir = content.string();
     }
     if (options.command == "bake-nav") return RunBakeNav(options);
     if (options.command == "autoplay") return RunAutoplay(options);

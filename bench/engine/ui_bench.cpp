@@ -1,17 +1,21 @@
 // One frame of the widget set: 60 controls on a canvas, a few fades running, and the focus still
-// (move:0) or moving every frame (move:1).
+// (move:0) or moving every frame (move:1); and one frame of 40 texts laid out by the 2-D pass with
+// the installed fonts, in German (korean:0) or Korean (korean:1).
 #include <benchmark/benchmark.h>
 
 #include <string>
 
-#include "engine/world/World.h"
+#include "engine/font/Typesetter.h"
 #include "engine/input/Input.h"
+#include "engine/render/Gpu.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiPass.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/world/World.h"
 #include "support/AllocCounter.h"
 
 namespace {
@@ -80,5 +84,42 @@ void BM_UiFrameWithFocusMove(benchmark::State& state) {
     state.counters["selectables"] = static_cast<double>(world.ui().selectables().size());
 }
 BENCHMARK(BM_UiFrameWithFocusMove)->ArgName("move")->Arg(0)->Arg(1);
+
+void BM_UiFrameText(benchmark::State& state) {
+    static const char* const kGerman[] = {"Normaler Modus", "Dunkler Modus", "Schwierigkeit wählen",
+                                          "Die Tür ist verschlossen.", "Zurück zum Hauptmenü"};
+    static const char* const kKorean[] = {"일반 모드", "어둠 모드", "난이도를 선택하세요",
+                                          "문이 잠겨 있습니다.", "메인 메뉴로 돌아가기"};
+    const bool korean = state.range(0) != 0;
+    font::NoPages pages;
+    font::Typesetter fonts(pages);
+    render::RecordingGpu gpu(&fonts);
+    UiPass pass;
+    World world({.contentDir = HORROR_CONTENT_DIR});
+    world.ui().SetTextLanguage(korean ? "ko" : "de");
+    GameObject* canvas = world.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    for (int i = 0; i < 40; ++i) {
+        GameObject* go = Place(world, canvas, "T" + std::to_string(i), {160.f + 320.f * (i % 4), 30.f + 70.f * (i / 4)},
+                               {300, 60});
+        auto* text = go->AddComponent<Text>();
+        text->text = (korean ? kKorean : kGerman)[i % 5];
+        text->fontSize = 20 + i % 3 * 8;
+    }
+    world.Frame(0.02f);
+    pass.Render(world, 1280, 720, gpu); // the glyphs are rasterised here, once
+    uint64_t allocs = 0, frames = 0;
+    for (auto _ : state) {
+        bench::AllocScope scope;
+        world.Frame(0.02f);
+        pass.Render(world, 1280, 720, gpu);
+        allocs += scope.Stop();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / frames : 0;
+    state.counters["missing_glyphs"] = pass.missingGlyphs();
+    state.counters["atlas_glyphs"] = fonts.atlas().glyphs();
+}
+BENCHMARK(BM_UiFrameText)->ArgName("korean")->Arg(0)->Arg(1);
 
 } // namespace

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/console/Console.h"
 #include "engine/console/WorldState.h"
 #include "engine/world/World.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/trace/Trace.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine::console {
 
@@ -36,6 +38,20 @@ GameObject* FindIn(GameObject& go, std::string_view name) {
     for (Transform* child : go.transform().children())
         if (GameObject* found = FindIn(child->gameObject(), name)) return found;
     return nullptr;
+}
+
+// The 2-D pass's text: what it drew last frame, the fonts of the texts' language and the atlas.
+std::string DumpText(const ui::UiSystem& ui) {
+    const ui::TextReport& r = ui.textReport();
+    std::string faces;
+    for (const std::string& face : r.fonts.faces)
+        faces += (faces.empty() ? "" : ",") + Trace::Quote(face);
+    return "{\"language\":" + Trace::Quote(ui.textLanguage()) + ",\"texts\":" + std::to_string(r.texts) +
+           ",\"missingGlyphs\":" + std::to_string(r.missingGlyphs) + ",\"fonts\":{\"pattern\":" +
+           Trace::Quote(r.fonts.pattern) + ",\"faces\":[" + faces + "],\"problem\":" +
+           Trace::Quote(r.fonts.problem) + "},\"atlas\":{\"pages\":" + std::to_string(r.atlasPages) +
+           ",\"pageSize\":" + std::to_string(r.atlasPageSize) + ",\"maxPages\":" +
+           std::to_string(r.atlasMaxPages) + ",\"glyphs\":" + std::to_string(r.atlasGlyphs) + "}}";
 }
 
 GameObject* Named(World& world, std::string_view name, std::string& out) {
@@ -106,18 +122,31 @@ void RegisterEngineCommands(World& world) {
         out = "time scale " + std::string(args[0]);
         return true;
     });
-    c.Register("dump", "dump <object>: its data and state as a trace line",
+    c.Register("audio", "audio: the sound device, HRTF, effects, the zone heard and the voices",
                [&world](const Args& args, std::string& out) {
-                   if (args.size() != 1) {
-                       out = "usage: dump <object>";
+                   if (!args.empty()) {
+                       out = "usage: audio";
                        return false;
                    }
-                   GameObject* go = Named(world, args[0], out);
-                   if (!go) return false;
-                   const std::string fields = DumpObject(*go);
+                   out = world.audio().Describe();
+                   return true;
+               });
+    c.Register("dump", "dump <object>|ui: its data and state as a trace line; ui: the 2-D pass's text and fonts",
+               [&world](const Args& args, std::string& out) {
+                   if (args.size() != 1) {
+                       out = "usage: dump <object>|ui";
+                       return false;
+                   }
+                   // An object of that name comes first; "ui" is the 2-D pass otherwise.
+                   GameObject* go = FindObject(world, args[0]);
+                   if (!go && args[0] != "ui") {
+                       out = "no object named '" + std::string(args[0]) + "'";
+                       return false;
+                   }
+                   const std::string fields = go ? DumpObject(*go) : DumpText(world.ui());
                    if (Trace* t = world.trace())
-                       t->Line("state",
-                               "\"object\":" + Trace::Quote(go->GetPath()) + ",\"fields\":" + fields);
+                       t->Line("state", "\"object\":" + Trace::Quote(go ? go->GetPath() : "ui") +
+                                            ",\"fields\":" + fields);
                    out = fields;
                    return true;
                });

@@ -220,6 +220,12 @@ std::string_view Input::AxisName(AxisId id) const {
     return id ? m_Axes[id.index].name : std::string_view();
 }
 
+std::span<const Key> Input::AxisKeys(AxisId id, bool positive) const {
+    if (!id) return {};
+    const Axis& a = m_Axes[id.index];
+    return positive ? std::span<const Key>(a.positiveKeys) : std::span<const Key>(a.negativeKeys);
+}
+
 void Input::BeginFrame(float realDeltaTime) {
     // Deltas and taps belong to one frame.
     m_KeysTapped.fill(false);
@@ -418,6 +424,11 @@ void Input::PushUiAction(UiAction::Kind kind, std::string_view path) {
 UiAction& Input::NextUiSlot() {
     if (m_UiActionCount == m_UiActions.size()) m_UiActions.emplace_back();
     return m_UiActions[m_UiActionCount++];
+}
+
+void Input::Rumble(float low, float high, float seconds) {
+    ++m_Rumbles;
+    if (m_Backend) m_Backend->Rumble(low, high, seconds);
 }
 
 void Input::SetBackend(std::unique_ptr<Backend> backend) {

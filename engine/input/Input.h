@@ -47,6 +47,8 @@ public:
     virtual void Poll(Input& input, long frame, double realTime) = 0;
     // The game changed the cursor lock or visibility.
     virtual void ApplyCursor(bool locked, bool visible) {}
+    // Shakes the gamepad in use: strengths 0..1 of its low and high motors, for seconds.
+    virtual void Rumble(float low, float high, float seconds) {}
 };
 
 // A UI event a script asks for, kept for the UI to deliver in its phase of the frame.
@@ -81,11 +83,16 @@ public:
     ButtonId FindButton(std::string_view name) const;
     AxisId FindAxis(std::string_view name) const;
     std::string_view ButtonName(ButtonId id) const;
-    // What a named button is bound to, in the order the mapping lists them; empty for none.
+    std::string_view AxisName(AxisId id) const;
+    // What a button is mapped to, in the mapping's order (empty for none), for a screen that
+    // tells the player which key does what.
     std::span<const Key> ButtonKeys(ButtonId id) const;
     std::span<const MouseButton> ButtonMouse(ButtonId id) const;
     std::span<const GamepadButton> ButtonGamepad(ButtonId id) const;
-    std::string_view AxisName(AxisId id) const;
+    // An axis's keys on one side, its gamepad stick axis and mouse axis (-1 for none).
+    std::span<const Key> AxisKeys(AxisId id, bool positive) const;
+    int AxisGamepad(AxisId id) const { return id ? m_Axes[id.index].gamepadAxis : -1; }
+    int AxisMouse(AxisId id) const { return id ? m_Axes[id.index].mouseAxis : -1; }
     size_t buttonCount() const { return m_Buttons.size(); }
     size_t axisCount() const { return m_Axes.size(); }
 
@@ -172,6 +179,9 @@ public:
     void SetKeysDriveStick(bool on) { m_KeysDriveStick = on; }
 
     void SetBackend(std::unique_ptr<Backend> backend);
+    // Shakes the gamepad in use, when there is one and the backend can; headless runs only count.
+    void Rumble(float low, float high, float seconds);
+    int rumbles() const { return m_Rumbles; }
     Backend* backend() const { return m_Backend.get(); }
 
 private:
@@ -204,6 +214,7 @@ private:
     Device m_LastDevice = Device::None;
     std::array<Vec2, Index(Stick::Count)> m_StickOrigin{};
     std::array<float, Index(Stick::Count)> m_StickRadius{};
+    int m_Rumbles = 0;
     std::string m_ConfigError;
     int m_ConfigVersion = 0;
     std::vector<Button> m_Buttons;

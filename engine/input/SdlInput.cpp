@@ -26,6 +26,15 @@ SdlInput::~SdlInput() {
     if (m_ActiveGamepad >= 0 && m_Close) m_Close(m_ActiveGamepad);
 }
 
+void SdlInput::Rumble(float low, float high, float seconds) {
+    SDL_GameController* pad = m_ActiveGamepad >= 0 ? SDL_GameControllerFromInstanceID(m_ActiveGamepad) : nullptr;
+    if (!pad) return;
+    auto strength = [](float v) { return static_cast<Uint16>(std::clamp(v, 0.f, 1.f) * 65535.f); };
+    // A pad without motors says so; that is no fault of the game's.
+    SDL_GameControllerRumble(pad, strength(low), strength(high),
+                             static_cast<Uint32>(std::clamp(seconds, 0.f, 5.f) * 1000.f));
+}
+
 void SdlInput::SetGamepadHooks(OpenGamepad open, CloseGamepad close) {
     m_Open = std::move(open);
     m_Close = std::move(close);

@@ -128,7 +128,7 @@ bool NavWorld::Save(const std::filesystem::path& file, std::string& error) const
     out.Put(Checksum(payload.bytes.data(), payload.bytes.size()));
     out.PutBytes(payload.bytes.data(), payload.bytes.size());
 
-    return WriteWholeFile(file, out.bytes.data(), out.bytes.size(), error);
+    return ReplaceWholeFile(file, out.bytes.data(), out.bytes.size(), error);
 }
 
 bool NavWorld::Load(const std::filesystem::path& file, std::string& error) {

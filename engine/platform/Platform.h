@@ -16,7 +16,8 @@ public:
     std::string systemLanguage() const;
     void SetLanguage(std::string code) { m_Language = std::move(code); }
 
-    // The controller family the program was asked for ("touch" or "gamepad"); empty when none was.
+    // The controller family the program was asked for ("touch", "gamepad" or "keyboard"); empty
+    // when none was.
     const std::string& controller() const { return m_Controller; }
     void SetController(std::string c) { m_Controller = std::move(c); }
 

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileWrite.h"
 
 namespace engine::prefs {
 
@@ -266,13 +267,43 @@ bool Parse(std::string_view text, ValueMap& values, std::string& error, std::str
 
 // ---- file store --------------------------------------------------------------------------------
 
-std::filesystem::path DefaultFile(std::string_view game) {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    // Relative values are to be ignored, so a stray variable cannot point saves elsewhere.
-    if (xdg && xdg[0] == '/') return std::filesystem::path(xdg) / game / "prefs.json";
+namespace {
+// An XDG base folder: the variable when it holds an absolute path (a relative value is to be
+// ignored, so a stray variable cannot point saves elsewhere), else HOME's fallback.
+std::filesystem::path XdgFolder(const char* variable, const char* underHome) {
+    const char* xdg = std::getenv(variable);
+    if (xdg && xdg[0] == '/') return xdg;
     const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::filesystem::path(home) / ".local" / "share" / game / "prefs.json";
+    if (home && home[0] == '/') return std::filesystem::path(home) / underHome;
     return {};
+}
+} // namespace
+
+std::filesystem::path OldDefaultFile(std::string_view game) {
+    const std::filesystem::path data = XdgFolder("XDG_DATA_HOME", ".local/share");
+    return data.empty() ? data : data / game / "prefs.json";
+}
+
+std::filesystem::path DefaultFile(std::string_view game) {
+    const std::filesystem::path config = XdgFolder("XDG_CONFIG_HOME", ".config");
+    return config.empty() ? config : config / game / "prefs.json";
+}
+
+std::string AdoptOldFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (from.empty() || to.empty() || fs::exists(to, ec) || !fs::is_regular_file(from, ec)) return {};
+    fs::create_directories(to.parent_path(), ec);
+    fs::rename(from, to, ec);
+    if (ec) { // another file system: copied, and the old one removed only once the copy is whole
+        ec.clear();
+        fs::copy_file(from, to, ec);
+        if (ec)
+            return "the preferences in " + from.string() + " stay there: " + to.string() + " (" +
+                   ec.message() + ")";
+        fs::remove(from, ec);
+    }
+    return "the preferences moved from " + from.string() + " to " + to.string();
 }
 
 namespace {
@@ -321,7 +352,7 @@ FileStore::FileStore(std::filesystem::path file, Trace* trace) : m_File(std::mov
         log::Warning(m_Trace, error + "; the preferences stay in memory");
         return;
     }
-    if (!Lock(error)) log::Warning(m_Trace, "preferences file " + m_File.string() + ": " + error);
+    if (!Lock(error)) log::Warning(m_Trace, "preferences file " + error);
     Load();
 }
 
@@ -431,7 +462,7 @@ void FileStore::Save() {
     }
     std::string error;
     if (!Write(text, error)) {
-        if (!m_WarnedWrite) log::Warning(m_Trace, "preferences file " + m_File.string() + ": " + error);
+        if (!m_WarnedWrite) log::Warning(m_Trace, "preferences file " + error);
         m_WarnedWrite = true;
         return;
     }
@@ -442,53 +473,9 @@ void FileStore::Save() {
 }
 
 bool FileStore::Write(const std::string& text, std::string& error) {
-    namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path folder = m_File.has_parent_path() ? m_File.parent_path() : fs::path(".");
-    fs::create_directories(folder, ec);
-    // A name of its own: a writer that ignores the lock cannot write into this save's file.
-    std::string temp = m_File.string() + ".tmp.XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = "cannot write a temporary file beside it (" + std::string(std::strerror(errno)) + ")";
-        return false;
-    }
-    ::fchmod(fd, 0644);
-    const char* data = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = "cannot write " + temp + " (" + std::strerror(errno) + ")";
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return false;
-        }
-        data += n;
-        left -= static_cast<size_t>(n);
-    }
-    // The data must be on disk before the rename makes it the file, or a crash could leave an
-    // empty file under the real name.
-    const bool synced = ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!synced || !closed) {
-        error = "cannot flush " + temp + " (" + std::strerror(errno) + ")";
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (::rename(temp.c_str(), m_File.c_str()) != 0) {
-        error = "cannot replace " + m_File.string() + " (" + std::strerror(errno) + ")";
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    if (m_File.has_parent_path()) std::filesystem::create_directories(m_File.parent_path(), ec);
+    return ReplaceWholeFile(m_File, text.data(), text.size(), error);
 }
 
 } // namespace engine::prefs

@@ -4,14 +4,16 @@
 #include <GL/glew.h>
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <array>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/font/Typesetter.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/Meshes.h"
@@ -163,6 +165,29 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv) * vColor; }
 )";
 
+const char* GlErrorName(GLenum e) {
+    switch (e) {
+    case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
+    case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
+    case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
+    case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL_INVALID_FRAMEBUFFER_OPERATION";
+    case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
+    default: return "an unknown GL error";
+    }
+}
+
+// The errors the driver holds, read now so each is blamed on the step that made it rather
+// than found by a later, unrelated check. Empty when there were none.
+std::string GlErrors(const std::string& what) {
+    std::string names;
+    for (int i = 0; i < 8; ++i) { // a lost context reports errors for ever
+        const GLenum e = glGetError();
+        if (e == GL_NO_ERROR) break;
+        names += (names.empty() ? "" : ", ") + std::string(GlErrorName(e));
+    }
+    return names.empty() ? std::string() : what + ": the driver says " + names;
+}
+
 GLuint Compile(GLenum kind, const char* body, const char* what, std::string& error) {
     const GLuint s = glCreateShader(kind);
     const char* parts[] = {kHeader, body};
@@ -210,11 +235,40 @@ struct QuadVertex {
     float x, y, u, v, r, g, b, a;
 };
 
-struct Glyph {
-    bool ready = false;
-    float u0, v0, u1, v1; // in the atlas
-    int width, height;    // pixels at the atlas size
-    int advance;
+// The glyph atlas's pages as textures of one coverage channel, read as white with that alpha.
+class GlAtlasPages final : public font::AtlasPages {
+public:
+    ~GlAtlasPages() override {
+        if (!textures.empty()) glDeleteTextures(GLsizei(textures.size()), textures.data());
+    }
+    void AddPage(int size) override {
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        const std::vector<uint8_t> clear(size_t(size) * size, 0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, clear.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        if (std::string problem = GlErrors("adding a page of " + std::to_string(size) + " pixels to the glyph atlas");
+            !problem.empty())
+            log::Warning(kNoTrace, problem + "; the letters put on it do not show");
+        textures.push_back(t);
+    }
+    void Write(int page, int x, int y, int w, int h, const uint8_t* coverage) override {
+        glBindTexture(GL_TEXTURE_2D, textures[page]);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RED, GL_UNSIGNED_BYTE, coverage);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    }
+    std::vector<GLuint> textures;
 };
 
 class OpenGlGpu final : public GlGpu {
@@ -227,7 +281,6 @@ public:
         }
         for (GLuint t : m_Textures)
             glDeleteTextures(1, &t);
-        glDeleteTextures(1, &m_Atlas);
         glDeleteVertexArrays(1, &m_LineVao);
         glDeleteBuffers(1, &m_LineVbo);
         glDeleteVertexArrays(1, &m_QuadVao);
@@ -238,7 +291,6 @@ public:
         glDeleteProgram(m_DepthProgram);
         glDeleteFramebuffers(1, &m_ShadowFbo);
         glDeleteTextures(1, &m_ShadowMap);
-        if (m_Font) TTF_CloseFont(m_Font);
     }
 
     bool Init(const std::filesystem::path& font, std::string& error) {
@@ -323,25 +375,12 @@ public:
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-        glGenTextures(1, &m_Atlas);
-        glBindTexture(GL_TEXTURE_2D, m_Atlas);
-        std::vector<uint8_t> clear(kAtlasSize * kAtlasSize * 4, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     clear.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-
-        if (!TTF_WasInit() && TTF_Init() != 0) {
-            log::Warning(kNoTrace, std::string("the font system does not start: ") + TTF_GetError() +
-                                       "; text is drawn as magenta boxes");
-        } else if (!(m_Font = TTF_OpenFont(font.string().c_str(), kAtlasPoints))) {
-            log::Warning(kNoTrace, font.string() + ": cannot be read as a font (" + TTF_GetError() +
-                                       "); text is drawn as magenta boxes");
-        } else {
-            m_LineHeight = TTF_FontHeight(m_Font);
+        if (std::string problem = GlErrors("setting up the renderer"); !problem.empty()) {
+            error = problem;
+            return false;
         }
+
+        m_Text = std::make_unique<font::Typesetter>(m_AtlasPages, font);
         return true;
     }
 
@@ -349,30 +388,24 @@ public:
         const std::string key = file.string();
         if (auto it = m_TextureByPath.find(key); it != m_TextureByPath.end()) return it->second;
         int handle = m_Magenta;
-        // A header's claimed size is checked before the decoder allocates for it.
-        if (const std::string problem = PngSizeProblem(file); !problem.empty()) {
-            log::Warning(kNoTrace, problem + "; drawn magenta");
-            m_TextureByPath.emplace(key, handle);
-            return handle;
-        }
-        SDL_Surface* loaded = IMG_Load(key.c_str());
-        SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-        if (!rgba) {
-            log::Warning(kNoTrace,
-                         key + ": cannot be read as an image (" + IMG_GetError() + "); drawn magenta");
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string error = key + ": cannot be read", warning;
+        Picture picture;
+        // Cached by path, so each file is warned about once.
+        if (!in.is_open()) {
+            log::Warning(kNoTrace, error + "; drawn magenta");
+        } else if (!DecodePicture(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), key, picture,
+                                  error, warning)) {
+            log::Warning(kNoTrace, error + "; drawn magenta");
         } else {
-            // Cached by path, so each file is warned about once.
-            if (const std::string problem = PngTrailerProblem(file); !problem.empty())
-                log::Warning(kNoTrace, problem);
-            std::vector<uint8_t> pixels(size_t(rgba->w) * rgba->h * 4);
-            for (int y = 0; y < rgba->h; ++y) // GL's rows go bottom up
-                std::memcpy(&pixels[size_t(rgba->h - 1 - y) * rgba->w * 4],
-                            static_cast<uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch,
-                            size_t(rgba->w) * 4);
-            handle = MakeTexture(rgba->w, rgba->h, pixels.data(), true);
+            if (!warning.empty()) log::Warning(kNoTrace, warning);
+            handle = MakeTexture(picture.width, picture.height, picture.rgba.data(), true);
+            if (std::string problem = GlErrors(key + ": uploading the picture"); !problem.empty()) {
+                log::Warning(kNoTrace, problem + "; drawn magenta");
+                handle = m_Magenta;
+            }
         }
-        if (rgba) SDL_FreeSurface(rgba);
-        if (loaded) SDL_FreeSurface(loaded);
         m_TextureByPath.emplace(key, handle);
         return handle;
     }
@@ -401,6 +434,12 @@ public:
 
     int UploadMesh(const MeshData& data) override {
         m_Meshes.push_back(Upload(data));
+        if (std::string problem = GlErrors("uploading a mesh of " + std::to_string(data.vertices.size()) +
+                                           " vertices");
+            !problem.empty()) {
+            log::Warning(kNoTrace, problem + "; it is not drawn");
+            m_Meshes.back().count = 0;
+        }
         return static_cast<int>(m_Meshes.size() - 1);
     }
 
@@ -530,54 +569,37 @@ public:
         }
     }
 
-    void DrawText(std::string_view text, Vec2 topLeft, float pixelSize, const Vec4& color) override {
-        const float scale = pixelSize / kAtlasPoints;
-        float x = topLeft.x, y = topLeft.y;
-        for (size_t i = 0; i < text.size();) {
-            const uint32_t cp = NextCodepoint(text, i);
-            if (cp == '\n') {
-                x = topLeft.x;
-                y += m_LineHeight * scale;
-                continue;
-            }
-            const Glyph* g = GlyphOf(cp);
-            if (!g) { // no font: a magenta box where the letter goes
-                if (cp != ' ')
-                    Push({x, y}, {x + pixelSize * 0.5f, y + pixelSize}, {0, 0}, {1, 1},
-                         Vec4(1, 1, 1, color.w), m_Magenta);
-                x += pixelSize * 0.6f;
-                continue;
-            }
-            if (g->width > 0)
-                Push({x, y}, {x + g->width * scale, y + g->height * scale}, {g->u0, g->v0}, {g->u1, g->v1},
-                     color, m_AtlasHandle);
-            x += g->advance * scale;
+    int FontFor(std::string_view language) override { return m_Text->FontFor(language); }
+
+    int DrawText(int font, std::string_view text, Vec2 topLeft, float pixelSize, const Vec4& color) override {
+        m_Glyphs.clear();
+        const int missing = m_Text->Layout(font, text, topLeft, pixelSize, m_Glyphs);
+        for (const font::GlyphQuad& g : m_Glyphs) {
+            if (g.page < 0) // a character no font has: the missing-picture colour where it goes
+                Push(g.min, g.max, {0, 0}, {1, 1}, Vec4(1, 1, 1, color.w), m_Magenta);
+            else
+                Push(g.min, g.max, g.uvMin, g.uvMax, color, kAtlasHandle + g.page);
         }
         FlushPending();
+        return missing;
     }
 
-    float MeasureText(std::string_view text, float pixelSize) override {
-        const float scale = pixelSize / kAtlasPoints;
-        float widest = 0, x = 0;
-        for (size_t i = 0; i < text.size();) {
-            const uint32_t cp = NextCodepoint(text, i);
-            if (cp == '\n') {
-                widest = std::max(widest, x);
-                x = 0;
-                continue;
-            }
-            const Glyph* g = GlyphOf(cp);
-            x += g ? g->advance * scale : pixelSize * 0.6f;
-        }
-        return std::max(widest, x);
+    float MeasureText(int font, std::string_view text, float pixelSize) override {
+        return m_Text->Measure(font, text, pixelSize);
     }
+
+    const font::Typesetter* typesetter() const override { return m_Text.get(); }
 
     bool ReadPixels(int width, int height, std::vector<uint8_t>& rgb) override {
         if (width <= 0 || height <= 0) return false;
         std::vector<uint8_t> rgba(size_t(width) * height * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        if (std::string problem = GlErrors("drawing the frame"); !problem.empty() && !m_WarnedFrame) {
+            log::Warning(kNoTrace, problem); // the picture is still read: it shows what went wrong
+            m_WarnedFrame = true;
+        }
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        if (glGetError() != GL_NO_ERROR) return false;
+        if (!GlErrors("reading the frame").empty()) return false;
         rgb.resize(size_t(width) * height * 3);
         for (int y = 0; y < height; ++y) {
             const uint8_t* src = &rgba[size_t(height - 1 - y) * width * 4];
@@ -592,9 +614,6 @@ public:
     }
 
 private:
-    static constexpr int kAtlasSize = 1024;
-    static constexpr int kAtlasPoints = 48; // glyphs are rasterised once at this size and scaled
-
     struct Mesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei count = 0;
@@ -638,55 +657,6 @@ private:
         return static_cast<int>(m_Textures.size() - 1);
     }
 
-    static uint32_t NextCodepoint(std::string_view s, size_t& i) {
-        const uint8_t c = static_cast<uint8_t>(s[i++]);
-        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        uint32_t cp = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0F : extra == 1 ? c & 0x1F : c;
-        while (extra-- > 0 && i < s.size())
-            cp = (cp << 6) | (static_cast<uint8_t>(s[i++]) & 0x3F);
-        return cp;
-    }
-
-    // Rasterised the first time it is asked for, then read from the atlas.
-    const Glyph* GlyphOf(uint32_t cp) {
-        if (!m_Font) return nullptr;
-        Glyph* g = cp < m_Ascii.size() ? &m_Ascii[cp] : &m_Other[cp];
-        if (g->ready) return g;
-        g->ready = true;
-        g->width = g->height = g->advance = 0;
-        int minx, maxx, miny, maxy, advance;
-        if (TTF_GlyphMetrics32(m_Font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) return g;
-        g->advance = advance;
-        if (cp == ' ') return g;
-        SDL_Surface* s = TTF_RenderGlyph32_Blended(m_Font, cp, SDL_Color{255, 255, 255, 255});
-        SDL_Surface* rgba = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-        if (s) SDL_FreeSurface(s);
-        if (!rgba) return g;
-        if (m_PenX + rgba->w > kAtlasSize) {
-            m_PenX = 0;
-            m_PenY += m_RowHeight + 1;
-            m_RowHeight = 0;
-        }
-        if (m_PenY + rgba->h <= kAtlasSize) {
-            glBindTexture(GL_TEXTURE_2D, m_Atlas);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-            glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, m_PenX, m_PenY, rgba->w, rgba->h, GL_RGBA, GL_UNSIGNED_BYTE,
-                            rgba->pixels);
-            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-            g->width = rgba->w;
-            g->height = rgba->h;
-            g->u0 = float(m_PenX) / kAtlasSize;
-            g->v0 = float(m_PenY) / kAtlasSize;
-            g->u1 = float(m_PenX + rgba->w) / kAtlasSize;
-            g->v1 = float(m_PenY + rgba->h) / kAtlasSize;
-            m_PenX += rgba->w + 1;
-            m_RowHeight = std::max(m_RowHeight, rgba->h);
-        }
-        SDL_FreeSurface(rgba);
-        return g;
-    }
-
     void Push(Vec2 a, Vec2 b, Vec2 uvA, Vec2 uvB, const Vec4& c, int texture = -1) {
         if (texture >= 0 && texture != m_PendingTexture) FlushPending();
         if (texture >= 0) m_PendingTexture = texture;
@@ -700,7 +670,8 @@ private:
 
     void FlushPending() {
         if (m_PendingTexture < 0) return;
-        Flush(m_PendingTexture == m_AtlasHandle ? m_Atlas : m_Textures[m_PendingTexture]);
+        Flush(m_PendingTexture >= kAtlasHandle ? m_AtlasPages.textures[m_PendingTexture - kAtlasHandle]
+                                               : m_Textures[m_PendingTexture]);
         m_PendingTexture = -1;
     }
 
@@ -730,19 +701,17 @@ private:
     std::vector<GLuint> m_Textures;
     std::unordered_map<std::string, int> m_TextureByPath;
     int m_White = -1, m_Magenta = -1;
-    static constexpr int m_AtlasHandle = 1 << 30;
-    GLuint m_Atlas = 0;
-    TTF_Font* m_Font = nullptr;
-    int m_LineHeight = kAtlasPoints;
-    int m_PenX = 0, m_PenY = 0, m_RowHeight = 0;
-    std::array<Glyph, 128> m_Ascii{};
-    std::unordered_map<uint32_t, Glyph> m_Other;
+    static constexpr int kAtlasHandle = 1 << 30; // and up: the atlas's pages
+    GlAtlasPages m_AtlasPages;                    // before the typesetter, which writes into it
+    std::unique_ptr<font::Typesetter> m_Text;
+    std::vector<font::GlyphQuad> m_Glyphs; // one text's, reused
     GLuint m_LineVao = 0, m_LineVbo = 0, m_QuadVao = 0, m_QuadVbo = 0;
     std::vector<QuadVertex> m_QuadVertices;
     int m_PendingTexture = -1;
     FrameUniforms m_Frame;
     bool m_Blending = false;
     int m_BoundTexture = -2, m_BoundMesh = -1;
+    bool m_WarnedFrame = false;
     int m_Width2D = 0, m_Height2D = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/font/Typesetter.h"
 #include "engine/math/Math.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
@@ -81,12 +82,18 @@ public:
     virtual void DrawMesh(int mesh, int texture, const ObjectUniforms& object) = 0;
     // Lines in world space, drawn over the scene (debug views); pairs of points.
     virtual void DrawLines(const Vec3* points, size_t count, const Color& color) = 0;
-    // The 2-D pass: quads in order, then text laid out with the UI font at a pixel size.
+    // The 2-D pass: quads in order, then text laid out with a language's fonts at a pixel size.
     virtual void Begin2D(int width, int height) = 0;
     virtual void DrawQuads(const Quad2D* quads, size_t count) = 0;
-    virtual void DrawText(std::string_view text, Vec2 topLeft, float pixelSize, const Vec4& color) = 0;
-    // Width in pixels of a line of text at a pixel size.
-    virtual float MeasureText(std::string_view text, float pixelSize) = 0;
+    // The fonts for a language tag ("ko"; empty for none), found the first time it is asked for.
+    virtual int FontFor(std::string_view language) = 0;
+    // Returns the number of missing glyphs: characters no font of the chain has, which are drawn
+    // as missing-picture boxes.
+    virtual int DrawText(int font, std::string_view text, Vec2 topLeft, float pixelSize, const Vec4& color) = 0;
+    // Width in pixels of the widest line of a text at a pixel size.
+    virtual float MeasureText(int font, std::string_view text, float pixelSize) = 0;
+    // The fonts and the glyph atlas behind the text, for the console; null where text is not laid out.
+    virtual const font::Typesetter* typesetter() const = 0;
 
 private:
     inline static uint32_t s_Serials = 0;
@@ -97,9 +104,13 @@ private:
 // the world (the run ends naming the file) and gets the placeholder without being decoded.
 int LoadContentTexture(World& world, Gpu& gpu, const std::filesystem::path& file);
 
-// Counts what a frame asked for and draws nothing: the CPU side runs as it does in play.
+// Counts what a frame asked for and draws nothing: the CPU side runs as it does in play. Text is
+// measured by a fixed rule (half the pixel size a byte) unless it is given a typesetter, which
+// lays it out with real fonts and an atlas of no pixels.
 class RecordingGpu final : public Gpu {
 public:
+    RecordingGpu() = default;
+    explicit RecordingGpu(font::Typesetter* fonts) : m_Fonts(fonts) {}
     int LoadTexture(const std::filesystem::path&) override { return ++textures; }
     int PlaceholderTexture() const override { return kPlaceholder; }
     int UploadMesh(const MeshData&) override { return int(MeshShape::Count) + meshes++; }
@@ -128,29 +139,41 @@ public:
         quads += count;
         drawn2D.insert(drawn2D.end(), q, q + count);
     }
-    void DrawText(std::string_view, Vec2 at, float size, const Vec4& color) override {
+    int FontFor(std::string_view language) override { return m_Fonts ? m_Fonts->FontFor(language) : 0; }
+    int DrawText(int font, std::string_view text, Vec2 at, float size, const Vec4& color) override {
         ++texts;
+        int missing = 0;
+        if (m_Fonts) {
+            laidOut.clear();
+            missing = m_Fonts->Layout(font, text, at, size, laidOut);
+        }
         Quad2D q; // a text's place and colour, for tests
         q.min = at;
         q.max = at + Vec2(0, size);
         q.color = color;
         q.texture = kTextMark;
         drawn2D.push_back(q);
+        return missing;
     }
-    float MeasureText(std::string_view text, float pixelSize) override {
-        return text.size() * pixelSize * 0.5f;
+    float MeasureText(int font, std::string_view text, float pixelSize) override {
+        return m_Fonts ? m_Fonts->Measure(font, text, pixelSize) : text.size() * pixelSize * 0.5f;
     }
+    const font::Typesetter* typesetter() const override { return m_Fonts; }
 
     static constexpr int kTextMark = -100;
     static constexpr int kPlaceholder = 1000;
     FrameUniforms frame;
     ObjectUniforms last;
     std::vector<Quad2D> drawn2D; // this frame's 2-D pass in order; texts carry kTextMark
+    std::vector<font::GlyphQuad> laidOut; // the last text's glyphs, with a typesetter
     int textures = 0, meshes = 0;
     int lastMesh = -1, lastTexture = -1;
     long frames = 0;
     size_t draws = 0, lines = 0, quads = 0, texts = 0, casters = 0;
     Mat4 shadowMatrix{1};
+
+private:
+    font::Typesetter* m_Fonts = nullptr;
 };
 
 } // namespace engine::render

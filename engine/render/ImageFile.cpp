@@ -1,5 +1,7 @@
 #include "engine/render/ImageFile.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -139,20 +141,90 @@ int LoadContentTexture(World& world, Gpu& gpu, const std::filesystem::path& file
     return gpu.LoadTexture(file);
 }
 
-std::string PngTrailerProblem(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return {};
+std::string PngTrailerProblem(const uint8_t* bytes, size_t size, const std::string& name) {
+    if (size < 8 || std::memcmp(bytes, kSignature, 8) != 0) return {};
     size_t at = 8;
-    while (at + 12 <= bytes.size()) {
-        const uint8_t* c = bytes.data() + at;
-        const uint64_t length = (uint64_t(c[0]) << 24) | (uint64_t(c[1]) << 16) | (uint64_t(c[2]) << 8) | c[3];
-        if (length > bytes.size() - at - 12) break;
+    while (at + 12 <= size) {
+        const uint8_t* c = bytes + at;
+        const uint64_t length = BigEndian(c);
+        if (length > size - at - 12) break;
         if (std::memcmp(c + 4, "IEND", 4) == 0) return {};
         at += 12 + static_cast<size_t>(length);
     }
-    return file.string() + ": ends at byte " + std::to_string(bytes.size()) +
+    return name + ": ends at byte " + std::to_string(size) +
            " without its closing IEND chunk; the file may have been cut short";
+}
+
+std::string PngTrailerProblem(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return PngTrailerProblem(bytes.data(), bytes.size(), file.string());
+}
+
+namespace {
+// The PNG decoder does not stop at the end of the bytes it is given: a chunk that claims more
+// than is left keeps it reading nothing for ever. So each chunk must fit in the file.
+std::string PngChunkProblem(const uint8_t* bytes, size_t size, const std::string& name) {
+    size_t at = 8;
+    bool pixels = false;
+    while (at < size) {
+        if (size - at < 8)
+            return name + ": ends at byte " + std::to_string(size) + " inside the header of a chunk";
+        const uint32_t length = BigEndian(bytes + at);
+        if (uint64_t(length) + 12 > size - at) {
+            const std::string type(reinterpret_cast<const char*>(bytes + at + 4), 4);
+            return name + ": the chunk at byte " + std::to_string(at) + " claims " + std::to_string(length) +
+                   " bytes, past the end of the file (" + std::to_string(size) + " bytes)";
+        }
+        if (std::memcmp(bytes + at + 4, "IEND", 4) == 0) break;
+        pixels |= std::memcmp(bytes + at + 4, "IDAT", 4) == 0;
+        at += 12 + size_t(length);
+    }
+    if (!pixels) return name + ": has no image data (no IDAT chunk)";
+    return {};
+}
+
+constexpr uint8_t kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+} // namespace
+
+bool DecodePicture(const uint8_t* bytes, size_t size, const std::string& name, Picture& out, std::string& error,
+                   std::string& warning) {
+    // Only PNG has a header we can trust to say its size; other formats are not content here.
+    if (std::string problem = PngSizeProblem(bytes, size, name); !problem.empty()) {
+        error = problem;
+        return false;
+    }
+    if (std::string problem = PngChunkProblem(bytes, size, name); !problem.empty()) {
+        error = problem;
+        return false;
+    }
+    warning = PngTrailerProblem(bytes, size, name);
+    // The decoder reads on past the last chunk when there is no end chunk, so a file cut
+    // short gets the end it lost.
+    std::vector<uint8_t> whole;
+    if (!warning.empty()) {
+        whole.assign(bytes, bytes + size);
+        whole.insert(whole.end(), std::begin(kEnd), std::end(kEnd));
+        bytes = whole.data();
+        size = whole.size();
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(std::min<size_t>(size, INT32_MAX)));
+    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    if (!rgba) {
+        error = name + ": cannot be read as an image (" + IMG_GetError() + ")";
+        return false;
+    }
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.rgba.resize(size_t(rgba->w) * size_t(rgba->h) * 4);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(&out.rgba[size_t(rgba->h - 1 - y) * size_t(rgba->w) * 4],
+                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
+                    size_t(rgba->w) * 4);
+    SDL_FreeSurface(rgba);
+    return true;
 }
 
 } // namespace engine::render

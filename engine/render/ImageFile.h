@@ -16,6 +16,7 @@ bool ReadPng(const std::filesystem::path& file, int& width, int& height, std::ve
 // Why a PNG file ends badly: "<file>: ..." when its chunks stop before the closing IEND chunk
 // (the picture decodes, but the file was cut short); empty for a whole file or one that is no PNG.
 std::string PngTrailerProblem(const std::filesystem::path& file);
+std::string PngTrailerProblem(const uint8_t* bytes, size_t size, const std::string& name);
 
 // The largest side of a picture we decode: a header may claim any size, and the decoder
 // allocates what it claims before reading a pixel.
@@ -25,5 +26,16 @@ inline constexpr uint32_t kMaxPictureSide = 8192;
 std::string PngSizeProblem(const uint8_t* bytes, size_t size, const std::string& name);
 // The same for a file; empty for one that cannot be opened (the decoder names that itself).
 std::string PngSizeProblem(const std::filesystem::path& file);
+
+// A picture as the renderer uploads it: four bytes a pixel, rows bottom up as GL has them.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+// Decodes a picture file's bytes (PNG, or any format the image library reads) after checking
+// the size its header claims; false with the reason, naming name. warning is set, and the
+// picture still decoded, for a PNG cut short after its pixels.
+bool DecodePicture(const uint8_t* bytes, size_t size, const std::string& name, Picture& out, std::string& error,
+                   std::string& warning);
 
 } // namespace engine::render

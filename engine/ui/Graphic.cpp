@@ -77,6 +77,12 @@ void Text::Reflect(Fields& f) {
     Graphic::Reflect(f);
     f.Field("text", text);
     f.Field("fontSize", fontSize);
+    f.Field("align", align);
+}
+
+void Text::State(Fields& f) {
+    Graphic::State(f);
+    f.Field("missingGlyphs", missingGlyphs);
 }
 
 } // namespace engine::ui

@@ -69,9 +69,14 @@ class Text : public Graphic {
 public:
     std::string text;
     int fontSize = 24;
+    float align = 0.5f; // where each line sits across the rectangle: 0 left, 0.5 centred, 1 right
+
+    // Characters of the text that no font had when the 2-D pass last laid it out.
+    int missingGlyphs = 0;
 
     Text() { raycastTarget = false; }
     void Reflect(Fields& f) override;
+    void State(Fields& f) override;
 };
 
 } // namespace engine::ui

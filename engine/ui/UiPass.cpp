@@ -14,7 +14,8 @@ namespace engine::ui {
 
 namespace {
 constexpr float kReferenceHeight = 720;
-}
+constexpr float kLineSpacing = 1.2f; // line height over font size
+} // namespace
 
 UiPass::UiPass() {
     m_Quads.reserve(256);
@@ -25,6 +26,7 @@ UiPass::UiPass() {
 void UiPass::Render(World& world, int width, int height, render::Gpu& gpu) {
     m_Hits.clear();
     m_Drawn = 0;
+    m_Texts = m_MissingGlyphs = 0;
     if (width <= 0 || height <= 0) return;
     m_Scale = height / kReferenceHeight;
     m_Height = height;
@@ -33,6 +35,7 @@ void UiPass::Render(World& world, int width, int height, render::Gpu& gpu) {
     m_World = &world;
     world.ui().SetWindowSize(Vec2(width, height));
     gpu.Begin2D(width, height);
+    ChooseFont(world, gpu);
     m_Roots.clear();
     const ListHandler* open = world.ui().openList();
     m_OpenList = open ? open->list() : nullptr;
@@ -57,6 +60,30 @@ void UiPass::Render(World& world, int width, int height, render::Gpu& gpu) {
         }
     }
     Flush(gpu);
+    TextReport& report = world.ui().textReport();
+    report.texts = m_Texts;
+    report.missingGlyphs = m_MissingGlyphs;
+    if (const font::Typesetter* fonts = gpu.typesetter()) {
+        const font::GlyphAtlas& atlas = fonts->atlas();
+        report.atlasPages = atlas.pages();
+        report.atlasPageSize = atlas.pageSize();
+        report.atlasMaxPages = atlas.maxPages();
+        report.atlasGlyphs = atlas.glyphs();
+    }
+}
+
+void UiPass::ChooseFont(World& world, render::Gpu& gpu) {
+    UiSystem& ui = world.ui();
+    if (m_FontGpu == gpu.serial() && m_FontWorld == &world && m_FontLanguage == ui.textLanguageVersion())
+        return;
+    m_FontGpu = gpu.serial();
+    m_FontWorld = &world;
+    m_FontLanguage = ui.textLanguageVersion();
+    m_Font = gpu.FontFor(ui.textLanguage());
+    if (const font::Typesetter* fonts = gpu.typesetter())
+        fonts->Describe(m_Font, ui.textReport().fonts);
+    else
+        ui.textReport().fonts = font::FontReport{};
 }
 
 void UiPass::Flush(render::Gpu& gpu) {
@@ -119,15 +146,17 @@ void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, 
             ++m_Drawn;
         }
     }
-    if (auto* text = go.GetComponent<Text>(); text && text->isActiveAndEnabled() && !text->text.empty()) {
+    if (auto* text = go.GetComponent<Text>(); text && text->isActiveAndEnabled()) {
         const Color c = text->drawnColor();
         const float a = c.a * alpha;
-        if (a > 0) {
+        if (text->text.empty()) {
+            text->missingGlyphs = 0;
+        } else if (a > 0) {
             Flush(gpu);
-            const float px = text->fontSize * m_Scale;
-            const float w = gpu.MeasureText(text->text, px);
-            const Vec2 at((pmin.x + pmax.x - w) * 0.5f, (pmin.y + pmax.y - px * 1.2f) * 0.5f);
-            gpu.DrawText(text->text, at, px, Vec4(c.r, c.g, c.b, a));
+            text->missingGlyphs = DrawLines(text->text, text->fontSize * m_Scale, std::clamp(text->align, 0.f, 1.f),
+                                            pmin, pmax, Vec4(c.r, c.g, c.b, a), gpu);
+            m_MissingGlyphs += text->missingGlyphs;
+            ++m_Texts;
             ++m_Drawn;
         }
     }
@@ -135,6 +164,28 @@ void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, 
     for (Transform* child : go.transform().children())
         Walk(child->gameObject(), min, max, alpha, blocks, gpu);
     m_Scale = scale;
+}
+
+// The lines of a text as one block in the middle of its rectangle, each line placed across it by
+// the alignment.
+int UiPass::DrawLines(std::string_view text, float px, float align, Vec2 pmin, Vec2 pmax, const Vec4& color,
+                      render::Gpu& gpu) {
+    int missing = 0;
+    const float lineHeight = px * kLineSpacing;
+    const size_t lines = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    float y = (pmin.y + pmax.y - lineHeight * static_cast<float>(lines)) * 0.5f;
+    while (true) {
+        const size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        if (!line.empty()) {
+            const float w = gpu.MeasureText(m_Font, line, px);
+            missing += gpu.DrawText(m_Font, line, Vec2(pmin.x + (pmax.x - pmin.x - w) * align, y), px, color);
+        }
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+        y += lineHeight;
+    }
+    return missing;
 }
 
 std::string UiPass::HitTest(Vec2 p) const {

@@ -2,6 +2,7 @@
 // The 2-D pass: every active widget drawn over the 3-D scene in hierarchy order, in canvas space
 // scaled to the window, and what was drawn where, so a finger or the mouse can find its widget.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -22,6 +23,8 @@ public:
     // last frame, or empty.
     std::string HitTest(Vec2 pixels) const;
     size_t drawn() const { return m_Drawn; }
+    // Characters of the last frame's texts that no font had.
+    int missingGlyphs() const { return m_MissingGlyphs; }
 
 private:
     struct Hit {
@@ -32,6 +35,11 @@ private:
     void Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, render::Gpu& gpu);
     void Flush(render::Gpu& gpu);
     void Bars(float left, float right);
+    // The fonts for the texts' language, asked of the GPU again when either changes.
+    void ChooseFont(World& world, render::Gpu& gpu);
+    // Draws the lines of a text; the number of its characters the font lacks.
+    int DrawLines(std::string_view text, float px, float align, Vec2 pmin, Vec2 pmax, const Vec4& color,
+                  render::Gpu& gpu);
 
     std::vector<render::Quad2D> m_Quads;
     std::vector<Hit> m_Hits;
@@ -40,6 +48,11 @@ private:
     float m_Scale = 1;
     int m_Width = 0, m_Height = 0;
     size_t m_Drawn = 0;
+    int m_Texts = 0, m_MissingGlyphs = 0;
+    int m_Font = 0;
+    uint32_t m_FontGpu = 0;
+    int m_FontLanguage = -1;
+    const World* m_FontWorld = nullptr;
     const std::filesystem::path* m_Content = nullptr;
     World* m_World = nullptr;
 };

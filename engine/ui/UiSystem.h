@@ -5,10 +5,12 @@
 // half way, then again after a delay while held), Submit and Cancel go to the control holding it,
 // and a press on a control gives it the focus. Script and window pointer events name their
 // widget by path; a path that leads nowhere is written to the trace and changes nothing.
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/font/Typesetter.h"
 #include "engine/input/Input.h"
 #include "engine/math/Math.h"
 #include "engine/ui/Widget.h"
@@ -21,6 +23,14 @@ class GameObject;
 namespace engine::ui {
 
 class Selectable;
+
+// What the 2-D pass drew text with in its last frame, for the console ("dump ui").
+struct TextReport {
+    int texts = 0;         // laid out
+    int missingGlyphs = 0; // characters of those no font of the chain had
+    int atlasPages = 0, atlasPageSize = 0, atlasMaxPages = 0, atlasGlyphs = 0;
+    font::FontReport fonts; // the chain for the texts' language
+};
 
 class UiSystem {
 public:
@@ -59,6 +69,18 @@ public:
     void SetWindowSize(Vec2 pixels) { m_WindowSize = pixels; }
     Vec2 windowSize() const { return m_WindowSize; }
 
+    // The language the texts are in, as the tag fonts are chosen by ("ko", "en"; empty for none).
+    void SetTextLanguage(std::string_view tag) {
+        if (tag == m_TextLanguage) return;
+        m_TextLanguage = std::string(tag);
+        ++m_TextLanguageVersion;
+    }
+    const std::string& textLanguage() const { return m_TextLanguage; }
+    int textLanguageVersion() const { return m_TextLanguageVersion; }
+    // Written by the 2-D pass each frame it draws.
+    TextReport& textReport() { return m_TextReport; }
+    const TextReport& textReport() const { return m_TextReport; }
+
     // The direction keys repeat after this delay, then at this interval (seconds of real time).
     float moveRepeatDelay = 0.5f;
     float moveRepeatInterval = 0.1f;
@@ -90,6 +112,9 @@ private:
 
     World& m_World;
     Vec2 m_WindowSize{1280, 720};
+    std::string m_TextLanguage;
+    int m_TextLanguageVersion = 0;
+    TextReport m_TextReport;
     ObjectId m_Selected;
     Ref<ListHandler> m_OpenList;
     ObjectId m_PressedBy; // the component that took the pointer's press, while held

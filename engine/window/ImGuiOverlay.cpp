@@ -11,9 +11,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/world/World.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/detail/JsonFields.h"
+#include "engine/world/World.h"
 
 namespace engine::window {
 
@@ -103,6 +103,8 @@ void ImGuiOverlay::Draw(World& world) {
     const float mean = counted ? sum / counted : 0;
     ImGui::Text("%.1f frames a second (%.2f ms, worst %.2f ms)", mean > 0 ? 1 / mean : 0.f, mean * 1000,
                 worst * 1000);
+    ImGui::Text("seed %llu (horror sim --seed %llu replays it)",
+                static_cast<unsigned long long>(world.seed()), static_cast<unsigned long long>(world.seed()));
     ImGui::PlotLines("##frametimes", m_FrameTimes.data(), kHistory, m_FrameCursor, "frame time", 0, 0.05f,
                      ImVec2(-1, 60));
 

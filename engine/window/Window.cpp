@@ -8,13 +8,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/world/World.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/detail/SdlInput.h"
 #include "engine/render/GlGpu.h"
 #include "engine/render/ImageFile.h"
 #include "engine/window/Overlay.h"
 #include "engine/window/detail/ImGuiOverlay.h"
+#include "engine/world/World.h"
 
 namespace engine::window {
 
@@ -100,6 +101,16 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, OpenStatus& status, s
         return nullptr;
     }
     if (DrawsNowhere(error)) return nullptr; // impl quits the video it started
+    std::error_code missing;
+    if (!def.gamepadMappings.empty() && std::filesystem::exists(def.gamepadMappings, missing)) {
+        // Added before any pad is opened, so the pads present at launch get them too.
+        const int added = SDL_GameControllerAddMappingsFromFile(def.gamepadMappings.string().c_str());
+        const auto size = std::filesystem::file_size(def.gamepadMappings, missing);
+        if (added < 0 || (added == 0 && size > 0))
+            log::Warning(static_cast<Trace*>(nullptr),
+                         def.gamepadMappings.string() + ": no gamepad mapping in it can be read (" +
+                             (added < 0 ? SDL_GetError() : "no line is a mapping") + "); ignored");
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -114,6 +125,15 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, OpenStatus& status, s
     if (!impl->window) {
         error = std::string("the window cannot be made: ") + SDL_GetError();
         return nullptr;
+    }
+    if (!def.icon.empty()) {
+        if (SDL_Surface* icon = IMG_Load(def.icon.string().c_str())) {
+            SDL_SetWindowIcon(impl->window, icon);
+            SDL_FreeSurface(icon);
+        } else {
+            log::Warning(static_cast<Trace*>(nullptr),
+                         def.icon.string() + ": the window's icon cannot be read (" + IMG_GetError() + ")");
+        }
     }
     impl->fullscreen = def.fullscreen;
     impl->context = SDL_GL_CreateContext(impl->window);

@@ -22,7 +22,13 @@ struct WindowDef {
     bool fullscreen = false;
     bool vsync = true;
     std::string title = "Horror";
-    std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // A font file drawn with before the fonts the system's configuration finds for the texts'
+    // language; empty for those alone.
+    std::filesystem::path font;
+    std::filesystem::path icon; // a PNG the window manager shows for the window; none when empty
+    // The player's own gamepad mappings (SDL's text format), read over SDL's when the file
+    // exists, so an unknown pad can be made to work; SDL_GAMECONTROLLERCONFIG is read too.
+    std::filesystem::path gamepadMappings;
 };
 
 enum class OpenStatus { Open, NoDisplay, ShaderError };

@@ -25,7 +25,7 @@
 namespace engine {
 
 World::World(const WorldDef& def)
-    : ObjectHost(def.trace, m_Routines), m_ContentDir(def.contentDir), m_Headless(def.headless), m_Random(def.seed),
+    : ObjectHost(def.trace, m_Routines), m_ContentDir(def.contentDir), m_Headless(def.headless), m_Seed(def.seed), m_Random(def.seed),
       m_Routines(m_Time), m_Layers(def.trace) {
     m_Objects.reserve(1024);
     m_FreeObjectSlots.reserve(1024);

@@ -118,6 +118,8 @@ public:
     Platform& platform() { return *m_Platform; }
     const std::filesystem::path& contentDir() const { return m_ContentDir; }
     bool headless() const { return m_Headless; }
+    // The seed the world was made with; a run with the same seed plays the same.
+    uint64_t seed() const { return m_Seed; }
 
     // What the game keeps per world (its message bus, its loading screen), by type.
     WorldServices& services() { return m_Services; }
@@ -183,6 +185,7 @@ private:
 
     std::filesystem::path m_ContentDir;
     bool m_Headless;
+    uint64_t m_Seed;
     Time m_Time;
     Random m_Random;
     RoutineScheduler m_Routines;

@@ -6,6 +6,7 @@
 
 #include "game/core/IPlayer.h"
 #include "game/core/IRound.h"
+#include "game/core/settings/UserSettings.h"
 
 namespace game {
 
@@ -56,6 +57,7 @@ void Chainsaw::OnInitialize(Agent* agent) {
 
 void Chainsaw::OnAttack() {
     PlaySound(m_Sounds.Attack, false);
+    UserSettings::Rumble(world(), 0.5f, 0.9f, 0.8f); // the rev, felt in the hands
 }
 
 void Chainsaw::RestartSound() {

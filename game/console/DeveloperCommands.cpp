@@ -9,6 +9,7 @@
 #include "engine/console/EngineCommands.h"
 #include "engine/world/World.h"
 #include "game/agents/Enemy.h"
+#include "game/player/InputController.h"
 #include "game/player/Player.h"
 #include "game/round/GameplayDirector.h"
 #include "game/round/SpawnManager.h"
@@ -158,6 +159,33 @@ void RegisterDeveloperCommands(engine::World& world) {
                    Trap* trap = traps ? traps->SpawnTrap(player->Position()) : nullptr;
                    out = trap ? "laid" : "refused: no trap to lay";
                    return trap != nullptr;
+               });
+    c.Register("look",
+               "look <yaw> <pitch>: turns the player's view (degrees; yaw 0 faces +z, 90 faces +x; pitch up)",
+               [&world](const Args& args, std::string& out) {
+                   float yaw = 0, pitch = 0;
+                   if (args.size() != 2 || !Number(args[0], yaw) || !Number(args[1], pitch) || pitch < -90 ||
+                       pitch > 90) {
+                       out = "usage: look <yaw> <pitch from -90 to 90>";
+                       return false;
+                   }
+                   Player* player = NeedPlayer(world, out);
+                   if (!player) return false;
+                   // The same nodes the look controls turn: the body, or the holder of a hiding place.
+                   const IRound* round = player->Round();
+                   const InputController* input = round ? round->GetInputController() : nullptr;
+                   engine::Transform* turn = input ? input->HorizontalLookNode() : nullptr;
+                   if (!turn) turn = &player->transform();
+                   turn->SetRotation(engine::math::FromEuler(engine::Vec3(0, yaw, 0)));
+                   engine::Transform* tilt = input ? input->VerticalLookNode() : nullptr;
+                   if (!tilt) tilt = player->Camera();
+                   if (tilt) {
+                       engine::Vec3 e = engine::math::ToEuler(tilt->localRotation());
+                       e.x = -pitch; // about +x tips the view down
+                       tilt->SetLocalRotation(engine::math::FromEuler(e));
+                   }
+                   out = "looking at yaw " + std::string(args[0]) + ", pitch " + std::string(args[1]);
+                   return true;
                });
     c.Register("damage", "damage <agent> <amount>", [&world](const Args& args, std::string& out) {
         float amount = 0;

@@ -19,8 +19,8 @@ void GameScene::OnStart() {
     Messages::Initialize(world());
     LoadingScreen* loading = world().FindObjectOfType<LoadingScreen>(false);
     if (!loading) {
-        // Opened without the menu: the director falls back to its own initial difficulty, and
-        // the texts are loaded here as the start screen would have.
+        // Opened without the menu: the director falls back to its own initial difficulty, and the
+        // texts the start scene would have loaded are loaded here.
         UserSettings::SetDifficulty(world(), EDifficulty::DEBUG);
         LocalizationManager::Of(world()).LoadSystemLanguage();
         StartRoutine(SceneStartRoutine());

@@ -36,6 +36,13 @@ void LoadingScreen::ShowProgress(engine::ui::Text* status, float progress) {
     if (status) status->text = StringExtensions::FormatWith("{0:P0}", {progress});
 }
 
+float LoadingScreen::LoadShare(const engine::SceneLoad& load, bool sceneReady) {
+    constexpr float kHeld = 0.9f; // where a load waits until its activation is allowed
+    if (sceneReady) return 1.f;
+    if (load.isDone()) return 0.9f;
+    return 0.8f * std::min(load.progress(), kHeld) / kHeld;
+}
+
 engine::GameObject* LoadingScreen::SceneRootOf(const engine::Scene& scene) {
     for (engine::GameObject* root : scene.rootObjects()) {
         std::string lower = root->GetName();

@@ -10,6 +10,7 @@
 
 namespace engine {
 class Scene;
+class SceneLoad;
 namespace ui {
 class Text;
 }
@@ -47,6 +48,9 @@ protected:
 
     // Writes the progress as a percentage; formatted only when it moves, a few times a load.
     void ShowProgress(engine::ui::Text* status, float progress);
+    // How far a load has come, as the screen tells it: reading and building the scene take the
+    // first 80 %, its initialization the next 10 %, and 100 % comes only once it can start.
+    static float LoadShare(const engine::SceneLoad& load, bool sceneReady);
     // The loaded scene's root object, named "scene" in any case; null when it has none.
     static engine::GameObject* SceneRootOf(const engine::Scene& scene);
 

@@ -69,6 +69,8 @@ void SceneLoadingScreen::Begin(SceneLoadingScreen& screen, const std::string& sc
     screen.loadedScene = nullptr;
     screen.m_WarnedNoRoot = false;
     screen.m_ShownProgress = -1;
+    // Not the end of the last load: the screen says where this one starts.
+    screen.ShowProgress(screen.status.Get(), 0);
 }
 
 void SceneLoadingScreen::ChangeAlpha(float delta) {
@@ -98,10 +100,9 @@ void SceneLoadingScreen::FindAndInitializeScene() {
 
 void SceneLoadingScreen::OnUpdate() {
     if (!loadingProcess) return;
-    const float progress = loadingProcess->progress();
-    ShowProgress(status.Get(), progress);
     const float step = animationSpeed * DeltaTime();
     if (!loadingProcess->isDone()) {
+        ShowProgress(status.Get(), LoadShare(*loadingProcess, false));
         ChangeAlpha(step);
         // Never show the new scene before the screen is fully covered.
         if (status && status->alpha() >= 1) loadingProcess->allowSceneActivation = true;
@@ -110,7 +111,9 @@ void SceneLoadingScreen::OnUpdate() {
     }
     if (!isSceneInitialized) FindAndInitializeScene();
     IScene* scene = loadedScene.Get();
-    if (!scene || !scene->IsReady()) return;
+    const bool ready = scene && scene->IsReady();
+    ShowProgress(status.Get(), LoadShare(*loadingProcess, ready));
+    if (!ready) return;
     ChangeAlpha(-step);
     if (!status || status->alpha() <= 0) {
         gameObject().SetActive(false);

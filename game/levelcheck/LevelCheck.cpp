@@ -134,6 +134,7 @@ void CheckLevel(engine::World& world, std::vector<LevelFault>& out) {
     CheckHidingPlaces(scan);
     CheckScares(scan);
     CheckReachable(scan);
+    CheckCoplanarFaces(scan);
 }
 
 } // namespace game

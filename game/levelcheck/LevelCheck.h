@@ -1,8 +1,8 @@
 #pragma once
 // Checks a loaded level for what would spoil a round: doors the enemy cannot cross, markers off the
 // navigation mesh, patrols that break, items that lead nowhere, hiding places the enemy cannot
-// search, objects that control each other in a loop, objects without their texts, and places the
-// player cannot get to.
+// search, objects that control each other in a loop, objects without their texts, places the
+// player cannot get to, and faces of the level's meshes that lie on one another and flicker.
 #include <vector>
 
 #include "game/levelcheck/LevelFault.h"

@@ -64,6 +64,7 @@ void CheckObjectTexts(LevelScan& scan);
 void CheckHidingPlaces(LevelScan& scan);
 void CheckScares(LevelScan& scan);
 void CheckReachable(LevelScan& scan);
+void CheckCoplanarFaces(LevelScan& scan);
 
 // The links the enemy meets this object on: those whose object is it or holds it.
 std::vector<int> LinksOf(const LevelScan& scan, const engine::GameObject& door);

@@ -43,6 +43,9 @@ void DeadInstance::OnUpdate() {
     // Reported once; the component then goes, the object stays until the next revive.
     m_Reported = true;
     if (Messages* bus = Messages::In(world())) bus->Send(MessageID::Player::Died, this);
+    // This root's picture is drawn over every other interface: once the death is told, what the
+    // game shows next (the next attempt's banner, the failure panel) must not stay under black.
+    if (engine::ui::Image* fade = m_Fade.Get()) fade->SetAlpha(0);
     world().Destroy(this);
 }
 

@@ -170,6 +170,11 @@ void InputController::SetHorizontalLookNode(engine::Transform* node) {
     if (engine::touch::TouchControls* c = Controls()) c->SetTarget(m_HorizontalLook, node);
 }
 
+engine::Transform* InputController::HorizontalLookNode() const {
+    const engine::touch::TouchControls* c = Controls();
+    return c ? c->GetTarget(m_HorizontalLook) : nullptr;
+}
+
 engine::Transform* InputController::VerticalLookNode() const {
     const engine::touch::TouchControls* c = Controls();
     return c ? c->GetTarget(m_VerticalLook) : nullptr;

@@ -55,6 +55,7 @@ public:
     float GetLookSensitivity() const;
     // The node the horizontal look axis turns (the player, or a hiding place's camera holder).
     void SetHorizontalLookNode(engine::Transform* node);
+    engine::Transform* HorizontalLookNode() const;
     // The node the vertical look axis tilts (the camera); null without one.
     engine::Transform* VerticalLookNode() const;
     // On the assistants that exist: x to the horizontal one, y to the vertical one.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/world/World.h"
 
 namespace game {
 
@@ -60,14 +61,15 @@ void FadingView::OnUpdate() {
 
 void FadingView::FadeInStep() {
     SetBackground(Lerp(m_FromColor, m_ToColor, std::clamp(m_CurrentTime, 0.f, 1.f)));
-    m_CurrentTime += m_FadeInDuration > 0 ? DeltaTime() / m_FadeInDuration : 1000.f;
+    // Real time: a view opened over a paused game must still appear.
+    m_CurrentTime += m_FadeInDuration > 0 ? RealDeltaTime() / m_FadeInDuration : 1000.f;
     OnAlphaChanged(BackgroundAlpha());
     if (BackgroundIs(m_ToColor)) m_IsFadingIn = false;
 }
 
 void FadingView::FadeOutStep() {
     SetBackground(Lerp(m_ToColor, m_FromColor, std::clamp(m_CurrentTime, 0.f, 1.f)));
-    m_CurrentTime += m_FadeOutDuration > 0 ? DeltaTime() / m_FadeOutDuration : 10.f;
+    m_CurrentTime += m_FadeOutDuration > 0 ? RealDeltaTime() / m_FadeOutDuration : 10.f;
     // The drawn tint follows in real time, so the panel fades even when the game stands still.
     if (engine::ui::Image* bg = m_Background.Get())
         bg->CrossFadeColor(m_FromColor, m_FadeOutDuration, true, true);
@@ -76,6 +78,10 @@ void FadingView::FadeOutStep() {
         m_IsFadingOut = false;
         if (IsFadeOutClosing) View::Close();
     }
+}
+
+float FadingView::RealDeltaTime() const {
+    return world().time().unscaledDeltaTime;
 }
 
 void FadingView::SetBackground(const engine::Color& c) {
@@ -141,7 +147,10 @@ std::string FadingTextView::GetText() {
 }
 
 void FadingTextView::OnAlphaChanged(float alpha) {
-    if (engine::ui::Text* text = m_Text.Get()) text->color.a = alpha;
+    // The text follows the fade, but reaches full strength with it: a half-dark backdrop must
+    // not leave the words half seen.
+    const float end = std::max(m_FromColor.a, m_ToColor.a);
+    if (engine::ui::Text* text = m_Text.Get()) text->color.a = end > 0 ? std::clamp(alpha / end, 0.f, 1.f) : 1.f;
 }
 
 void FadingTextView::Reflect(engine::Fields& f) {

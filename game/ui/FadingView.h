@@ -41,6 +41,7 @@ protected:
     bool m_IsFadingOut = false;
 
 private:
+    float RealDeltaTime() const;
     void SetBackground(const engine::Color& c);
     float BackgroundAlpha() const;
     bool BackgroundIs(const engine::Color& c) const;

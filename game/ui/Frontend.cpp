@@ -101,6 +101,10 @@ void Frontend::ShowOnly(View* view) {
 }
 
 void Frontend::PushView(View* view) {
+    // The views below stay open but are not drawn: a menu must not show through the one over it.
+    // Pop shows the one below again.
+    for (View* below : m_Opened)
+        if (below != view) below->Hide();
     view->Show();
     m_Opened.insert(m_Opened.begin(), view);
 }
@@ -135,6 +139,13 @@ void Frontend::SetGameplayDirector(GameplayDirector* director) {
 EControllerType Frontend::ControllerType() const {
     const GameplayDirector* d = m_GameplayDirector.Get();
     return d ? d->ControllerType() : EControllerType::Unknown;
+}
+
+bool Frontend::IsKeyboardAndMouse() const {
+    if (ControllerType() == EControllerType::Gamepad) return false;
+    const std::string& asked = world().platform().controller();
+    // Asked for by name, or a window where nothing else was asked for; a screenshot is headless.
+    return asked == "keyboard" || (!world().headless() && asked.empty());
 }
 
 void Frontend::OnViewClose(View* view) {

@@ -42,7 +42,7 @@ public:
         if (v) ShowOnly(v);
         return static_cast<T*>(v);
     }
-    // Opens the view of exactly type T on top of the open ones.
+    // Opens the view of exactly type T on top of the open ones, which stay open, hidden.
     template <class T>
     T* Push() {
         View* v = Find(typeid(T));
@@ -76,6 +76,9 @@ public:
     engine::audio::AudioSource* Audio() const override { return m_Audio.Get(); }
     // The game scene's input controller type; Unknown without a director (the start scenes).
     EControllerType ControllerType() const;
+    // Played with keyboard and mouse: asked for ("keyboard"), or a window on a desktop where
+    // neither touch nor a gamepad was asked for (nor found at launch).
+    bool IsKeyboardAndMouse() const;
 
     void OnViewClose(View* view) override;
 

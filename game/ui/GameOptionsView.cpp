@@ -8,14 +8,21 @@
 namespace game {
 
 std::string GameOptionsView::Paragraphs(const std::string& description) {
+    // A sentence to a line: the full stop stays, the spaces after it go, and no break trails.
     std::string out;
-    out.reserve(description.size() + 8);
+    out.reserve(description.size());
+    bool broke = false;
     for (char c : description) {
-        if (c == '.')
-            out += "\n\n\n";
-        else
-            out += c;
+        if (broke && c == ' ') continue;
+        broke = false;
+        out += c;
+        if (c == '.') {
+            out += '\n';
+            broke = true;
+        }
     }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+        out.pop_back();
     return out;
 }
 

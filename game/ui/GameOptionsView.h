@@ -18,7 +18,7 @@ namespace game {
 
 class GameOptionsView final : public View {
 public:
-    // Each full stop ends a paragraph: it goes and three line breaks follow.
+    // Each full stop ends a line: one sentence to a line, the spaces between them dropped.
     static std::string Paragraphs(const std::string& description);
 
     engine::ui::Dropdown* Dropdown() const { return m_Dropdown.Get(); }

@@ -22,6 +22,7 @@ void GamepadLoadingScreen::Begin(const std::string& sceneName, const std::string
     m_IsWaitingForStart = false;
     m_IsSceneInitialized = false;
     ShowProgress(m_Status.Get(), 0);
+    if (engine::ui::Image* bar = m_ImageProgress.Get()) bar->fillAmount = 0;
     for (engine::ui::Graphic* g : {static_cast<engine::ui::Graphic*>(m_ImageProgress.Get()),
                                    static_cast<engine::ui::Graphic*>(m_Status.Get())})
         if (g) g->CrossFadeAlpha(1.f, 0.f, true);
@@ -59,20 +60,28 @@ void GamepadLoadingScreen::OnUpdate() {
     }
     if (!m_LoadingProcess) return;
     const float progress = m_LoadingProcess->progress();
-    ShowProgress(m_Status.Get(), progress);
     if (m_LoadingProcess->isDone()) {
         if (!m_IsSceneInitialized) FindAndInitializeScene();
-        if (!m_LoadedScene || !m_LoadedScene->IsReady()) return;
+        const bool ready = m_LoadedScene && m_LoadedScene->IsReady();
+        ShowLoad(ready);
+        if (!ready) return;
         m_IsWaitingForStart = true;
         for (engine::ui::Graphic* g : {static_cast<engine::ui::Graphic*>(m_ImageProgress.Get()),
                                        static_cast<engine::ui::Graphic*>(m_Status.Get())})
             if (g) g->CrossFadeAlpha(0.f, 1.f, true);
     } else {
+        ShowLoad(false);
         if (progress < 0.9f) return;
         m_LoadingProcess->allowSceneActivation = true;
     }
     if (progress == 1.f)
         if (engine::GameObject* b = StartBtn.Get()) b->SetActive(true);
+}
+
+void GamepadLoadingScreen::ShowLoad(bool ready) {
+    const float share = LoadShare(*m_LoadingProcess, ready);
+    ShowProgress(m_Status.Get(), share);
+    if (engine::ui::Image* bar = m_ImageProgress.Get()) bar->fillAmount = share;
 }
 
 void GamepadLoadingScreen::BtnApp() {

@@ -31,6 +31,8 @@ public:
 private:
     void Begin(const std::string& sceneName, const std::string& startSceneName);
     void FindAndInitializeScene();
+    // The load's share in the status text and the bar.
+    void ShowLoad(bool ready);
 
     engine::Ref<engine::ui::Text> m_Status;
     engine::Ref<engine::ui::Image> m_ImageProgress;

@@ -17,7 +17,6 @@ void HUDCrouchControl::OnInitialize() {
     HUDButtonControl::OnInitialize();
     m_ImageCrouch = FindElement<engine::ui::Image>(*this, "HUDCrouchControl", "ImageCrouch");
     m_ImageStand = FindElement<engine::ui::Image>(*this, "HUDCrouchControl", "ImageStand");
-    m_CrouchButton = InputButton("Crouch");
 }
 
 void HUDCrouchControl::OnUpdate() {
@@ -27,8 +26,6 @@ void HUDCrouchControl::OnUpdate() {
         ShowHint(!p->IsCrouching);
         return;
     }
-    // The key its prompt names does what a tap does (a gamepad's button is read by the screen).
-    if (IsInputButtonDown(m_CrouchButton)) OnButtonClicked();
     SetImageActive(m_ImageCrouch.Get(), !p->IsCrouching);
     SetImageActive(m_ImageStand.Get(), p->IsCrouching);
 }

@@ -23,7 +23,6 @@ private:
     engine::Ref<Player> m_Player;
     engine::Ref<engine::ui::Image> m_ImageCrouch;
     engine::Ref<engine::ui::Image> m_ImageStand;
-    engine::input::ButtonId m_CrouchButton;
 };
 
 class HUDDropControl final : public HUDButtonControl {

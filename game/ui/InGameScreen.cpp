@@ -110,10 +110,19 @@ bool InGameScreen::IsGamepad() const {
     return m_Frontend && m_Frontend->ControllerType() == EControllerType::Gamepad;
 }
 
+bool InGameScreen::ReadsButtons() const {
+    return IsGamepad() || (m_Frontend && m_Frontend->IsKeyboardAndMouse());
+}
+
 void InGameScreen::ShowDefaultHUD(Player* player) {
     if (auto* c = m_HUDCrouchControl.Get()) c->SetPlayer(player);
     if (auto* c = m_HUDCrosshairControl.Get()) c->ShowBasic(true);
     if (IsGamepad()) return;
+    // Keyboard and mouse look with the cursor held; the pause menu frees it.
+    if (m_Frontend && m_Frontend->IsKeyboardAndMouse()) {
+        world().input().SetCursorLocked(true);
+        world().input().SetCursorVisible(false);
+    }
     if (auto* c = m_HUDCrouchControl.Get()) c->Show();
     if (auto* c = m_HUDPauseControl.Get()) c->Show();
     if (auto* c = m_HUDTouchControls.Get()) c->Show();
@@ -143,9 +152,16 @@ void InGameScreen::ShowPauseMenu() {
         m_Frontend->Show<GamepadPauseView>();
         return;
     }
-    const bool desktop = !world().headless() && world().platform().controller() != "touch";
-    if (desktop && m_Frontend->Show<StandalonePauseView>()) return;
+    if (m_Frontend->IsKeyboardAndMouse() && m_Frontend->Show<StandalonePauseView>()) return;
     m_Frontend->Show<PauseView>();
+}
+
+void InGameScreen::OnDestroy() {
+    // The cursor a keyboard round held goes back to the menus that come after it.
+    if (world().input().cursorLocked()) {
+        world().input().SetCursorLocked(false);
+        world().input().SetCursorVisible(true);
+    }
 }
 
 void InGameScreen::OnUpdate() {
@@ -154,9 +170,11 @@ void InGameScreen::OnUpdate() {
 }
 
 void InGameScreen::UpdateOptionsButton() {
-    if (!IsGamepad()) return;
+    if (!ReadsButtons()) return;
     const GameplayDirector* d = m_Frontend->GetGameplayDirector();
     if (!d || !d->IsGameRunning) return;
+    // The open menu takes the key itself (Escape is its Cancel too): it must not open again.
+    if (m_Frontend->IsDisplayed<BasePauseView>()) return;
     const Player* p = d->GetPlayer();
     if (!p || p->IsParalyzed) return;
     const auto* place = dynamic_cast<const HidingPlace*>(p->HidingPlace());
@@ -173,10 +191,10 @@ void InGameScreen::UpdateCrouchState() {
     // A held button keeps its control: hiding it would let go of the press.
     const bool held = d->HoldToCrouch() && FollowCrouchHold(*p, *crouch);
     bool visible = held || (p->IsCrouching ? p->CanStand : true);
+    if (ReadsButtons() && !d->HoldToCrouch() && world().input().GetButtonDown(m_CrouchButton) &&
+        world().time().timeScale > 0)
+        p->Crouch(false);
     if (IsGamepad()) {
-        if (!d->HoldToCrouch() && world().input().GetButtonDown(m_CrouchButton) &&
-            world().time().timeScale > 0)
-            p->Crouch(false);
         visible = visible && m_HintRequest == kHintCrouch;
         if (visible)
             crouch->Show();
@@ -194,9 +212,9 @@ void InGameScreen::UpdateCrouchState() {
 // The player crouches while the button is held and stands once it is let go and there is room.
 bool InGameScreen::FollowCrouchHold(Player& player, const HUDCrouchControl& control) {
     const engine::ui::Button* button = control.Button();
+    const bool pressed = button && button->isActiveAndEnabled() && button->isPressed();
     const bool held = IsGamepad() ? world().input().GetButton(m_CrouchButton)
-                                  : (button && button->isActiveAndEnabled() && button->isPressed()) ||
-                                        world().input().GetButton(m_CrouchButton);
+                                  : pressed || (ReadsButtons() && world().input().GetButton(m_CrouchButton));
     if (world().time().timeScale > 0 && held != player.IsCrouching) player.Crouch(false);
     return held;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The game scene's screen controller: shows, hides and feeds the heads-up display as the round
-// goes, opens the pause menu, and reads the gamepad's pause and crouch buttons.
+// goes, opens the pause menu, and reads the pause and crouch buttons of a gamepad or keyboard.
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -37,6 +37,7 @@ public:
     int HintRequest() const { return m_HintRequest; }
 
     void OnUpdate() override;
+    void OnDestroy() override;
     void State(engine::Fields& f) override;
 
 private:
@@ -49,6 +50,8 @@ private:
     // Whether the crouch button is held.
     bool FollowCrouchHold(Player& player, const HUDCrouchControl& control);
     bool IsGamepad() const;
+    // The gamepad and the keyboard read the pause and crouch buttons; touch has only its controls.
+    bool ReadsButtons() const;
 
     void OnPlayerSpawned(engine::Object* sender, const MessagePayload& payload);
     void OnPlayerParalyzed(engine::Object* sender, const MessagePayload& payload);

@@ -52,6 +52,7 @@ void BasePauseView::FindElements(const char* horizontal, const char* vertical, b
     m_Extras.Find(*this);
     m_MaxLookSensitivity = SettingsManager::Of(world()).GameSettings().Player.TouchpadLookSensitivity.Max;
     m_CancelButton = world().input().FindButton("Cancel");
+    m_PauseButton = world().input().FindButton("PauseMenu");
 
     if (auto* s = m_MusicVolume.Get()) s->onValueChanged.Add<&BasePauseView::OnMusicChanged>(this);
     if (auto* b = m_ButtonResume.Get()) b->onClick.Add<&BasePauseView::OnResumeClicked>(this);
@@ -228,7 +229,9 @@ bool StandalonePauseView::IsInputLocked() {
 void StandalonePauseView::OnUpdate() {
     world().input().SetCursorLocked(false);
     world().input().SetCursorVisible(true);
-    if (!IsInputLocked() && world().input().GetButtonDown(m_CancelButton)) Close();
+    if (IsInputLocked()) return;
+    // The key that opened the menu closes it again, as Cancel does.
+    if (world().input().GetButtonDown(m_CancelButton) || world().input().GetButtonDown(m_PauseButton)) Close();
 }
 
 void StandalonePauseView::OnClose() {

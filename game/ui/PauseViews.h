@@ -53,6 +53,7 @@ protected:
     engine::Vec2 m_MaxLookSensitivity{1, 1};
     engine::ObjectId m_LastSelectedGO;
     engine::input::ButtonId m_CancelButton;
+    engine::input::ButtonId m_PauseButton;
 
 private:
     void OnMusicChanged(float value);

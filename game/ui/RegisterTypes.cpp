@@ -8,6 +8,7 @@
 #include "game/ui/FadingView.h"
 #include "game/ui/Frontend.h"
 #include "game/ui/GameOptionsView.h"
+#include "game/ui/HintsView.h"
 #include "game/ui/HUDActionControls.h"
 #include "game/ui/HUDInteractionControl.h"
 #include "game/ui/HUDMessageControl.h"

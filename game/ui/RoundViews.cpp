@@ -14,7 +14,8 @@ std::string RespawnView::GetText() {
     const GameSettings* settings = director ? director->GameSettings() : nullptr;
     if (!settings) return FadingTextView::GetText();
     const std::string& format = LocalizationManager::Of(world()).GetText(settings->Texts.RespawnTextID);
-    return StringExtensions::FormatWith(format, {director->Attempt});
+    // The attempt and how many there are in all, so the player knows how many are left.
+    return StringExtensions::FormatWith(format, {director->Attempt, settings->Attempts});
 }
 
 void TutorialView::OnInitialize() {

@@ -8,6 +8,7 @@
 #include "game/flow/SceneLoadingScreen.h"
 #include "game/ui/Frontend.h"
 #include "game/ui/GameOptionsView.h"
+#include "game/ui/HintsView.h"
 #include "game/ui/UiElements.h"
 
 namespace game {

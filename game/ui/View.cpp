@@ -35,6 +35,12 @@ void View::Show() {
     TraceEvent("opened");
 }
 
+void View::Hide() {
+    if (!gameObject().activeSelf()) return;
+    SetActive(false);
+    TraceEvent("hidden");
+}
+
 void View::Close() {
     OnClose();
     SetActive(false);

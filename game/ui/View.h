@@ -32,6 +32,8 @@ public:
     void Deinitialize();
     void Show();
     void Close();
+    // Stays open but is not drawn, under a view pushed over it; the next Show draws it again.
+    void Hide();
 
     // Makes the clip the frontend's source's clip and starts it after delay audio samples.
     void AudioPlay(const engine::AssetRef<engine::audio::AudioClip>& clip, unsigned delay);
@@ -68,7 +70,6 @@ private:
 // Plain panels the frontend tells apart by type alone.
 class DummyView final : public View {};
 class MainMenuView final : public View {};
-class HintsView final : public View {};
 class GameFailedView final : public View {};
 class GameFinishedView final : public View {};
 

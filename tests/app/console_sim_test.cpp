@@ -3,6 +3,8 @@
 // round goes on to the end.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <sstream>
 #include <string>
@@ -24,16 +26,23 @@ std::vector<json> Lines(const std::string& text) {
     return out;
 }
 
+double ChildSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 } // namespace
 
 TEST(ConsoleSim, TeleportsOfTheWholeHouseKeepTheFramesQuickAndTheRoundGoing) {
     for (const char* fixture : {"input-console-tp-level-far.json", "input-console-tp-level-away-and-back.json"}) {
         SCOPED_TRACE(fixture);
         const std::string script = std::string(HORROR_FIXTURES_DIR) + "/console/" + fixture;
-        const auto start = std::chrono::steady_clock::now();
+        // The program's own processor time, so a machine busy with other work does not count.
+        const double before = ChildSeconds();
         const horror_test::ProcessResult r =
             horror_test::RunHorror("sim --scene House --seconds 30 --trace - --input " + script);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = ChildSeconds() - before;
         ASSERT_EQ(r.code, 0) << r.err;
         // 1 500 frames; a level flung past float precision took minutes, it takes a few seconds
         // even under the sanitizers.

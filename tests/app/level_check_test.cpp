@@ -31,10 +31,12 @@ Result CheckLevel(const std::string& args) {
     return r;
 }
 
-// The real content with the broken fixture level as its only scene, changed as a test asks.
+// The real content with a broken fixture level as its only scene, changed as a test asks.
 struct BrokenContent {
     fs::path dir;
-    explicit BrokenContent(const std::function<void(json&)>& change = {}) {
+    std::string level;
+    explicit BrokenContent(const std::function<void(json&)>& change = {}, std::string name = "BrokenLevel")
+        : level(std::move(name)) {
         static int counter = 0;
         dir = fs::temp_directory_path() /
               ("horror_levelcheck_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
@@ -43,13 +45,13 @@ struct BrokenContent {
         for (const auto& e : fs::directory_iterator(HORROR_CONTENT_DIR))
             if (e.path().filename() != "Scenes")
                 fs::create_directory_symlink(e.path(), dir / e.path().filename());
-        json level =
-            json::parse(std::ifstream(fs::path(HORROR_FIXTURES_DIR) / "levelcheck/BrokenLevel.json"));
-        if (change) change(level);
-        std::ofstream(dir / "Scenes/BrokenLevel.json") << level.dump(1);
+        json scene =
+            json::parse(std::ifstream(fs::path(HORROR_FIXTURES_DIR) / ("levelcheck/" + level + ".json")));
+        if (change) change(scene);
+        std::ofstream(dir / ("Scenes/" + level + ".json")) << scene.dump(1);
     }
     ~BrokenContent() { fs::remove_all(dir); }
-    Result Check() const { return CheckLevel("BrokenLevel --content " + dir.string()); }
+    Result Check() const { return CheckLevel(level + " --content " + dir.string()); }
 };
 
 // The object of that name below the director.
@@ -137,6 +139,26 @@ TEST(LevelCheck, ADoorWhoseLinkMissesTheMeshIsReportedWithTheLink) {
     ASSERT_FALSE(r.lines.empty()) << r.err;
     EXPECT_EQ(r.lines[0], kDirector + "CellarDoor: door whose navigation link " + kDirector +
                               "CellarDoor has an end off the mesh, so the enemy never crosses it");
+}
+
+TEST(LevelCheck, FacesLyingOnOneAnotherAreReportedWithBothObjects) {
+    // Reported: a ceiling where the floor above lies, a lintel running into its wall, two turned
+    // crates sharing a side, a lid on a drum. Passed: faces back to back, tiles meeting at an
+    // edge, a rug 2 mm proud, a 0.1 mm rounding overlap, an inactive template, one lamp per mode.
+    const Result r = BrokenContent({}, "FlickeringFaces").Check();
+    EXPECT_EQ(r.code, 1) << r.err;
+    Result flicker{r.code, {}, r.err};
+    for (const std::string& line : r.lines)
+        if (line.find("z-fighting") != std::string::npos) flicker.lines.push_back(line);
+    ExpectLines(flicker, {
+                             {"scene/Ceiling_Hall", "faces of scene/Floor_Bathroom, in one plane"},
+                             {"scene/Wall", "faces of scene/Lintel, in one plane"},
+                             {"scene/Crates/CrateA", "faces of scene/Crates/CrateB, in one plane"},
+                             {"scene/Drum", "faces of scene/DrumLid, in one plane"},
+                         });
+    EXPECT_NE(flicker.lines[0].find("over 67 m² (the largest about (-2, 3.3, 0), facing (0, -1, 0))"),
+              std::string::npos)
+        << flicker.lines[0];
 }
 
 TEST(LevelCheck, TheGamesLevelsReportWhatTheyHold) {

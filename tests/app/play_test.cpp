@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -165,11 +166,66 @@ TEST(Play, WithoutASceneItOpensTheStartSceneOfTheController) {
         const char* scene;
     };
     for (const Case& c :
-         {Case{"", "Playing StartScreen\n"}, Case{"--controller gamepad ", "Playing NintendoStartScene\n"}}) {
+         {Case{"", "Playing StartScreen "}, Case{"--controller gamepad ", "Playing NintendoStartScene "}}) {
         const Result r =
             PlayOnVirtualDisplay(std::string(c.args) + "--frames 2 --screenshot " + file.string());
         EXPECT_EQ(r.code, 0) << r.out;
         EXPECT_NE(r.out.find(c.scene), std::string::npos) << r.out;
     }
     std::filesystem::remove(file);
+}
+
+TEST(Play, TheKoreanStartScreenIsDrawnInHangulAndWithoutFontsAsNamedMagentaBoxes) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (script/bootstrap installs it)";
+    const auto file = TempFile("korean.png");
+    const auto config = TempFile("no_fonts.conf");
+    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    struct Case {
+        std::string env;
+        bool magenta;
+    };
+    for (const Case& c : {Case{"", false}, Case{"FONTCONFIG_FILE=" + config.string() + " ", true}}) {
+        const Result r = Shell(c.env + "env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 LIBGL_ALWAYS_SOFTWARE=1 "
+                               "xvfb-run -a -s \"-screen 0 1280x720x24\" " + std::string(HORROR_BIN) +
+                               " play --scene StartScreen --language ko --frames 5 --screenshot " + file.string());
+        ASSERT_EQ(r.code, 0) << r.out;
+        const std::string warning = "no font for the language 'ko' (looked for 'sans-serif:lang=ko')";
+        size_t warnings = 0;
+        for (size_t at = r.out.find(warning); at != std::string::npos; at = r.out.find(warning, at + 1))
+            ++warnings;
+        EXPECT_EQ(warnings, c.magenta ? 1u : 0u) << r.out;
+        const Picture shot(file);
+        ASSERT_TRUE(shot.surface);
+        int magenta = 0, light = 0; // in the title's band
+        for (int y = 80; y < 140; ++y)
+            for (int x = 300; x < 980; ++x) {
+                const auto p = shot.At(x, y);
+                magenta += p[0] > 200 && p[1] < 60 && p[2] > 200;
+                light += p[0] > 200 && p[1] > 200 && p[2] > 200;
+            }
+        if (c.magenta) {
+            EXPECT_GT(magenta, 1000) << "boxes where the letters go";
+            EXPECT_EQ(light, 0);
+        } else {
+            EXPECT_EQ(magenta, 0);
+            EXPECT_GT(light, 500) << "white letters";
+        }
+    }
+    std::filesystem::remove(file);
+    std::filesystem::remove(config);
+}
+
+TEST(Play, EachLaunchIsANewHouseUnlessASeedIsGivenAndSaysWhichSeedItTook) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (script/bootstrap installs it)";
+    auto seedOf = [](const std::string& args) {
+        const Result r = PlayOnVirtualDisplay("--scene RenderTest --frames 2 " + args);
+        EXPECT_EQ(r.code, 0) << r.out;
+        const size_t at = r.out.find("with seed ");
+        return at == std::string::npos ? std::string("none")
+                                       : r.out.substr(at + 10, r.out.find(' ', at + 10) - at - 10);
+    };
+    const std::string first = seedOf(""), second = seedOf("");
+    EXPECT_NE(first, "none");
+    EXPECT_NE(first, second);
+    EXPECT_EQ(seedOf("--seed 7"), "7");
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
@@ -158,6 +159,22 @@ TEST(Sim, TheControllerOptionDecidesTheControls) {
     EXPECT_EQ(controllerOf(""), std::vector<std::string>{"Touchpad"}); // the level's choice
     EXPECT_EQ(controllerOf("--controller gamepad"), std::vector<std::string>{"Gamepad"});
     EXPECT_EQ(controllerOf("--controller touch"), std::vector<std::string>{"Touchpad"});
+    EXPECT_EQ(controllerOf("--controller keyboard"), std::vector<std::string>{"Touchpad"});
+}
+
+// Keyboard and mouse asked for by name: P opens the menu that frees the cursor, headless too.
+TEST(Sim, TheKeyboardPausesWithItsKey) {
+    TempDir dir("sim_keyboard");
+    const auto script = dir.path / "pause.json";
+    std::ofstream(script) << R"([{"frame": 200, "pressKey": "P"}, {"frame": 201, "releaseKey": "P"}])";
+    const auto opened = [&](const std::string& controller) {
+        const std::string out = RunHorror("sim --scene House --frames 210 --trace - --controller " + controller +
+                                          " --input " + script.string())
+                                    .out;
+        return out.find(R"("event":"opened","view":"StandalonePauseView")") != std::string::npos;
+    };
+    EXPECT_TRUE(opened("keyboard"));
+    EXPECT_FALSE(opened("touch"));
 }
 
 // A run stopped by bad content says why in its trace, then ends it, and every line is strict
@@ -207,8 +224,10 @@ TEST(Sim, ExitCodes) {
     };
     const Case cases[] = {
         {"sim --scene House --frames 3", 0},
-        {"", 2},
+        {"", 4}, // a bare horror plays, and the tests' video driver draws nowhere
         {"--help", 0},
+        {"--version", 0},
+        {"play --help", 0},
         {"fly", 2},
         {"sim --frames 3", 2},
         {"sim --scene House", 2},
@@ -216,6 +235,7 @@ TEST(Sim, ExitCodes) {
         {"sim --scene House --frames -1", 2},
         {"sim --scene House --frames 3 --dt 0", 2},
         {"sim --scene House --frames 3 --controller mouse", 2},
+        {"autoplay --rounds 1 --controller keyboard", 2}, // the bot plays touch or a gamepad
         {"sim --scene House --frames 3 --bogus", 2},
         {"sim --scene House --frames 3 --seed 18446744073709551615", 0},
         {"sim --scene House --frames 3 --dt 0.1", 0},
@@ -247,12 +267,14 @@ TEST(Sim, BrokenContentFilesEndTheRunWithExitThreeNamingTheFile) {
     };
     auto many = [](const std::string& component, int count) {
         std::string s = R"({"objects": [{"name": "a", "components": [)";
-        for (int i = 0; i < count; ++i) s += (i ? ", " : "") + component;
+        for (int i = 0; i < count; ++i)
+            s += (i ? ", " : "") + component;
         return s + "]}]}";
     };
     auto objects = [](int count) {
         std::string s = R"({"objects": [)";
-        for (int i = 0; i < count; ++i) s += i ? R"(, {"name": "o"})" : R"({"name": "o"})";
+        for (int i = 0; i < count; ++i)
+            s += i ? R"(, {"name": "o"})" : R"({"name": "o"})";
         return s + "]}";
     };
     struct Case {
@@ -275,8 +297,10 @@ TEST(Sim, BrokenContentFilesEndTheRunWithExitThreeNamingTheFile) {
         {"scene_two_rigidbodies.json", "", "Scenes/Repro.json", "--scene Repro"},
         {"prefab_crate_repeated_components.json", "", "Prefabs/Crate.json", "--scene House"},
         {"scene_text_after_nul.json", "", "Scenes/Repro.json", "--scene Repro"},
-        {"components on one object", many(R"({"type": "StartScene"})", 65), "Scenes/Repro.json", "--scene Repro"},
-        {"colliders on one object", many(R"({"type": "BoxCollider"})", 17), "Scenes/Repro.json", "--scene Repro"},
+        {"components on one object", many(R"({"type": "StartScene"})", 65), "Scenes/Repro.json",
+         "--scene Repro"},
+        {"colliders on one object", many(R"({"type": "BoxCollider"})", 17), "Scenes/Repro.json",
+         "--scene Repro"},
         {"objects in one scene", objects(65537), "Scenes/Repro.json", "--scene Repro"},
         {"scene_thousand_scene_loads.json", "", "Scenes/LoadingFlowTest.json", "--scene LoadingFlowTest"},
         {"scene loads on two objects",
@@ -339,4 +363,27 @@ TEST(Sim, AnInputScriptPressesAndFocusesWidgetsByPathAndAMissingOneIsTraced) {
         << "the stick pushed down moves the focus to the button below; nothing follows the end line";
     EXPECT_EQ(Lines(r.out).back()["type"], "end");
     EXPECT_EQ(RunHorror(args).out, r.out);
+}
+
+TEST(Sim, TheVersionAndTheHelpSayWhatTheProgramIsAndWhatEachOptionDoes) {
+    const auto version = RunHorror("--version");
+    EXPECT_EQ(version.out.rfind("horror ", 0), 0u) << version.out;
+    EXPECT_NE(version.out.find("(commit "), std::string::npos) << version.out;
+    // Every option of every command has a line saying what it does.
+    for (const char* command : {"play", "sim", "autoplay", "bake-nav", "check-level"}) {
+        SCOPED_TRACE(command);
+        const auto help = RunHorror(std::string(command) + " --help");
+        EXPECT_EQ(help.code, 0);
+        std::istringstream lines(help.out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("  --", 0) != 0) continue;
+            const size_t gap = line.find("  ", 4);
+            EXPECT_TRUE(gap != std::string::npos && line.find_first_not_of(' ', gap) != std::string::npos)
+                << "no description: " << line;
+        }
+    }
+    // The trace's first line names the version that wrote it.
+    const auto trace = RunHorror("sim --scene House --frames 1 --trace -");
+    EXPECT_EQ(trace.out.rfind("{\"type\":\"program\",\"version\":\"", 0), 0u)
+        << trace.out;
 }

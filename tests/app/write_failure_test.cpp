@@ -3,11 +3,13 @@
 // reason instead of exiting 0 with an empty file or none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,7 +59,7 @@ struct Place {
         }
         std::ofstream(root / "navfile/Nav") << "a file, not a folder";
         fs::create_directories(root / "navfull/Nav");
-        fs::create_symlink("/dev/full", root / "navfull/Nav/House.nav");
+        fs::copy_file(fs::path(HORROR_CONTENT_DIR) / "Nav/House.nav", root / "navfull/Nav/House.nav");
     }
     ~Place() { fs::remove_all(root); }
 };
@@ -98,8 +100,10 @@ TEST(WriteFailure, EachRunSaysWhatWasNotWrittenAndWhyAndFails) {
          root + "/full/normal-easy-touch-1-floor1.png", "No space left on device"},
         {bin + " bake-nav --scene House --content " + root + "/navfile", false, 1, root + "/navfile/Nav",
          "Not a directory"},
-        {bin + " bake-nav --scene House --content " + root + "/navfull", false, 1,
-         root + "/navfull/Nav/House.nav", "No space left on device"},
+        // A file size limit stands in for a full disk: the write fails part way through.
+        {"sh -c 'trap \"\" XFSZ; ulimit -f 16; exec " + bin + " bake-nav --scene House --content " + root +
+             "/navfull'",
+         false, 1, root + "/navfull/Nav/House.nav", "File too large"},
         // No frame drawn, no picture: refused before anything runs, so no display is needed.
         {bin + " play --scene RenderTest --frames 0 --screenshot " + root + "/none.png", false, 2,
          "--screenshot needs", "--frames of at least 1"},
@@ -117,4 +121,9 @@ TEST(WriteFailure, EachRunSaysWhatWasNotWrittenAndWhyAndFails) {
         EXPECT_NE(r.out.find(c.why), std::string::npos) << r.out;
     }
     EXPECT_FALSE(fs::exists(place.root / "none.png"));
+    // The mesh that could not be written left the old one whole, and no temporary file behind.
+    std::ifstream before(fs::path(HORROR_CONTENT_DIR) / "Nav/House.nav", std::ios::binary),
+        after(place.root / "navfull/Nav/House.nav", std::ios::binary);
+    EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(before), {}, std::istreambuf_iterator<char>(after), {}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(place.root / "navfull/Nav"), fs::directory_iterator()), 1);
 }

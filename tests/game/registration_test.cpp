@@ -1,5 +1,6 @@
 // The entry points fill any registry with every type the content names, and a second call
-// changes nothing; every data name a content file gives resolves, so a C++ rename cannot orphan one.
+// changes nothing; every data name a content file gives resolves, so a C++ rename cannot orphan one,
+// and every sprite it names has its picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,7 +68,7 @@ namespace {
 // Every data name a content file gives: component types (placed, or overridden in a prefab),
 // state behaviours of animation controllers, and the component and operation a button calls.
 struct DataNames {
-    std::set<std::string> components, behaviours, calls;
+    std::set<std::string> components, behaviours, calls, sprites;
 
     void Collect(const nlohmann::json& j, const std::string& file) {
         if (j.is_object()) {
@@ -80,6 +81,10 @@ struct DataNames {
             typesIn("components", components);
             typesIn("overrides", components);
             typesIn("behaviours", behaviours);
+            // Pictures of widgets: an image's sprite, a tutorial card's icon, a death fade's picture.
+            for (const char* key : {"sprite", "IconButton", "fadeTexture"})
+                if (auto it = j.find(key); it != j.end() && it->is_string() && !it->get<std::string>().empty())
+                    sprites.insert(it->get<std::string>() + " (" + file + ")");
             if (j.contains("component") && j.contains("method") && j["component"].is_string() &&
                 j["method"].is_string())
                 calls.insert(j["component"].get<std::string>() + "." + j["method"].get<std::string>() + " (" +
@@ -122,6 +127,10 @@ TEST(Registration, EveryDataNameInTheContentResolves) {
         EXPECT_NE(components.Find(NameOf(c)), nullptr) << "no component type " << c;
     for (const std::string& b : names.behaviours)
         EXPECT_NE(states.Find(NameOf(b)), nullptr) << "no state behaviour " << b;
+    ASSERT_FALSE(names.sprites.empty());
+    for (const std::string& sprite : names.sprites)
+        EXPECT_TRUE(std::filesystem::is_regular_file(root / "Sprites" / (NameOf(sprite) + ".png")))
+            << "no picture for the sprite " << sprite;
     for (const std::string& call : names.calls) {
         const std::string name = NameOf(call);
         const std::string type = name.substr(0, name.find('.'));

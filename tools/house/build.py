@@ -188,7 +188,8 @@ def pieces(edges):
 
 
 def walls(level):
-    """The walls of every floor: the rooms' edges merged, less the doorways."""
+    """The walls of every floor: the rooms' edges merged, less the doorways, as solids that meet
+    but never overlap, so no two faces lie on one another (they would flicker)."""
     objects = []
     for floor, y in plan.FLOORS.items():
         lines = {}
@@ -204,38 +205,66 @@ def walls(level):
         for d in level.doors:
             if d["floor"] == floor:
                 gaps.setdefault((d["axis"], d["line"]), []).append(d)
-        n = 0
+        # Each wall's footprint (x0, z0, x1, z1). A wall runs a half thickness past an end that
+        # meets a corner, so corners close; it stops flush at a doorway, whose leaf fills it, and
+        # where another stretch of its line goes on in another material.
+        runs = []
         for key in sorted(lines):
             axis, line = key
-            stretches = pieces(lines[key])
-            covered_to = {}
-            for a, b, kind in stretches:
-                segs = [(a, b)]
+            segs = []
+            for a, b, kind in pieces(lines[key]):
+                cut = [(a, b)]
                 for d in gaps.get(key, []):
-                    segs = subtract(segs, d["at"] - d["gap"] / 2, d["at"] + d["gap"] / 2)
-                for sa, sb in segs:
-                    if sb - sa < 1e-3:
-                        continue
-                    # Each wall runs a half thickness past its ends so corners close.
-                    length = sb - sa + WALL
-                    mid = (sa + sb) / 2
-                    if axis == "z":
-                        center, size = (mid, y + WALL_HEIGHT / 2, line), (length, WALL_HEIGHT, WALL)
-                    else:
-                        center, size = (line, y + WALL_HEIGHT / 2, mid), (WALL, WALL_HEIGHT, length)
-                    objects.append(box("Wall_%s_%d" % (floor, n), center, size, WALLS[kind]))
-                    n += 1
-                covered_to[(a, b)] = kind
-            for d in gaps.get(key, []):
-                kind = next((k for (a, b), k in covered_to.items() if a <= d["at"] <= b), "plaster")
+                    cut = subtract(cut, d["at"] - d["gap"] / 2, d["at"] + d["gap"] / 2)
+                segs += [(sa, sb, kind) for sa, sb in cut if sb - sa >= 1e-3]
+            edges = {round(v, 6) for d in gaps.get(key, []) for v in (d["at"] - d["gap"] / 2, d["at"] + d["gap"] / 2)}
+            for i, (sa, sb, kind) in enumerate(segs):
+                joined_before = i > 0 and abs(segs[i - 1][1] - sa) < 1e-6
+                joined_after = i + 1 < len(segs) and abs(segs[i + 1][0] - sb) < 1e-6
+                lo = sa if joined_before or round(sa, 6) in edges else sa - WALL / 2
+                hi = sb if joined_after or round(sb, 6) in edges else sb + WALL / 2
+                rect = (lo, line - WALL / 2, hi, line + WALL / 2) if axis == "z" else (line - WALL / 2, lo, line + WALL / 2, hi)
+                runs.append((axis, rect, kind))
+        # Where two walls cross, the one along x keeps the corner and the one along z stops at it.
+        solid = [rect for axis, rect, _ in runs if axis == "z"]
+        n = 0
+        for axis, rect, kind in runs:
+            parts = [rect] if axis == "z" else cut_out([rect], solid)
+            for x0, z0, x1, z1 in parts:
+                objects.append(box("Wall_%s_%d" % (floor, n), ((x0 + x1) / 2, y + WALL_HEIGHT / 2, (z0 + z1) / 2),
+                                   (x1 - x0, WALL_HEIGHT, z1 - z0), WALLS[kind]))
+                n += 1
+            if axis == "x":
+                solid += parts
+        for key in sorted(gaps):
+            axis, line = key
+            kinds = pieces(lines[key])
+            for d in gaps[key]:
+                kind = next((k for a, b, k in kinds if a <= d["at"] <= b), "plaster")
                 top = DOOR_HEIGHT if d["kind"] == "door" else OPENING_HEIGHT
-                h = WALL_HEIGHT - top
-                if axis == "z":
-                    center, size = (d["at"], y + top + h / 2, line), (d["gap"], h, WALL)
-                else:
-                    center, size = (line, y + top + h / 2, d["at"]), (WALL, h, d["gap"])
-                objects.append(box("Lintel_%s" % d["name"][5:], center, size, WALLS[kind]))
+                lo, hi = d["at"] - d["gap"] / 2, d["at"] + d["gap"] / 2
+                rect = (lo, line - WALL / 2, hi, line + WALL / 2) if axis == "z" else (line - WALL / 2, lo, line + WALL / 2, hi)
+                # A corner the doorway ends at belongs to the wall that turns there.
+                for i, (x0, z0, x1, z1) in enumerate(cut_out([rect], solid)):
+                    h = WALL_HEIGHT - top
+                    objects.append(box("Lintel_%s%s" % (d["name"][5:], "_%d" % i if i else ""),
+                                       ((x0 + x1) / 2, y + top + h / 2, (z0 + z1) / 2), (x1 - x0, h, z1 - z0),
+                                       WALLS[kind]))
     return objects
+
+
+def cut_out(rects, holes):
+    """The rectangles less every hole, as rectangles that do not overlap; slivers are dropped."""
+    for hole in holes:
+        out = []
+        for r in rects:
+            if hole[0] >= r[2] - 1e-6 or hole[2] <= r[0] + 1e-6 or hole[1] >= r[3] - 1e-6 or hole[3] <= r[1] + 1e-6:
+                out.append(r)
+                continue
+            clipped = (max(r[0], hole[0]), max(r[1], hole[1]), min(r[2], hole[2]), min(r[3], hole[3]))
+            out += minus(r, clipped)
+        rects = [r for r in out if r[2] - r[0] >= 1e-3 and r[3] - r[1] >= 1e-3]
+    return rects
 
 
 def minus(rect, hole):
@@ -256,22 +285,41 @@ def minus(rect, hole):
     return [r for r in out if r[2] > r[0] and r[3] > r[1]]
 
 
-def covered(level, r):
-    """Whether a room of the floor above covers this room, its floor being this one's ceiling."""
-    above = [f for f, y in plan.FLOORS.items() if abs(y - (r["y"] + WALL_HEIGHT + SLAB)) < 1e-6]
-    if not above:
-        return False
-    x0, z0, x1, z1 = r["rect"]
-    for o in level.rooms.values():
-        if o["floor"] == above[0]:
-            ox0, oz0, ox1, oz1 = o["rect"]
-            if ox0 <= x0 and oz0 <= z0 and ox1 >= x1 and oz1 >= z1:
-                return True
-    return False
+def above(level, r):
+    """The rooms on the floor over this one, whose floors are its ceiling."""
+    floors = [f for f, y in plan.FLOORS.items() if abs(y - (r["y"] + WALL_HEIGHT + SLAB)) < 1e-6]
+    return [o for o in level.rooms.values() if floors and o["floor"] == floors[0]]
 
 
-def steps(r):
-    """Stairs as solid steps from the room's floor (the lower one) up to the floor its ramp names."""
+def hole_of(r):
+    x0, z0 = r["rect"][0], r["rect"][1]
+    h = r["opts"].get("hole")
+    return [(x0 + h[0], z0 + h[1], x0 + h[2], z0 + h[3])] if h else []
+
+
+def solid_rects(r):
+    """Where a room's floor slab lies: its rectangle less its hole."""
+    return cut_out([r["rect"]], hole_of(r))
+
+
+def floor_rects(r):
+    """Where a room has plain floor: its slab less the cracked patches, which are slabs of their own."""
+    x0, z0 = r["rect"][0], r["rect"][1]
+    return cut_out(solid_rects(r), [(x0 + a, z0 + b, x0 + c, z0 + d) for a, b, c, d in r["opts"].get("cracks", [])])
+
+
+def upper_half(o):
+    """Draws a slab's top half only: the half below is the ceiling of the room under it, drawn in
+    that room's own finish, and two meshes in one place would flicker."""
+    mesh = o["children"][0]["transform"]
+    mesh["position"][1] = r3(mesh["position"][1] + SLAB / 4)
+    mesh["scale"][1] = r3(mesh["scale"][1] - SLAB / 2)
+    return o
+
+
+def steps(level, r):
+    """Stairs as solid steps from the room's floor (the lower one) up to the floor its ramp names,
+    between the walls' faces, so no step lies in a wall."""
     z_bottom, z_top, to = r["opts"]["ramp"]
     x0, _, x1, _ = r["rect"]
     y0, y1 = r["y"], plan.FLOORS[to]
@@ -281,15 +329,37 @@ def steps(r):
     direction = 1 if z_top > z_bottom else -1
     run = abs(z_top - z_bottom) / count
     end = r["rect"][3] if direction > 0 else r["rect"][1]
+    inner = (x0 + WALL / 2, x1 - WALL / 2)
+    mat, tag = SURFACES[r["surface"]], SURFACES[r["surface"]]["tag"]
     out = []
-    for i in range(count):
-        za = z_bottom + direction * i * run
-        # The last step runs on to the room's end, so nothing hollow is left under the landing.
-        zb = end if i == count - 1 else z_bottom + direction * (i + 1) * run
+
+    def step(name, xs, za, zb, ya, yb):
         za, zb = min(za, zb), max(za, zb)
-        height = (i + 1) * STEP_RISE
-        out.append(box("Step_%d" % i, ((x0 + x1) / 2, y0 + height / 2, (za + zb) / 2), (x1 - x0, height, zb - za),
-                       SURFACES[r["surface"]], tag=SURFACES[r["surface"]]["tag"]))
+        out.append(box(name, ((xs[0] + xs[1]) / 2, (ya + yb) / 2, (za + zb) / 2), (xs[1] - xs[0], yb - ya, zb - za),
+                       mat, tag=tag))
+
+    for i in range(count - 1):
+        za, zb = z_bottom + direction * i * run, z_bottom + direction * (i + 1) * run
+        step("Step_%d" % i, inner, za, zb, y0, y0 + (i + 1) * STEP_RISE)
+    # The last step runs on to the room's end, so nothing hollow is left under the landing: to the
+    # face of the end wall, and under the floor it climbs to only up to that floor's slab. Over
+    # the end wall's top it fills the room's width up to the floor above, where no slab lies.
+    za = z_bottom + direction * (count - 1) * run
+    wall_face = end - direction * WALL / 2
+    slabs = [(a, b) for o in level.rooms.values() if o["floor"] == to for (fx0, a, fx1, b) in solid_rects(o)
+             if fx0 < x1 - 1e-6 and fx1 > x0 + 1e-6]
+    inside = {v for a, b in slabs for v in (a, b) if min(za, end) < v < max(za, end)}
+    cuts = sorted({za, wall_face, end} | inside, key=lambda v: v * direction)
+    n = 0
+    for a, b in zip(cuts, cuts[1:]):
+        mid = (a + b) / 2
+        top = y1 - SLAB if any(lo < mid < hi for lo, hi in slabs) else y1
+        past_wall = (mid - wall_face) * direction > 0
+        bottom = y0 + WALL_HEIGHT if past_wall else y0
+        if top - bottom < 1e-6:
+            continue
+        step("Step_%d%s" % (count - 1, "_%d" % n if n else ""), (x0, x1) if past_wall else inner, a, b, bottom, top)
+        n += 1
     # What is walked on is a ramp over the steps' noses: a walker's path and footing stay smooth,
     # where steps this steep would read as ledges to the navigation build.
     # It ends on the last step's nose and starts under the floor, half a metre past where it meets
@@ -303,11 +373,24 @@ def steps(r):
     nz, ny = -dy / length * (1 if dz > 0 else -1), abs(dz) / length  # the ramp's upward normal
     cz, cy = (za + zb) / 2 - nz * thick / 2, (ya + y1) / 2 - ny * thick / 2
     angle = math.degrees(math.atan2(dy, abs(dz)))
-    ramp = box("Ramp", ((x0 + x1) / 2, cy, cz), (x1 - x0, thick, length), SURFACES[r["surface"]],
-               tag=SURFACES[r["surface"]]["tag"], rotation=(-angle if dz > 0 else angle, 0, 0))
+    ramp = box("Ramp", ((x0 + x1) / 2, cy, cz), (x1 - x0, thick, length), mat,
+               tag=tag, rotation=(-angle if dz > 0 else angle, 0, 0))
     del ramp["children"]  # the steps are what is seen
     out.append(ramp)
     return out
+
+
+def reverb_zone(r, floor_center):
+    """The room's sound, on its floor: a box from the floor to the ceiling over the whole room."""
+    preset = plan.REVERB.get(r["name"], "WoodenRoom" if r["surface"] == "wood" else "Cellar")
+    if preset not in plan.ROOM_TONES:
+        raise SystemExit("plan: room '%s' has unknown reverb '%s'" % (r["name"], preset))
+    tone, volume = plan.ROOM_TONES[preset]
+    x0, z0, x1, z1 = r["rect"]
+    center = ((x0 + x1) / 2, r["y"] + WALL_HEIGHT / 2, (z0 + z1) / 2)
+    return {"type": "ReverbZone", "preset": preset,
+            "center": vec(*(c - f for c, f in zip(center, floor_center))),
+            "size": vec(x1 - x0, WALL_HEIGHT + SLAB, z1 - z0), "tone": tone, "toneVolume": volume}
 
 
 def geometry(level):
@@ -316,24 +399,39 @@ def geometry(level):
         s = SURFACES[r["surface"]]
         y = r["y"]
         rect = r["rect"]
-        hole = r["opts"].get("hole")
-        if hole:
-            hole = (rect[0] + hole[0], rect[1] + hole[1], rect[0] + hole[2], rect[1] + hole[3])
-        for i, (x0, z0, x1, z1) in enumerate(minus(rect, hole)):
-            floors.append(box("Floor_%s%s" % (r["name"], "_%d" % i if i else ""),
-                              ((x0 + x1) / 2, y - SLAB / 2, (z0 + z1) / 2), (x1 - x0, SLAB, z1 - z0), s,
-                              tag=s["tag"]))
-        if not covered(level, r):
-            x0, z0, x1, z1 = rect
-            ceilings.append(box("Ceiling_%s" % r["name"], ((x0 + x1) / 2, y + WALL_HEIGHT + SLAB / 2, (z0 + z1) / 2),
+        for i, (x0, z0, x1, z1) in enumerate(floor_rects(r)):
+            floors.append(upper_half(box("Floor_%s%s" % (r["name"], "_%d" % i if i else ""),
+                                         ((x0 + x1) / 2, y - SLAB / 2, (z0 + z1) / 2), (x1 - x0, SLAB, z1 - z0), s,
+                                         tag=s["tag"])))
+            if i == 0:
+                floors[-1]["components"].append(reverb_zone(r, ((x0 + x1) / 2, y - SLAB / 2, (z0 + z1) / 2)))
+        # The ceiling: under the floor above, the lower half of that floor's slab, in this room's
+        # finish; where no room lies above, a slab of its own.
+        rooms_above = above(level, r)
+        open_sky = cut_out([rect], [o["rect"] for o in rooms_above])
+        holes = [h for o in rooms_above for h in hole_of(o)]
+        n = 0
+        for x0, z0, x1, z1 in cut_out([rect], open_sky + holes):
+            mat = material(WALLS[s["walls"]], (max(x1 - x0, z1 - z0) / 2, min(x1 - x0, z1 - z0) / 2))
+            ceilings.append(mesh_child("Ceiling_%s%s" % (r["name"], "_%d" % n if n else ""),
+                                       ((x0 + x1) / 2, y + WALL_HEIGHT + SLAB / 4, (z0 + z1) / 2),
+                                       (x1 - x0, SLAB / 2, z1 - z0), mat))
+            n += 1
+        for x0, z0, x1, z1 in open_sky:
+            ceilings.append(box("Ceiling_%s%s" % (r["name"], "_%d" % n if n else ""),
+                                ((x0 + x1) / 2, y + WALL_HEIGHT + SLAB / 2, (z0 + z1) / 2),
                                 (x1 - x0, SLAB, z1 - z0), WALLS[s["walls"]], nav=False))
+            n += 1
         if "ramp" in r["opts"]:
-            stairs.append({"name": "Stairs_%s" % r["name"], "children": steps(r)})
+            stairs.append({"name": "Stairs_%s" % r["name"], "children": steps(level, r)})
         for i, (cx0, cz0, cx1, cz1) in enumerate(r["opts"].get("cracks", [])):
             x0, z0 = rect[0] + cx0, rect[1] + cz0
             x1, z1 = rect[0] + cx1, rect[1] + cz1
-            patches.append(box("Cracks_%s_%d" % (r["name"], i), ((x0 + x1) / 2, y - 0.015, (z0 + z1) / 2),
-                               (x1 - x0, 0.05, z1 - z0), CRACKED, tag="CrackingFloor", tile=1.5))
+            # The patch fills its hole in the floor and stands a centimetre proud of it.
+            top, bottom = y + 0.01, y - SLAB
+            patches.append(upper_half(box("Cracks_%s_%d" % (r["name"], i),
+                                          ((x0 + x1) / 2, (top + bottom) / 2, (z0 + z1) / 2),
+                                          (x1 - x0, top - bottom, z1 - z0), CRACKED, tag="CrackingFloor", tile=1.5)))
     return [{"name": "Floors", "children": floors}, {"name": "CrackingFloors", "children": patches},
             {"name": "Stairs", "children": stairs}, {"name": "Walls", "children": walls(level)},
             {"name": "Ceilings", "children": ceilings}]
@@ -686,6 +784,25 @@ KEPT = ["AudioManager", "ScaryObjectManager", "EffectManager", "TutorialManager"
         "EnemyTarget", "Butcher", "ButcherTarget", "DeadReplacement"]
 
 
+# The music's layers over the bed (Audio/music_loop): field of the AudioManager, object, clip.
+MUSIC_LAYERS = [("MusicAir", "music_air", "Audio/music_calm_air"),
+                ("MusicAlert", "music_alert", "Audio/music_alert"),
+                ("MusicPursuit", "music_pursuit", "Audio/music_pursuit")]
+
+
+def audio_manager(old):
+    """The kept AudioManager with the music's layers added (or brought up to date)."""
+    am = copy.deepcopy(old)
+    names = {n for n, _, _ in MUSIC_LAYERS}
+    am["children"] = [c for c in am.get("children", []) if c["name"] not in names]
+    comp = next(c for c in am["components"] if c["type"] == "AudioManager")
+    for field, oid, clip in MUSIC_LAYERS:
+        am["children"].append({"name": field, "id": oid,
+                               "components": [{"type": "AudioSource", "clip": clip, "loop": True, "volume": 0}]})
+        comp[field] = "@" + oid
+    return am
+
+
 def build_director(level, director):
     old = {c["name"]: c for c in director["children"]}
     missing = [k for k in KEPT if k not in old]
@@ -712,7 +829,7 @@ def build_director(level, director):
              {"name": "Scares", "children": scares(level)},
              {"name": "Scenes", "children": scenes},
              {"name": "Characters", "children": templates}]
-    director["children"] = ([spawn, old["AudioManager"], traps(), old["ScaryObjectManager"], old["EffectManager"],
+    director["children"] = ([spawn, audio_manager(old["AudioManager"]), traps(), old["ScaryObjectManager"], old["EffectManager"],
                              old["TutorialManager"], spawn_points(level), geo] + world +
                             [player, enemy, old["EnemyTarget"], butcher, old["ButcherTarget"], patrol(level),
                              old["DeadReplacement"]])

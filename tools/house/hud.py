@@ -305,7 +305,16 @@ def _pause_layout(view):
             _rect(_child(view, name))["anchoredPosition"] = [x3 if three else x2, button_y]
 
 
+def _views(frontend):
+    # The failure panel follows the death's fade to black: opaque, so the dead view does not show
+    # through once the fade has gone.
+    for c in _child(frontend, "GameFailedView")["components"]:
+        if c["type"] == "Image":
+            c["color"] = [0, 0, 0, 1]
+
+
 def lay_out(frontend):
+    _views(frontend)
     screen = _child(frontend, "InGameScreen")
     for name, (anchor, position) in HUD.items():
         _place(_child(screen, name), anchor, position)

@@ -171,9 +171,6 @@ LOOK = [
     fill(arrow_right(98, 50, 9)),
 ]
 
-# The tutorial's cards show the control they teach.
-STICK = STICK_BASE + [fill(("circle", 62, 40, 22), 0.85), fill(("ring", 62, 40, 20, 3))]
-
 # The caps a prompt writes its key or button on.
 KEY_CAP = [
     fill(("rrect", 2, 2, 98, 98, 18), 0.85),
@@ -202,12 +199,6 @@ SPRITES = {
     "hud_crosshair_ring": (64, CROSSHAIR_RING),
     "hud_stick_base": (256, STICK_BASE),
     "hud_stick_knob": (128, STICK_KNOB),
-    "tutorial_move": (128, STICK),
-    "tutorial_look": (128, LOOK),
-    "tutorial_crouch": (128, CROUCH),
-    "tutorial_take": (128, TAKE),
-    "tutorial_drop": (128, DROP),
-    "tutorial_hide": (128, HIDE),
     "prompt_key": (64, KEY_CAP),
     "prompt_pad": (64, PAD_BUTTON),
 }

@@ -36,6 +36,7 @@ public:
 
     void Poll(Input& input, long frame, double realTime) override;
     void ApplyCursor(bool locked, bool visible) override;
+    void Rumble(float low, float high, float seconds) override;
     // While suspended the cursor is free and shown whatever the game asks; the game's wish is
     // kept and applied again when the suspension ends.
     void SuspendCursor(bool suspended);

@@ -6,6 +6,7 @@
 #include "game/agents/states/StateSteps.h"
 #include "game/core/IPlayer.h"
 #include "game/core/InterfaceRef.h"
+#include "game/core/settings/UserSettings.h"
 
 namespace game {
 
@@ -55,7 +56,10 @@ engine::Routine AttackState::KillRoutine(float killTime) {
 
 void AttackState::KillPlayer() {
     if (!m_Machine) return;
-    if (IPlayer* p = ThePlayer()) p->TakeDamage(p->Health());
+    if (IPlayer* p = ThePlayer()) {
+        p->TakeDamage(p->Health());
+        if (Agent* owner = Owner()) UserSettings::Rumble(owner->world(), 1.f, 1.f, 0.6f);
+    }
 }
 
 void AttackState::SetAttackAnim(int param) {

@@ -1,5 +1,8 @@
 #include "game/core/settings/UserSettings.h"
 
+#include "engine/input/Input.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -28,6 +31,8 @@ const std::string kFieldOfView = "FieldOfView";
 const std::string kHoldToCrouch = "HoldToCrouch";
 const std::string kBrightness = "Brightness";
 const std::string kSubtitles = "Subtitles";
+const std::string kHrtf = "Hrtf";
+const std::string kRumble = "Rumble";
 const std::string kAttempts = "Attempts";
 const std::string kRateUs = "RateUs";
 const std::string kRateUsState = "RateUsState";
@@ -88,6 +93,8 @@ std::optional<engine::prefs::ValueType> UserSettings::StoredType(std::string_vie
         {&kHoldToCrouch, ValueType::Int},
         {&kBrightness, ValueType::Float},
         {&kSubtitles, ValueType::Int},
+        {&kHrtf, ValueType::Int},
+        {&kRumble, ValueType::Int},
     };
     for (const auto& [name, type] : keys)
         if (*name == key) return type;
@@ -173,6 +180,24 @@ engine::Vec2 UserSettings::GetSensitivityBoostAfter(engine::World& world) {
 void UserSettings::SetSensitivityBoostAfter(engine::World& world, const engine::Vec2& delay) {
     WriteFloat(world, kHorizontalBoostAfter, delay.x);
     WriteFloat(world, kVerticalBoostAfter, delay.y);
+}
+
+bool UserSettings::GetRumble(engine::World& world) {
+    return ReadInt(world, kRumble, 1) != 0;
+}
+void UserSettings::SetRumble(engine::World& world, bool isOn) {
+    WriteInt(world, kRumble, isOn ? 1 : 0);
+}
+void UserSettings::Rumble(engine::World& world, float low, float high, float seconds) {
+    if (GetRumble(world)) world.input().Rumble(low, high, seconds);
+}
+
+int UserSettings::GetHrtf(engine::World& world) {
+    const int choice = ReadInt(world, kHrtf, 0);
+    return choice >= 0 && choice <= 2 ? choice : 0;
+}
+void UserSettings::SetHrtf(engine::World& world, int choice) {
+    WriteInt(world, kHrtf, std::clamp(choice, 0, 2));
 }
 
 float UserSettings::GetMusicVolume(engine::World& world) {

@@ -69,6 +69,17 @@ public:
     static bool GetSubtitles(engine::World& world);
     static void SetSubtitles(engine::World& world, bool isOn);
 
+    // Head-related filtering of 3-D sound: 0 (the default) leaves it to the sound driver, 1 asks
+    // for it (headphones), 2 turns it off.
+    static int GetHrtf(engine::World& world);
+    static void SetHrtf(engine::World& world, int choice);
+
+    // Whether the gamepad shakes with the enemy's blow and the chainsaw's rev; on by default.
+    static bool GetRumble(engine::World& world);
+    static void SetRumble(engine::World& world, bool isOn);
+    // Shakes the gamepad when the player wants it.
+    static void Rumble(engine::World& world, float low, float high, float seconds);
+
     // [0, 1]
     static float GetMusicVolume(engine::World& world);
     static void SetMusicVolume(engine::World& world, float volume);

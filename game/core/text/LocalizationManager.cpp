@@ -8,6 +8,7 @@
 #include "engine/world/World.h"
 #include "engine/data/Assets.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/UiSystem.h"
 
 namespace game {
 
@@ -51,6 +52,10 @@ const char* LocalizationManager::LanguageCode(std::string_view systemLanguage) {
     return "cn";
 }
 
+std::string_view LocalizationManager::LanguageTag(std::string_view code) {
+    return code == "cn" ? std::string_view("en") : code;
+}
+
 void LocalizationManager::LoadSystemLanguage() {
     Load(LanguageCode(m_World.platform().systemLanguage()));
 }
@@ -68,6 +73,7 @@ void LocalizationManager::Load(const std::string& language) {
     m_CurrentAsset.clear();
     m_CurrentLanguage = language;
     ++m_Version;
+    m_World.ui().SetTextLanguage(LanguageTag(language));
     if (!m_World.assets().LoadText(path, text, error)) {
         engine::log::Warning(m_World, "texts for language '" + language + "': " + error);
         return;

@@ -25,10 +25,15 @@ public:
     // The resource code for a two-letter system language code: "de" -> "de", "zh" or "en" -> "cn".
     static const char* LanguageCode(std::string_view systemLanguage);
 
+    // The language tag a resource's text is written in, which its fonts are chosen by: the
+    // code itself, but "en" for "cn" (the English texts).
+    static std::string_view LanguageTag(std::string_view code);
+
     // Loads the language of the world's platform, from the world's content.
     void LoadSystemLanguage();
-    // Loads that language's resource through the world's assets unless it is the one loaded. A
-    // missing resource logs one warning to the world and leaves no texts.
+    // Loads that language's resource through the world's assets unless it is the one loaded, and
+    // tells the widgets which language their texts are in. A missing resource logs one warning to
+    // the world and leaves no texts.
     void Load(const std::string& language);
     // Forgets the loaded language and loads the system language again.
     void ReloadLanguage();

@@ -35,7 +35,7 @@ const std::string& LocalizedText::GetDisplayText() {
     m_DisplayText.clear();
     for (size_t i = 0; i < source.size(); ++i) {
         if (source[i] == '\\' && i + 1 < source.size() && source[i + 1] == 'n') {
-            m_DisplayText += "\n\r";
+            m_DisplayText += '\n'; // a carriage return after it would be drawn as a glyph
             ++i;
         } else {
             m_DisplayText += source[i];

@@ -48,3 +48,53 @@ TEST(PngTrailer, AFileThatStopsBeforeItsEndChunkIsNamed) {
     EXPECT_EQ(PngTrailerProblem(text), "");
     fs::remove_all(dir);
 }
+
+// The decoder reads on past the end of what it is given, so damaged chunk lists once hung the
+// loader: each is refused or decoded, quickly, never read for ever.
+TEST(PngDecode, DamagedChunkListsAreRefusedOrDecodedNeverReadPastTheEnd) {
+    const fs::path dir = fs::temp_directory_path() / ("horror_pngdecode_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string error, warning;
+    ASSERT_TRUE(engine::render::WritePng(dir / "w.png", 2, 2, std::vector<uint8_t>(2 * 2 * 3, 90), error));
+    std::ifstream in(dir / "w.png", std::ios::binary);
+    const std::vector<uint8_t> whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove_all(dir);
+    const std::vector<uint8_t> header(whole.begin(), whole.begin() + 33); // signature and IHDR
+    auto withChunk = [&](const char* type, uint32_t claimed, size_t actual) {
+        std::vector<uint8_t> b = header;
+        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(claimed >> (24 - 8 * i)));
+        b.insert(b.end(), type, type + 4);
+        b.resize(b.size() + actual + 4, 0);
+        return b;
+    };
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool decodes, warned;
+        const char* because;
+    } cases[] = {
+        {"whole", whole, true, false, ""},
+        {"cut before its end chunk", std::vector<uint8_t>(whole.begin(), whole.end() - 12), true, true, "IEND"},
+        {"a chunk claiming more than is left", withChunk("sRGB", 16449552, 20), false, false, "past the end"},
+        {"no pixels and no end", withChunk("sRGB", 15, 15), false, false, "no image data"},
+        {"cut inside a chunk header", std::vector<uint8_t>(whole.begin(), whole.begin() + 37), false, false,
+         "inside the header"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::render::Picture picture;
+        error.clear();
+        warning.clear();
+        EXPECT_EQ(engine::render::DecodePicture(c.bytes.data(), c.bytes.size(), "p.png", picture, error, warning),
+                  c.decodes)
+            << error;
+        EXPECT_EQ(!warning.empty(), c.warned) << warning;
+        if (c.decodes) {
+            EXPECT_EQ(picture.width, 2);
+            EXPECT_EQ(picture.rgba.size(), 2u * 2 * 4);
+        } else {
+            EXPECT_NE(error.find("p.png"), std::string::npos) << error;
+            EXPECT_NE(error.find(c.because), std::string::npos) << error;
+        }
+    }
+}

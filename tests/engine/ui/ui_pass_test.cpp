@@ -1,7 +1,10 @@
 // The 2-D pass: where widgets land on the window, how their alpha and fill come out, and which
-// widget a point finds.
+// widget a point finds, and how many of its texts' characters no font had.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "engine/console/Console.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/world/World.h"
@@ -185,4 +188,79 @@ TEST(UiPass, TheTintColoursWhatIsDrawnAndPointersPassThroughGroupsThatLetThem) {
     EXPECT_EQ(s.pass.HitTest({320, 180}), overlay->GetPath())
         << "clear and part filled, it still takes presses";
     EXPECT_EQ(s.world.ui().windowSize(), Vec2(640, 360)) << "the focus lays out for the window drawn";
+}
+
+TEST(UiPass, EachLineOfATextIsCentredInItsRectAndTheLinesAsABlock) {
+    Screen s;
+    // 400 x 200 around the canvas centre; at full scale on a 1280 x 720 window.
+    GameObject* label = s.Widget("Label", s.canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200});
+    auto* text = label->AddComponent<Text>();
+    text->fontSize = 20;
+    text->text = "ab\nabcd\n\nxy";
+    s.Render(1280, 720);
+    // The recording GPU measures half the size per byte; lines 24 apart, four of them: 96 tall.
+    std::vector<render::Quad2D> lines;
+    for (const render::Quad2D& q : s.gpu.drawn2D)
+        if (q.texture == render::RecordingGpu::kTextMark) lines.push_back(q);
+    ASSERT_EQ(lines.size(), 3u) << "an empty line is a gap, not a draw";
+    const float top = 360 - 48;
+    EXPECT_FLOAT_EQ(lines[0].min.x, 640 - 10);
+    EXPECT_FLOAT_EQ(lines[0].min.y, top);
+    EXPECT_FLOAT_EQ(lines[1].min.x, 640 - 20);
+    EXPECT_FLOAT_EQ(lines[1].min.y, top + 24);
+    EXPECT_FLOAT_EQ(lines[2].min.x, 640 - 10);
+    EXPECT_FLOAT_EQ(lines[2].min.y, top + 72);
+
+    // Aligned to a side, each line starts at the left edge or ends at the right one.
+    for (const auto& [align, first, second] : {std::tuple{0.f, 440.f, 440.f}, std::tuple{1.f, 820.f, 800.f}}) {
+        text->align = align;
+        s.Render(1280, 720);
+        std::vector<float> xs;
+        for (const render::Quad2D& q : s.gpu.drawn2D)
+            if (q.texture == render::RecordingGpu::kTextMark) xs.push_back(q.min.x);
+        ASSERT_EQ(xs.size(), 3u);
+        EXPECT_FLOAT_EQ(xs[0], first) << align;
+        EXPECT_FLOAT_EQ(xs[1], second) << align;
+    }
+}
+
+TEST(UiPass, MissingGlyphsAreCountedOnEachTextAndForThePassAndDumpedWithTheFonts) {
+    font::NoPages pages;
+    font::Typesetter fonts(pages);
+    World world{{.contentDir = HORROR_CONTENT_DIR}};
+    render::RecordingGpu gpu(&fonts);
+    UiPass pass;
+    GameObject* canvas = world.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    auto label = [&](const char* name, const char* text) {
+        GameObject* go = world.CreateObject(name, &canvas->transform());
+        auto* t = go->AddComponent<Text>();
+        t->text = text;
+        return t;
+    };
+    Text* korean = label("Korean", "출구를 찾으세요");
+    Text* broken = label("Broken", "a\xCD\xB8" "b\xCD\xB8"); // U+0378 twice: no font has it
+    Text* hidden = label("Hidden", "\xCD\xB8");
+    hidden->color.a = 0;
+
+    world.ui().SetTextLanguage("ko");
+    pass.Render(world, 1280, 720, gpu);
+    EXPECT_EQ(korean->missingGlyphs, 0);
+    EXPECT_EQ(broken->missingGlyphs, 2);
+    EXPECT_EQ(hidden->missingGlyphs, 0) << "a text not drawn is not laid out";
+    EXPECT_EQ(pass.missingGlyphs(), 2);
+
+    std::string out;
+    ASSERT_TRUE(world.console().Run("dump ui", out)) << out;
+    EXPECT_NE(out.find(R"("language":"ko","texts":2,"missingGlyphs":2,"fonts":{"pattern":"sans-serif:lang=ko","faces":[")"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(R"("atlas":{"pages":1,"pageSize":1024,"maxPages":32,"glyphs":)"), std::string::npos) << out;
+    ASSERT_TRUE(world.console().Run("dump Broken", out)) << out;
+    EXPECT_NE(out.find(R"("missingGlyphs":2)"), std::string::npos) << out;
+
+    broken->text = "ab";
+    pass.Render(world, 1280, 720, gpu);
+    EXPECT_EQ(broken->missingGlyphs, 0);
+    EXPECT_EQ(pass.missingGlyphs(), 0);
 }

@@ -1,6 +1,8 @@
 // The game's console commands: what they do, and bad lines that change nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/input/Input.h"
 #include "game/agents/Enemy.h"
 #include "support/TestLevel.h"
@@ -15,6 +17,13 @@ TEST(Console, CommandsActOnThePlayerTheEnemyAndNamedObjects) {
     EXPECT_TRUE(r.Run("tp player 1 0.05 1"));
     r.Frames(1);
     EXPECT_NEAR(r.player()->Position().x, 1, 0.01);
+    // Yaw 90 faces +x; the pitch tilts the camera up.
+    EXPECT_TRUE(r.Run("look 90 20"));
+    const engine::Vec3 facing = r.player()->transform().forward(), eye = r.player()->Camera()->forward();
+    EXPECT_NEAR(facing.x, 1, 1e-4);
+    EXPECT_NEAR(facing.z, 0, 1e-4);
+    EXPECT_NEAR(eye.x, std::cos(20 * engine::math::kDegToRad), 1e-4);
+    EXPECT_NEAR(eye.y, std::sin(20 * engine::math::kDegToRad), 1e-4);
     EXPECT_TRUE(r.Run("crouch"));
     EXPECT_TRUE(r.player()->IsCrouching);
     EXPECT_TRUE(r.Run("damage player 30"));
@@ -48,6 +57,7 @@ TEST(Console, BadLinesSayWhyAndChangeNothing) {
     TestLevel r;
     r.UntilRunning();
     const engine::Vec3 at = r.player()->Position();
+    const engine::Quat turn = r.player()->transform().rotation();
     for (const char* line : {"tp player 1 2",
                              "tp nobody 1 2 3",
                              "tp player a b c",
@@ -71,6 +81,9 @@ TEST(Console, BadLinesSayWhyAndChangeNothing) {
                              "timescale -1",
                              "timescale x",
                              "timescale",
+                             "look 10",
+                             "look x 0",
+                             "look 0 91",
                              "dump",
                              "dump nobody",
                              "frobnicate player"}) {
@@ -78,6 +91,7 @@ TEST(Console, BadLinesSayWhyAndChangeNothing) {
         EXPECT_FALSE(r.lastOut.empty()) << line;
     }
     EXPECT_EQ(r.player()->Position(), at);
+    EXPECT_EQ(r.player()->transform().rotation(), turn);
     EXPECT_FLOAT_EQ(r.player()->Health(), 100);
     EXPECT_FALSE(r.player()->IsCrouching);
     EXPECT_FLOAT_EQ(r.world->time().timeScale, 1);

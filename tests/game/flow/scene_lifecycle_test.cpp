@@ -12,6 +12,7 @@
 #include "engine/ui/Graphic.h"
 #include "game/core/BaseBehaviour.h"
 #include "game/core/bus/Messages.h"
+#include "game/core/text/LocalizationManager.h"
 #include "game/flow/GameScene.h"
 #include "game/core/IScene.h"
 #include "game/flow/SceneLoadingScreen.h"
@@ -78,10 +79,13 @@ TEST_F(LifecycleTest, TheLoadingScreenCoversBeforeTheNewSceneActivatesThenStarts
     int frames = 0;
     bool sawGame = false;
     float alphaBefore = 0;
+    std::vector<std::string> shown; // each text the status takes, in order
     while (frames < 200 && (log.empty() || log.back() != "frontend.start")) {
         if (Screen(world)) alphaBefore = Screen(world)->status->alpha();
         world.Frame(0.02f);
         ++frames;
+        if (Screen(world) && (shown.empty() || shown.back() != Screen(world)->status->text))
+            shown.push_back(Screen(world)->status->text);
         if (!sawGame && world.scenes().FindLoaded("Game")) {
             sawGame = true;
             EXPECT_GE(alphaBefore, 1.f) << "the game scene showed before the screen was covered";
@@ -89,6 +93,8 @@ TEST_F(LifecycleTest, TheLoadingScreenCoversBeforeTheNewSceneActivatesThenStarts
         }
     }
     ASSERT_TRUE(sawGame);
+    // The percentage follows the load from nothing, and says 100 % only when the scene can start.
+    EXPECT_EQ(shown, (std::vector<std::string>{"0%", "44%", "80%", "100%"})); // ready once initialized
     // Initialized once in hierarchy order (inactive ones too), started in the same order after the fade.
     EXPECT_EQ(log, (std::vector<std::string>{"director.init", "frontend.init", "director.start",
                                              "frontend.start"}));
@@ -180,15 +186,21 @@ TEST_F(LifecycleTest, AParticipantThatIsNeverReadyKeepsTheScreenCovered) {
     EXPECT_EQ(log, (std::vector<std::string>{"director.init", "frontend.init"}));
     EXPECT_TRUE(Screen(world)->gameObject().activeSelf());
     EXPECT_GE(Screen(world)->status->alpha(), 1.f);
+    EXPECT_EQ(Screen(world)->status->text, "90%") << "loaded and initialized, but never ready to start";
     world.scenes().UnloadAll();
 }
 
 TEST_F(LifecycleTest, AGameSceneOpenedDirectlyStartsItselfAndLeavesForTheStartScreen) {
     Content content;
+    std::filesystem::create_directories(content.dir / "Resources/Texts");
+    std::ofstream(content.dir / "Resources/Texts/de.txt") << "1 Weiter\n";
     engine::World world({.contentDir = content.dir});
+    world.platform().SetLanguage("de");
     ASSERT_TRUE(world.scenes().LoadNow("Game"));
     world.Frame(0.02f); // root starts: bus, then initialization
     EXPECT_EQ(log, (std::vector<std::string>{"director.init", "frontend.init"}));
+    // The player's language, as the start scene would have loaded it.
+    EXPECT_EQ(LocalizationManager::Of(world).GetText(1), "Weiter");
     world.Frame(0.02f);
     EXPECT_EQ(log.size(), 4u);
     EXPECT_TRUE(Messages::Exists(world));

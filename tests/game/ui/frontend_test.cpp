@@ -111,12 +111,17 @@ TEST_F(FrontendTest, PushStacksOnTopPopReopensTheOneBelowAndShowReplacesAll) {
     frontend->Push<ViewA>();
     frontend->Push<ViewB>();
     EXPECT_EQ(Opened(), (std::vector<View*>{b, a}));
+    // The one below stays open but is not drawn under the one on top.
+    EXPECT_TRUE(a->IsOpened());
+    EXPECT_FALSE(a->gameObject().activeSelf());
+    EXPECT_TRUE(b->gameObject().activeSelf());
     log.clear();
     frontend->Pop();
     // The view below never closed, yet opens again.
     EXPECT_EQ(log, (std::vector<std::string>{"b.close", "a.open", "a.opened"}));
     EXPECT_EQ(Opened(), (std::vector<View*>{a}));
     EXPECT_TRUE(a->IsOpened());
+    EXPECT_TRUE(a->gameObject().activeSelf());
     EXPECT_FALSE(b->IsOpened());
 
     log.clear();
@@ -137,6 +142,7 @@ TEST_F(FrontendTest, AViewLeavesTheListHoweverItClosesAndADoublePushLeavesOneEnt
     frontend->Push<ViewA>();
     frontend->Push<ViewA>();
     EXPECT_EQ(Opened(), (std::vector<View*>{a, a}));
+    EXPECT_TRUE(a->gameObject().activeSelf()) << "pushed over itself, still drawn";
     a->Close();
     EXPECT_EQ(Opened(), (std::vector<View*>{a}));
     frontend->Push<ViewB>();
@@ -163,7 +169,9 @@ TEST_F(FrontendTest, TracesEveryViewOpeningAndClosing) {
     Init();
     frontend->Show<ViewA>();
     frontend->Show<ViewB>();
+    frontend->Push<ViewA>(); // b stays open, hidden: the trace says so, as a picture shows it
     const std::string t = out.str();
+    EXPECT_NE(t.find(R"("event":"hidden","view":)"), std::string::npos) << t;
     EXPECT_NE(t.find(R"("type":"ui","event":"opened","view":)"), std::string::npos) << t;
     EXPECT_NE(t.find(R"("event":"closed")"), std::string::npos) << t;
     EXPECT_NE(t.find(R"("object":"b")"), std::string::npos) << t;
@@ -193,7 +201,7 @@ TEST_F(FrontendTest, AZeroFadeInShowsTheEndColourAtOnceWithOneAlphaCall) {
     EXPECT_EQ(banner->alphaCalls, 1);
 }
 
-TEST_F(FrontendTest, AutoClosesAfterItsTimeUnlessZeroAndStandsStillWhilePaused) {
+TEST_F(FrontendTest, AutoClosesAfterItsTimeUnlessZeroAndStaysOpenButVisibleWhilePaused) {
     struct Case {
         float autoClose, fadeOut;
         int frames;     // at 0.05 s
@@ -220,8 +228,10 @@ TEST_F(FrontendTest, AutoClosesAfterItsTimeUnlessZeroAndStandsStillWhilePaused) 
     frontend->Show<Banner>();
     world.time().timeScale = 0;
     Frames(200);
+    // The close waits for the game; the fade runs in real time, so the paused player sees it.
     EXPECT_TRUE(banner->IsOpened());
-    EXPECT_FLOAT_EQ(background->color.a, 0.f);
+    EXPECT_FLOAT_EQ(background->color.a, 1.f);
+    EXPECT_FLOAT_EQ(text->color.a, 1.f);
 }
 
 TEST_F(FrontendTest, AFadeOutDuringTheFadeInSharesOneParameterAndTheFadeOutColourWins) {

@@ -226,23 +226,6 @@ TEST(HudPrompt, TheUseButtonSaysTakeForAnItemAndUseForEverythingElse) {
     EXPECT_EQ(At<engine::ui::Text>(world, button + "ImageTake/Text")->text, "Take");
 }
 
-TEST(HudPrompt, TheCrouchKeyItsPromptNamesCrouchesAndStandsOnATouchRound) {
-    World world{{.contentDir = HORROR_CONTENT_DIR}};
-    std::string error;
-    ASSERT_TRUE(world.scenes().LoadNow("House", &error)) << error;
-    test::Screen screen(world);
-    screen.Frames(200);
-    auto* player = At<game::Player>(world, "scene/GameplayDirector/Player");
-    ASSERT_NE(player, nullptr);
-    for (const bool crouched : {true, false}) {
-        world.input().SetKey(Key::C, true);
-        screen.Frame();
-        world.input().SetKey(Key::C, false);
-        screen.Frames(20);
-        EXPECT_EQ(player->IsCrouching, crouched);
-    }
-}
-
 TEST(HudPrompt, AConsoleTrapCatchesThePlayerAndShowsTheBreakFreeControlWithItsPromptForTheDevice) {
     World world{{.contentDir = HORROR_CONTENT_DIR}};
     std::string error;

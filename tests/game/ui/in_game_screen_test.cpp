@@ -11,6 +11,7 @@
 #include "game/core/bus/Messages.h"
 #include "game/core/settings/SettingsManager.h"
 #include "game/core/settings/UserSettings.h"
+#include "game/flow/GameScene.h"
 #include "game/core/text/LocalizationManager.h"
 #include "game/player/InputController.h"
 #include "game/round/RoundManagers.h"
@@ -382,6 +383,59 @@ TEST(InGameScreen, AMissingHudElementIsLoggedOnceNamingTheControl) {
     Hud h{r};
     h.Send(MessageID::InteractiveObject::Enter, r.Get<OpenableInteractiveObject>("Drawer"), r.player());
     EXPECT_TRUE(h.Shown("Interaction"));
+}
+
+} // namespace
+
+namespace {
+
+// Keyboard and mouse pause with Escape or P, in the menu that frees the cursor, and crouch with C;
+// a window asked to play touch reads no keys.
+TEST(InGameScreen, OnADesktopEscapeAndPPauseAndCCrouchesButTouchReadsNoKeys) {
+    using engine::input::Key;
+    struct Case {
+        const char* asked;
+        Key pause;
+        bool keys;
+    };
+    for (const Case c : {Case{"", Key::Escape, true}, Case{"", Key::P, true}, Case{"touch", Key::P, false}}) {
+        SCOPED_TRACE(testing::Message() << "'" << c.asked << "' " << static_cast<int>(c.pause));
+        TestLevel r(RoundLevel()
+                        .Scene(WithInGameScreen())
+                        .Untraced()
+                        .Windowed()
+                        .BeforeLoad([&c](engine::World& w) { w.platform().SetController(c.asked); }));
+        ASSERT_TRUE(r.loaded) << r.loadError;
+        engine::World& world = *r.world;
+        r.UntilRunning();
+        r.Frames(2);
+        EXPECT_EQ(world.input().cursorLocked(), c.keys) << "keyboard and mouse look with the cursor held";
+        auto tap = [&](Key key) {
+            world.input().SetKey(key, true);
+            r.Frames(1);
+            world.input().SetKey(key, false);
+            r.Frames(1);
+        };
+        tap(Key::C);
+        EXPECT_EQ(r.player()->IsCrouching, c.keys);
+        tap(c.pause);
+        auto* menu = world.FindObjectOfType<StandalonePauseView>(true);
+        EXPECT_EQ(menu->IsOpened(), c.keys);
+        EXPECT_FALSE(world.FindObjectOfType<PauseView>(true)->IsOpened());
+        if (!c.keys) continue;
+        EXPECT_FALSE(world.input().cursorLocked());
+        EXPECT_EQ(world.time().timeScale, 0.f);
+        r.Frames(6); // past the menu's input lock
+        tap(c.pause);
+        EXPECT_FALSE(menu->IsOpened()) << "the same key closes it, and does not open it again";
+        r.Frames(3);
+        EXPECT_FALSE(menu->IsOpened());
+        EXPECT_TRUE(world.input().cursorLocked());
+        EXPECT_EQ(world.time().timeScale, 1.f);
+        r.director()->Scene()->FinishGame(false, true); // out to the menu, which needs the cursor
+        r.Frames(2);
+        EXPECT_FALSE(world.input().cursorLocked());
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "game/core/text/LocalizationManager.h"
 #include "game/ui/Frontend.h"
 #include "game/ui/RoundViews.h"
+#include "support/Screen.h"
 #include "support/TestLevel.h"
 
 using namespace game;
@@ -34,7 +35,8 @@ Level WithInterface(const std::string& drop = "", std::function<void(json&)> set
         banner["id"] = "banner";
         json frontend = Node(
             "Frontend", json::array({{{"type", "AudioSource"}}, {{"type", "Frontend"}}}),
-            json::array({banner, Node("GameFailedView", json::array({{{"type", "GameFailedView"}}})),
+            json::array({banner, Node("GameFailedView", json::array({{{"type", "GameFailedView"}}}),
+                              json::array({Node("FailedText", json::array({{{"type", "Text"}, {"text", "Lost"}}}))})),
                          Node("GameFinishedView", json::array({{{"type", "GameFinishedView"}}})),
                          Node("TutorialView", json::array({{{"type", "TutorialView"}}}),
                               json::array({Node("Card", json::array({{{"type", "CanvasGroup"}}}), card)}))}));
@@ -78,6 +80,7 @@ TEST(RoundViews, TheBannerShowsEachAttemptAndFadesOutAfterThreeSeconds) {
     EXPECT_TRUE(v.banner()->IsOpened());
     std::string third = format;
     third.replace(third.find("{0}"), 3, "3");
+    third.replace(third.find("{1}"), 3, "5"); // of the settings' five
     EXPECT_EQ(v.label(), third);
 }
 
@@ -93,15 +96,33 @@ TEST(RoundViews, ABannerClosedDuringTheStartStaysClosedAndOpensCleanlyNextTime) 
     EXPECT_TRUE(v.banner()->IsOpened());
     EXPECT_FALSE(v.banner()->IsFadingOut()) << "an old fade-out must not hide the new banner";
     EXPECT_NEAR(v.banner()->Background()->color.a, 0.8f, 1e-5f);
+    EXPECT_FLOAT_EQ(r.Get<engine::ui::Text>("Label")->color.a, 1.f) << "the words at full strength over the backdrop";
 }
 
-TEST(RoundViews, TheLastDeathShowsTheFailurePanelUntilTheStartScreen) {
+// What the 2-D pass drew over the last text of the frame: quads of any alpha.
+size_t QuadsDrawnOverTheLastText(test::Screen& screen, engine::render::RecordingGpu& gpu, engine::World& world) {
+    screen.pass().Render(world, 1280, 720, gpu);
+    size_t over = 0;
+    for (const engine::render::Quad2D& q : gpu.drawn2D)
+        if (q.texture == engine::render::RecordingGpu::kTextMark)
+            over = 0;
+        else if (q.color.w > 0)
+            ++over;
+    return over;
+}
+
+TEST(RoundViews, TheLastDeathShowsTheFailurePanelOverTheDeathFade) {
     TestLevel r(WithInterface("", [](json& s) { s["Attempts"] = 1; }));
     Views v{r};
+    test::Screen screen(*r.world);
+    engine::render::RecordingGpu gpu;
     r.UntilRunning();
     Die(r);
     EXPECT_TRUE(v.frontend()->IsDisplayed<GameFailedView>());
     EXPECT_FALSE(v.frontend()->IsDisplayed<RespawnView>());
+    // The death fade is its own root, drawn after the frontend: black over the panel's text.
+    r.Frames(2);
+    EXPECT_EQ(QuadsDrawnOverTheLastText(screen, gpu, *r.world), 0u);
 }
 
 TEST(RoundViews, TheCardFadesOutBeforeANewTextAndContinuesFromWhereItWas) {

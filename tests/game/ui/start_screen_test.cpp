@@ -19,6 +19,7 @@
 #include "game/core/settings/UserSettings.h"
 #include "game/ui/Frontend.h"
 #include "game/ui/GameOptionsView.h"
+#include "game/ui/HintsView.h"
 #include "game/ui/StartScreen.h"
 
 using namespace game;
@@ -45,7 +46,9 @@ struct StartWorld {
         if (music) screenObject->AddComponent<engine::audio::AudioSource>();
         screen = screenObject->AddComponent<StartScreen>();
         Child(root, "MainMenu")->AddComponent<MainMenuView>();
-        Child(root, "Hints")->AddComponent<HintsView>();
+        engine::GameObject* hints = Child(root, "Hints");
+        hints->AddComponent<HintsView>();
+        Child(hints, "TextControls")->AddComponent<engine::ui::Text>();
         engine::GameObject* rateObject = Child(root, "RateUs");
         rate = rateObject->AddComponent<RateUsView>();
         Child(rateObject, "ButtonLater")->AddComponent<engine::ui::Button>();
@@ -199,8 +202,8 @@ TEST(StartScreen, TheOptionsDialogStoresEachExtraAsItChanges) {
 }
 
 TEST(StartScreen, EachSentenceOfADescriptionBecomesAParagraph) {
-    EXPECT_EQ(GameOptionsView::Paragraphs("He is slow. He stays down."),
-              "He is slow\n\n\n He stays down\n\n\n");
+    EXPECT_EQ(GameOptionsView::Paragraphs("He is slow. He stays down."), "He is slow.\nHe stays down.");
+    EXPECT_EQ(GameOptionsView::Paragraphs("No stop at the end"), "No stop at the end");
     EXPECT_EQ(GameOptionsView::Paragraphs(""), "");
 }
 

@@ -2,6 +2,9 @@
 // place the player vanished into with the traps it leaves, and the taunt before a pursuit.
 #include <gtest/gtest.h>
 
+#include "engine/input/Input.h"
+#include "game/core/settings/UserSettings.h"
+
 #include "engine/nav/NavAgent.h"
 #include "game/round/TrapsManager.h"
 #include "game/agents/states/AttackState.h"
@@ -50,8 +53,20 @@ TEST(EnemyAttack, ACaughtPlayerIsParalysedAndKilledHalfASecondLater) {
     const float health = h.w.player()->Health();
     h.w.Step(0.3f);
     EXPECT_EQ(h.w.player()->Health(), health) << "the blow lands after 0.5 s";
+    const int shaken = h.w.world->input().rumbles();
     h.w.Step(0.3f);
     EXPECT_LE(h.w.player()->Health(), 0.f);
+    EXPECT_GT(h.w.world->input().rumbles(), shaken) << "the blow shakes the gamepad";
+}
+
+TEST(EnemyAttack, TheBlowShakesNoGamepadWhenThePlayerTurnedItOff) {
+    Hunt h;
+    game::UserSettings::SetRumble(*h.w.world, false);
+    h.w.PlacePlayer({6.2f, 0.05f, 5});
+    ASSERT_TRUE(h.w.StepUntil(1.f, [&] { return h.w.state() == AIStateType::Attack; }));
+    h.w.Step(0.7f);
+    EXPECT_LE(h.w.player()->Health(), 0.f);
+    EXPECT_EQ(h.w.world->input().rumbles(), 0);
 }
 
 // A few steps down a flight from the enemy the player is as caught as on a floor: the reach is

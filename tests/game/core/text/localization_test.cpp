@@ -16,6 +16,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/settings/SettingsManager.h"
 #include "game/core/text/LocalizationManager.h"
 #include "game/core/text/LocalizedText.h"
@@ -199,10 +200,12 @@ TEST_F(ContentTextsTest, TheSystemLanguageIsLoadedFromThePlatform) {
     world.platform().SetLanguage("ru");
     texts().LoadSystemLanguage();
     EXPECT_EQ(texts().currentLanguage(), "ru");
+    EXPECT_EQ(world.ui().textLanguage(), "ru") << "the widgets' fonts follow the texts";
     world.platform().SetLanguage("en");
     texts().ReloadLanguage();
     EXPECT_EQ(texts().currentLanguage(), "cn");
     EXPECT_EQ(texts().GetText(801), "Play");
+    EXPECT_EQ(world.ui().textLanguage(), "en") << "the English texts are drawn in English fonts";
 }
 
 TEST_F(ContentTextsTest, EveryLanguageHasCleanTranslationsOfTheSameIds) {
@@ -292,17 +295,17 @@ TEST_F(ContentTextsTest, LocalizedTextShowsAFixedTextOrTheTextOfItsId) {
     EXPECT_EQ(fixedText->text(), "Fixed");
     EXPECT_EQ(fixed->GetComponent<engine::ui::Text>()->text, "Fixed");
     const std::string german =
-        "Deine Bewertung hilft uns, weitere Spiele zu machen.\n\rEs dauert nur einen Moment.";
+        "Deine Bewertung hilft uns, weitere Spiele zu machen.\nEs dauert nur einen Moment.";
     EXPECT_EQ(idText->GetDisplayText(), german);
     EXPECT_EQ(byId->GetComponent<engine::ui::Text>()->text, german);
 
     // Setting a text from code replaces the id for good.
     idText->SetText("Now fixed\\ntoo");
     EXPECT_EQ(idText->textID(), 0);
-    EXPECT_EQ(idText->text(), "Now fixed\n\rtoo");
+    EXPECT_EQ(idText->text(), "Now fixed\ntoo");
     texts().Load("fr");
     world.Frame(0.02f);
-    EXPECT_EQ(byId->GetComponent<engine::ui::Text>()->text, "Now fixed\n\rtoo");
+    EXPECT_EQ(byId->GetComponent<engine::ui::Text>()->text, "Now fixed\ntoo");
 }
 
 TEST_F(ContentTextsTest, LocalizedTextFollowsTheLanguageOnceItLoads) {
