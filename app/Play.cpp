@@ -133,6 +133,11 @@ int RunPlay(const Options& options) {
     engine::World world(worldDef);
     if (!o.language.empty()) world.platform().SetLanguage(o.language);
     if (!o.controller.empty()) world.platform().SetController(o.controller);
+    // Prompts start with the controls the window was opened for, and follow whatever is used next.
+    using engine::input::Device;
+    world.input().SetLastDevice(o.controller == "gamepad" ? Device::Gamepad
+                                : o.controller == "touch" ? Device::Touch
+                                                          : Device::KeyboardMouse);
     // Playing keeps the player's settings in the user's config folder; screenshots keep none.
     if (!o.prefsFile.empty()) {
         world.SetPreferences(std::make_unique<engine::prefs::FileStore>(o.prefsFile, world.trace()));

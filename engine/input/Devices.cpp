@@ -37,6 +37,18 @@ constexpr std::array<std::string_view, static_cast<size_t>(GamepadAxis::Count)> 
 constexpr std::array<std::string_view, static_cast<size_t>(MouseAxis::Count)> kMouseAxisNames = {"X", "Y",
                                                                                                  "Wheel"};
 
+// Letters and digits as they are printed on the keys; the rest shortened to fit a key cap.
+constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kKeyPromptNames = {
+    "A",     "B",     "C",    "D",    "E",    "F",     "G",     "H",     "I",    "J",    "K",   "L",   "M",
+    "N",     "O",     "P",    "Q",    "R",    "S",     "T",     "U",     "V",    "W",    "X",   "Y",   "Z",
+    "0",     "1",     "2",    "3",    "4",    "5",     "6",     "7",     "8",    "9",    "Space", "Enter",
+    "Esc",   "Tab",   "Bksp", "Left", "Right", "Up",   "Down",  "Shift", "Shift", "Ctrl", "Ctrl", "Alt",
+    "Alt",   "F1",    "F2",   "F3",   "F4",   "F5",    "F6",    "F7",    "F8",   "F9",   "F10", "F11", "F12"};
+constexpr std::array<std::string_view, static_cast<size_t>(MouseButton::Count)> kMousePromptNames = {
+    "LMB", "RMB", "MMB"};
+constexpr std::array<std::string_view, static_cast<size_t>(GamepadButton::Count)> kGamepadPromptNames = {
+    "A", "B", "X", "Y", "Back", "Home", "Start", "L3", "R3", "LB", "RB", "Up", "Down", "Left", "Right"};
+
 template <class E, size_t N>
 bool Find(const std::array<std::string_view, N>& names, std::string_view name, E& out) {
     for (size_t i = 0; i < N; ++i)
@@ -52,6 +64,21 @@ bool Find(const std::array<std::string_view, N>& names, std::string_view name, E
 const EnumInfo& DescribeEnum(Stick) {
     static const EnumInfo info{"Stick", {{"Move", 0}, {"Look", 1}}};
     return info;
+}
+
+const EnumInfo& DescribeEnum(Device) {
+    static const EnumInfo info{"Device", {{"None", 0}, {"KeyboardMouse", 1}, {"Gamepad", 2}, {"Touch", 3}}};
+    return info;
+}
+
+std::string_view PromptName(Key key) {
+    return kKeyPromptNames[static_cast<size_t>(key)];
+}
+std::string_view PromptName(MouseButton button) {
+    return kMousePromptNames[static_cast<size_t>(button)];
+}
+std::string_view PromptName(GamepadButton button) {
+    return kGamepadPromptNames[static_cast<size_t>(button)];
 }
 
 std::string_view NameOf(Key key) {

@@ -111,6 +111,15 @@ constexpr size_t Index(E e) {
     return static_cast<size_t>(e);
 }
 
+// The device family a player last used; prompts show that family's keys or buttons.
+enum class Device : uint8_t { None, KeyboardMouse, Gamepad, Touch };
+const EnumInfo& DescribeEnum(Device);
+
+// Short names for a prompt on the screen ("E", "Esc", "Ctrl", "LMB", "A", "LB", "Start").
+std::string_view PromptName(Key key);
+std::string_view PromptName(MouseButton button);
+std::string_view PromptName(GamepadButton button);
+
 // Names as written in the mapping file and in scripts ("A", "Num1", "Return", "LeftShift").
 std::string_view NameOf(Key key);
 std::string_view NameOf(MouseButton button);

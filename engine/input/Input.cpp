@@ -204,19 +204,22 @@ AxisId Input::FindAxis(std::string_view name) const {
 std::string_view Input::ButtonName(ButtonId id) const {
     return id ? m_Buttons[id.index].name : std::string_view();
 }
+std::span<const Key> Input::ButtonKeys(ButtonId id) const {
+    if (!id || size_t(id.index) >= m_Buttons.size()) return {};
+    return m_Buttons[id.index].keys;
+}
+std::span<const MouseButton> Input::ButtonMouse(ButtonId id) const {
+    if (!id || size_t(id.index) >= m_Buttons.size()) return {};
+    return m_Buttons[id.index].mouse;
+}
+std::span<const GamepadButton> Input::ButtonGamepad(ButtonId id) const {
+    if (!id || size_t(id.index) >= m_Buttons.size()) return {};
+    return m_Buttons[id.index].gamepad;
+}
 std::string_view Input::AxisName(AxisId id) const {
     return id ? m_Axes[id.index].name : std::string_view();
 }
 
-std::span<const Key> Input::ButtonKeys(ButtonId id) const {
-    return id ? std::span<const Key>(m_Buttons[id.index].keys) : std::span<const Key>();
-}
-std::span<const MouseButton> Input::ButtonMouse(ButtonId id) const {
-    return id ? std::span<const MouseButton>(m_Buttons[id.index].mouse) : std::span<const MouseButton>();
-}
-std::span<const GamepadButton> Input::ButtonGamepad(ButtonId id) const {
-    return id ? std::span<const GamepadButton>(m_Buttons[id.index].gamepad) : std::span<const GamepadButton>();
-}
 std::span<const Key> Input::AxisKeys(AxisId id, bool positive) const {
     if (!id) return {};
     const Axis& a = m_Axes[id.index];
@@ -328,16 +331,19 @@ void Input::SetCursorVisible(bool visible) {
 }
 
 void Input::SetKey(Key key, bool down) {
+    if (down) m_LastDevice = Device::KeyboardMouse;
     if (down && !m_Keys[Index(key)]) m_KeysTapped[Index(key)] = true;
     m_Keys[Index(key)] = down;
 }
 
 void Input::SetMouseButton(MouseButton button, bool down) {
+    if (down) m_LastDevice = Device::KeyboardMouse;
     if (down && !m_Mouse[Index(button)]) m_MouseTapped[Index(button)] = true;
     m_Mouse[Index(button)] = down;
 }
 
 void Input::AddMouseMotion(Vec2 pixels) {
+    if (pixels != Vec2(0, 0)) m_LastDevice = Device::KeyboardMouse;
     m_MouseMotion[Index(MouseAxis::X)] += pixels.x;
     m_MouseMotion[Index(MouseAxis::Y)] += pixels.y;
 }
@@ -347,6 +353,7 @@ void Input::AddMouseWheel(float notches) {
 }
 
 void Input::SetGamepadButton(GamepadButton button, bool down) {
+    if (down) m_LastDevice = Device::Gamepad;
     if (down && !m_Gamepad[Index(button)]) m_GamepadTapped[Index(button)] = true;
     m_Gamepad[Index(button)] = down;
 }
@@ -354,6 +361,8 @@ void Input::SetGamepadButton(GamepadButton button, bool down) {
 void Input::SetGamepadAxis(GamepadAxis axis, float value) {
     const float lo = axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger ? 0.f : -1.f;
     m_GamepadAxes[Index(axis)] = std::isfinite(value) ? std::clamp(value, lo, 1.f) : 0.f;
+    // A resting stick drifts; only a push that means something takes the prompts over.
+    if (std::fabs(m_GamepadAxes[Index(axis)]) > 0.5f) m_LastDevice = Device::Gamepad;
 }
 
 void Input::PressButton(ButtonId id) {
@@ -386,6 +395,7 @@ void Input::HoldStick(Stick s, Vec2 value) {
 void Input::ReleaseStick(Stick s) {
     m_Sticks[Index(s)] = Vec2(0, 0);
     m_StickHeld[Index(s)] = false;
+    m_StickRadius[Index(s)] = 0;
 }
 
 void Input::DragLookPad(Vec2 delta) {

@@ -116,6 +116,12 @@ public:
     // named button; sticks and axes do not count.
     bool anyButtonDown() const { return m_AnyButtonDown; }
 
+    // The device family that last gave input: a key, a mouse button or movement, a gamepad
+    // button or a stick pushed past half way, a finger (told by the backend); before any input,
+    // what the program was started for (None when it did not say).
+    Device lastDevice() const { return m_LastDevice; }
+    void SetLastDevice(Device d) { m_LastDevice = d; }
+
     // The mouse cursor: locked to the window (relative movement) and shown or hidden.
     void SetCursorLocked(bool locked);
     void SetCursorVisible(bool visible);
@@ -128,6 +134,12 @@ public:
     bool stickHeld(Stick s) const { return m_StickHeld[Index(s)]; }
     Vec2 lookPadDelta() const { return m_LookPadDelta; }
     bool lookPadTouched() const { return m_LookPadTouched; }
+    // Where a finger put the stick down and how far (window pixels) is full deflection; false
+    // while the stick is not held or is held by keys or a script.
+    bool stickOrigin(Stick s, Vec2& pixels, float& radius) const {
+        pixels = m_StickOrigin[Index(s)], radius = m_StickRadius[Index(s)];
+        return m_StickHeld[Index(s)] && radius > 0;
+    }
 
     // UI events asked for this frame, for the UI phase.
     std::span<const UiAction> uiActions() const { return {m_UiActions.data(), m_UiActionCount}; }
@@ -148,6 +160,10 @@ public:
     void ClearAxisOverride(AxisId id);
     void HoldStick(Stick s, Vec2 value); // clamped to the unit disc
     void ReleaseStick(Stick s);
+    // A finger holds the stick from there (told by the backend; cleared when it is let go).
+    void SetStickOrigin(Stick s, Vec2 pixels, float radius) {
+        m_StickOrigin[Index(s)] = pixels, m_StickRadius[Index(s)] = radius;
+    }
     void DragLookPad(Vec2 delta);
     void PushUiAction(UiAction action);
     // The same without a string of the caller's: the path is copied into a slot kept from
@@ -195,6 +211,9 @@ private:
 
     World& m_World;
     std::unique_ptr<Backend> m_Backend;
+    Device m_LastDevice = Device::None;
+    std::array<Vec2, Index(Stick::Count)> m_StickOrigin{};
+    std::array<float, Index(Stick::Count)> m_StickRadius{};
     int m_Rumbles = 0;
     std::string m_ConfigError;
     int m_ConfigVersion = 0;

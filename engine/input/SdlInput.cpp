@@ -264,6 +264,7 @@ void SdlInput::PointerDown(Input& input, int64_t id, Vec2 pixels) {
         if (!taken) {
             p->role = Pointer::Role::Stick;
             input.HoldStick(Stick::Move, Vec2(0, 0));
+            input.SetStickOrigin(Stick::Move, pixels, stickRadius());
         }
     } else {
         p->role = Pointer::Role::Pad;
@@ -334,6 +335,7 @@ void SdlInput::Apply(const SDL_Event& e, Input& input) {
         if (b == MouseButton::Left) {
             if (down) m_LeftIsFinger = !m_Locked;
             if (m_LeftIsFinger) {
+                if (down) input.SetLastDevice(Device::KeyboardMouse);
                 const Vec2 at(float(e.button.x), float(e.button.y));
                 if (down)
                     PointerDown(input, -1, at);
@@ -358,9 +360,10 @@ void SdlInput::Apply(const SDL_Event& e, Input& input) {
         const int64_t id =
             (int64_t(e.tfinger.touchId) << 20) ^ int64_t(e.tfinger.fingerId) ^ (int64_t(1) << 62);
         const Vec2 at(e.tfinger.x * m_Width, e.tfinger.y * m_Height);
-        if (e.type == SDL_FINGERDOWN)
+        if (e.type == SDL_FINGERDOWN) {
+            input.SetLastDevice(Device::Touch);
             PointerDown(input, id, at);
-        else if (e.type == SDL_FINGERUP)
+        } else if (e.type == SDL_FINGERUP)
             PointerUp(input, id, at);
         else
             PointerMove(input, id, at, Vec2(e.tfinger.dx * m_Width, e.tfinger.dy * m_Height));

@@ -41,9 +41,15 @@ void CanvasGroup::Reflect(Fields& f) {
 
 void CanvasRect(const Canvas& canvas, Vec2 windowPixels, Vec2& min, Vec2& max) {
     const float h = std::max(canvas.referenceResolution.y, 1.f);
-    const float aspect = windowPixels.y > 0 ? windowPixels.x / windowPixels.y : 16.f / 9;
-    min = Vec2(0, 0);
-    max = Vec2(h * aspect, h);
+    const float aspect = windowPixels.x > 0 && windowPixels.y > 0 ? windowPixels.x / windowPixels.y : 16.f / 9;
+    if (aspect < kNarrowestAspect) {
+        min = Vec2(0, 0);
+        max = Vec2(h * kNarrowestAspect, h * kNarrowestAspect / aspect);
+        return;
+    }
+    const float band = (h * aspect - h * std::min(aspect, kWidestAspect)) * 0.5f;
+    min = Vec2(band, 0);
+    max = Vec2(h * aspect - band, h);
 }
 
 namespace {
@@ -111,7 +117,7 @@ bool CanvasPointOf(const GameObject& go, Vec2 windowPixels, Vec2 pixel, Vec2& po
         if (const Canvas* canvas = PartsOf(t->gameObject()).canvas) {
             Vec2 min, max;
             CanvasRect(*canvas, windowPixels, min, max);
-            const float scale = windowPixels.y > 0 ? windowPixels.y / max.y : 1.f;
+            const float scale = windowPixels.y > 0 ? windowPixels.y / max.y : 1.f; // min.y is 0
             point = Vec2(pixel.x / scale, max.y - pixel.y / scale);
             return true;
         }

@@ -45,8 +45,16 @@ public:
     void Reflect(Fields& f) override;
 };
 
-// The full rectangle of a canvas in its own units for a window of that size in pixels: the
-// reference height, and as much width as the window's shape gives.
+// The window shapes a layout is made for, as width over height: every layout fits a canvas of
+// the reference height from the narrowest to the widest of these.
+constexpr float kNarrowestAspect = 4.f / 3, kWidestAspect = 21.f / 9;
+// The full rectangle of a canvas in its own units for a window of that size in pixels. The
+// window's height is the reference height and its width what the shape gives; a window
+// narrower than the narrowest shape (a phone held upright) keeps that width and grows taller
+// instead, so edge-anchored controls stay at their edges; one wider than the widest shape puts
+// the canvas in a band of that shape in the middle, and the pass draws bars beside it. The
+// canvas always spans the window's height, so a canvas unit is windowHeight / max.y pixels and
+// canvas x = 0 is the window's left edge.
 void CanvasRect(const Canvas& canvas, Vec2 windowPixels, Vec2& min, Vec2& max);
 // An object's rectangle in the units of the canvas above it (min, max corners); false when no
 // canvas is above it.

@@ -55,7 +55,9 @@ void UiPass::Render(World& world, int width, int height, render::Gpu& gpu) {
         if (canvas && RectOf(*parent, Vec2(width, height), min, max)) {
             m_Canvas = const_cast<Canvas*>(canvas); // counted with its own canvas
             const GroupState groups = GroupStateOf(*parent);
-            m_Scale = height / std::max(canvas->referenceResolution.y, 1.f);
+            Vec2 canvasMin, canvasMax;
+            CanvasRect(*canvas, Vec2(width, height), canvasMin, canvasMax);
+            m_Scale = height / canvasMax.y;
             m_OpenList = nullptr;
             Walk(list, min, max, groups.alpha, groups.blocksPointer, gpu);
         }
@@ -93,6 +95,20 @@ void UiPass::Flush(render::Gpu& gpu) {
     m_Quads.clear();
 }
 
+// A window wider than any layout is made for shows the canvas in a band: black beside it, so a
+// view's backdrop is not cut off at the band's edges.
+void UiPass::Bars(float left, float right) {
+    render::Quad2D q;
+    q.color = Vec4(0, 0, 0, 1);
+    q.texture = -1;
+    q.min = Vec2(0, 0);
+    q.max = Vec2(left, float(m_Height));
+    m_Quads.push_back(q);
+    q.min = Vec2(right, 0);
+    q.max = Vec2(float(m_Width), float(m_Height));
+    m_Quads.push_back(q);
+}
+
 void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, render::Gpu& gpu) {
     if (!go.activeInHierarchy() || &go == m_OpenList) return;
     Canvas* const outerCanvas = m_Canvas;
@@ -102,6 +118,7 @@ void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, 
         m_Scale = m_Height / max.y;
         canvas->missingGlyphs = 0;
         m_Canvas = canvas;
+        if (min.x > 0) Bars(min.x * m_Scale, max.x * m_Scale);
     }
     if (const auto* rect = go.GetComponent<RectTransform>()) rect->Place(min, max, min, max);
     if (const auto* group = go.GetComponent<CanvasGroup>()) {

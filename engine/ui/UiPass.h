@@ -38,6 +38,7 @@ private:
     // blocks: no group above lets pointers through, so what is drawn can be hit.
     void Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, render::Gpu& gpu);
     void Flush(render::Gpu& gpu);
+    void Bars(float left, float right);
     // The fonts for the texts' language, asked of the GPU again when either changes.
     void ChooseFont(World& world, render::Gpu& gpu);
     // Draws the lines of a text; the number of its characters the font lacks.

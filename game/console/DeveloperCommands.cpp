@@ -14,6 +14,7 @@
 #include "game/round/GameplayDirector.h"
 #include "game/round/SpawnManager.h"
 #include "game/round/TrapsManager.h"
+#include "game/world/Traps.h"
 #include "game/world/CollectableInteractiveObject.h"
 #include "game/world/InteractiveObject.h"
 
@@ -173,20 +174,23 @@ void RegisterDeveloperCommands(engine::World& world) {
                    out = "looking at yaw " + std::string(args[0]) + ", pitch " + std::string(args[1]);
                    return true;
                });
-    c.Register("trap", "trap <x> <y> <z>: a trap from the pool set there, as the enemy lays one",
+    c.Register("trap", "trap [<x> <y> <z>]: a trap from the round's pool laid there, or where the player stands",
                [&world](const Args& args, std::string& out) {
                    engine::Vec3 p;
-                   for (size_t i = 0; i < 3 && args.size() == 3; ++i)
-                       if (!Number(args[i], p[static_cast<int>(i)])) {
-                           out = "usage: trap <x> <y> <z>";
-                           return false;
-                       }
-                   if (args.size() != 3) {
-                       out = "usage: trap <x> <y> <z>";
+                   bool numbers = args.size() == 3;
+                   for (size_t i = 0; i < 3 && numbers; ++i)
+                       numbers = Number(args[i], p[static_cast<int>(i)]);
+                   if (!args.empty() && !numbers) {
+                       out = "usage: trap [<x> <y> <z>]";
                        return false;
                    }
+                   if (args.empty()) {
+                       Player* player = NeedPlayer(world, out);
+                       if (!player) return false;
+                       p = player->Position();
+                   }
                    const GameplayDirector* d = world.FindObjectOfType<GameplayDirector>(false);
-                   TrapsManager* traps = d ? d->GetTrapsManager() : nullptr;
+                   TrapsManager* traps = d ? d->GetTrapsManager() : world.FindObjectOfType<TrapsManager>();
                    if (!traps) {
                        out = "no round in play";
                        return false;
@@ -195,7 +199,7 @@ void RegisterDeveloperCommands(engine::World& world) {
                        out = "refused: no trap left in the pool, or one lies too close";
                        return false;
                    }
-                   out = "set";
+                   out = args.empty() ? "laid" : "set";
                    return true;
                });
     c.Register("damage", "damage <agent> <amount>", [&world](const Args& args, std::string& out) {

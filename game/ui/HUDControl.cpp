@@ -1,6 +1,7 @@
 #include "game/ui/HUDControl.h"
 
 #include "engine/world/World.h"
+#include "game/core/Extensions.h"
 #include "game/core/text/LocalizationManager.h"
 #include "game/round/GameplayDirector.h"
 #include "game/ui/Frontend.h"
@@ -9,7 +10,9 @@ namespace game {
 
 void HUDHintControl::OnInitialize() {
     m_Icon = GetComponentInChildren<engine::ui::Image>(true);
-    m_Text = GetComponentInChildren<engine::ui::Text>(true);
+    // By name: the icon may be a prompt with a text of its own.
+    m_Text = ComponentLookupExtensions::FindNamedInChildren<engine::ui::Text>(this, "HintText", true);
+    if (!m_Text) m_Text = GetComponentInChildren<engine::ui::Text>(true);
     const LocalizationManager& texts = LocalizationManager::Of(world());
     m_PositiveText = texts.GetText(m_PositiveTextID);
     m_NegativeText = texts.GetText(m_NegativeTextID);

@@ -24,6 +24,7 @@ public:
     void ShowPositiveText() { Select(m_PositiveText, m_PositiveTextID); }
     void ShowNegativeText() { Select(m_NegativeText, m_NegativeTextID); }
     void HideLabel() { OnHide(); }
+    bool HasNegativeText() const { return m_NegativeTextID != 0; }
 
     void OnInitialize() override;
     void OnHide() override;

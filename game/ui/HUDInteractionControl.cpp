@@ -2,6 +2,7 @@
 
 #include "game/player/Player.h"
 #include "game/ui/UiElements.h"
+#include "game/world/CollectableInteractiveObject.h"
 #include "game/world/IPlayerItem.h"
 #include "game/world/InteractiveObject.h"
 
@@ -13,6 +14,8 @@ void HUDInteractionControl::OnInitialize() {
     m_TextItemName = FindElement<engine::ui::Text>(*this, "HUDInteractionControl", "TextItemName");
     m_ImageUse = FindElement<engine::ui::Image>(*this, "HUDInteractionControl", "ImageUse");
     m_ImagePlace = FindElement<engine::ui::Image>(*this, "HUDInteractionControl", "ImagePlace");
+    // Optional: a layout without it shows the use picture for items too.
+    m_ImageTake = ComponentLookupExtensions::FindNamedInChildren<engine::ui::Image>(this, "ImageTake", true);
     m_InteractButton = InputButton("Interact");
     ResetHintText();
 }
@@ -53,12 +56,17 @@ void HUDInteractionControl::OnShow() {
     HUDButtonControl::OnShow();
     InteractiveObject* o = m_Interaction.Get();
     if (!o) return;
+    // An item to pick up says "take"; everything else that is used (doors, drawers, levers) "use".
+    const bool item = dynamic_cast<const CollectableInteractiveObject*>(o) != nullptr;
     if (!IsGamepad()) {
         const bool use = GetShowUseIcon();
-        SetElementActive(m_ImageUse.Get(), use);
+        const bool take = use && item && m_ImageTake;
+        SetElementActive(m_ImageUse.Get(), use && !take);
+        SetElementActive(m_ImageTake.Get(), take);
         SetElementActive(m_ImagePlace.Get(), !use);
     } else if (IsInteractionControlVisible()) {
-        ShowHint(true);
+        const HUDHintControl* hint = Hint();
+        ShowHint(!(item && hint && hint->HasNegativeText()));
     }
     if (engine::ui::Text* name = m_TextItemName.Get()) {
         std::string itemName = o->ItemName();

@@ -43,6 +43,7 @@ private:
     engine::Ref<engine::ui::Text> m_TextItemName;
     engine::Ref<engine::ui::Image> m_ImageUse;
     engine::Ref<engine::ui::Image> m_ImagePlace;
+    engine::Ref<engine::ui::Image> m_ImageTake;
     double m_Duration = 0;
     float m_ButtonReactivationTime = 0;
     engine::input::ButtonId m_InteractButton;

@@ -14,6 +14,7 @@
 #include "game/ui/HUDActionControls.h"
 #include "game/ui/HUDInteractionControl.h"
 #include "game/ui/HUDMessageControl.h"
+#include "game/ui/HUDTouchControls.h"
 #include "game/ui/HUDWorldControls.h"
 #include "game/ui/PauseViews.h"
 #include "game/world/IPlayerItem.h"
@@ -51,6 +52,7 @@ void InGameScreen::Initialize(Frontend* frontend) {
     m_HUDAttackControl = FindControl<HUDAttackControl>(*this);
     m_HUDCrouchControl = FindControl<HUDCrouchControl>(*this);
     m_HUDCrosshairControl = FindControl<HUDCrosshairControl>(*this);
+    m_HUDTouchControls = FindControl<HUDTouchControls>(*this);
     m_PauseButton = world().input().FindButton("PauseMenu");
     m_CrouchButton = world().input().FindButton("Crouch");
 
@@ -62,6 +64,7 @@ void InGameScreen::Initialize(Frontend* frontend) {
     if (auto* c = m_HUDAttackControl.Get()) c->Hide();
     if (auto* c = m_HUDTrapEscapeControl.Get()) c->Hide();
     if (auto* c = m_HUDCrouchControl.Get()) c->Hide();
+    if (auto* c = m_HUDTouchControls.Get()) c->Hide();
     Subscribe(true);
 }
 
@@ -122,6 +125,7 @@ void InGameScreen::ShowDefaultHUD(Player* player) {
     }
     if (auto* c = m_HUDCrouchControl.Get()) c->Show();
     if (auto* c = m_HUDPauseControl.Get()) c->Show();
+    if (auto* c = m_HUDTouchControls.Get()) c->Show();
 }
 
 void InGameScreen::HideActiveControls(const std::vector<GUIBehaviour*>& ignored) {

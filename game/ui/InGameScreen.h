@@ -22,6 +22,7 @@ class HUDTrapEscapeControl;
 class HUDInteractionControl;
 class HUDMessageControl;
 class HUDPauseControl;
+class HUDTouchControls;
 class Player;
 
 class InGameScreen final : public BaseBehaviour, public IScreenController {
@@ -83,6 +84,7 @@ private:
     engine::Ref<HUDAttackControl> m_HUDAttackControl;
     engine::Ref<HUDCrouchControl> m_HUDCrouchControl;
     engine::Ref<HUDCrosshairControl> m_HUDCrosshairControl;
+    engine::Ref<HUDTouchControls> m_HUDTouchControls;
     int m_HintRequest = 0;
     std::vector<GUIBehaviour*> m_ItemsToHide;
     std::vector<GUIBehaviour*> m_IgnoredBehaviours;

@@ -12,6 +12,8 @@
 #include "game/ui/HUDActionControls.h"
 #include "game/ui/HUDInteractionControl.h"
 #include "game/ui/HUDMessageControl.h"
+#include "game/ui/HUDPrompt.h"
+#include "game/ui/HUDTouchControls.h"
 #include "game/ui/HUDWorldControls.h"
 #include "game/ui/InGameScreen.h"
 #include "game/ui/PauseViews.h"
@@ -47,6 +49,8 @@ void RegisterGameUiTypes(engine::ComponentRegistry& registry) {
     registry.Add<HUDCrosshairControl>("HUDCrosshairControl");
     registry.Add<HUDHideControl>("HUDHideControl");
     registry.Add<HUDTrapEscapeControl>("HUDTrapEscapeControl");
+    registry.Add<HUDPrompt>("HUDPrompt");
+    registry.Add<HUDTouchControls>("HUDTouchControls");
     registry.Add<Captions>("Captions");
     registry.Add<GameOptionsView>("GameOptionsView");
     registry.Add<RateUsView>("RateUsView");

@@ -66,7 +66,9 @@ public:
                 !engine::ui::RectOf(t->gameObject(), engine::Vec2(m_Width, m_Height), min, max))
                 continue;
             const engine::ui::Canvas* canvas = engine::ui::CanvasOf(t->gameObject());
-            const float scale = m_Height / canvas->referenceResolution.y;
+            engine::Vec2 canvasMin, canvasMax;
+            engine::ui::CanvasRect(*canvas, engine::Vec2(m_Width, m_Height), canvasMin, canvasMax);
+            const float scale = m_Height / canvasMax.y;
             const engine::Vec2 c = (min + max) * 0.5f;
             return {c.x * scale, m_Height - c.y * scale};
         }
@@ -74,7 +76,7 @@ public:
     }
     engine::ui::UiPass& pass() { return m_Pass; }
 
-private:
+    // A finger's event at a point in window pixels, for a press held over several frames.
     SDL_Event Finger(uint32_t type, engine::Vec2 at) const {
         SDL_Event e{};
         e.type = type;
@@ -84,6 +86,8 @@ private:
         e.tfinger.y = at.y / m_Height;
         return e;
     }
+
+private:
     static SDL_Event Mouse(bool down, engine::Vec2 at) {
         SDL_Event e{};
         e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;

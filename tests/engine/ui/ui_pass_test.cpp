@@ -78,8 +78,59 @@ TEST(UiPass, WidgetsArePlacedInCanvasUnitsScaledToTheWindow) {
     EXPECT_NEAR(s.gpu.drawn2D[2].uvMax.x, 0.25f, 1e-5) << "the sprite is cut, not squeezed";
 
     // A wider window shows more canvas across; heights still match.
+    s.Render(840, 360);
+    ExpectRect(s.gpu.drawn2D[0], {785, 5}, {835, 30}, "wide window");
+
+    // Wider than 21:9 the canvas keeps to a 21:9 band in the middle, black bars either side.
     s.Render(1280, 360);
-    ExpectRect(s.gpu.drawn2D[0], {1225, 5}, {1275, 30}, "wide window");
+    ASSERT_EQ(s.gpu.drawn2D.size(), 5u);
+    ExpectRect(s.gpu.drawn2D[0], {0, 0}, {220, 360}, "left bar");
+    ExpectRect(s.gpu.drawn2D[1], {1060, 0}, {1280, 360}, "right bar");
+    EXPECT_EQ(s.gpu.drawn2D[0].color, Vec4(0, 0, 0, 1));
+    ExpectRect(s.gpu.drawn2D[2], {1005, 5}, {1055, 30}, "top right of the band");
+
+    // Narrower than 4:3 the canvas keeps 4:3's width and grows taller: a 720 x 1280 phone shows
+    // 960 x 1706.7 units at 0.75 pixels a unit, the corner still in its corner.
+    s.Render(720, 1280);
+    ExpectRect(s.gpu.drawn2D[0], {720 - 7.5f - 75, 7.5f}, {720 - 7.5f, 7.5f + 37.5f}, "upright phone");
+}
+
+TEST(UiPass, TheCanvasFitsEveryWindowShapeAndPointsMapBackToIt) {
+    struct Case {
+        Vec2 window, min, max;
+    };
+    const Case cases[] = {
+        {{1280, 720}, {0, 0}, {1280, 720}},         // 16:9
+        {{800, 600}, {0, 0}, {960, 720}},           // 4:3, the narrowest layouts are made for
+        {{2400, 1080}, {0, 0}, {1600, 720}},        // 20:9, a phone on its side
+        {{1680, 720}, {0, 0}, {1680, 720}},         // 21:9, the widest
+        {{3840, 1080}, {440, 0}, {2120, 720}},      // 32:9: a 21:9 band in the middle
+        {{720, 1280}, {0, 0}, {960, 960 * 16 / 9.f}}, // upright: 4:3's width, taller
+        {{0, 0}, {0, 0}, {1280, 720}},              // no window yet: 16:9
+    };
+    Screen s;
+    const Canvas& canvas = *s.canvas->GetComponent<Canvas>();
+    GameObject* corner = s.Widget("Corner", s.canvas, {1, 0}, {1, 0}, {-60, 60}, {100, 100});
+    for (const Case& c : cases) {
+        Vec2 min, max;
+        CanvasRect(canvas, c.window, min, max);
+        const std::string where = std::to_string(int(c.window.x)) + "x" + std::to_string(int(c.window.y));
+        EXPECT_NEAR(min.x, c.min.x, 1e-2) << where;
+        EXPECT_NEAR(min.y, c.min.y, 1e-2) << where;
+        EXPECT_NEAR(max.x, c.max.x, 1e-2) << where;
+        EXPECT_NEAR(max.y, c.max.y, 1e-2) << where;
+        if (c.window.x <= 0) continue;
+        // The window's bottom right pixel is the bottom right of the canvas's band, and a
+        // bottom-right control lies inside it.
+        Vec2 point;
+        ASSERT_TRUE(CanvasPointOf(*corner, c.window, c.window, point));
+        const float outside = (c.window.x / c.window.y * 720 - (c.max.x - c.min.x)) * 0.5f;
+        EXPECT_NEAR(point.x, c.max.x + std::max(0.f, outside), 0.5f) << where;
+        EXPECT_NEAR(point.y, 0, 0.5f) << where;
+        Vec2 rmin, rmax;
+        ASSERT_TRUE(RectOf(*corner, c.window, rmin, rmax));
+        EXPECT_TRUE(rmin.x >= min.x && rmax.x <= max.x && rmin.y >= min.y && rmax.y <= max.y) << where;
+    }
 }
 
 TEST(UiPass, GroupAlphaMultipliesDownTheTreeAndHiddenWidgetsAreSkipped) {

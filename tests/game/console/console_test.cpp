@@ -88,6 +88,7 @@ TEST(Console, BadLinesSayWhyAndChangeNothing) {
                              "drop",
                              "drop now",
                              "crouch now",
+                             "trap here",
                              "damage player",
                              "damage player -5",
                              "damage Floor 5",

@@ -31,7 +31,7 @@ TEST(HintsView, TheControlsListFollowsTheDeviceAndTheMapping) {
         {ControlsDevice::KeyboardAndMouse,
          {"Walk: W A S D, \xE2\x86\x91 \xE2\x86\x90 \xE2\x86\x93 \xE2\x86\x92", "Look: the mouse",
           "Use, open, take: E, left mouse button", "Hide, leave a hiding place: H", "Crouch: C, Left Ctrl",
-          "Pause: P, Esc"}},
+          "Pause: Esc, P"}},
         {ControlsDevice::Gamepad,
          {"Walk: left stick", "Look: right stick", "Use, open, take: A", "Crouch: B, right stick",
           "Work free of a trap (hold): Left Shoulder", "Pause: Start"}},
@@ -80,7 +80,7 @@ TEST(HintsView, TheStartScreensPanelListsTheControlsOfTheDeviceInUse) {
         world.FindObjectsOfType(all, true);
         for (engine::ui::Text* t : all)
             if (t->gameObject().GetName() == "TextControls") shown = t->text;
-        const std::string pause = std::string(asked).empty() ? "Pause: P, Esc" : "Walk: the stick on the left half of the screen";
+        const std::string pause = std::string(asked).empty() ? "Pause: Esc, P" : "Walk: the stick on the left half of the screen";
         EXPECT_TRUE(Has(shown, pause)) << shown;
         world.scenes().UnloadAll();
     }

@@ -1,5 +1,5 @@
 // The levels' interface as laid out for windows of several shapes: a finger meant for one control
-// never lands on another, and the heads-up display stays on the screen.
+// never lands on another, and every control, picture and text stays on the screen.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,6 +32,7 @@ struct Control {
 // What a press can find of a control: its images that take pointers, its own and those below
 // it down to the next control.
 void CollectHits(const GameObject& go, Vec2 window, Control& into) {
+    if (go.GetName() == "Template") return; // an open drop-down list goes over everything
     const auto* image = go.GetComponent<engine::ui::Image>();
     Vec2 min, max;
     if (image && image->raycastTarget && engine::ui::RectOf(go, window, min, max))
@@ -49,14 +50,26 @@ void CollectControls(const GameObject& go, Vec2 window, std::vector<Control>& ou
         CollectControls(child->gameObject(), window, out);
 }
 
+// Every picture and text below a view, shown now or later; a drop-down's template is placed when
+// its list opens.
+void CollectDrawn(const GameObject& go, Vec2 window, std::vector<std::pair<std::string, std::pair<Vec2, Vec2>>>& out) {
+    if (go.GetName() == "Template") return;
+    Vec2 min, max;
+    if ((go.GetComponent<engine::ui::Image>() || go.GetComponent<engine::ui::Text>()) &&
+        engine::ui::RectOf(go, window, min, max))
+        out.push_back({go.GetPath(), {min, max}});
+    for (const engine::Transform* child : go.transform().children())
+        CollectDrawn(child->gameObject(), window, out);
+}
+
 bool Overlap(const std::pair<Vec2, Vec2>& a, const std::pair<Vec2, Vec2>& b) {
     return a.first.x < b.second.x && b.first.x < a.second.x && a.first.y < b.second.y && b.first.y < a.second.y;
 }
 
 } // namespace
 
-TEST(Layout, NoTwoControlsOfAViewOverlapAndTheHudStaysOnScreenForEveryWindowShape) {
-    for (const char* level : {"House", "BotRound", "BotHunt"}) {
+TEST(Layout, NoTwoControlsOfAViewOverlapAndEveryControlStaysOnScreenForEveryWindowShape) {
+    for (const char* level : {"House", "BotRound", "BotHunt", "StartScreen", "NintendoStartScene"}) {
         engine::World world{{.contentDir = HORROR_CONTENT_DIR}};
         std::string error;
         ASSERT_TRUE(world.scenes().LoadNow(level, &error)) << error;
@@ -66,20 +79,26 @@ TEST(Layout, NoTwoControlsOfAViewOverlapAndTheHudStaysOnScreenForEveryWindowShap
         for (const engine::Transform* t : all)
             if (t->gameObject().GetName() == "Frontend") frontend = &t->gameObject();
         ASSERT_NE(frontend, nullptr) << level;
-        for (const Vec2 window : {Vec2(1280, 720), Vec2(800, 600), Vec2(720, 1280)}) {
+        for (const Vec2 window :
+             {Vec2(1280, 720), Vec2(800, 600), Vec2(1920, 1080), Vec2(2400, 1080), Vec2(2520, 1080), Vec2(720, 1280)}) {
             Vec2 screenMin, screenMax;
             engine::ui::CanvasRect(*engine::ui::CanvasOf(*frontend), window, screenMin, screenMax);
             // Each view shows alone or over the others as a whole, so controls meet within a view.
             for (const engine::Transform* view : frontend->transform().children()) {
                 std::vector<Control> controls;
                 CollectControls(view->gameObject(), window, controls);
-                const bool hud = view->gameObject().GetName() == "InGameScreen";
                 const std::string where =
                     std::string(level) + " at " + std::to_string(int(window.x)) + "x" + std::to_string(int(window.y));
+                std::vector<std::pair<std::string, std::pair<Vec2, Vec2>>> drawn;
+                CollectDrawn(view->gameObject(), window, drawn);
+                constexpr float kSlack = 0.5f;
+                for (const auto& [path, r] : drawn)
+                    EXPECT_TRUE(r.first.x >= screenMin.x - kSlack && r.first.y >= screenMin.y - kSlack &&
+                                r.second.x <= screenMax.x + kSlack && r.second.y <= screenMax.y + kSlack)
+                        << path << " is drawn past the screen's edge in " << where;
                 for (size_t i = 0; i < controls.size(); ++i) {
                     for (const auto& h : controls[i].hits)
-                        if (hud)
-                            EXPECT_TRUE(h.first.x >= screenMin.x && h.first.y >= screenMin.y &&
+                        EXPECT_TRUE(h.first.x >= screenMin.x && h.first.y >= screenMin.y &&
                                         h.second.x <= screenMax.x && h.second.y <= screenMax.y)
                                 << controls[i].path << " is off the screen in " << where;
                     for (size_t j = i + 1; j < controls.size(); ++j)

@@ -284,7 +284,7 @@ struct ShippedStartScene {
 };
 
 TEST(StartScreen, EveryRateUsPromptCanBeClosedByATapAndThenLeavesTheMenuFree) {
-    constexpr engine::Vec2 kClose{480, 250}, kNormalMode{0, 80};
+    constexpr engine::Vec2 kClose{420, 290}, kNormalMode{0, 80};
     const struct {
         const char* what;
         State before, after;
