@@ -30,6 +30,9 @@ const std::string kHoldToCrouch = "HoldToCrouch";
 const std::string kBrightness = "Brightness";
 const std::string kSubtitles = "Subtitles";
 const std::string kHrtf = "Hrtf";
+const std::string kMasterVolume = "MasterVolume";
+const std::string kVoicesVolume = "VoicesVolume";
+const std::string kEffectsVolume = "EffectsVolume";
 const std::string kAttempts = "Attempts";
 const std::string kRateUs = "RateUs";
 const std::string kRateUsState = "RateUsState";
@@ -91,6 +94,9 @@ std::optional<engine::prefs::ValueType> UserSettings::StoredType(std::string_vie
         {&kBrightness, ValueType::Float},
         {&kSubtitles, ValueType::Int},
         {&kHrtf, ValueType::Int},
+        {&kMasterVolume, ValueType::Float},
+        {&kVoicesVolume, ValueType::Float},
+        {&kEffectsVolume, ValueType::Float},
     };
     for (const auto& [name, type] : keys)
         if (*name == key) return type;
@@ -176,6 +182,25 @@ engine::Vec2 UserSettings::GetSensitivityBoostAfter(engine::World& world) {
 void UserSettings::SetSensitivityBoostAfter(engine::World& world, const engine::Vec2& delay) {
     WriteFloat(world, kHorizontalBoostAfter, delay.x);
     WriteFloat(world, kVerticalBoostAfter, delay.y);
+}
+
+float UserSettings::GetMasterVolume(engine::World& world) {
+    return ReadFloat(world, kMasterVolume, 1);
+}
+void UserSettings::SetMasterVolume(engine::World& world, float volume) {
+    WriteFloat(world, kMasterVolume, volume);
+}
+float UserSettings::GetVoicesVolume(engine::World& world) {
+    return ReadFloat(world, kVoicesVolume, 1);
+}
+void UserSettings::SetVoicesVolume(engine::World& world, float volume) {
+    WriteFloat(world, kVoicesVolume, volume);
+}
+float UserSettings::GetEffectsVolume(engine::World& world) {
+    return ReadFloat(world, kEffectsVolume, 1);
+}
+void UserSettings::SetEffectsVolume(engine::World& world, float volume) {
+    WriteFloat(world, kEffectsVolume, volume);
 }
 
 int UserSettings::GetHrtf(engine::World& world) {
