@@ -26,7 +26,9 @@ namespace {
 using namespace test;
 
 const char* const kExtraKeys[] = {"InvertLookHorizontal", "InvertLookVertical", "CameraShake", "FieldOfView",
-                                  "HoldToCrouch",         "Brightness",         "Subtitles"};
+                                  "HoldToCrouch",         "Brightness",         "Subtitles",
+                                  "MasterVolume",         "EffectsVolume",      "VoicesVolume",
+                                  "Hrtf"};
 
 void OpenPause(TestLevel& r) {
     Messages::In(*r.world)->Send(MessageID::HUD::PauseMenuRequest, nullptr);
