@@ -4,6 +4,7 @@ The buttons of the heads-up display hang from the window's edges, so they stay o
 whatever its shape, and each has a square of its own: a finger meant for one never lands on
 another. Canvas units; 110 wide buttons leave 10 between neighbours.
 """
+import json
 
 BOTTOM_RIGHT, TOP_RIGHT = [1, 0], [1, 1]
 
@@ -34,6 +35,14 @@ PAUSE = {
     "ButtonMainMenu": [140, -235],
 }
 PAUSE_VIEWS = ["PauseView", "StandalonePauseView", "NintendoPauseView"]
+
+# The sound options, in the right-hand column across from field of view and brightness: slider
+# (name, id suffix, label text id, centre; the label sits 30 above), then the HRTF switch beside
+# the subtitles one.
+SOUND_SLIDERS = [("SliderMasterVolume", "master", 851, [470, 130]),
+                 ("SliderEffectsVolume", "effects", 852, [470, 50]),
+                 ("SliderVoicesVolume", "voices", 853, [470, -30])]
+SOUND_TOGGLE = ("ToggleHrtf", "hrtf", 854, [420, -290])
 
 
 def _rect(node):
@@ -68,6 +77,43 @@ def _no_pointer_targets(node):
         _no_pointer_targets(c)
 
 
+def _renamed(node, old_id, new_id):
+    """A copy of a control with its ids (and the references to them) moved to new ones."""
+    text = json.dumps(node)
+    return json.loads(text.replace('"%s' % old_id, '"%s' % new_id).replace('"@%s' % old_id, '"@%s' % new_id))
+
+
+def _set_text(node, text_id):
+    for c in node["components"]:
+        if c["type"] == "LocalizedText":
+            c["TextID"] = text_id
+
+
+def _add_sound_options(view):
+    """Adds (or brings up to date) the volume sliders and the HRTF switch, made after the view's
+    own brightness slider and subtitles switch so they look and work alike."""
+    names = {n for n, _, _, _ in SOUND_SLIDERS} | {n + "Label" for n, _, _, _ in SOUND_SLIDERS} | {SOUND_TOGGLE[0]}
+    view["children"] = [c for c in view["children"] if c["name"] not in names]
+    slider, label = _child(view, "SliderBrightness"), _child(view, "SliderBrightnessLabel")
+    toggle = _child(view, "ToggleSubtitles")
+    prefix = slider["id"][: -len("bright")]
+    for name, suffix, text_id, (x, y) in SOUND_SLIDERS:
+        s = _renamed(slider, slider["id"], prefix + suffix)
+        s["name"] = name
+        _rect(s)["anchoredPosition"] = [x, y]
+        lab = json.loads(json.dumps(label))
+        lab["name"] = name + "Label"
+        _rect(lab)["anchoredPosition"] = [x, y + 30]
+        _set_text(lab, text_id)
+        view["children"] += [lab, s]
+    name, suffix, text_id, position = SOUND_TOGGLE
+    t = _renamed(toggle, toggle["id"], prefix + suffix)
+    t["name"] = name
+    _rect(t)["anchoredPosition"] = list(position)
+    _set_text(_child(t, "Label"), text_id)
+    view["children"].append(t)
+
+
 def lay_out(frontend):
     screen = _child(frontend, "InGameScreen")
     for name, (anchor, position) in HUD.items():
@@ -83,3 +129,4 @@ def lay_out(frontend):
         for name, position in PAUSE.items():
             if any(c["name"] == name for c in node.get("children", [])):
                 _rect(_child(node, name))["anchoredPosition"] = list(position)
+        _add_sound_options(node)
