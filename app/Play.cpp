@@ -194,6 +194,9 @@ int RunPlay(const Options& options) {
         if (done % 30 == 0) {
             world.render().settings().brightness = std::clamp(UserSettings::GetBrightness(world), 0.1f, 4.f);
             world.audio().SetMusicVolume(UserSettings::GetMusicVolume(world));
+            world.audio().SetMasterVolume(UserSettings::GetMasterVolume(world));
+            world.audio().SetVoicesVolume(UserSettings::GetVoicesVolume(world));
+            world.audio().SetEffectsVolume(UserSettings::GetEffectsVolume(world));
             world.audio().SetHrtf(static_cast<engine::audio::HrtfChoice>(UserSettings::GetHrtf(world)));
         }
         const auto now = Clock::now();

@@ -50,6 +50,7 @@ public:
     AudioRolloff rolloff = AudioRolloff::Logarithmic;
     bool ignoreTimeScale = false; // keeps playing while the game is paused (menu sounds)
     bool music = false;           // on the music channel, at the music volume
+    bool voice = false;           // a character speaking, breathing or growling: at the voices volume
 
     const AssetRef<AudioClip>& clip() const { return m_Clip; }
     // A different clip stops the main clip that plays.

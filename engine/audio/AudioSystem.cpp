@@ -147,8 +147,7 @@ float AudioSource::audibleVolume() const {
     float spatial = 1;
     if (spatialBlend > 0)
         spatial = system.SpatialGain(transform().position(), spatialBlend, rolloff, minDistance, maxDistance);
-    return system.masterVolume() * std::clamp(volume, 0.f, 1.f) * spatial *
-           (music ? system.musicVolume() : 1.f);
+    return system.masterVolume() * std::clamp(volume, 0.f, 1.f) * spatial * system.BusVolume(*this);
 }
 
 void AudioSource::Reflect(Fields& f) {
@@ -163,6 +162,7 @@ void AudioSource::Reflect(Fields& f) {
     f.Field("rolloff", rolloff);
     f.Field("ignoreTimeScale", ignoreTimeScale);
     f.Field("music", music);
+    f.Field("voice", voice);
 }
 
 // --- AudioListener ---
@@ -289,11 +289,23 @@ int AudioSystem::deviceVoices() const {
 }
 
 void AudioSystem::SetMasterVolume(float volume) {
-    m_MasterVolume = std::clamp(volume, 0.f, 1.f);
+    m_MasterVolume = std::isfinite(volume) ? std::clamp(volume, 0.f, 1.f) : 1.f;
 }
 
 void AudioSystem::SetMusicVolume(float volume) {
     m_MusicVolume = std::isfinite(volume) ? std::clamp(volume, 0.f, 1.f) : 1.f;
+}
+
+void AudioSystem::SetEffectsVolume(float volume) {
+    m_EffectsVolume = std::isfinite(volume) ? std::clamp(volume, 0.f, 1.f) : 1.f;
+}
+
+void AudioSystem::SetVoicesVolume(float volume) {
+    m_VoicesVolume = std::isfinite(volume) ? std::clamp(volume, 0.f, 1.f) : 1.f;
+}
+
+float AudioSystem::BusVolume(const AudioSource& s) const {
+    return s.music ? m_MusicVolume : s.voice ? m_VoicesVolume : m_EffectsVolume;
 }
 
 void AudioSystem::Add(AudioSource& source) {
@@ -530,7 +542,7 @@ void AudioSystem::Update(float dt) {
         Mix mix;
         mix.device.paused = gamePaused && !s.ignoreTimeScale;
         mix.advance = s.ignoreTimeScale ? time.unscaledDeltaTime : dt;
-        const float base = m_MasterVolume * std::clamp(s.volume, 0.f, 1.f) * (s.music ? m_MusicVolume : 1.f);
+        const float base = m_MasterVolume * std::clamp(s.volume, 0.f, 1.f) * BusVolume(s);
         if (s.spatialBlend > 0) {
             if (m_Device) StepOcclusion(s.m_Occlusion, s.m_Occluded, realDt);
             ShapeMix(mix, s.transform().position(), std::min(s.spatialBlend, 1.f), s.rolloff, s.minDistance,
@@ -557,7 +569,7 @@ void AudioSystem::Update(float dt) {
         mix.advance = dt;
         if (m_Device) StepOcclusion(p.occlusion, p.occluded, realDt);
         ShapeMix(mix, p.position, 1, AudioRolloff::Logarithmic, kPointMinDistance, kPointMaxDistance,
-                 m_MasterVolume * p.volume, p.occlusion);
+                 m_MasterVolume * m_EffectsVolume * p.volume, p.occlusion);
         StepVoice(p.voice, mix);
     }
 }

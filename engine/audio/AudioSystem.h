@@ -82,6 +82,13 @@ public:
     // Scales music sources on top of the master volume, [0, 1]: the player's music setting.
     float musicVolume() const { return m_MusicVolume; }
     void SetMusicVolume(float volume);
+    // The same for every other source, by what it is: voices (characters) and effects (the rest,
+    // sounds played at points and room tones among them).
+    float effectsVolume() const { return m_EffectsVolume; }
+    void SetEffectsVolume(float volume);
+    float voicesVolume() const { return m_VoicesVolume; }
+    void SetVoicesVolume(float volume);
+    float BusVolume(const AudioSource& source) const;
 
     // The zone the listener is in now, or null.
     const ReverbZone* currentZone() const { return m_Current; }
@@ -160,6 +167,8 @@ private:
     bool m_ToldLost = false, m_ToldNoEfx = false, m_ToldNoHrtf = false;
     float m_MasterVolume = 1;
     float m_MusicVolume = 1;
+    float m_EffectsVolume = 1;
+    float m_VoicesVolume = 1;
     std::vector<AudioSource*> m_Sources;
     std::vector<AudioListener*> m_Listeners;
     std::vector<ClipStartListener*> m_ClipStartListeners;

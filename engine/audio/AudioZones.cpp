@@ -93,7 +93,7 @@ void AudioSystem::UpdateZones(const Vec3& listenerPos, float realDt) {
     mix.loop = true;
     mix.advance = realDt;
     for (ZoneLayer& l : m_Layers) {
-        mix.device.gain = m_MasterVolume * l.toneVolume * l.weight;
+        mix.device.gain = m_MasterVolume * m_EffectsVolume * l.toneVolume * l.weight;
         StepVoice(l.tone, mix);
     }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderWorld.h"
 #include "game/agents/Enemy.h"
@@ -397,6 +398,18 @@ void GameplayDirector::SetBrightness(float brightness) {
     world().render().settings().brightness = std::clamp(brightness, 0.1f, 4.f);
 }
 
+void GameplayDirector::SetSoundOptions(float master, float effects, float voices, int hrtf) {
+    UserSettings::SetMasterVolume(world(), master);
+    UserSettings::SetEffectsVolume(world(), effects);
+    UserSettings::SetVoicesVolume(world(), voices);
+    UserSettings::SetHrtf(world(), hrtf);
+    engine::audio::AudioSystem& audio = world().audio();
+    audio.SetMasterVolume(master);
+    audio.SetEffectsVolume(effects);
+    audio.SetVoicesVolume(voices);
+    audio.SetHrtf(static_cast<engine::audio::HrtfChoice>(UserSettings::GetHrtf(world())));
+}
+
 void GameplayDirector::SetSubtitles(bool isOn) {
     UserSettings::SetSubtitles(world(), isOn);
 }
@@ -412,6 +425,7 @@ void GameplayDirector::ResetOptionsToDefault() {
     SetBrightness(1);
     SetSubtitles(false);
     SetMusicVolume(0.5f);
+    SetSoundOptions(1, 1, 1, 0);
     const GamepadSettings& pad = s.Player.GamepadSettings;
     SetSensitivityBoost(
         {pad.HorizontalLookAssistant.DefaultSpeedBoost, pad.VerticalLookAssistant.DefaultSpeedBoost});

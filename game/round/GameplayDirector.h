@@ -52,6 +52,9 @@ public:
     void SetFieldOfView(float degrees);
     void SetHoldToCrouch(bool isOn);
     bool HoldToCrouch() const { return m_HoldToCrouch; }
+    // The master, effects and voices volumes [0, 1] and the HRTF choice (0 the driver's, 1 on,
+    // 2 off): stored and heard at once.
+    void SetSoundOptions(float master, float effects, float voices, int hrtf);
     void SetBrightness(float brightness);
     void SetSubtitles(bool isOn);
     void ResetOptionsToDefault();

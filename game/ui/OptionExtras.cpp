@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/data/Fields.h"
+#include "engine/world/World.h"
 #include "game/core/Extensions.h"
 #include "game/core/settings/UserSettings.h"
 #include "game/round/GameplayDirector.h"
@@ -31,6 +33,12 @@ void OptionExtras::Find(const engine::Component& menu) {
     subtitles = Named<engine::ui::Toggle>(menu, "ToggleSubtitles");
     fieldOfView = Named<engine::ui::Slider>(menu, "SliderFieldOfView");
     brightness = Named<engine::ui::Slider>(menu, "SliderBrightness");
+    hrtf = Named<engine::ui::Toggle>(menu, "ToggleHrtf");
+    masterVolume = Named<engine::ui::Slider>(menu, "SliderMasterVolume");
+    effectsVolume = Named<engine::ui::Slider>(menu, "SliderEffectsVolume");
+    voicesVolume = Named<engine::ui::Slider>(menu, "SliderVoicesVolume");
+    for (auto* s : {masterVolume.Get(), effectsVolume.Get(), voicesVolume.Get()})
+        if (s) s->SetRange(0, 1);
     if (auto* s = fieldOfView.Get()) s->SetRange(kMinFieldOfView, kMaxFieldOfView);
     if (auto* s = brightness.Get()) s->SetRange(kMinBrightness, kMaxBrightness);
 }
@@ -44,6 +52,10 @@ OptionExtras::Values OptionExtras::Stored(engine::World& world) {
     v.subtitles = UserSettings::GetSubtitles(world);
     v.fieldOfView = UserSettings::GetFieldOfView(world);
     v.brightness = UserSettings::GetBrightness(world);
+    v.masterVolume = UserSettings::GetMasterVolume(world);
+    v.effectsVolume = UserSettings::GetEffectsVolume(world);
+    v.voicesVolume = UserSettings::GetVoicesVolume(world);
+    v.hrtf = UserSettings::GetHrtf(world);
     return v;
 }
 
@@ -60,6 +72,11 @@ void OptionExtras::Show(engine::World& world, float cameraFieldOfView) {
         m_ShownFieldOfView = s->value;
     }
     if (auto* s = brightness.Get()) s->SetValueWithoutNotify(m_Shown.brightness);
+    if (auto* s = masterVolume.Get()) s->SetValueWithoutNotify(m_Shown.masterVolume);
+    if (auto* s = effectsVolume.Get()) s->SetValueWithoutNotify(m_Shown.effectsVolume);
+    if (auto* s = voicesVolume.Get()) s->SetValueWithoutNotify(m_Shown.voicesVolume);
+    m_ShownHrtfOn = m_Shown.hrtf == 1 || (m_Shown.hrtf == 0 && world.audio().hrtfOn());
+    ShowToggle(hrtf.Get(), m_ShownHrtfOn);
 }
 
 OptionExtras::Values OptionExtras::Chosen() const {
@@ -73,6 +90,13 @@ OptionExtras::Values OptionExtras::Chosen() const {
         v.fieldOfView = s->value;
     if (auto* s = brightness.Get(); s && std::abs(s->value - m_Shown.brightness) > kUnmoved)
         v.brightness = s->value;
+    if (auto* s = masterVolume.Get(); s && std::abs(s->value - m_Shown.masterVolume) > kUnmoved)
+        v.masterVolume = s->value;
+    if (auto* s = effectsVolume.Get(); s && std::abs(s->value - m_Shown.effectsVolume) > kUnmoved)
+        v.effectsVolume = s->value;
+    if (auto* s = voicesVolume.Get(); s && std::abs(s->value - m_Shown.voicesVolume) > kUnmoved)
+        v.voicesVolume = s->value;
+    if (auto* t = hrtf.Get(); t && t->isOn != m_ShownHrtfOn) v.hrtf = t->isOn ? 1 : 2;
     return v;
 }
 
@@ -90,7 +114,28 @@ void OptionExtras::Store(engine::World& world) {
         m_ShownFieldOfView = v.fieldOfView;
     }
     if (v.brightness != m_Shown.brightness) UserSettings::SetBrightness(world, v.brightness);
+    ApplySound(world, v);
     m_Shown = v;
+}
+
+void OptionExtras::ApplySound(engine::World& world, const Values& v) const {
+    engine::audio::AudioSystem& audio = world.audio();
+    if (v.masterVolume != m_Shown.masterVolume) {
+        UserSettings::SetMasterVolume(world, v.masterVolume);
+        audio.SetMasterVolume(v.masterVolume);
+    }
+    if (v.effectsVolume != m_Shown.effectsVolume) {
+        UserSettings::SetEffectsVolume(world, v.effectsVolume);
+        audio.SetEffectsVolume(v.effectsVolume);
+    }
+    if (v.voicesVolume != m_Shown.voicesVolume) {
+        UserSettings::SetVoicesVolume(world, v.voicesVolume);
+        audio.SetVoicesVolume(v.voicesVolume);
+    }
+    if (v.hrtf != m_Shown.hrtf) {
+        UserSettings::SetHrtf(world, v.hrtf);
+        audio.SetHrtf(static_cast<engine::audio::HrtfChoice>(v.hrtf));
+    }
 }
 
 void OptionExtras::Apply(GameplayDirector& director) {
@@ -105,6 +150,7 @@ void OptionExtras::Apply(GameplayDirector& director) {
         m_ShownFieldOfView = v.fieldOfView;
     }
     if (v.brightness != m_Shown.brightness) director.SetBrightness(v.brightness);
+    ApplySound(director.world(), v);
     m_Shown = v;
 }
 
@@ -117,6 +163,10 @@ void OptionExtras::State(engine::Fields& f) const {
     f.Field("Subtitles", v.subtitles);
     f.Field("FieldOfView", v.fieldOfView);
     f.Field("Brightness", v.brightness);
+    f.Field("MasterVolume", v.masterVolume);
+    f.Field("EffectsVolume", v.effectsVolume);
+    f.Field("VoicesVolume", v.voicesVolume);
+    f.Field("Hrtf", v.hrtf);
 }
 
 } // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop and accessibility extras a menu may offer beside its own controls: inverted look
-// per axis, camera shake, field of view, hold-or-toggle crouch, brightness and subtitles. Each
+// per axis, camera shake, field of view, hold-or-toggle crouch, brightness, subtitles, the master,
+// effects and voices volumes and 3-D sound for headphones (HRTF). Each
 // control is optional in a layout, and only what the user changed is ever stored, so a menu
 // opened and closed leaves the settings as they were.
 #include "engine/core/Object.h"
@@ -31,6 +32,8 @@ public:
         bool subtitles = false;
         float fieldOfView = 0; // 0: the camera's own
         float brightness = 1;
+        float masterVolume = 1, effectsVolume = 1, voicesVolume = 1;
+        int hrtf = 0; // 0 the driver's choice, 1 on, 2 off
         bool operator==(const Values&) const = default;
     };
 
@@ -56,25 +59,29 @@ public:
     void Listen(T* owner, bool listen);
 
     engine::Ref<engine::ui::Toggle> invertLookHorizontal, invertLookVertical, cameraShake, holdToCrouch,
-        subtitles;
-    engine::Ref<engine::ui::Slider> fieldOfView, brightness;
+        subtitles, hrtf;
+    engine::Ref<engine::ui::Slider> fieldOfView, brightness, masterVolume, effectsVolume, voicesVolume;
 
 private:
+    void ApplySound(engine::World& world, const Values& v) const;
+
     Values m_Shown;
+    bool m_ShownHrtfOn = false; // what the toggle showed: the device's own answer while none is stored
     float m_ShownFieldOfView = 0; // what the slider showed, which may be the camera's own
 };
 
 template <auto OnToggle, auto OnSlider, class T>
 void OptionExtras::Listen(T* owner, bool listen) {
     for (engine::ui::Toggle* t : {invertLookHorizontal.Get(), invertLookVertical.Get(), cameraShake.Get(),
-                                  holdToCrouch.Get(), subtitles.Get()}) {
+                                  holdToCrouch.Get(), subtitles.Get(), hrtf.Get()}) {
         if (!t) continue;
         if (listen)
             t->onValueChanged.template Add<OnToggle>(owner);
         else
             t->onValueChanged.template Remove<OnToggle>(owner);
     }
-    for (engine::ui::Slider* s : {fieldOfView.Get(), brightness.Get()}) {
+    for (engine::ui::Slider* s :
+         {fieldOfView.Get(), brightness.Get(), masterVolume.Get(), effectsVolume.Get(), voicesVolume.Get()}) {
         if (!s) continue;
         if (listen)
             s->onValueChanged.template Add<OnSlider>(owner);

@@ -219,7 +219,9 @@ json PauseNode(const char* type, const char* lookSuffix, bool assistant) {
                                  ButtonNode("ButtonMainMenu"), ToggleNode("ToggleInvertLookHorizontal"),
                                  ToggleNode("ToggleInvertLookVertical"), ToggleNode("ToggleCameraShake"),
                                  ToggleNode("ToggleHoldToCrouch"), ToggleNode("ToggleSubtitles"),
-                                 SliderNode("SliderFieldOfView"), SliderNode("SliderBrightness")});
+                                 SliderNode("SliderFieldOfView"), SliderNode("SliderBrightness"),
+                                 SliderNode("SliderMasterVolume"), SliderNode("SliderEffectsVolume"),
+                                 SliderNode("SliderVoicesVolume"), ToggleNode("ToggleHrtf")});
     if (assistant) {
         children.push_back(SliderNode("SensitivityBoost"));
         children.push_back(SliderNode("SensitivityBoostAfter"));

@@ -10,6 +10,7 @@ never lands on another. Canvas units; 110 wide buttons leave 10 between neighbou
 Pictures are sprites drawn by tools/icons/icons.py; prompts (HUDPrompt) read the input mapping.
 The script sets every field it owns outright, so running it again changes nothing.
 """
+import json
 
 BOTTOM_LEFT, BOTTOM_RIGHT, TOP_RIGHT, TOP = [0, 0], [1, 0], [1, 1], [0.5, 1]
 CENTRE, BOTTOM = [0.5, 0.5], [0.5, 0]
@@ -74,19 +75,28 @@ CAP = ([19, -19], [30, 30], 16)   # from the button's top left corner
 # The pause menus' rows, from the menu's centre: sliders one under the other with their labels
 # on the left, then the switches in two columns, then the buttons in a row.
 PAUSE_TITLE = ([0, 300], [600, 50])
-PAUSE_SLIDERS = ["HorizontalLookSensitivity", "VerticalLookSensitivity", "MusicVolume",
-                 "SensitivityBoost", "SensitivityBoostAfter", "SliderFieldOfView", "SliderBrightness"]
-PAUSE_SLIDER_TOP, PAUSE_ROW = 235, 42
+PAUSE_SLIDERS = ["HorizontalLookSensitivity", "VerticalLookSensitivity", "MusicVolume", "SliderMasterVolume",
+                 "SliderEffectsVolume", "SliderVoicesVolume", "SensitivityBoost", "SensitivityBoostAfter",
+                 "SliderFieldOfView", "SliderBrightness"]
+PAUSE_SLIDER_TOP, PAUSE_ROW = 235, 36
 PAUSE_LABEL = (-190, [330, 30])
 PAUSE_SLIDER = (175, [320, 24])
 PAUSE_TOGGLES = ["ToggleInvertLookHorizontal", "ToggleInvertLookVertical", "ToggleCameraShake",
-                 "ToggleHoldToCrouch", "ToggleSubtitles"]
+                 "ToggleHoldToCrouch", "ToggleSubtitles", "ToggleHrtf"]
 PAUSE_TOGGLE_COLUMNS, PAUSE_TOGGLE_GAP = [-440, 20], 48
 PAUSE_TOGGLE_LABEL = ([190, 0], [300, 40])
 # x with the reset button, x without it.
 PAUSE_BUTTONS = {"ButtonResume": (-270, -140), "ButtonResetToDefault": (0, 0), "ButtonMainMenu": (270, 140)}
 PAUSE_BUTTON_Y, PAUSE_BUTTON_GAP = -305, 80  # the lowest the buttons go, and their distance from the last row
 PAUSE_VIEWS = ["PauseView", "StandalonePauseView", "NintendoPauseView"]
+
+# The sound options, in the right-hand column across from field of view and brightness: slider
+# (name, id suffix, label text id, centre; the label sits 30 above), then the HRTF switch beside
+# the subtitles one.
+SOUND_SLIDERS = [("SliderMasterVolume", "master", 851, [470, 130]),
+                 ("SliderEffectsVolume", "effects", 852, [470, 50]),
+                 ("SliderVoicesVolume", "voices", 853, [470, -30])]
+SOUND_TOGGLE = ("ToggleHrtf", "hrtf", 854, [420, -290])
 
 
 def _rect(node):
@@ -274,6 +284,43 @@ def _no_pointer_targets(node):
         _no_pointer_targets(c)
 
 
+def _renamed(node, old_id, new_id):
+    """A copy of a control with its ids (and the references to them) moved to new ones."""
+    text = json.dumps(node)
+    return json.loads(text.replace('"%s' % old_id, '"%s' % new_id).replace('"@%s' % old_id, '"@%s' % new_id))
+
+
+def _set_text(node, text_id):
+    for c in node["components"]:
+        if c["type"] == "LocalizedText":
+            c["TextID"] = text_id
+
+
+def _add_sound_options(view):
+    """Adds (or brings up to date) the volume sliders and the HRTF switch, made after the view's
+    own brightness slider and subtitles switch so they look and work alike."""
+    names = {n for n, _, _, _ in SOUND_SLIDERS} | {n + "Label" for n, _, _, _ in SOUND_SLIDERS} | {SOUND_TOGGLE[0]}
+    view["children"] = [c for c in view["children"] if c["name"] not in names]
+    slider, label = _child(view, "SliderBrightness"), _child(view, "SliderBrightnessLabel")
+    toggle = _child(view, "ToggleSubtitles")
+    prefix = slider["id"][: -len("bright")]
+    for name, suffix, text_id, (x, y) in SOUND_SLIDERS:
+        s = _renamed(slider, slider["id"], prefix + suffix)
+        s["name"] = name
+        _rect(s)["anchoredPosition"] = [x, y]
+        lab = json.loads(json.dumps(label))
+        lab["name"] = name + "Label"
+        _rect(lab)["anchoredPosition"] = [x, y + 30]
+        _set_text(lab, text_id)
+        view["children"] += [lab, s]
+    name, suffix, text_id, position = SOUND_TOGGLE
+    t = _renamed(toggle, toggle["id"], prefix + suffix)
+    t["name"] = name
+    _rect(t)["anchoredPosition"] = list(position)
+    _set_text(_child(t, "Label"), text_id)
+    view["children"].append(t)
+
+
 def _pause_layout(view):
     """Rows that fit 960 x 720 whichever of the controls a menu has."""
     names = {c["name"] for c in view.get("children", [])}
@@ -347,4 +394,6 @@ def lay_out(frontend):
     _place(_child(card, "TextDescription"), CENTRE, [40, 0], [520, 80])
     _no_pointer_targets(screen)
     for view in PAUSE_VIEWS:
-        _pause_layout(_child(frontend, view))
+        node = _child(frontend, view)
+        _add_sound_options(node)
+        _pause_layout(node)

@@ -33,6 +33,9 @@ const std::string kBrightness = "Brightness";
 const std::string kSubtitles = "Subtitles";
 const std::string kHrtf = "Hrtf";
 const std::string kRumble = "Rumble";
+const std::string kMasterVolume = "MasterVolume";
+const std::string kVoicesVolume = "VoicesVolume";
+const std::string kEffectsVolume = "EffectsVolume";
 const std::string kAttempts = "Attempts";
 const std::string kRateUs = "RateUs";
 const std::string kRateUsState = "RateUsState";
@@ -95,6 +98,9 @@ std::optional<engine::prefs::ValueType> UserSettings::StoredType(std::string_vie
         {&kSubtitles, ValueType::Int},
         {&kHrtf, ValueType::Int},
         {&kRumble, ValueType::Int},
+        {&kMasterVolume, ValueType::Float},
+        {&kVoicesVolume, ValueType::Float},
+        {&kEffectsVolume, ValueType::Float},
     };
     for (const auto& [name, type] : keys)
         if (*name == key) return type;
@@ -190,6 +196,23 @@ void UserSettings::SetRumble(engine::World& world, bool isOn) {
 }
 void UserSettings::Rumble(engine::World& world, float low, float high, float seconds) {
     if (GetRumble(world)) world.input().Rumble(low, high, seconds);
+float UserSettings::GetMasterVolume(engine::World& world) {
+    return ReadFloat(world, kMasterVolume, 1);
+}
+void UserSettings::SetMasterVolume(engine::World& world, float volume) {
+    WriteFloat(world, kMasterVolume, volume);
+}
+float UserSettings::GetVoicesVolume(engine::World& world) {
+    return ReadFloat(world, kVoicesVolume, 1);
+}
+void UserSettings::SetVoicesVolume(engine::World& world, float volume) {
+    WriteFloat(world, kVoicesVolume, volume);
+}
+float UserSettings::GetEffectsVolume(engine::World& world) {
+    return ReadFloat(world, kEffectsVolume, 1);
+}
+void UserSettings::SetEffectsVolume(engine::World& world, float volume) {
+    WriteFloat(world, kEffectsVolume, volume);
 }
 
 int UserSettings::GetHrtf(engine::World& world) {

@@ -83,6 +83,13 @@ public:
     // [0, 1]
     static float GetMusicVolume(engine::World& world);
     static void SetMusicVolume(engine::World& world, float volume);
+    // [0, 1], 1 by default: everything heard; the characters' voices; every other sound.
+    static float GetMasterVolume(engine::World& world);
+    static void SetMasterVolume(engine::World& world, float volume);
+    static float GetVoicesVolume(engine::World& world);
+    static void SetVoicesVolume(engine::World& world, float volume);
+    static float GetEffectsVolume(engine::World& world);
+    static void SetEffectsVolume(engine::World& world, float volume);
 
     // Lives started over all runs of the game.
     static int GetAttempts(engine::World& world);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "audio_support.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
@@ -263,17 +265,24 @@ TEST_F(AudioSourceTest, LoudnessDependsOnTheListenerAndTheBlend) {
     EXPECT_NEAR(s.audibleVolume(), 0.4f, 1e-6);
 }
 
-TEST_F(AudioSourceTest, MusicIsScaledByTheMusicVolumeAndNothingElseIs) {
+TEST_F(AudioSourceTest, EachSourceIsScaledByItsOwnVolumeSettingAndTheMaster) {
     AudioSource& music = Source("music");
     music.music = true;
     music.volume = 0.8f;
+    AudioSource& growl = Source("growl");
+    growl.voice = true;
     AudioSource& door = Source("door");
     world.audio().SetMusicVolume(0.25f);
+    world.audio().SetVoicesVolume(0.6f);
+    world.audio().SetEffectsVolume(0.4f);
     world.audio().SetMasterVolume(0.5f);
     EXPECT_NEAR(music.audibleVolume(), 0.8f * 0.25f * 0.5f, 1e-6);
-    EXPECT_NEAR(door.audibleVolume(), 0.5f, 1e-6);
+    EXPECT_NEAR(growl.audibleVolume(), 0.6f * 0.5f, 1e-6);
+    EXPECT_NEAR(door.audibleVolume(), 0.4f * 0.5f, 1e-6);
     world.audio().SetMusicVolume(7);
     EXPECT_EQ(world.audio().musicVolume(), 1) << "clamped to [0, 1]";
+    world.audio().SetVoicesVolume(std::nanf(""));
+    EXPECT_EQ(world.audio().voicesVolume(), 1) << "not a number: the default";
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "game/core/bus/Messages.h"
 #include "game/core/settings/UserSettings.h"
 #include "game/core/text/LocalizationManager.h"
+#include "engine/audio/AudioSystem.h"
 #include "game/player/InputController.h"
 #include "game/ui/Captions.h"
 #include "game/ui/Frontend.h"
@@ -26,7 +27,9 @@ namespace {
 using namespace test;
 
 const char* const kExtraKeys[] = {"InvertLookHorizontal", "InvertLookVertical", "CameraShake", "FieldOfView",
-                                  "HoldToCrouch",         "Brightness",         "Subtitles"};
+                                  "HoldToCrouch",         "Brightness",         "Subtitles",
+                                  "MasterVolume",         "EffectsVolume",      "VoicesVolume",
+                                  "Hrtf"};
 
 void OpenPause(TestLevel& r) {
     Messages::In(*r.world)->Send(MessageID::HUD::PauseMenuRequest, nullptr);
@@ -68,7 +71,15 @@ TEST(OptionExtras, UntouchedTheyStoreNothingChosenTheyApplyAndTheResetUndoesThem
     x.subtitles->SetIsOn(true);
     x.cameraShake->SetIsOn(false);
     x.invertLookVertical->SetIsOn(true);
+    x.masterVolume->SetValue(0.4f);
+    x.voicesVolume->SetValue(0.7f);
+    x.hrtf->SetIsOn(true);
     Click(pause, "ButtonResume");
+    EXPECT_FLOAT_EQ(r.world->audio().masterVolume(), 0.4f);
+    EXPECT_FLOAT_EQ(UserSettings::GetMasterVolume(*r.world), 0.4f);
+    EXPECT_FLOAT_EQ(r.world->audio().voicesVolume(), 0.7f);
+    EXPECT_EQ(UserSettings::GetHrtf(*r.world), 1);
+    EXPECT_FALSE(r.world->prefs().HasKey("EffectsVolume")) << "untouched";
     EXPECT_FLOAT_EQ(player->FieldOfView(), 85.f);
     EXPECT_FLOAT_EQ(UserSettings::GetFieldOfView(*r.world), 85.f);
     EXPECT_FLOAT_EQ(r.world->render().settings().brightness, 1.5f);
@@ -88,6 +99,8 @@ TEST(OptionExtras, UntouchedTheyStoreNothingChosenTheyApplyAndTheResetUndoesThem
     EXPECT_FLOAT_EQ(player->FieldOfView(), levelFov);
     EXPECT_FLOAT_EQ(desk->Extras().fieldOfView->value, levelFov);
     EXPECT_FLOAT_EQ(r.world->render().settings().brightness, 1.f);
+    EXPECT_FLOAT_EQ(r.world->audio().masterVolume(), 1.f);
+    EXPECT_FLOAT_EQ(desk->Extras().masterVolume->value, 1.f);
     EXPECT_FALSE(r.director()->HoldToCrouch());
     EXPECT_EQ(OptionExtras::Stored(*r.world), OptionExtras::Values{});
     EXPECT_FALSE(desk->Extras().holdToCrouch->isOn);

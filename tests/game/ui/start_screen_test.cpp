@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/world/World.h"
 #include "engine/platform/Platform.h"
@@ -282,6 +283,23 @@ struct ShippedStartScene {
         return world.FindObjectOfType<T>(true);
     }
 };
+
+// The sound options as the scene lays them out: a tap on a volume slider sets that volume at once
+// (the setting and what is heard), the HRTF switch stores a choice, the rest stays unstored.
+TEST(StartScreen, TheSoundOptionsAnswerAFingerWhereTheyAreDrawn) {
+    ShippedStartScene s;
+    s.Load();
+    s.Tap({0, 80}); // normal mode: the options dialog
+    s.Frames(30);
+    EXPECT_EQ(s.Tap({480 - 88, -30}), "scene/Frontend/GameOptionsView/SliderMasterVolume"); // a tenth of the way along
+    EXPECT_NEAR(UserSettings::GetMasterVolume(s.world), 0.1f, 0.05f);
+    EXPECT_NEAR(s.world.audio().masterVolume(), UserSettings::GetMasterVolume(s.world), 1e-6);
+    EXPECT_EQ(s.Tap({480 + 22, -190}), "scene/Frontend/GameOptionsView/SliderVoicesVolume");
+    EXPECT_NEAR(s.world.audio().voicesVolume(), 0.6f, 0.05f);
+    EXPECT_EQ(s.Tap({-600, -100}), "scene/Frontend/GameOptionsView/ToggleHrtf/Checkmark");
+    EXPECT_EQ(UserSettings::GetHrtf(s.world), 1) << "off as shown (no device here), so asked for";
+    EXPECT_FALSE(s.world.prefs().HasKey("EffectsVolume"));
+}
 
 TEST(StartScreen, EveryRateUsPromptCanBeClosedByATapAndThenLeavesTheMenuFree) {
     constexpr engine::Vec2 kClose{420, 290}, kNormalMode{0, 80};
