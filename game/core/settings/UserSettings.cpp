@@ -196,6 +196,7 @@ void UserSettings::SetRumble(engine::World& world, bool isOn) {
 }
 void UserSettings::Rumble(engine::World& world, float low, float high, float seconds) {
     if (GetRumble(world)) world.input().Rumble(low, high, seconds);
+}
 float UserSettings::GetMasterVolume(engine::World& world) {
     return ReadFloat(world, kMasterVolume, 1);
 }
