@@ -291,12 +291,12 @@ TEST(StartScreen, TheSoundOptionsAnswerAFingerWhereTheyAreDrawn) {
     s.Load();
     s.Tap({0, 80}); // normal mode: the options dialog
     s.Frames(30);
-    EXPECT_EQ(s.Tap({480 - 88, -30}), "scene/Frontend/GameOptionsView/SliderMasterVolume"); // a tenth of the way along
+    EXPECT_EQ(s.Tap({175 - 160 + 32, -168}), "scene/Frontend/GameOptionsView/SliderMasterVolume"); // a tenth of the way along
     EXPECT_NEAR(UserSettings::GetMasterVolume(s.world), 0.1f, 0.05f);
     EXPECT_NEAR(s.world.audio().masterVolume(), UserSettings::GetMasterVolume(s.world), 1e-6);
-    EXPECT_EQ(s.Tap({480 + 22, -190}), "scene/Frontend/GameOptionsView/SliderVoicesVolume");
+    EXPECT_EQ(s.Tap({175 - 160 + 192, -236}), "scene/Frontend/GameOptionsView/SliderVoicesVolume");
     EXPECT_NEAR(s.world.audio().voicesVolume(), 0.6f, 0.05f);
-    EXPECT_EQ(s.Tap({-600, -100}), "scene/Frontend/GameOptionsView/ToggleHrtf/Checkmark");
+    EXPECT_EQ(s.Tap({20, -54}), "scene/Frontend/GameOptionsView/ToggleHrtf/Checkmark");
     EXPECT_EQ(UserSettings::GetHrtf(s.world), 1) << "off as shown (no device here), so asked for";
     EXPECT_FALSE(s.world.prefs().HasKey("EffectsVolume"));
 }
