@@ -12,6 +12,7 @@
 #include "bench/support/AllocCounter.h"
 #include "engine/world/World.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/agents/Enemy.h"
 #include "game/agents/EnemyStateMachine.h"
 #include "game/player/Player.h"
@@ -58,24 +59,32 @@ double Percentile(std::vector<double>& v, double p) {
     return v[i];
 }
 
-void BM_HouseRoundFramePatrolling(benchmark::State& state) {
-    engine::World world({.contentDir = HORROR_CONTENT_DIR, .seed = 3});
+// Starts the round with the player hidden and steps until the enemy patrols, then `warmUp` frames
+// more; the enemy's machine, or null when the round did not start with one.
+EnemyStateMachine* StartPatrol(engine::World& world, int warmUp) {
     GameplayDirector* director = LoadHouse(world);
     for (int i = 0; director && i < 400 && !director->IsGameRunning; ++i)
         world.Frame(kFrame);
     Enemy* enemy = director ? director->GetSpawnManager()->GetEnemy() : nullptr;
-    if (!director || !director->IsGameRunning || !enemy) {
-        state.SkipWithError("the round did not start with an enemy");
-        return;
-    }
+    if (!director || !director->IsGameRunning || !enemy) return nullptr;
     director->GetPlayer()->IsHidden = true; // out of its sight, so the patrol goes on
     EnemyStateMachine* m = enemy->StateMachine();
     for (int i = 0; i < 5000 && m->CurrentStateType() != AIStateType::Patrol; ++i)
         world.Frame(kFrame);
+    for (int i = 0; i < warmUp; ++i)
+        world.Frame(kFrame);
+    return m;
+}
+
+void BM_HouseRoundFramePatrolling(benchmark::State& state) {
+    engine::World world({.contentDir = HORROR_CONTENT_DIR, .seed = 3});
     // One lap of the patrol first: the physics library grows its pair and contact caches the
     // first time the enemy comes near each thing, and a round in play has long done that.
-    for (int i = 0; i < kWarmUpFrames; ++i)
-        world.Frame(kFrame);
+    EnemyStateMachine* m = StartPatrol(world, kWarmUpFrames);
+    if (!m) {
+        state.SkipWithError("the round did not start with an enemy");
+        return;
+    }
     std::vector<double> times;
     times.reserve(kRoundFrames);
     long patrolling = 0;
@@ -95,7 +104,31 @@ void BM_HouseRoundFramePatrolling(benchmark::State& state) {
     state.counters["p99_ms"] = Percentile(times, 0.99);
 }
 
+// What the physics library pairs in a patrolling round, counted after each frame: every pair in
+// its broadphase, those with a trigger volume, and those of a trigger with a static shape (none
+// unless the layers ask for it). The time is a frame's, as above but averaged.
+void BM_HousePhysicsPairs(benchmark::State& state) {
+    engine::World world({.contentDir = HORROR_CONTENT_DIR, .seed = 3});
+    if (!StartPatrol(world, 2000)) {
+        state.SkipWithError("the round did not start with an enemy");
+        return;
+    }
+    double pairs = 0, triggerPairs = 0, triggerStatic = 0;
+    for (auto _ : state) {
+        world.Frame(kFrame);
+        const engine::physics::PhysicsWorld::PairCounts n = world.physics().pairCounts();
+        pairs += n.pairs;
+        triggerPairs += n.triggerPairs;
+        triggerStatic += n.triggerStaticPairs;
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["pairs"] = pairs / frames;
+    state.counters["trigger_pairs"] = triggerPairs / frames;
+    state.counters["trigger_static_pairs"] = triggerStatic / frames;
+}
+
 } // namespace
 
 BENCHMARK(BM_HouseLoadAndStart)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_HouseRoundFramePatrolling)->Unit(benchmark::kMicrosecond)->Iterations(kRoundFrames);
+BENCHMARK(BM_HousePhysicsPairs)->Unit(benchmark::kMicrosecond)->Iterations(2000);

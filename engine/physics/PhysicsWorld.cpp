@@ -109,6 +109,22 @@ void PhysicsWorld::SetGravity(const Vec3& g) {
         }
 }
 
+PhysicsWorld::PairCounts PhysicsWorld::pairCounts() const {
+    PairCounts out;
+    btOverlappingPairCache* cache = m_Impl->bt->getPairCache();
+    const btBroadphasePair* all = cache->getOverlappingPairArrayPtr();
+    out.pairs = cache->getNumOverlappingPairs();
+    for (int i = 0; i < out.pairs; ++i) {
+        const int fa = static_cast<const btCollisionObject*>(all[i].m_pProxy0->m_clientObject)->getUserIndex3();
+        const int fb = static_cast<const btCollisionObject*>(all[i].m_pProxy1->m_clientObject)->getUserIndex3();
+        if (!((fa | fb) & 1)) continue;
+        ++out.triggerPairs;
+        auto isStatic = [](int f) { return !(f & 1) && ((f >> 1) & 3) == int(Mobility::Static); };
+        out.triggerStaticPairs += isStatic(fa) || isStatic(fb);
+    }
+    return out;
+}
+
 int PhysicsWorld::colliderCount() const {
     int n = 0;
     for (const ColliderSlot& c : m_Impl->colliders)
