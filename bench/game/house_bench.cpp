@@ -18,6 +18,7 @@
 #include "game/player/Player.h"
 #include "game/round/GameplayDirector.h"
 #include "game/round/SpawnManager.h"
+#include "game/world/SpawnPoints.h"
 
 using namespace game;
 
@@ -127,8 +128,44 @@ void BM_HousePhysicsPairs(benchmark::State& state) {
     state.counters["trigger_static_pairs"] = triggerStatic / frames;
 }
 
+// The House with `count` enemies patrolling (0: the round's enemy switched off), copies of the
+// round's one spawned at its spawn points in turn, for what each enemy adds to the frame.
+void BM_HouseEnemiesPatrolling(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    engine::World world({.contentDir = HORROR_CONTENT_DIR, .seed = 3});
+    EnemyStateMachine* m = StartPatrol(world, 0);
+    auto* director = world.FindObjectOfType<GameplayDirector>(true);
+    if (!m || !director) {
+        state.SkipWithError("the round did not start with an enemy");
+        return;
+    }
+    SpawnManager* spawns = director->GetSpawnManager();
+    Enemy* first = spawns->GetEnemy();
+    std::vector<EnemyStateMachine*> machines{m};
+    const auto& points = spawns->EnemySpawnPoints();
+    for (int i = 1; i < count; ++i) {
+        engine::GameObject* go = world.Instantiate(first->gameObject(), first->transform().parent());
+        auto* copy = go->GetComponent<Enemy>();
+        copy->Initialize(director);
+        copy->Spawn(points.empty() ? nullptr : points[static_cast<size_t>(i) % points.size()].Get());
+        machines.push_back(copy->StateMachine());
+    }
+    if (count == 0) first->gameObject().SetActive(false);
+    for (int i = 0; i < 3000; ++i)
+        world.Frame(kFrame);
+    long patrolling = 0;
+    for (auto _ : state) {
+        world.Frame(kFrame);
+        for (int i = 0; i < count; ++i)
+            patrolling += machines[static_cast<size_t>(i)]->CurrentStateType() == AIStateType::Patrol;
+    }
+    state.counters["patrol_share"] =
+        count ? static_cast<double>(patrolling) / static_cast<double>(state.iterations() * count) : 0.0;
+}
+
 } // namespace
 
 BENCHMARK(BM_HouseLoadAndStart)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_HouseRoundFramePatrolling)->Unit(benchmark::kMicrosecond)->Iterations(kRoundFrames);
 BENCHMARK(BM_HousePhysicsPairs)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_HouseEnemiesPatrolling)->Arg(0)->Arg(1)->Arg(8)->Arg(16)->Unit(benchmark::kMicrosecond)->Iterations(3000);
