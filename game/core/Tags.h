@@ -5,5 +5,6 @@
 namespace game {
 
 inline const engine::TagId kPlayerTag = engine::TagId::Of("Player");
+inline const engine::TagId kWeaponTag = engine::TagId::Of("Weapon");
 
 } // namespace game
