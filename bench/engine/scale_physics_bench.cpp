@@ -2,6 +2,7 @@
 // figure has a twin (Bullet alone, or an empty world) so growth shows as a ratio in one run.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,62 @@ void BM_ScalePhysicsStep(benchmark::State& state) {
     state.counters["colliders"] = physics.colliderCount();
 }
 BENCHMARK(BM_ScalePhysicsStep)->Unit(benchmark::kMicrosecond);
+
+// The House's mix of trigger volumes spread over the level: in every room two static boxes (a
+// hiding place's volume, a zone), and in every tenth room a kinematic body walking a circle with a
+// 10 m sphere on it, as the enemy carries its senses. The twin of the step above.
+void BM_ScalePhysicsStepTriggers(benchmark::State& state) {
+    ScaleWorld s;
+    std::vector<engine::Transform*> walkers;
+    for (size_t r = 0; r < s.level.roomCentres.size(); ++r) {
+        const Vec3 c = s.level.roomCentres[r];
+        for (int k = 0; k < 2; ++k) {
+            engine::GameObject* go = s.world->CreateObject("Volume");
+            go->transform().SetPosition(c + Vec3(k ? 2.f : -2.f, 1, 0));
+            auto* box = go->AddComponent<physics::BoxCollider>();
+            box->SetSize(Vec3(1.5f, 2, 1.5f));
+            box->SetTrigger(true);
+        }
+        if (r % 10 != 0) continue;
+        engine::GameObject* walker = s.world->CreateObject("Walker");
+        walker->transform().SetPosition(c + Vec3(0, 1, 0));
+        walker->AddComponent<physics::Rigidbody>()->SetKinematic(true);
+        walker->AddComponent<physics::CapsuleCollider>();
+        engine::GameObject* sensor = s.world->CreateObject("Sensor", &walker->transform());
+        auto* sphere = sensor->AddComponent<physics::SphereCollider>();
+        sphere->SetRadius(10);
+        sphere->SetTrigger(true);
+        walkers.push_back(&walker->transform());
+    }
+    std::vector<Vec3> homes;
+    for (engine::Transform* t : walkers)
+        homes.push_back(t->position());
+    physics::PhysicsWorld& physics = s.world->physics();
+    int frame = 0;
+    auto walk = [&] {
+        const float a = 0.05f * float(frame++);
+        for (size_t i = 0; i < walkers.size(); ++i)
+            walkers[i]->SetPosition(homes[i] + Vec3(2 * std::cos(a), 0, 2 * std::sin(a)));
+    };
+    for (int i = 0; i < 100; ++i) {
+        s.WakeAll();
+        walk();
+        s.world->Frame(0.02f);
+    }
+    uint64_t allocs = 0;
+    for (auto _ : state) {
+        s.WakeAll();
+        walk();
+        bench::AllocScope scope;
+        physics.Step(0.02f);
+        physics.DispatchEvents();
+        allocs += scope.Stop();
+    }
+    state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
+    state.counters["colliders"] = physics.colliderCount();
+    state.counters["pairs"] = s.impl().bt->getPairCache()->getNumOverlappingPairs();
+}
+BENCHMARK(BM_ScalePhysicsStepTriggers)->Unit(benchmark::kMicrosecond);
 
 // A whole frame of the level (one fixed step at 0.02 s), for what the frame costs around the step.
 void BM_ScaleFrame(benchmark::State& state) {

@@ -12,11 +12,13 @@
 #include "bench/support/AllocCounter.h"
 #include "engine/world/World.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/agents/Enemy.h"
 #include "game/agents/EnemyStateMachine.h"
 #include "game/player/Player.h"
 #include "game/round/GameplayDirector.h"
 #include "game/round/SpawnManager.h"
+#include "game/world/SpawnPoints.h"
 
 using namespace game;
 
@@ -58,24 +60,32 @@ double Percentile(std::vector<double>& v, double p) {
     return v[i];
 }
 
-void BM_HouseRoundFramePatrolling(benchmark::State& state) {
-    engine::World world({.contentDir = HORROR_CONTENT_DIR, .seed = 3});
+// Starts the round with the player hidden and steps until the enemy patrols, then `warmUp` frames
+// more; the enemy's machine, or null when the round did not start with one.
+EnemyStateMachine* StartPatrol(engine::World& world, int warmUp) {
     GameplayDirector* director = LoadHouse(world);
     for (int i = 0; director && i < 400 && !director->IsGameRunning; ++i)
         world.Frame(kFrame);
     Enemy* enemy = director ? director->GetSpawnManager()->GetEnemy() : nullptr;
-    if (!director || !director->IsGameRunning || !enemy) {
-        state.SkipWithError("the round did not start with an enemy");
-        return;
-    }
+    if (!director || !director->IsGameRunning || !enemy) return nullptr;
     director->GetPlayer()->IsHidden = true; // out of its sight, so the patrol goes on
     EnemyStateMachine* m = enemy->StateMachine();
     for (int i = 0; i < 5000 && m->CurrentStateType() != AIStateType::Patrol; ++i)
         world.Frame(kFrame);
+    for (int i = 0; i < warmUp; ++i)
+        world.Frame(kFrame);
+    return m;
+}
+
+void BM_HouseRoundFramePatrolling(benchmark::State& state) {
+    engine::World world({.contentDir = HORROR_CONTENT_DIR, .seed = 3});
     // One lap of the patrol first: the physics library grows its pair and contact caches the
     // first time the enemy comes near each thing, and a round in play has long done that.
-    for (int i = 0; i < kWarmUpFrames; ++i)
-        world.Frame(kFrame);
+    EnemyStateMachine* m = StartPatrol(world, kWarmUpFrames);
+    if (!m) {
+        state.SkipWithError("the round did not start with an enemy");
+        return;
+    }
     std::vector<double> times;
     times.reserve(kRoundFrames);
     long patrolling = 0;
@@ -95,7 +105,67 @@ void BM_HouseRoundFramePatrolling(benchmark::State& state) {
     state.counters["p99_ms"] = Percentile(times, 0.99);
 }
 
+// What the physics library pairs in a patrolling round, counted after each frame: every pair in
+// its broadphase, those with a trigger volume, and those of a trigger with a static shape (none
+// unless the layers ask for it). The time is a frame's, as above but averaged.
+void BM_HousePhysicsPairs(benchmark::State& state) {
+    engine::World world({.contentDir = HORROR_CONTENT_DIR, .seed = 3});
+    if (!StartPatrol(world, 2000)) {
+        state.SkipWithError("the round did not start with an enemy");
+        return;
+    }
+    double pairs = 0, triggerPairs = 0, triggerStatic = 0;
+    for (auto _ : state) {
+        world.Frame(kFrame);
+        const engine::physics::PhysicsWorld::PairCounts n = world.physics().pairCounts();
+        pairs += n.pairs;
+        triggerPairs += n.triggerPairs;
+        triggerStatic += n.triggerStaticPairs;
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["pairs"] = pairs / frames;
+    state.counters["trigger_pairs"] = triggerPairs / frames;
+    state.counters["trigger_static_pairs"] = triggerStatic / frames;
+}
+
+// The House with `count` enemies patrolling (0: the round's enemy switched off), copies of the
+// round's one spawned at its spawn points in turn, for what each enemy adds to the frame.
+void BM_HouseEnemiesPatrolling(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    engine::World world({.contentDir = HORROR_CONTENT_DIR, .seed = 3});
+    EnemyStateMachine* m = StartPatrol(world, 0);
+    auto* director = world.FindObjectOfType<GameplayDirector>(true);
+    if (!m || !director) {
+        state.SkipWithError("the round did not start with an enemy");
+        return;
+    }
+    SpawnManager* spawns = director->GetSpawnManager();
+    Enemy* first = spawns->GetEnemy();
+    std::vector<EnemyStateMachine*> machines{m};
+    const auto& points = spawns->EnemySpawnPoints();
+    for (int i = 1; i < count; ++i) {
+        engine::GameObject* go = world.Instantiate(first->gameObject(), first->transform().parent());
+        auto* copy = go->GetComponent<Enemy>();
+        copy->Initialize(director);
+        copy->Spawn(points.empty() ? nullptr : points[static_cast<size_t>(i) % points.size()].Get());
+        machines.push_back(copy->StateMachine());
+    }
+    if (count == 0) first->gameObject().SetActive(false);
+    for (int i = 0; i < 3000; ++i)
+        world.Frame(kFrame);
+    long patrolling = 0;
+    for (auto _ : state) {
+        world.Frame(kFrame);
+        for (int i = 0; i < count; ++i)
+            patrolling += machines[static_cast<size_t>(i)]->CurrentStateType() == AIStateType::Patrol;
+    }
+    state.counters["patrol_share"] =
+        count ? static_cast<double>(patrolling) / static_cast<double>(state.iterations() * count) : 0.0;
+}
+
 } // namespace
 
 BENCHMARK(BM_HouseLoadAndStart)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_HouseRoundFramePatrolling)->Unit(benchmark::kMicrosecond)->Iterations(kRoundFrames);
+BENCHMARK(BM_HousePhysicsPairs)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_HouseEnemiesPatrolling)->Arg(0)->Arg(1)->Arg(8)->Arg(16)->Unit(benchmark::kMicrosecond)->Iterations(3000);

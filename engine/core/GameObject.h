@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/TagId.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -24,8 +25,13 @@ public:
     Transform& transform() const { return *m_Transform; }
 
     const std::string& tag() const { return m_Tag; }
-    void SetTag(std::string tag) { m_Tag = std::move(tag); }
+    void SetTag(std::string tag) {
+        m_Tag = std::move(tag);
+        m_TagId = TagId::Of(m_Tag);
+    }
     bool CompareTag(std::string_view tag) const { return m_Tag == tag; }
+    bool CompareTag(TagId tag) const { return m_TagId == tag; }
+    TagId tagId() const { return m_TagId; }
     int layer() const { return m_Layer; }
     void SetLayer(int layer); // [0, 31]
 
@@ -104,6 +110,7 @@ private:
     Transform* m_Transform = nullptr;
     std::vector<std::unique_ptr<Component>> m_Components;
     std::string m_Tag = "Untagged";
+    TagId m_TagId;
     int m_Layer = 0;
     bool m_ActiveSelf = true;
     bool m_ActiveInHierarchy = false; // set once the object is placed in the world

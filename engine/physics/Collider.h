@@ -77,6 +77,7 @@ protected:
     int m_Slot = -1; // in the physics world's collider table; -1 while out of the world
 
 private:
+    Rigidbody* m_Body = nullptr; // the body the world moves it with, kept by the world
     friend class PhysicsWorld;
     friend struct BulletWorld;
 };

@@ -67,6 +67,8 @@ void Collider::SetCenter(const Vec3& center) {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
+    // The world knows the body it moves with; the walk up is for colliders it holds no body for.
+    if (m_Body) return m_Body;
     return FindAttachedBody(*this);
 }
 

@@ -64,10 +64,15 @@ bool Layers::LoadText(const std::string& text, const std::string& fileName, std:
     json root;
     if (!ParseJson(text, fileName, root, error)) return false;
     const std::string where = fileName + ": ";
-    if (!root.is_object() || root.size() != 1 || !root.contains("layers") || !root["layers"].is_object()) {
+    if (!root.is_object() || !root.contains("layers") || !root["layers"].is_object()) {
         error = where + "expected {\"layers\": {\"Name\": index, ...}}";
         return false;
     }
+    for (auto it = root.begin(); it != root.end(); ++it)
+        if (it.key() != "layers" && it.key() != "triggersMeetStatic") {
+            error = where + "unknown key '" + it.key() + "' (expected \"layers\" and \"triggersMeetStatic\")";
+            return false;
+        }
     std::string loaded[kLayerCount];
     for (auto it = root["layers"].begin(); it != root["layers"].end(); ++it) {
         const std::string& name = it.key();
@@ -89,7 +94,28 @@ bool Layers::LoadText(const std::string& text, const std::string& fileName, std:
         }
         slot = name;
     }
+    uint32_t meetStatic = 0;
+    if (root.contains("triggersMeetStatic")) {
+        const json& list = root["triggersMeetStatic"];
+        if (!list.is_array()) {
+            error = where + "triggersMeetStatic: expected a list of layer names";
+            return false;
+        }
+        for (size_t i = 0; i < list.size(); ++i) {
+            const int layer = list[i].is_string()
+                                  ? int(std::find(std::begin(loaded), std::end(loaded), list[i].get<std::string>()) -
+                                        std::begin(loaded))
+                                  : kLayerCount;
+            if (layer >= kLayerCount || loaded[layer].empty()) {
+                error = where + "triggersMeetStatic[" + std::to_string(i) + "]: " + list[i].dump().substr(0, 40) +
+                        " is not a layer named in \"layers\"";
+                return false;
+            }
+            meetStatic |= 1u << layer;
+        }
+    }
     std::copy(std::begin(loaded), std::end(loaded), std::begin(m_Names));
+    m_TriggersMeetStatic = meetStatic;
     return true;
 }
 

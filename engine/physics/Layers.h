@@ -42,6 +42,10 @@ public:
     const std::string& LayerToName(int layer) const;
     // The mask of the named layers; an unknown name adds nothing and logs a warning.
     LayerMask GetMask(std::initializer_list<std::string_view> names) const;
+    // Layers whose trigger volumes also pair with static geometry. None by default: a trigger
+    // is for what moves, and one that needs the walls (for sight) casts rays at them instead.
+    LayerMask triggersMeetStatic() const { return m_TriggersMeetStatic; }
+    void SetTriggersMeetStatic(LayerMask mask) { m_TriggersMeetStatic = mask; }
 
     // Reads <projectDir>/layers.json. A missing file keeps the table as it is; a bad one keeps
     // it too and returns false with a message naming the file and the entry.
@@ -52,6 +56,7 @@ public:
 
 private:
     std::string m_Names[kLayerCount];
+    LayerMask m_TriggersMeetStatic{0u};
     Trace* m_Trace;
 };
 

@@ -183,7 +183,7 @@ void BulletWorld::RefreshBody(int slot) {
         ColliderSlot& cs = colliders[i];
         if (cs.object) {
             Mobility tm = m == Mobility::Dynamic ? Mobility::Kinematic : m;
-            cs.object->setUserIndex3(PackFilter(cs.trigger, tm, slot));
+            cs.object->setUserIndex3(PackFilter(cs.trigger, tm, slot, cs.object->getUserIndex3() & 8));
         }
     }
 }
@@ -238,6 +238,7 @@ void BulletWorld::RemoveBody(Rigidbody& rb) {
     for (int i : attached) {
         ColliderSlot& cs = colliders[i];
         cs.attachedBody = -1;
+        if (cs.collider) cs.collider->m_Body = nullptr;
         if (!cs.object) continue;
         bt->removeCollisionObject(cs.object.get());
         Rigidbody* other = FindAttachedBody(*cs.collider);

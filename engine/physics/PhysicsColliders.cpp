@@ -8,6 +8,7 @@
 #include "engine/physics/CharacterBody.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/BulletWorld.h"
+#include "engine/world/World.h"
 
 namespace engine::physics {
 
@@ -130,7 +131,9 @@ void BulletWorld::MakeStandalone(int slot, int attachedBody) {
     else if (attachedBody >= 0)
         m = MobilityOf(bodies[attachedBody]);
     if (cs.trigger && m == Mobility::Dynamic) m = Mobility::Kinematic; // it follows its body's transform
-    o->setUserIndex3(PackFilter(cs.trigger, m, attachedBody));
+    const bool meetsStatic =
+        cs.trigger && world.layers().triggersMeetStatic().Contains(cs.collider->gameObject().layer());
+    o->setUserIndex3(PackFilter(cs.trigger, m, attachedBody, meetsStatic));
     int flags = o->getCollisionFlags() &
                 ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
                   btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -170,6 +173,7 @@ void BulletWorld::RemoveCollider(Collider& c) {
     staticBoundsStale = true;
     RemoveFromBullet(slot);
     ColliderSlot& cs = colliders[slot];
+    c.m_Body = nullptr;
     ++cs.generation; // its touching pairs are forgotten at the next step's events
     cs.object.reset();
     cs.shape.reset();
@@ -243,6 +247,7 @@ void BulletWorld::SetAttachedBody(int slot, int body) {
         }
     }
     cs.attachedBody = body;
+    if (cs.collider) cs.collider->m_Body = body >= 0 ? bodies[body].rb : nullptr;
     if (body >= 0) bodies[body].attached.push_back(slot);
 }
 

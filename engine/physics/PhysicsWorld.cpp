@@ -42,6 +42,10 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseP
     if (ma == 0 && mb == 0) return false; // two static shapes never meet
     // Without a trigger only a dynamic body makes contact; a trigger needs anything that moves.
     if (!trigger && ma != int(Mobility::Dynamic) && mb != int(Mobility::Dynamic)) return false;
+    // Static geometry is for the bodies that move against it; a trigger meets it only where its
+    // layer asks for that, which keeps a wide sensor from pairing with every wall in reach.
+    if (ma == 0 && !(fa & 1) && (fb & 1) && !(fb & 8)) return false;
+    if (mb == 0 && !(fb & 1) && (fa & 1) && !(fa & 8)) return false;
     const int ba = fa >> 4, bb = fb >> 4;
     return ba == 0 || ba != bb; // a body's own triggers do not see the body
 }
@@ -103,6 +107,22 @@ void PhysicsWorld::SetGravity(const Vec3& g) {
             b.body->setGravity(im.gravity);
             b.body->activate(true);
         }
+}
+
+PhysicsWorld::PairCounts PhysicsWorld::pairCounts() const {
+    PairCounts out;
+    btOverlappingPairCache* cache = m_Impl->bt->getPairCache();
+    const btBroadphasePair* all = cache->getOverlappingPairArrayPtr();
+    out.pairs = cache->getNumOverlappingPairs();
+    for (int i = 0; i < out.pairs; ++i) {
+        const int fa = static_cast<const btCollisionObject*>(all[i].m_pProxy0->m_clientObject)->getUserIndex3();
+        const int fb = static_cast<const btCollisionObject*>(all[i].m_pProxy1->m_clientObject)->getUserIndex3();
+        if (!((fa | fb) & 1)) continue;
+        ++out.triggerPairs;
+        auto isStatic = [](int f) { return !(f & 1) && ((f >> 1) & 3) == int(Mobility::Static); };
+        out.triggerStaticPairs += isStatic(fa) || isStatic(fb);
+    }
+    return out;
 }
 
 int PhysicsWorld::colliderCount() const {

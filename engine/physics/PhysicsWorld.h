@@ -67,6 +67,12 @@ public:
 
     int colliderCount() const;
     int bodyCount() const;
+    // The pairs in the broadphase now: all, those with a trigger volume, and those of a trigger
+    // with a static shape (none unless layers.json's triggersMeetStatic asks for them).
+    struct PairCounts {
+        int pairs = 0, triggerPairs = 0, triggerStaticPairs = 0;
+    };
+    PairCounts pairCounts() const;
 
     BulletWorld& impl() { return *m_Impl; }
 

@@ -126,6 +126,8 @@ public:
     const WorldServices& services() const { return m_Services; }
     // The project's layer and tag names, read when the world was made.
     const physics::Layers& layers() const { return m_Layers; }
+    // Changes reach a collider when it next enters the physics world.
+    physics::Layers& layers() { return m_Layers; }
     const physics::Tags& tags() const { return m_Tags; }
 
     physics::PhysicsWorld& physics() { return *m_Physics; }

@@ -14,6 +14,7 @@
 #include "game/core/settings/GameSettings.h"
 #include "game/core/IRound.h"
 #include "game/world/Traps.h"
+#include "game/core/Tags.h"
 
 namespace game {
 
@@ -160,7 +161,7 @@ void EnemyStateMachine::CheckIsPlayerInAutoDetectRange(uint32_t layerMask) {
                                      engine::physics::QueryTriggers::Ignore))
         return;
     engine::physics::Collider* c = hit.collider();
-    if (!c || !c->gameObject().CompareTag("Player")) return;
+    if (!c || !c->gameObject().CompareTag(kPlayerTag)) return;
     // Where the player stands, not where the ray met its body: the floor nearest the top of the
     // body can lie behind a wall or up a flight, and the pursuit walks to the floor.
     VisualThreat.Set(AITargetType::Visual_Player, c, player->Position(), length,

@@ -8,6 +8,7 @@
 #include "game/core/IRound.h"
 #include "game/world/SpawnPoints.h"
 #include "game/world/AnimatedInteractiveObjects.h"
+#include "game/core/Tags.h"
 
 namespace game {
 
@@ -222,7 +223,7 @@ void NPC::OnAnimatorIK(int) {
 }
 
 void NPC::TouchWeapon(engine::physics::Collider* shape, bool touching) {
-    if (!shape || !shape->gameObject().CompareTag("Weapon")) return;
+    if (!shape || !shape->gameObject().CompareTag(kWeaponTag)) return;
     NPCChainSaw* saw = shape->GetComponent<NPCChainSaw>();
     if (!saw) saw = shape->GetComponentInParent<NPCChainSaw>();
     if (!saw) return;

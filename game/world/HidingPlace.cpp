@@ -5,6 +5,7 @@
 #include "game/core/IPlayer.h"
 #include "game/core/IRound.h"
 #include "game/world/ScaryObject.h"
+#include "game/core/Tags.h"
 
 namespace game {
 
@@ -73,14 +74,14 @@ void HidingPlace::Leave() {
 }
 
 void HidingPlace::OnTriggerEnter(engine::physics::Collider& other) {
-    if (!other.gameObject().CompareTag("Player")) return;
+    if (!other.gameObject().CompareTag(kPlayerTag)) return;
     m_Player = other.GetComponentInParent<IPlayer>();
     m_LeftWhileHidden = false;
     if (Messages* bus = Messages::In(world())) bus->Send(MessageID::HidingPlace::AreaEnter, this);
 }
 
 void HidingPlace::OnTriggerExit(engine::physics::Collider& other) {
-    if (!other.gameObject().CompareTag("Player")) return;
+    if (!other.gameObject().CompareTag(kPlayerTag)) return;
     // A hidden player's body may leave the volume (pushed, or its shape switched off); the way
     // out must stay, so the leave waits until the player comes out.
     if (IPlayer* p = m_Player.Get(); p && p->HidingPlace() == this) {

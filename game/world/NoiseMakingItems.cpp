@@ -10,6 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/core/bus/Messages.h"
 #include "game/core/IRound.h"
+#include "game/core/Tags.h"
 
 namespace game {
 
@@ -57,7 +58,7 @@ void NoiseMakingItem::ReportNoise() {
 }
 
 void NoiseMakingItem::OnTriggerEnter(engine::physics::Collider& other) {
-    if (IsFinished() || !other.gameObject().CompareTag("Player")) return;
+    if (IsFinished() || !other.gameObject().CompareTag(kPlayerTag)) return;
     OnPlayerTriggerEnter(other);
 }
 

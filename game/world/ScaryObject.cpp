@@ -5,6 +5,7 @@
 #include "game/core/IPlayer.h"
 #include "game/core/IRound.h"
 #include "game/world/Zones.h"
+#include "game/core/Tags.h"
 
 namespace game {
 
@@ -165,7 +166,7 @@ void ScaryObject::OnUpdate() {
 }
 
 void ScaryObject::OnTriggerActivatorEnter(Trigger* trigger, engine::physics::Collider& shape) {
-    if (!shape.gameObject().CompareTag("Player")) return;
+    if (!shape.gameObject().CompareTag(kPlayerTag)) return;
     if (Activate(&shape) && trigger) trigger->AddActivation();
 }
 

@@ -7,6 +7,7 @@
 #include "game/core/bus/Messages.h"
 #include "game/core/IPlayer.h"
 #include "game/core/IRound.h"
+#include "game/core/Tags.h"
 
 namespace game {
 
@@ -67,7 +68,7 @@ void Trap::OnUpdate() {
 }
 
 void Trap::OnTriggerEnter(engine::physics::Collider& other) {
-    if (m_IsFinished || !other.gameObject().CompareTag("Player")) return;
+    if (m_IsFinished || !other.gameObject().CompareTag(kPlayerTag)) return;
     IPlayer* player = other.GetComponentInParent<IPlayer>();
     // A hidden player slips through, and the trap stays armed.
     if (!player || player->Hidden()) return;

@@ -2,6 +2,7 @@
 
 #include "engine/physics/Collider.h"
 #include "game/core/bus/Messages.h"
+#include "game/core/Tags.h"
 
 namespace game {
 
@@ -12,14 +13,14 @@ void TutorialTrigger::Reflect(engine::Fields& f) {
 
 void TutorialTrigger::OnTriggerEnter(engine::physics::Collider& other) {
     Trigger::OnTriggerEnter(other);
-    if (!other.gameObject().CompareTag("Player")) return;
+    if (!other.gameObject().CompareTag(kPlayerTag)) return;
     if (Messages* bus = Messages::In(world())) bus->Send(MessageID::Tutorial::TriggerEnter, this, m_Tutorial);
     SetActive(false);
 }
 
 void ExitTutorialTrigger::OnTriggerEnter(engine::physics::Collider& other) {
     Trigger::OnTriggerEnter(other);
-    if (!other.gameObject().CompareTag("Player")) return;
+    if (!other.gameObject().CompareTag(kPlayerTag)) return;
     if (Messages* bus = Messages::In(world())) bus->Send(MessageID::Tutorial::ZoneExit, this);
     SetActive(false);
 }

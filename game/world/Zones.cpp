@@ -10,6 +10,7 @@
 #include "game/core/ICharacter.h"
 #include "game/core/IRound.h"
 #include "game/world/AnimatedInteractiveObjects.h"
+#include "game/core/Tags.h"
 
 namespace game {
 
@@ -95,7 +96,7 @@ bool HintZone::IsBlocked() const {
 void HintZone::OnTriggerEnter(engine::physics::Collider& other) {
     Trigger::OnTriggerEnter(other);
     m_IsEnterReported = false;
-    if (!other.gameObject().CompareTag("Player")) return;
+    if (!other.gameObject().CompareTag(kPlayerTag)) return;
     IsPlayerInside = true;
     if (IsBlocked()) return;
     if (Messages* bus = Messages::In(world())) bus->Send(MessageID::Hint::ZoneEnter, this);
@@ -110,7 +111,7 @@ void HintZone::OnUpdate() {
 
 void HintZone::OnTriggerExit(engine::physics::Collider& other) {
     Trigger::OnTriggerExit(other);
-    if (!other.gameObject().CompareTag("Player")) return;
+    if (!other.gameObject().CompareTag(kPlayerTag)) return;
     IsPlayerInside = false;
     // A hint asked for is taken back even when its door has shut since.
     if (!m_IsEnterReported && IsBlocked()) return;
@@ -186,7 +187,7 @@ void HangingBody::Stop() {
 }
 
 void HangingBody::OnTriggerEnter(engine::physics::Collider& other) {
-    if (other.gameObject().CompareTag("Player")) SetState(2);
+    if (other.gameObject().CompareTag(kPlayerTag)) SetState(2);
 }
 
 void HangingBody::LateUpdate() {
@@ -200,13 +201,13 @@ void DungeonAnimatedZone::OnInitialized() {
 }
 
 void DungeonAnimatedZone::OnTriggerEnter(engine::physics::Collider& other) {
-    if (!other.gameObject().CompareTag("Player")) return;
+    if (!other.gameObject().CompareTag(kPlayerTag)) return;
     for (HangingBody* b : m_Bodies)
         b->Idle();
 }
 
 void DungeonAnimatedZone::OnTriggerExit(engine::physics::Collider& other) {
-    if (!other.gameObject().CompareTag("Player")) return;
+    if (!other.gameObject().CompareTag(kPlayerTag)) return;
     for (HangingBody* b : m_Bodies)
         b->Stop();
 }

@@ -54,8 +54,9 @@ bool IsFinite(const Quat& q);
 enum class Mobility : int { Static = 0, Kinematic = 1, Dynamic = 2 };
 
 // Packed into btCollisionObject::userIndex3 so the broadphase filter reads no tables.
-inline int PackFilter(bool trigger, Mobility m, int attachedBody) {
-    return (trigger ? 1 : 0) | (static_cast<int>(m) << 1) | ((attachedBody + 1) << 4);
+// meetsStatic: a trigger whose layer pairs it with static geometry too.
+inline int PackFilter(bool trigger, Mobility m, int attachedBody, bool meetsStatic = false) {
+    return (trigger ? 1 : 0) | (static_cast<int>(m) << 1) | (meetsStatic ? 8 : 0) | ((attachedBody + 1) << 4);
 }
 
 struct ColliderSlot {

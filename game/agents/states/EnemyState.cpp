@@ -13,6 +13,7 @@
 #include "game/core/IPlayer.h"
 #include "game/core/InterfaceRef.h"
 #include "game/core/IRound.h"
+#include "game/core/Tags.h"
 
 namespace game {
 
@@ -36,7 +37,7 @@ IPlayer* EnemyState::ThePlayer() const {
 
 void EnemyState::OnTriggerEvent(AITriggerEventType type, engine::physics::Collider& shape) {
     if (type == AITriggerEventType::Exit || !m_Machine) return;
-    if (!shape.gameObject().CompareTag("Player") || !Owner()) return;
+    if (!shape.gameObject().CompareTag(kPlayerTag) || !Owner()) return;
     IPlayer* player = ThePlayer();
     if (!player || player->Hidden()) return;
     if (!IsInLineOfSight(player, shape))
@@ -57,7 +58,7 @@ bool EnemyState::ConeAndCast(IPlayer* player, bool bearingOnly) {
                                      engine::physics::QueryTriggers::Ignore))
         return false;
     const engine::physics::Collider* c = hit.collider();
-    return c && c->gameObject().CompareTag("Player");
+    return c && c->gameObject().CompareTag(kPlayerTag);
 }
 
 bool EnemyState::IsInLineOfSight(IPlayer* player, engine::physics::Collider& shape) {

@@ -51,7 +51,11 @@ TEST(PhysicsLayers, BadProjectTablesAreRefusedAndStopTheWorld) {
         {R"({"layers": {"Door": 4294967305}})",
          "layer 'Door': expected an index in [0, 31], found 4294967305"},
         {R"({"layers": {"Door": 3, "Door": 4}})", "key 'Door' appears twice in layers"},
-        {R"({"layers": {"Wa\u00e0ter": 3}, "extra": 1})", "expected {\"layers\""},
+        {R"({"layers": {"Wa\u00e0ter": 3}, "extra": 1})", "unknown key 'extra'"},
+        {R"({"extra": 1})", "expected {\"layers\""},
+        {R"({"layers": {"Water": 4}, "triggersMeetStatic": "Water"})", "triggersMeetStatic: expected a list"},
+        {R"({"layers": {"Water": 4}, "triggersMeetStatic": ["Water", "Fire"]})",
+         "triggersMeetStatic[1]: \"Fire\" is not a layer"},
         {"{\"layers\": {\"Wa\xc0ter\": 4}}", "not valid JSON"},
     };
     for (const auto& [text, message] : layers) {

@@ -56,6 +56,39 @@ TEST(PhysicsTriggers, StaticShapesNeverTriggerEachOther) {
     EXPECT_TRUE(log->lines.empty());
 }
 
+// A moving trigger meets what moves and other triggers, not the walls, unless its layer says so;
+// the body it moves with is the one its collisions report.
+TEST(PhysicsTriggers, AMovingTriggerMeetsStaticGeometryOnlyWhereItsLayerAsks) {
+    for (const bool meetsStatic : {false, true}) {
+        World world({.contentDir = HORROR_CONTENT_DIR});
+        const int layer = world.layers().NameToLayer("Water");
+        if (meetsStatic) world.layers().SetTriggersMeetStatic(1u << layer);
+        Box(world, "wall", Vec3(0), Vec3(1));
+        Box(world, "zone", Vec3(0.5f, 0, 0), Vec3(1), true);
+        GameObject* ball = Ball(world, "ball", Vec3(1, 0, 0), 0.5f, false);
+        ball->GetComponent<physics::Rigidbody>()->SetUseGravity(false);
+        GameObject* enemy = world.CreateObject("enemy");
+        auto* body = enemy->AddComponent<physics::Rigidbody>();
+        body->SetKinematic(true);
+        GameObject* sensor = world.CreateObject("sensor", &enemy->transform());
+        sensor->SetLayer(layer);
+        auto* sphere = sensor->AddComponent<physics::SphereCollider>();
+        sphere->SetRadius(3);
+        sphere->SetTrigger(true);
+        auto* log = sensor->AddComponent<PhysicsLog>();
+        Frames(world, 2);
+        EXPECT_EQ(sphere->attachedRigidbody(), body);
+        EXPECT_EQ(ball->GetComponent<physics::Collider>()->attachedRigidbody(),
+                  ball->GetComponent<physics::Rigidbody>());
+        EXPECT_EQ(log->Count("enter:ball"), 1);
+        EXPECT_EQ(log->Count("enter:zone"), 1) << "triggers meet each other";
+        EXPECT_EQ(log->Count("enter:wall"), meetsStatic ? 1 : 0) << meetsStatic;
+        body->SetEnabled(false);
+        Frames(world, 1);
+        EXPECT_EQ(sphere->attachedRigidbody(), nullptr) << "the body that went is forgotten";
+    }
+}
+
 TEST(PhysicsTriggers, LeavingTheWorldSendsNoExitAndComingBackEntersAgain) {
     struct Case {
         const char* name;

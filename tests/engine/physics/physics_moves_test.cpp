@@ -124,6 +124,7 @@ namespace {
 // with none once they are all gone: then it is static and static shapes never meet.
 TEST(PhysicsMoves, ATriggerFollowsTheNextBodyUpWhenItsOwnGoes) {
     World w{{.contentDir = HORROR_CONTENT_DIR}};
+    w.layers().SetTriggersMeetStatic(1u); // the wall shows where the sensor is
     Box(w, "wall", Vec3(0, 0, 0), Vec3(1));
     GameObject* outer = w.CreateObject("outer");
     outer->transform().SetPosition(Vec3(0, 0, 0.5f));
