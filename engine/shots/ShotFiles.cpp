@@ -80,7 +80,8 @@ bool ReadRunTrace(const std::filesystem::path& file, RunTrace& trace, std::strin
         if (!j.is_object()) return Fail(error, file, "line " + std::to_string(n) + ": not a JSON object");
         const long frame = j.value("frame", 0L);
         const std::string event = j.value("event", std::string());
-        if (ui && (event == "opened" || event == "closed"))
+        // A view hidden under one pushed over it is not on the screen until it opens again.
+        if (ui && (event == "opened" || event == "closed" || event == "hidden"))
             trace.events.push_back({frame, event == "opened" ? RunTrace::ViewEvent::Kind::Opened
                                                              : RunTrace::ViewEvent::Kind::Closed,
                                     j.value("object", std::string())});

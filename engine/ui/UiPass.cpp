@@ -183,8 +183,23 @@ void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, 
 int UiPass::DrawLines(std::string_view text, float px, float align, Vec2 pmin, Vec2 pmax, const Vec4& color,
                       render::Gpu& gpu, Vec2& drawnMin, Vec2& drawnMax) {
     int missing = 0;
-    const float lineHeight = px * kLineSpacing;
+    // A text wider or taller than its rectangle (a longer language, a narrower window) is made
+    // smaller until it fits, never cut off or spilled past the edge; at most to half its size.
     const size_t lines = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    float widest = 0;
+    for (std::string_view rest = text;;) {
+        const size_t end = rest.find('\n');
+        widest = std::max(widest, gpu.MeasureText(m_Font, rest.substr(0, end), px));
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+    const float roomX = pmax.x - pmin.x, roomY = pmax.y - pmin.y;
+    float fit = 1;
+    if (widest > roomX && widest > 0) fit = roomX / widest;
+    if (px * kLineSpacing * static_cast<float>(lines) * fit > roomY && roomY > 0)
+        fit = roomY / (px * kLineSpacing * static_cast<float>(lines));
+    px *= std::max(fit, 0.5f);
+    const float lineHeight = px * kLineSpacing;
     float y = (pmin.y + pmax.y - lineHeight * static_cast<float>(lines)) * 0.5f;
     drawnMin = Vec2((pmin.x + pmax.x) * 0.5f, y);
     drawnMax = Vec2(drawnMin.x, y + lineHeight * static_cast<float>(lines));

@@ -33,14 +33,15 @@ void Frontend::Initialize(IScene* scene) {
         b->m_IsInitialized = true;
     }
 
-    m_ScreenController = GetComponentInChildren<IScreenController>(true);
-    if (m_ScreenController) m_ScreenController->Initialize(this);
-
     m_Opened.clear();
     if (View* v = m_DefaultView.Get()) {
         v->Show();
         m_Opened.push_back(v);
     }
+    // After the default view, so a view the controller pushes at once (the rate-us question)
+    // lies over it rather than being dropped from the stack under it.
+    m_ScreenController = GetComponentInChildren<IScreenController>(true);
+    if (m_ScreenController) m_ScreenController->Initialize(this);
 }
 
 IClosingView* Frontend::ShowRespawnBanner() {
@@ -94,8 +95,10 @@ View* Frontend::Find(const std::type_info& type) const {
 
 void Frontend::ShowOnly(View* view) {
     // Each close takes its view out of the list through the callback.
+    m_ClosingAll = true;
     while (!m_Opened.empty())
         m_Opened.back()->Close();
+    m_ClosingAll = false;
     view->Show();
     m_Opened.push_back(view);
 }
@@ -111,8 +114,7 @@ void Frontend::PushView(View* view) {
 
 void Frontend::Pop() {
     if (m_Opened.empty()) return;
-    m_Opened.front()->Close();
-    if (!m_Opened.empty()) m_Opened.front()->Show();
+    m_Opened.front()->Close(); // the one below shows again as it goes
 }
 
 void Frontend::CloseView(View* view) {
@@ -120,8 +122,10 @@ void Frontend::CloseView(View* view) {
 }
 
 void Frontend::CloseAllViews() {
+    m_ClosingAll = true;
     while (!m_Opened.empty())
         m_Opened.back()->Close();
+    m_ClosingAll = false;
 }
 
 void Frontend::ExitGame() {
@@ -150,7 +154,12 @@ bool Frontend::IsKeyboardAndMouse() const {
 
 void Frontend::OnViewClose(View* view) {
     auto it = std::find(m_Opened.begin(), m_Opened.end(), view);
-    if (it != m_Opened.end()) m_Opened.erase(it);
+    if (it == m_Opened.end()) return;
+    const bool wasOnTop = it == m_Opened.begin();
+    m_Opened.erase(it);
+    // However the top view closes (back, a close button, its own choice), the one it hid shows.
+    if (wasOnTop && !m_ClosingAll && !m_Opened.empty() && !m_Opened.front()->gameObject().activeSelf())
+        m_Opened.front()->Show();
 }
 
 void Frontend::Reflect(engine::Fields& f) {

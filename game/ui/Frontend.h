@@ -94,6 +94,7 @@ private:
     engine::Ref<GameplayDirector> m_GameplayDirector;
     IScene* m_Scene = nullptr;
     engine::Ref<View> m_DefaultView;
+    bool m_ClosingAll = false; // closing every view: none is shown again on the way
     std::vector<View*> m_Views;
     std::vector<View*> m_Opened;
     std::vector<GUIBehaviour*> m_Behaviours;
