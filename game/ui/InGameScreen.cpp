@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/platform/Platform.h"
+#include "engine/ui/Layout.h"
 #include "game/core/Extensions.h"
 #include "game/core/bus/Messages.h"
 #include "game/core/settings/GameSettings.h"
@@ -17,6 +18,7 @@
 #include "game/ui/HUDTouchControls.h"
 #include "game/ui/HUDWorldControls.h"
 #include "game/ui/PauseViews.h"
+#include "game/ui/View.h"
 #include "game/world/IPlayerItem.h"
 #include "game/world/InteractiveObject.h"
 #include "game/world/Zones.h"
@@ -165,8 +167,25 @@ void InGameScreen::OnDestroy() {
 }
 
 void InGameScreen::OnUpdate() {
+    UpdateCovered();
     UpdateOptionsButton();
     UpdateCrouchState();
+}
+
+void InGameScreen::UpdateCovered() {
+    // A menu or a round's result takes the screen: the HUD under it would show through its
+    // backdrop and answer taps meant for it.
+    const bool covered = m_Frontend && (m_Frontend->IsDisplayed<BasePauseView>() ||
+                                        m_Frontend->IsDisplayed<GameFinishedView>() ||
+                                        m_Frontend->IsDisplayed<GameFailedView>());
+    engine::ui::CanvasGroup* group = m_Cover.Get();
+    if (!group) {
+        group = gameObject().GetComponent<engine::ui::CanvasGroup>();
+        if (!group) group = gameObject().AddComponent<engine::ui::CanvasGroup>();
+        m_Cover = group;
+    }
+    group->alpha = covered ? 0.f : 1.f;
+    group->blocksPointer = !covered;
 }
 
 void InGameScreen::UpdateOptionsButton() {

@@ -9,6 +9,10 @@
 #include "game/core/bus/MessagePayload.h"
 #include "game/ui/IScreenController.h"
 
+namespace engine::ui {
+class CanvasGroup;
+}
+
 namespace game {
 
 class Frontend;
@@ -64,6 +68,7 @@ private:
     void OnHidingPlaceLeave(engine::Object* sender, const MessagePayload& payload);
     void OnGameMessage(engine::Object* sender, const MessagePayload& payload);
     void OnPauseMenuRequest(engine::Object* sender, const MessagePayload& payload);
+    void UpdateCovered();
     void OnDropItemRequest(engine::Object* sender, const MessagePayload& payload);
     void OnInteractiveObjectEnter(engine::Object* sender, const MessagePayload& payload);
     void OnInteractiveObjectActivated(engine::Object* sender, const MessagePayload& payload);
@@ -79,6 +84,7 @@ private:
     engine::Ref<HUDTrapEscapeControl> m_HUDTrapEscapeControl;
     engine::Ref<HUDMessageControl> m_HUDMessageControl;
     engine::Ref<HUDPauseControl> m_HUDPauseControl;
+    engine::Ref<engine::ui::CanvasGroup> m_Cover; // hides the HUD under a menu or a result
     engine::Ref<HUDInteractionControl> m_HUDInteractionControl;
     engine::Ref<HUDDropControl> m_HUDDropControl;
     engine::Ref<HUDAttackControl> m_HUDAttackControl;

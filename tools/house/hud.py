@@ -40,7 +40,7 @@ INTERACTION = {
 COLUMN = [
     ("TutorialView", TOP, [0, -65], [640, 90]),
     ("HUDMessageControl", CENTRE, [0, 180], [900, 60]),
-    ("RespawnView/TextRespawn", CENTRE, [0, 115], [900, 50]),
+    ("RespawnView/TextRespawn", CENTRE, [0, 0], [900, 50]),
     ("InGameScreen/Captions", BOTTOM, [0, 132], [900, 50]),
 ]
 
@@ -358,6 +358,10 @@ def _views(frontend):
     for c in _child(frontend, "GameFailedView")["components"]:
         if c["type"] == "Image":
             c["color"] = [0, 0, 0, 1]
+    # The attempt banner darkens a band behind its line, not the whole screen: the HUD around
+    # it stays as readable as in play.
+    band = _rect(_child(frontend, "RespawnView"))
+    band.update({"anchorMin": [0, 0.5], "anchorMax": [1, 0.5], "anchoredPosition": [0, 115], "sizeDelta": [0, 90]})
 
 
 def lay_out(frontend):
