@@ -78,6 +78,7 @@ void Text::Reflect(Fields& f) {
     f.Field("text", text);
     f.Field("fontSize", fontSize);
     f.Field("align", align);
+    f.Field("backdrop", backdrop);
 }
 
 void Text::State(Fields& f) {

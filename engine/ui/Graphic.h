@@ -71,6 +71,9 @@ public:
     std::string text;
     int fontSize = 24;
     float align = 0.5f; // where each line sits across the rectangle: 0 left, 0.5 centred, 1 right
+    // Drawn behind the lines, a little larger than them, when not clear: a caption stays readable
+    // over whatever the world shows behind it.
+    Color backdrop{0, 0, 0, 0};
 
     // What the 2-D pass made of it when it last laid it out: characters no font of its chain
     // has, and the box the text filled in window pixels (top left origin) in that pass.

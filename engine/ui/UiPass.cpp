@@ -161,7 +161,8 @@ void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, 
             Flush(gpu);
             Vec2 drawnMin, drawnMax;
             text->missingGlyphs = DrawLines(text->text, text->fontSize * m_Scale, std::clamp(text->align, 0.f, 1.f),
-                                            pmin, pmax, Vec4(c.r, c.g, c.b, a), gpu, drawnMin, drawnMax);
+                                            pmin, pmax, Vec4(c.r, c.g, c.b, a), text->backdrop, gpu, drawnMin,
+                                            drawnMax);
             ++m_Texts;
             ++m_Drawn;
             text->drawnMin = drawnMin;
@@ -181,7 +182,7 @@ void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, 
 // The lines of a text as one block in the middle of its rectangle, each line placed across it by
 // the alignment; drawnMin and drawnMax get the box the lines fill.
 int UiPass::DrawLines(std::string_view text, float px, float align, Vec2 pmin, Vec2 pmax, const Vec4& color,
-                      render::Gpu& gpu, Vec2& drawnMin, Vec2& drawnMax) {
+                      const Color& backdrop, render::Gpu& gpu, Vec2& drawnMin, Vec2& drawnMax) {
     int missing = 0;
     // A text wider or taller than its rectangle (a longer language, a narrower window) is made
     // smaller until it fits, never cut off or spilled past the edge; at most to half its size.
@@ -198,8 +199,21 @@ int UiPass::DrawLines(std::string_view text, float px, float align, Vec2 pmin, V
     if (widest > roomX && widest > 0) fit = roomX / widest;
     if (px * kLineSpacing * static_cast<float>(lines) * fit > roomY && roomY > 0)
         fit = roomY / (px * kLineSpacing * static_cast<float>(lines));
-    px *= std::max(fit, 0.5f);
+    const float scale = std::max(fit, 0.5f);
+    px *= scale;
     const float lineHeight = px * kLineSpacing;
+    if (backdrop.a > 0) {
+        const float w = widest * scale;
+        const float x = pmin.x + (roomX - w) * align, top = (pmin.y + pmax.y - lineHeight * float(lines)) * 0.5f;
+        const float pad = px * 0.3f;
+        render::Quad2D q;
+        q.min = Vec2(x - pad, top - pad * 0.5f);
+        q.max = Vec2(x + w + pad, top + lineHeight * float(lines) + pad * 0.5f);
+        q.color = Vec4(backdrop.r, backdrop.g, backdrop.b, backdrop.a * color.w);
+        q.texture = -1;
+        m_Quads.push_back(q);
+        Flush(gpu);
+    }
     float y = (pmin.y + pmax.y - lineHeight * static_cast<float>(lines)) * 0.5f;
     drawnMin = Vec2((pmin.x + pmax.x) * 0.5f, y);
     drawnMax = Vec2(drawnMin.x, y + lineHeight * static_cast<float>(lines));

@@ -43,7 +43,7 @@ private:
     void ChooseFont(World& world, render::Gpu& gpu);
     // Draws the lines of a text; the number of its characters the font lacks.
     int DrawLines(std::string_view text, float px, float align, Vec2 pmin, Vec2 pmax, const Vec4& color,
-                  render::Gpu& gpu, Vec2& drawnMin, Vec2& drawnMax);
+                  const Color& backdrop, render::Gpu& gpu, Vec2& drawnMin, Vec2& drawnMax);
 
     std::vector<render::Quad2D> m_Quads;
     std::vector<Hit> m_Hits;

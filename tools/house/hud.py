@@ -393,6 +393,10 @@ def lay_out(frontend):
             # A control's text fills its control.
             if child["name"] in ("TextMessage", "TextCaption"):
                 _place(child, CENTRE, [0, 0], size)
+            if child["name"] == "TextCaption":
+                for c in child["components"]:
+                    if c["type"] == "Text":
+                        c["backdrop"] = [0, 0, 0, 0.7]
     card = _child(_child(frontend, "TutorialView"), "Card")
     _place(_child(card, "ImageButton"), CENTRE, [-270, 0], [64, 64])
     _place(_child(card, "TextDescription"), CENTRE, [40, 0], [520, 80])

@@ -341,3 +341,25 @@ TEST(UiPass, TheWidgetTreeSaysWhereEachActiveWidgetWasDrawnAndWhatItHolds) {
     // The recording font: half the size a byte, 1.2 times the size a line, centred on its rect.
     ExpectBox(t["box"], {44, 327.8f, 56, 342.2f}, "the label's text");
 }
+
+TEST(UiPass, ATextTooWideForItsRectangleIsDrawnSmallerToFitAndItsBackdropGoesFirst) {
+    Screen s;
+    // 200 x 100 at full scale; the recording GPU measures half the size per byte.
+    GameObject* label = s.Widget("Label", s.canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100});
+    auto* text = label->AddComponent<Text>();
+    text->fontSize = 20;
+    text->text = std::string(40, 'x'); // 400 wide at 20: twice its rectangle
+    text->backdrop = Color(0, 0, 0, 0.5f);
+    s.Render(1280, 720);
+    EXPECT_NEAR(text->drawnMax.x - text->drawnMin.x, 200, 0.5f) << "shrunk to the rectangle's width";
+    EXPECT_GE(text->drawnMin.x, 540 - 0.5f);
+    ASSERT_GE(s.gpu.drawn2D.size(), 2u);
+    EXPECT_EQ(s.gpu.drawn2D[0].texture, -1) << "the backdrop, a plain quad, before the line";
+    EXPECT_FLOAT_EQ(s.gpu.drawn2D[0].color.w, 0.5f);
+    EXPECT_EQ(s.gpu.drawn2D.back().texture, render::RecordingGpu::kTextMark);
+    EXPECT_LT(s.gpu.drawn2D.back().max.y - s.gpu.drawn2D.back().min.y, 20.f) << "drawn at a smaller size";
+    // Past half its size it no longer shrinks, and the text says so by spilling.
+    text->text = std::string(100, 'x');
+    s.Render(1280, 720);
+    EXPECT_NEAR(text->drawnMax.x - text->drawnMin.x, 500, 0.5f);
+}
