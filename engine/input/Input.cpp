@@ -236,6 +236,7 @@ void Input::BeginFrame(float realDeltaTime) {
     m_LookPadDelta = Vec2(0, 0);
     m_LookPadTouched = false;
     m_UiActionCount = 0;
+    m_FocusLost = false;
     // The world's clocks still hold the previous frame's values here.
     if (m_Backend) m_Backend->Poll(*this, m_World.time().frameCount + 1, m_World.time().realTime);
     ResolveState();

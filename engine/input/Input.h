@@ -179,6 +179,9 @@ public:
     void SetKeysDriveStick(bool on) { m_KeysDriveStick = on; }
 
     void SetBackend(std::unique_ptr<Backend> backend);
+    // The window lost the focus this frame (another window came in front); a backend says so.
+    void NoteFocusLost() { m_FocusLost = true; }
+    bool focusLost() const { return m_FocusLost; }
     // Shakes the gamepad in use, when there is one and the backend can; headless runs only count.
     void Rumble(float low, float high, float seconds);
     int rumbles() const { return m_Rumbles; }
@@ -215,6 +218,7 @@ private:
     std::array<Vec2, Index(Stick::Count)> m_StickOrigin{};
     std::array<float, Index(Stick::Count)> m_StickRadius{};
     int m_Rumbles = 0;
+    bool m_FocusLost = false;
     std::string m_ConfigError;
     int m_ConfigVersion = 0;
     std::vector<Button> m_Buttons;

@@ -299,6 +299,7 @@ void SdlInput::PointerUp(Input& input, int64_t id, Vec2 pixels) {
 }
 
 void SdlInput::Apply(const SDL_Event& e, Input& input) {
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.NoteFocusLost();
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {

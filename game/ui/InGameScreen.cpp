@@ -189,16 +189,18 @@ void InGameScreen::UpdateCovered() {
 }
 
 void InGameScreen::UpdateOptionsButton() {
-    if (!ReadsButtons()) return;
     const GameplayDirector* d = m_Frontend->GetGameplayDirector();
     if (!d || !d->IsGameRunning) return;
     // The open menu takes the key itself (Escape is its Cancel too): it must not open again.
     if (m_Frontend->IsDisplayed<BasePauseView>()) return;
+    // A player who turns to another window finds the round paused when they come back.
+    const bool focusLost = world().input().focusLost();
+    if (!focusLost && !ReadsButtons()) return;
     const Player* p = d->GetPlayer();
     if (!p || p->IsParalyzed) return;
     const auto* place = dynamic_cast<const HidingPlace*>(p->HidingPlace());
     if (p->IsHidden && place && !place->CanLeave()) return;
-    if (world().input().GetButtonDown(m_PauseButton)) ShowPauseMenu();
+    if (focusLost || world().input().GetButtonDown(m_PauseButton)) ShowPauseMenu();
 }
 
 void InGameScreen::UpdateCrouchState() {

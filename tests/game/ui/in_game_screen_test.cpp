@@ -439,3 +439,28 @@ TEST(InGameScreen, OnADesktopEscapeAndPPauseAndCCrouchesButTouchReadsNoKeys) {
 }
 
 } // namespace
+
+// Another window coming in front pauses a running round, whatever the controls.
+TEST(InGameScreen, LosingTheWindowsFocusPausesTheRound) {
+    struct FocusLostOnce final : engine::input::Backend {
+        bool* lose;
+        explicit FocusLostOnce(bool* l) : lose(l) {}
+        void Poll(engine::input::Input& input, long, double) override {
+            if (*lose) input.NoteFocusLost();
+            *lose = false;
+        }
+    };
+    TestLevel r(RoundLevel().Scene(WithInGameScreen()).Untraced());
+    ASSERT_TRUE(r.loaded) << r.loadError;
+    engine::World& world = *r.world;
+    r.UntilRunning();
+    bool lose = false;
+    world.input().SetBackend(std::make_unique<FocusLostOnce>(&lose));
+    r.Frames(3);
+    auto* menu = world.FindObjectOfType<PauseView>(true);
+    EXPECT_FALSE(menu->IsOpened());
+    lose = true;
+    r.Frames(2);
+    EXPECT_TRUE(menu->IsOpened());
+    EXPECT_EQ(world.time().timeScale, 0.f);
+}
