@@ -260,6 +260,7 @@ ParseOutcome ParseOptions(int argc, char** argv, Options& o, std::string& error)
         }
     }
     if (o.command == "play") {
+        o.sizeGiven = play->count("--size") > 0;
         if (play->count("--size")) {
             uint64_t w = 0, h = 0;
             const size_t x = raw.size.find('x');

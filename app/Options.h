@@ -41,6 +41,7 @@ struct Options {
     std::vector<std::pair<long, std::string>> shots;
     bool overlay = false;   // the developer overlay shown from the start, screenshots included
     bool seedGiven = false; // without --seed, each launch plays a new house
+    bool sizeGiven = false; // without --size or --fullscreen, the window is as the player left it
 };
 
 // The most frames one run may take; far beyond any test, and the frame counter's room stays ample.

@@ -85,6 +85,20 @@ int RunPlay(const Options& options) {
     def.height = o.height;
     def.fullscreen = o.fullscreen;
     def.vsync = !screenshot;
+    // The window as the player left it last time, and the sync they chose; a screenshot or a
+    // size on the command line asks for its own.
+    const std::filesystem::path prefsFile = !o.prefsFile.empty() ? std::filesystem::path(o.prefsFile)
+                                            : screenshot            ? std::filesystem::path()
+                                                                    : engine::prefs::DefaultFile();
+    if (!prefsFile.empty()) {
+        const engine::prefs::FileStore saved(prefsFile);
+        if (!o.sizeGiven && !o.fullscreen) {
+            def.width = std::clamp(saved.GetInt("WindowWidth", def.width), 320, 16384);
+            def.height = std::clamp(saved.GetInt("WindowHeight", def.height), 240, 16384);
+            def.fullscreen = saved.GetInt("Fullscreen", 0) != 0;
+        }
+        if (!screenshot) def.vsync = saved.GetInt("Vsync", 1) != 0;
+    }
     def.icon = content / "Icons" / "horror-64.png";
     if (const auto prefs = engine::prefs::DefaultFile(); !prefs.empty())
         def.gamepadMappings = prefs.parent_path() / "gamecontrollerdb.txt";
@@ -237,6 +251,17 @@ int RunPlay(const Options& options) {
     const double elapsed = Seconds(loopStart, Clock::now());
     std::printf("%ld frames in %.2f s (%.1f frames a second); first frame shown %.0f ms after start\n", done,
                 elapsed, elapsed > 0 ? done / elapsed : 0.0, firstFrame * 1000);
+    if (!screenshot || !o.prefsFile.empty()) {
+        // Kept for the next launch: full screen, or the window's size.
+        world.prefs().SetInt("Fullscreen", window->fullscreen() ? 1 : 0);
+        int w = 0, h = 0;
+        window->WindowedSize(w, h);
+        if (w > 0 && h > 0) {
+            world.prefs().SetInt("WindowWidth", w);
+            world.prefs().SetInt("WindowHeight", h);
+        }
+        world.prefs().Save();
+    }
     world.SetFrameRenderer(nullptr);
     if (trace) {
         EndTrace(*trace, &world);

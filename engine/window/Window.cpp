@@ -211,6 +211,16 @@ void Window::ToggleFullscreen() {
     SDL_SetWindowFullscreen(m_Impl->window, m_Impl->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+bool Window::fullscreen() const {
+    return m_Impl->fullscreen;
+}
+
+void Window::WindowedSize(int& width, int& height) const {
+    width = height = 0;
+    if (SDL_GetWindowFlags(m_Impl->window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN_DESKTOP)) return;
+    SDL_GetWindowSize(m_Impl->window, &width, &height);
+}
+
 int Window::width() const {
     if (SDL_GetWindowFlags(m_Impl->window) & SDL_WINDOW_MINIMIZED) return 0;
     int w = 0, h = 0;

@@ -49,6 +49,9 @@ public:
     // full screen; F1 shows or hides the overlay.
     bool Pump();
     void ToggleFullscreen();
+    bool fullscreen() const;
+    // The window's size in screen points when not full screen; 0 while minimized.
+    void WindowedSize(int& width, int& height) const;
 
     int width() const; // drawable pixels; 0 while minimized
     int height() const;

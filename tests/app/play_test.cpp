@@ -300,3 +300,24 @@ TEST(Play, PicturesOfSeveralFramesComeWithTheirWidgetTreesAndThePictureChecksRea
     }
     fs::remove_all(dir);
 }
+
+// The window opens as the player left it: its size is kept at exit and read at the next launch,
+// unless the command line asks for a size of its own.
+TEST(Play, TheWindowOpensAtTheSizeThePlayerLeftIt) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (script/bootstrap installs it)";
+    const auto prefs = TempFile("window_prefs.json");
+    const auto shot = TempFile("window_shot.png");
+    std::filesystem::remove(prefs);
+    const Result first = PlayOnVirtualDisplay("--scene RenderTest --frames 2 --size 640x360 --prefs " + prefs.string());
+    ASSERT_EQ(first.code, 0) << first.out;
+    for (const auto& [args, width] : {std::pair{std::string(), 640}, std::pair{std::string("--size 320x180 "), 320}}) {
+        const Result r = PlayOnVirtualDisplay("--scene RenderTest --frames 2 " + args + "--prefs " + prefs.string() +
+                                              " --screenshot " + shot.string());
+        ASSERT_EQ(r.code, 0) << r.out;
+        const Picture picture(shot);
+        ASSERT_TRUE(picture.surface);
+        EXPECT_EQ(picture.surface->w, width) << args;
+    }
+    std::filesystem::remove(prefs);
+    std::filesystem::remove(shot);
+}
