@@ -1,6 +1,7 @@
 // horror autoplay: a bot plays whole rounds, each in a world of its own, from the start screen
 // to the round's end and back, by input only; each round's input is kept so `horror sim`
 // replays it exactly.
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -99,6 +100,7 @@ struct Result {
     long frames = 0;
     double wallSeconds = 0, botSeconds = 0;
     long peakKb = 0;
+    char line[256] = {}; // the round's line, printed in round order however the jobs finish
 };
 
 // Outcome of a round that stopped because what it writes had nowhere to go.
@@ -232,10 +234,12 @@ Result PlayRound(const Options& o, const std::string& start, long index) {
     r.wallSeconds = std::chrono::duration<double>(Clock::now() - began).count();
     r.peakKb = PeakKb();
     const auto outcome = static_cast<RoundWatch::Outcome>(r.outcome);
-    std::printf(
+    std::snprintf(
+        r.line, sizeof r.line,
         "round %ld  mode %s  difficulty %s  seed %llu  result %s  attempts %d  time %.1f s  memory %ld MB\n",
         index + 1, o.mode.c_str(), o.difficulty.c_str(), static_cast<unsigned long long>(r.seed),
         r.outcome < 0 ? "bad content" : RoundWatch::Name(outcome), r.attempts, r.roundTime, r.peakKb / 1024);
+    if (o.jobs <= 1) std::fputs(r.line, stdout);
     if (outcome == RoundWatch::Outcome::SoftLocked || outcome == RoundWatch::Outcome::TooLong) {
         std::fprintf(stderr,
                      "horror: seed %llu soft-locked (%s; last change: %s at %.1f s of the round)\n"
@@ -293,11 +297,39 @@ int RunAutoplay(const Options& o) {
             close(fds[1]);
             workers.emplace_back(pid, fds[0]);
         }
-        for (auto [pid, fd] : workers) {
-            Result r;
-            while (read(fd, &r, sizeof r) == static_cast<ssize_t>(sizeof r))
+        // Lines are printed as soon as every round before them has reported.
+        std::vector<pollfd> open;
+        for (auto [pid, fd] : workers)
+            open.push_back({fd, POLLIN, 0});
+        std::vector<bool> arrived(static_cast<size_t>(o.rounds), false);
+        std::vector<Result> byIndex(static_cast<size_t>(o.rounds));
+        long next = 0;
+        while (!open.empty()) {
+            if (poll(open.data(), open.size(), -1) < 0 && errno != EINTR) break;
+            for (size_t k = 0; k < open.size();) {
+                Result r;
+                if (open[k].revents == 0) {
+                    ++k;
+                    continue;
+                }
+                if (read(open[k].fd, &r, sizeof r) != static_cast<ssize_t>(sizeof r)) {
+                    close(open[k].fd);
+                    open.erase(open.begin() + static_cast<long>(k));
+                    continue;
+                }
+                if (r.index >= 0 && r.index < o.rounds) {
+                    arrived[static_cast<size_t>(r.index)] = true;
+                    byIndex[static_cast<size_t>(r.index)] = r;
+                }
                 results.push_back(r);
-            close(fd);
+                open[k].revents = 0;
+                ++k;
+            }
+            for (; next < o.rounds && arrived[static_cast<size_t>(next)]; ++next)
+                std::fputs(byIndex[static_cast<size_t>(next)].line, stdout);
+            std::fflush(stdout);
+        }
+        for (auto [pid, fd] : workers) {
             int status = 0;
             waitpid(pid, &status, 0);
         }

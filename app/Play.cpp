@@ -78,6 +78,8 @@ int RunPlay(const Options& options) {
     def.fullscreen = o.fullscreen;
     def.vsync = !screenshot;
     def.icon = content / "Icons" / "horror-64.png";
+    if (const auto prefs = engine::prefs::DefaultFile(); !prefs.empty())
+        def.gamepadMappings = prefs.parent_path() / "gamecontrollerdb.txt";
     engine::window::OpenStatus status;
     std::unique_ptr<engine::window::Window> window = engine::window::Window::Open(def, status, error);
     if (!window) {
@@ -110,12 +112,16 @@ int RunPlay(const Options& options) {
     engine::World world(worldDef);
     if (!o.language.empty()) world.platform().SetLanguage(o.language);
     if (!o.controller.empty()) world.platform().SetController(o.controller);
-    // Playing keeps the player's settings in the user's data folder; screenshots keep none.
-    if (!o.prefsFile.empty())
+    // Playing keeps the player's settings in the user's config folder; screenshots keep none.
+    if (!o.prefsFile.empty()) {
         world.SetPreferences(std::make_unique<engine::prefs::FileStore>(o.prefsFile, world.trace()));
-    else if (!screenshot)
-        world.SetPreferences(
-            std::make_unique<engine::prefs::FileStore>(engine::prefs::DefaultFile(), world.trace()));
+    } else if (!screenshot) {
+        const auto file = engine::prefs::DefaultFile();
+        if (const std::string moved = engine::prefs::AdoptOldFile(engine::prefs::OldDefaultFile(), file);
+            !moved.empty())
+            std::printf("%s\n", moved.c_str());
+        world.SetPreferences(std::make_unique<engine::prefs::FileStore>(file, world.trace()));
+    }
     ApplySettings(world, o);
     if (!world.input().configError().empty()) {
         std::fprintf(stderr, "horror: %s\n", world.input().configError().c_str());
@@ -157,6 +163,7 @@ int RunPlay(const Options& options) {
         if (done % 30 == 0) {
             world.render().settings().brightness = std::clamp(UserSettings::GetBrightness(world), 0.1f, 4.f);
             world.audio().SetMusicVolume(UserSettings::GetMusicVolume(world));
+            world.audio().SetHrtf(static_cast<engine::audio::HrtfChoice>(UserSettings::GetHrtf(world)));
         }
         const auto now = Clock::now();
         const float real = static_cast<float>(Seconds(last, now));

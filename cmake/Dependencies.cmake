@@ -1,7 +1,7 @@
 # Every library comes from Debian's packages; script/bootstrap installs them.
 find_package(Bullet REQUIRED)
 find_package(SDL2 REQUIRED)
-find_package(SDL2_mixer REQUIRED)
+find_package(OpenAL REQUIRED)
 find_package(SDL2_ttf REQUIRED)
 find_package(Fontconfig REQUIRED) # which installed font draws a language
 find_package(SDL2_image REQUIRED)
@@ -33,7 +33,8 @@ target_compile_definitions(bullet INTERFACE ${BULLET_DEFINITIONS})
 find_path(IMGUI_INCLUDE_DIR imgui.h PATH_SUFFIXES imgui REQUIRED)
 find_library(IMGUI_LIBRARY imgui REQUIRED)
 find_library(STB_LIBRARY stb REQUIRED) # ImGui's font rasteriser
-find_path(IMGUI_BACKEND_DIR imgui_impl_sdl.cpp PATHS /usr/share/doc/libimgui-dev/examples/backends REQUIRED)
+# The back-ends are compiled from the repository's copy, matched to the library's version.
+set(IMGUI_BACKEND_DIR ${CMAKE_SOURCE_DIR}/third_party/imgui_backends)
 add_library(imgui STATIC ${IMGUI_BACKEND_DIR}/imgui_impl_sdl.cpp ${IMGUI_BACKEND_DIR}/imgui_impl_opengl3.cpp)
 target_include_directories(imgui SYSTEM PUBLIC ${IMGUI_INCLUDE_DIR} ${IMGUI_INCLUDE_DIR}/backends)
 target_link_libraries(imgui PUBLIC ${IMGUI_LIBRARY} ${STB_LIBRARY} SDL2::SDL2 GLEW::GLEW OpenGL::GL)

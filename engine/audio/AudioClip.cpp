@@ -165,20 +165,112 @@ bool ParseWav(std::span<const uint8_t> bytes, AudioClip& clip, std::string& erro
     return true;
 }
 
-std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& file, std::string& error) {
+namespace {
+
+struct WavHeader {
+    uint16_t format = 0, channels = 0, blockAlign = 0, bits = 0;
+    uint32_t rate = 0;
+    uint64_t dataBytes = 0;
+    bool hasFmt = false, hasData = false;
+};
+
+// Walks the chunks of a file by their headers, reading only the format chunk. False when the
+// file is not one whose length the header alone tells (then it is decoded whole).
+bool ReadHeader(std::ifstream& in, uint64_t fileSize, WavHeader& h) {
+    uint8_t head[12];
+    if (!in.read(reinterpret_cast<char*>(head), 12) || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0)
+        return false;
+    uint64_t at = 12;
+    while (at + 8 <= fileSize) {
+        uint8_t chunk[8];
+        in.seekg(static_cast<std::streamoff>(at));
+        if (!in.read(reinterpret_cast<char*>(chunk), 8)) return false;
+        const uint32_t size = chunk[4] | (chunk[5] << 8) | (chunk[6] << 16) | (uint32_t(chunk[7]) << 24);
+        if (size > fileSize - at - 8) return false;
+        if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16 && !h.hasFmt) {
+            uint8_t f[16];
+            if (!in.read(reinterpret_cast<char*>(f), 16)) return false;
+            h.format = U16At(f);
+            h.channels = U16At(f + 2);
+            h.rate = f[4] | (f[5] << 8) | (f[6] << 16) | (uint32_t(f[7]) << 24);
+            h.blockAlign = U16At(f + 12);
+            h.bits = U16At(f + 14);
+            h.hasFmt = true;
+        } else if (std::memcmp(chunk, "data", 4) == 0 && !h.hasData) {
+            h.dataBytes = size;
+            h.hasData = true;
+        }
+        at += 8 + uint64_t(size) + (size & 1);
+    }
+    // Only the plain sample formats SDL reads as they are; anything else is decoded now.
+    const bool pcm = h.format == 1 && (h.bits == 8 || h.bits == 16 || h.bits == 32);
+    const bool flt = h.format == 3 && h.bits == 32;
+    return h.hasFmt && h.hasData && (pcm || flt) && (h.channels == 1 || h.channels == 2) && h.rate > 0 &&
+           h.rate <= INT32_MAX && h.blockAlign == h.channels * h.bits / 8 && h.dataBytes >= h.blockAlign;
+}
+
+std::vector<uint8_t> ReadAll(const std::filesystem::path& file, bool& ok) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    ok = static_cast<bool>(in);
+    if (!ok) return {};
+    return {(std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+bool AudioClip::Decode(std::string& error) const {
+    std::call_once(m_Once, [this] {
+        if (m_File.empty()) {
+            m_Decoded = true;
+            return;
+        }
+        bool ok = false;
+        const std::vector<uint8_t> bytes = ReadAll(m_File, ok);
+        AudioClip decoded;
+        std::string why = "cannot be read";
+        if (ok && ParseWav(bytes, decoded, why) && decoded.frames() == m_Frames &&
+            decoded.channels == channels && decoded.sampleRate == sampleRate) {
+            samples = std::move(decoded.samples);
+            ++m_DecodeCount;
+        } else {
+            if (ok && why.empty()) why = "changed since it was loaded";
+            m_DecodeError = m_File.string() + ": " + why;
+        }
+        m_Decoded = true;
+    });
+    error = m_DecodeError;
+    return m_DecodeError.empty();
+}
+
+std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& file, std::string& error) {
+    std::error_code ec;
+    const uint64_t size = std::filesystem::file_size(file, ec);
+    std::ifstream in(file, std::ios::binary);
+    if (!in || ec) {
         error = file.string() + ": cannot be read";
         return nullptr;
     }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto clip = std::make_shared<AudioClip>();
+    clip->name = file.stem().string();
+    WavHeader h;
+    if (ReadHeader(in, size, h)) {
+        clip->m_File = file;
+        clip->m_Frames = static_cast<int>(std::min<uint64_t>(h.dataBytes / h.blockAlign, INT32_MAX));
+        clip->sampleRate = static_cast<int>(h.rate);
+        clip->channels = h.channels;
+        clip->bitsPerSample = h.bits;
+        clip->length = static_cast<float>(clip->m_Frames) / static_cast<float>(h.rate);
+        return clip;
+    }
+    bool ok = false;
+    const std::vector<uint8_t> bytes = ReadAll(file, ok);
     std::string why;
-    if (!ParseWav(bytes, *clip, why)) {
-        error = file.string() + ": " + why;
+    if (!ok || !ParseWav(bytes, *clip, why)) {
+        error = file.string() + ": " + (ok ? why : std::string("cannot be read"));
         return nullptr;
     }
-    clip->name = file.stem().string();
+    clip->m_DecodeCount = 1;
     return clip;
 }
 

@@ -35,7 +35,6 @@ struct AudioVoice {
     uint32_t deviceSerial = 0;
     bool deviceTried = false;
     bool deviceLoops = false;
-    bool devicePaused = false;
 };
 
 class AudioSource final : public Behaviour {
@@ -84,6 +83,8 @@ private:
 
     AssetRef<AudioClip> m_Clip;
     AudioVoice m_Main;
+    float m_Occlusion = 0;  // how muffled it is heard now, faded towards the last ray's answer
+    bool m_Occluded = false; // the last ray from the listener met a wall or a closed door
     std::array<AudioVoice, kMaxOneShots> m_OneShots;
     int m_SystemIndex = -1; // slot in the audio system's list, -1 when not in it
 };

@@ -11,6 +11,9 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/physics/CharacterBody.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Queries.h"
 
 namespace engine::audio {
 
@@ -30,6 +33,11 @@ bool Playable(const std::shared_ptr<const AudioClip>& clip) {
 }
 
 } // namespace
+
+const EnumInfo& DescribeEnum(HrtfChoice) {
+    static const EnumInfo info("HrtfChoice", {{"Driver", 0}, {"On", 1}, {"Off", 2}});
+    return info;
+}
 
 const EnumInfo& DescribeEnum(AudioRolloff) {
     static const EnumInfo info("AudioRolloff", {{"Logarithmic", 0}, {"Linear", 1}});
@@ -176,7 +184,8 @@ void AudioListener::OnDisable() {
 AudioSystem::AudioSystem(World& world) : m_World(world) {
     m_Sources.reserve(256);
     m_Listeners.reserve(4);
-    if (!world.headless()) UseBackend(AudioBackend::Mixer);
+    m_Zones.reserve(64);
+    if (!world.headless()) UseBackend(AudioBackend::Device);
 }
 
 AudioSystem::~AudioSystem() {
@@ -185,10 +194,10 @@ AudioSystem::~AudioSystem() {
         s->m_SystemIndex = -1;
     for (AudioListener* l : m_Listeners)
         l->m_Listed = false;
+    ForgetZones();
 }
 
-AudioBackend AudioSystem::UseBackend(AudioBackend backend) {
-    if (backend == m_Backend && (backend == AudioBackend::Silent || m_Device)) return m_Backend;
+void AudioSystem::DetachVoices() {
     auto detach = [](AudioVoice& v) {
         v.deviceChannel = -1;
         v.deviceTried = true;
@@ -200,18 +209,79 @@ AudioBackend AudioSystem::UseBackend(AudioBackend backend) {
     }
     for (PointVoice& p : m_PointVoices)
         detach(p.voice);
+    for (ZoneLayer& l : m_Layers)
+        l.tone = AudioVoice{}; // room tones start again on the next device
+}
+
+AudioBackend AudioSystem::UseBackend(AudioBackend backend) {
+    if (backend == m_Backend && (backend == AudioBackend::Silent || m_Device)) return m_Backend;
+    OpenDevice(backend);
+    return m_Backend;
+}
+
+AudioBackend AudioSystem::UseDevice(std::unique_ptr<AudioDevice> device, AudioBackend as) {
+    DetachVoices();
+    m_Device = std::move(device);
+    m_Backend = m_Device ? as : AudioBackend::Silent;
+    m_ToldLost = false;
+    return m_Backend;
+}
+
+void AudioSystem::OpenDevice(AudioBackend backend) {
+    DetachVoices();
     m_Device.reset();
     m_Backend = AudioBackend::Silent;
-    if (backend == AudioBackend::Mixer) {
-        std::string error;
-        m_Device = OpenMixerDevice(error);
-        if (m_Device)
-            m_Backend = AudioBackend::Mixer;
-        else
-            log::Warning(m_World,
-                         "audio: the sound device did not open (" + error + "); sounds play silently");
+    if (backend == AudioBackend::Silent) return;
+    std::string error;
+    m_Device = OpenOpenAlDevice(m_Options, backend == AudioBackend::Loopback, error);
+    if (!m_Device) {
+        log::Warning(m_World, "audio: the sound device did not open (" + error + "); sounds play silently");
+        return;
     }
-    return m_Backend;
+    m_Backend = backend;
+    m_ToldLost = false;
+    if (!m_Device->hasEfx() && !m_ToldNoEfx) {
+        m_ToldNoEfx = true;
+        log::Warning(m_World, "audio: the device has no effects extension; sounds play dry, without reverb "
+                              "or muffling behind walls");
+    }
+    if (m_Options.hrtf == HrtfChoice::On && !m_Device->hrtfOn() && !m_ToldNoHrtf) {
+        m_ToldNoHrtf = true;
+        log::Warning(m_World, "audio: HRTF was asked for but the device cannot give it; sounds are panned");
+    }
+}
+
+void AudioSystem::Configure(const DeviceOptions& o) {
+    const bool same = o.deviceName == m_Options.deviceName && o.hrtf == m_Options.hrtf && o.efx == m_Options.efx &&
+                      o.loopbackRate == m_Options.loopbackRate && o.loopbackChannels == m_Options.loopbackChannels;
+    m_Options = o;
+    if (!same && m_Device && m_Backend != AudioBackend::Silent) OpenDevice(m_Backend);
+}
+
+void AudioSystem::SetHrtf(HrtfChoice choice) {
+    DeviceOptions o = m_Options;
+    o.hrtf = choice;
+    Configure(o);
+}
+
+bool AudioSystem::hrtfOn() const {
+    return m_Device && m_Device->hrtfOn();
+}
+
+bool AudioSystem::effectsOn() const {
+    return m_Device && m_Device->hasEfx();
+}
+
+bool AudioSystem::Render(std::span<float> out) {
+    return m_Device && m_Backend == AudioBackend::Loopback && m_Device->Render(out);
+}
+
+std::string AudioSystem::Describe() const {
+    std::string out = m_Device ? m_Device->Describe() : std::string("silent");
+    out += "; zone: " + ZoneText();
+    out += "; occlusion " + std::string(m_OcclusionOn ? "on" : "off");
+    out += "; " + std::to_string(m_Sources.size()) + " sources, " + std::to_string(pointVoices()) + " at points";
+    return out;
 }
 
 int AudioSystem::deviceVoices() const {
@@ -262,7 +332,7 @@ void AudioSystem::StopVoice(AudioVoice& voice) {
 
 void AudioSystem::StepVoice(AudioVoice& voice, const Mix& mix) {
     if (!voice.active) return;
-    if (voice.startFrame != m_World.time().frameCount && !mix.paused) voice.position += mix.advance;
+    if (voice.startFrame != m_World.time().frameCount && !mix.device.paused) voice.position += mix.advance;
     const double length = voice.clip->length;
     if (voice.position >= length - kEndEpsilon) {
         if (!mix.loop) {
@@ -281,46 +351,36 @@ void AudioSystem::StepVoice(AudioVoice& voice, const Mix& mix) {
     if (!m_Device || voice.position < 0) return;
     if (!voice.deviceTried) {
         voice.deviceTried = true;
-        const AudioDevice::Handle h = m_Device->Start(voice.clip, mix.loop, mix.gain, mix.pan, mix.music);
+        const AudioDevice::Handle h = m_Device->Start(voice.clip, mix.loop, mix.device, mix.music);
         voice.deviceChannel = h.channel;
         voice.deviceSerial = h.serial;
         voice.deviceLoops = mix.loop;
-        voice.devicePaused = false;
     } else if (voice.deviceChannel >= 0) {
-        m_Device->Set({voice.deviceChannel, voice.deviceSerial}, mix.gain, mix.pan);
-    }
-    if (voice.deviceChannel >= 0 && voice.devicePaused != mix.paused) {
-        m_Device->SetPaused({voice.deviceChannel, voice.deviceSerial}, mix.paused);
-        voice.devicePaused = mix.paused;
+        m_Device->Set({voice.deviceChannel, voice.deviceSerial}, mix.device);
     }
 }
 
-void AudioSystem::ListenerPose(Vec3& position, Vec3& right) const {
-    if (const AudioListener* l = listener()) {
-        position = l->transform().position();
-        right = l->transform().right();
-    } else if (const render::Camera* c = m_World.render().activeCamera()) {
-        // Without a listener, sounds are heard from the camera that draws the picture.
-        position = c->transform().position();
-        right = c->transform().right();
+void AudioSystem::ListenerPose(Vec3& position, Vec3& forward, Vec3& up) const {
+    const Transform* t = nullptr;
+    if (const AudioListener* l = listener())
+        t = &l->transform();
+    else if (const render::Camera* c = m_World.render().activeCamera())
+        t = &c->transform(); // without a listener, sounds are heard from the camera that draws
+    if (t) {
+        position = t->position();
+        forward = t->forward();
+        up = t->up();
     } else {
         position = Vec3(0, 0, 0);
-        right = Vec3(1, 0, 0);
+        forward = Vec3(0, 0, 1);
+        up = Vec3(0, 1, 0);
     }
-}
-
-float AudioSystem::Pan(const Vec3& position, float spatialBlend, const Vec3& listenerPos,
-                       const Vec3& listenerRight) {
-    const Vec3 toSound = position - listenerPos;
-    const float distance = glm::length(toSound);
-    if (distance < 1e-4f) return 0;
-    return std::clamp(spatialBlend, 0.f, 1.f) * glm::dot(toSound / distance, listenerRight);
 }
 
 float AudioSystem::SpatialGain(const Vec3& position, float spatialBlend, AudioRolloff rolloff,
                                float minDistance, float maxDistance) const {
-    Vec3 listenerPos, listenerRight;
-    ListenerPose(listenerPos, listenerRight);
+    Vec3 listenerPos, forward, up;
+    ListenerPose(listenerPos, forward, up);
     return SpatialGainFrom(listenerPos, position, spatialBlend, rolloff, minDistance, maxDistance);
 }
 
@@ -330,6 +390,21 @@ float AudioSystem::SpatialGainFrom(const Vec3& listenerPos, const Vec3& position
     if (blend <= 0) return 1;
     const float g = DistanceGain(rolloff, glm::length(position - listenerPos), minDistance, maxDistance);
     return (1 - blend) + blend * g;
+}
+
+void AudioSystem::ShapeMix(Mix& mix, const Vec3& position, float spatialBlend, AudioRolloff rolloff,
+                           float minDistance, float maxDistance, float base, float occlusion) const {
+    VoiceMix& d = mix.device;
+    d.positioned = true;
+    d.position = position;
+    d.rolloff = rolloff;
+    d.minDistance = minDistance;
+    d.maxDistance = maxDistance;
+    d.occlusion = occlusion;
+    // A fully 3-D sound falls off by the device's distance model; a partly 3-D one is positioned
+    // but takes its blended loudness from here.
+    d.deviceAttenuates = spatialBlend >= 1;
+    d.gain = d.deviceAttenuates ? base : base * SpatialGain(position, spatialBlend, rolloff, minDistance, maxDistance);
 }
 
 void AudioSystem::PlayClipAtPoint(const AssetRef<AudioClip>& clip, const Vec3& position, float volume) {
@@ -349,6 +424,8 @@ void AudioSystem::PlayClipAtPoint(const AssetRef<AudioClip>& clip, const Vec3& p
     slot->voice.active = true;
     slot->position = position;
     slot->volume = std::clamp(volume, 0.f, 1.f);
+    slot->occlusion = 0;
+    slot->occluded = false;
     ReportStart(*slot->voice.clip, 0);
 }
 
@@ -375,11 +452,73 @@ int AudioSystem::pointVoices() const {
     return n;
 }
 
+bool AudioSystem::Occluded(const Vec3& listenerPos, const Vec3& sourcePos) const {
+    // Stops short of the source so the body it sits on, or the floor under it, does not count.
+    constexpr float kShortOfSource = 0.3f;
+    constexpr int kHits = 8;
+    const Vec3 to = sourcePos - listenerPos;
+    const float distance = glm::length(to);
+    if (distance <= kShortOfSource + 0.05f) return false;
+    physics::RaycastHit hits[kHits];
+    const int n = physics::RaycastAll(m_World, listenerPos, to / distance, distance - kShortOfSource, hits, kHits,
+                                      m_RayMask, physics::QueryTriggers::Ignore);
+    for (int i = 0; i < n; ++i) {
+        // Walls, floors and doors have no body of their own; what moves (bottles, ragdolls,
+        // characters) does, and lets sound past.
+        const physics::Collider* c = hits[i].collider();
+        if (c && !c->attachedRigidbody() && !dynamic_cast<const physics::CharacterBody*>(c)) return true;
+    }
+    return false;
+}
+
+void AudioSystem::CastOcclusionRays(const Vec3& listenerPos) {
+    if (m_RayMask == 0) {
+        const physics::Layers& layers = m_World.layers();
+        m_RayMask = physics::kAllLayers;
+        for (const char* name : {"Ignore Raycast", "Player", "AI Body Part"})
+            if (const int layer = layers.NameToLayer(name); layer >= 0) m_RayMask &= ~(1u << layer);
+    }
+    const size_t sources = m_Sources.size();
+    const size_t total = sources + m_PointVoices.size();
+    int cast = 0;
+    for (size_t looked = 0; looked < total && cast < kRaysPerFrame; ++looked) {
+        m_RayCursor = (m_RayCursor + 1) % total;
+        if (m_RayCursor < sources) {
+            AudioSource& s = *m_Sources[m_RayCursor];
+            if (s.spatialBlend <= 0 || !s.HasVoices()) continue;
+            s.m_Occluded = Occluded(listenerPos, s.transform().position());
+        } else {
+            PointVoice& p = m_PointVoices[m_RayCursor - sources];
+            if (!p.voice.active) continue;
+            p.occluded = Occluded(listenerPos, p.position);
+        }
+        ++cast;
+    }
+}
+
+void AudioSystem::StepOcclusion(float& occlusion, bool occluded, float realDt) const {
+    const float step = realDt / kOcclusionFadeSeconds;
+    occlusion = std::clamp(occlusion + (occluded && m_OcclusionOn ? step : -step), 0.f, 1.f);
+}
+
 void AudioSystem::Update(float dt) {
     const Time& time = m_World.time();
     const bool gamePaused = time.timeScale <= 0;
-    Vec3 listenerPos, listenerRight;
-    ListenerPose(listenerPos, listenerRight);
+    const float realDt = time.unscaledDeltaTime;
+    if (m_Device && !m_Device->Connected()) {
+        if (!m_ToldLost) {
+            m_ToldLost = true;
+            log::Warning(m_World, "audio: the sound device went away; sounds play silently");
+        }
+        UseDevice(nullptr, AudioBackend::Silent);
+        m_ToldLost = true;
+    }
+    Vec3 listenerPos, forward, up;
+    ListenerPose(listenerPos, forward, up);
+    if (m_Device) m_Device->SetListener(listenerPos, forward, up);
+    UpdateZones(listenerPos, realDt);
+    // Walls matter only to what is heard; the silent backend casts no rays.
+    if (m_Device && m_OcclusionOn) CastOcclusionRays(listenerPos);
 
     for (size_t i = 0; i < m_Sources.size(); ++i) {
         AudioSource& s = *m_Sources[i];
@@ -388,39 +527,37 @@ void AudioSystem::Update(float dt) {
             s.Stop();
             continue;
         }
-        float spatial = 1;
         Mix mix;
-        mix.paused = gamePaused && !s.ignoreTimeScale;
+        mix.device.paused = gamePaused && !s.ignoreTimeScale;
         mix.advance = s.ignoreTimeScale ? time.unscaledDeltaTime : dt;
+        const float base = m_MasterVolume * std::clamp(s.volume, 0.f, 1.f) * (s.music ? m_MusicVolume : 1.f);
         if (s.spatialBlend > 0) {
-            const Vec3 p = s.transform().position();
-            spatial =
-                SpatialGainFrom(listenerPos, p, s.spatialBlend, s.rolloff, s.minDistance, s.maxDistance);
-            mix.pan = Pan(p, s.spatialBlend, listenerPos, listenerRight);
+            if (m_Device) StepOcclusion(s.m_Occlusion, s.m_Occluded, realDt);
+            ShapeMix(mix, s.transform().position(), std::min(s.spatialBlend, 1.f), s.rolloff, s.minDistance,
+                     s.maxDistance, base, s.m_Occlusion);
+        } else {
+            mix.device.gain = base;
         }
-        const float base =
-            m_MasterVolume * std::clamp(s.volume, 0.f, 1.f) * spatial * (s.music ? m_MusicVolume : 1.f);
-        mix.gain = base;
+        const float gain = mix.device.gain;
         mix.loop = s.loop;
         mix.music = s.music;
         StepVoice(s.m_Main, mix);
         mix.loop = false;
         mix.music = false;
         for (AudioVoice& v : s.m_OneShots) {
-            mix.gain = base * v.volumeScale;
+            mix.device.gain = gain * v.volumeScale;
             StepVoice(v, mix);
         }
     }
 
-    Mix mix;
-    mix.paused = gamePaused;
-    mix.advance = dt;
     for (PointVoice& p : m_PointVoices) {
         if (!p.voice.active) continue;
-        const float g = DistanceGain(AudioRolloff::Logarithmic, glm::length(p.position - listenerPos),
-                                     kPointMinDistance, kPointMaxDistance);
-        mix.gain = m_MasterVolume * p.volume * g;
-        mix.pan = Pan(p.position, 1, listenerPos, listenerRight);
+        Mix mix;
+        mix.device.paused = gamePaused;
+        mix.advance = dt;
+        if (m_Device) StepOcclusion(p.occlusion, p.occluded, realDt);
+        ShapeMix(mix, p.position, 1, AudioRolloff::Logarithmic, kPointMinDistance, kPointMaxDistance,
+                 m_MasterVolume * p.volume, p.occlusion);
         StepVoice(p.voice, mix);
     }
 }

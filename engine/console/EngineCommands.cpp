@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/console/Console.h"
 #include "engine/console/WorldState.h"
 #include "engine/world/World.h"
@@ -121,6 +122,15 @@ void RegisterEngineCommands(World& world) {
         out = "time scale " + std::string(args[0]);
         return true;
     });
+    c.Register("audio", "audio: the sound device, HRTF, effects, the zone heard and the voices",
+               [&world](const Args& args, std::string& out) {
+                   if (!args.empty()) {
+                       out = "usage: audio";
+                       return false;
+                   }
+                   out = world.audio().Describe();
+                   return true;
+               });
     c.Register("dump", "dump <object>|ui: its data and state as a trace line; ui: the 2-D pass's text and fonts",
                [&world](const Args& args, std::string& out) {
                    if (args.size() != 1) {

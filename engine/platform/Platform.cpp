@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include <SDL.h>
+
 #include "engine/core/Log.h"
 #include "engine/world/World.h"
 
@@ -27,8 +29,12 @@ std::string Platform::systemLanguage() const {
 
 void Platform::OpenURL(const std::string& url) {
     m_Opened.push_back(url);
-    // Never handed to a shell: the headless build only records it, play opens it through SDL.
     log::Info(m_World, "open url " + url);
+    // Never handed to a shell: a headless run only records it, a window asks the system's
+    // browser through SDL.
+    if (m_World.headless()) return;
+    if (SDL_OpenURL(url.c_str()) != 0)
+        log::Warning(m_World, "the page " + url + " cannot be opened: " + SDL_GetError());
 }
 
 void Platform::Quit() {

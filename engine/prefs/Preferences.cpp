@@ -267,13 +267,43 @@ bool Parse(std::string_view text, ValueMap& values, std::string& error, std::str
 
 // ---- file store --------------------------------------------------------------------------------
 
-std::filesystem::path DefaultFile(std::string_view game) {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    // Relative values are to be ignored, so a stray variable cannot point saves elsewhere.
-    if (xdg && xdg[0] == '/') return std::filesystem::path(xdg) / game / "prefs.json";
+namespace {
+// An XDG base folder: the variable when it holds an absolute path (a relative value is to be
+// ignored, so a stray variable cannot point saves elsewhere), else HOME's fallback.
+std::filesystem::path XdgFolder(const char* variable, const char* underHome) {
+    const char* xdg = std::getenv(variable);
+    if (xdg && xdg[0] == '/') return xdg;
     const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::filesystem::path(home) / ".local" / "share" / game / "prefs.json";
+    if (home && home[0] == '/') return std::filesystem::path(home) / underHome;
     return {};
+}
+} // namespace
+
+std::filesystem::path OldDefaultFile(std::string_view game) {
+    const std::filesystem::path data = XdgFolder("XDG_DATA_HOME", ".local/share");
+    return data.empty() ? data : data / game / "prefs.json";
+}
+
+std::filesystem::path DefaultFile(std::string_view game) {
+    const std::filesystem::path config = XdgFolder("XDG_CONFIG_HOME", ".config");
+    return config.empty() ? config : config / game / "prefs.json";
+}
+
+std::string AdoptOldFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (from.empty() || to.empty() || fs::exists(to, ec) || !fs::is_regular_file(from, ec)) return {};
+    fs::create_directories(to.parent_path(), ec);
+    fs::rename(from, to, ec);
+    if (ec) { // another file system: copied, and the old one removed only once the copy is whole
+        ec.clear();
+        fs::copy_file(from, to, ec);
+        if (ec)
+            return "the preferences in " + from.string() + " stay there: " + to.string() + " (" +
+                   ec.message() + ")";
+        fs::remove(from, ec);
+    }
+    return "the preferences moved from " + from.string() + " to " + to.string();
 }
 
 namespace {

@@ -112,9 +112,14 @@ private:
     bool m_WarnedWrite = false;
 };
 
-// The user's data folder for a game: $XDG_DATA_HOME/<game>/prefs.json, falling back to
-// ~/.local/share/<game>/prefs.json. Empty when neither variable gives an absolute path.
+// The user's preferences for a game, in the config folder: $XDG_CONFIG_HOME/<game>/prefs.json,
+// falling back to ~/.config/<game>/prefs.json. Empty when neither variable gives an absolute path.
 std::filesystem::path DefaultFile(std::string_view game = "horror");
+// Where they were kept before, in the data folder ($XDG_DATA_HOME, ~/.local/share).
+std::filesystem::path OldDefaultFile(std::string_view game = "horror");
+// Moves from to to when to does not exist yet and from does, so an update keeps what the
+// player set; what happened, for the log, or empty when there was nothing to move.
+std::string AdoptOldFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Text form of a store's values, and back; for the file store, its tests and the fuzzer.
 std::string Serialize(const ValueMap& values);

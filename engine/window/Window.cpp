@@ -101,6 +101,16 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, OpenStatus& status, s
         return nullptr;
     }
     if (DrawsNowhere(error)) return nullptr; // impl quits the video it started
+    std::error_code missing;
+    if (!def.gamepadMappings.empty() && std::filesystem::exists(def.gamepadMappings, missing)) {
+        // Added before any pad is opened, so the pads present at launch get them too.
+        const int added = SDL_GameControllerAddMappingsFromFile(def.gamepadMappings.string().c_str());
+        const auto size = std::filesystem::file_size(def.gamepadMappings, missing);
+        if (added < 0 || (added == 0 && size > 0))
+            log::Warning(static_cast<Trace*>(nullptr),
+                         def.gamepadMappings.string() + ": no gamepad mapping in it can be read (" +
+                             (added < 0 ? SDL_GetError() : "no line is a mapping") + "); ignored");
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

@@ -26,6 +26,9 @@ struct WindowDef {
     // language; empty for those alone.
     std::filesystem::path font;
     std::filesystem::path icon; // a PNG the window manager shows for the window; none when empty
+    // The player's own gamepad mappings (SDL's text format), read over SDL's when the file
+    // exists, so an unknown pad can be made to work; SDL_GAMECONTROLLERCONFIG is read too.
+    std::filesystem::path gamepadMappings;
 };
 
 enum class OpenStatus { Open, NoDisplay, ShaderError };

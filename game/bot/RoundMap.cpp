@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/world/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/world/World.h"
 
 namespace game {
 
@@ -19,6 +19,10 @@ constexpr int kMinWidth = 520;
 constexpr float kFloorGap = 1.8f;
 // A box no taller than this is something to stand on.
 constexpr float kSlabHeight = 0.6f;
+// A level of slabs with less than this share of the largest level's area is no storey, and a
+// slab smaller than a small room's floor (a step, a shelf) is no floor.
+constexpr float kStoreyShare = 0.2f;
+constexpr float kStoreyMinArea = 4.f;
 
 // A 5x7 font for the caption and the legend: capitals, digits, a few signs.
 struct Glyph {
@@ -184,17 +188,36 @@ void RoundMap::ReadGeometry(engine::World& world) {
 
 void RoundMap::SetGeometry(std::vector<Box> boxes) {
     m_Boxes = std::move(boxes);
-    std::vector<float> tops;
+    std::vector<std::pair<float, float>> tops; // a slab's top and its area
     float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
     for (const Box& b : m_Boxes) {
-        if (b.max.y - b.min.y <= kSlabHeight) tops.push_back(b.max.y);
+        const float area = (b.max.x - b.min.x) * (b.max.z - b.min.z);
+        if (b.max.y - b.min.y <= kSlabHeight && area >= kStoreyMinArea) tops.emplace_back(b.max.y, area);
         minX = std::min(minX, b.min.x), maxX = std::max(maxX, b.max.x);
         minZ = std::min(minZ, b.min.z), maxZ = std::max(maxZ, b.max.z);
     }
     std::sort(tops.begin(), tops.end());
+    std::vector<std::pair<Floor, float>> levels; // each with the area of its slabs
+    for (auto [y, area] : tops) {
+        if (levels.empty() || y - levels.back().first.base > kFloorGap) levels.push_back({{y}, 0.f});
+        levels.back().second += area;
+    }
+    // A storey is a level with floor to walk on; the steps of a stair between two storeys are
+    // too small to be floor, and are drawn with the storey below them.
+    float most = 0;
+    for (const auto& level : levels)
+        most = std::max(most, level.second);
+    // A roof is a wide slab too, but no wall stands on it.
+    auto wallsStandOn = [&](float base) {
+        for (const Box& b : m_Boxes)
+            if (b.max.y - b.min.y > kSlabHeight && b.min.y > base - 0.3f && b.min.y < base + 0.5f)
+                return true;
+        return false;
+    };
     m_Floors.clear();
-    for (float y : tops)
-        if (m_Floors.empty() || y - m_Floors.back().base > kFloorGap) m_Floors.push_back({y});
+    for (const auto& level : levels)
+        if (level.second >= kStoreyShare * most && wallsStandOn(level.first.base))
+            m_Floors.push_back(level.first);
     if (m_Floors.empty()) m_Floors.push_back({0});
     if (m_Boxes.empty()) minX = -5, maxX = 5, minZ = -5, maxZ = 5;
     const float extent = std::max({maxX - minX, maxZ - minZ, 1.f});

@@ -130,6 +130,9 @@ TEST(Autoplay, ALevelThatCannotBeWonIsASoftLockNamingTheSeed) {
     EXPECT_NE(r.err.find("seed 11 soft-locked"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("\"type\":"), std::string::npos) << "the trace's last lines are shown";
     EXPECT_NE(r.out.find("| normal | easy | touch | 2 | 0 | 0 | 2 |"), std::string::npos) << r.out;
+    // Two jobs, and still the rounds in order.
+    ASSERT_NE(r.out.find("round 2 "), std::string::npos) << r.out;
+    EXPECT_LT(r.out.find("round 1 "), r.out.find("round 2 ")) << r.out;
 }
 
 TEST(Autoplay, RefusesBadOptions) {

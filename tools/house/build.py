@@ -310,6 +310,19 @@ def steps(r):
     return out
 
 
+def reverb_zone(r, floor_center):
+    """The room's sound, on its floor: a box from the floor to the ceiling over the whole room."""
+    preset = plan.REVERB.get(r["name"], "WoodenRoom" if r["surface"] == "wood" else "Cellar")
+    if preset not in plan.ROOM_TONES:
+        raise SystemExit("plan: room '%s' has unknown reverb '%s'" % (r["name"], preset))
+    tone, volume = plan.ROOM_TONES[preset]
+    x0, z0, x1, z1 = r["rect"]
+    center = ((x0 + x1) / 2, r["y"] + WALL_HEIGHT / 2, (z0 + z1) / 2)
+    return {"type": "ReverbZone", "preset": preset,
+            "center": vec(*(c - f for c, f in zip(center, floor_center))),
+            "size": vec(x1 - x0, WALL_HEIGHT + SLAB, z1 - z0), "tone": tone, "toneVolume": volume}
+
+
 def geometry(level):
     floors, ceilings, stairs, patches = [], [], [], []
     for r in level.rooms.values():
@@ -323,6 +336,8 @@ def geometry(level):
             floors.append(box("Floor_%s%s" % (r["name"], "_%d" % i if i else ""),
                               ((x0 + x1) / 2, y - SLAB / 2, (z0 + z1) / 2), (x1 - x0, SLAB, z1 - z0), s,
                               tag=s["tag"]))
+            if i == 0:
+                floors[-1]["components"].append(reverb_zone(r, ((x0 + x1) / 2, y - SLAB / 2, (z0 + z1) / 2)))
         if not covered(level, r):
             x0, z0, x1, z1 = rect
             ceilings.append(box("Ceiling_%s" % r["name"], ((x0 + x1) / 2, y + WALL_HEIGHT + SLAB / 2, (z0 + z1) / 2),
@@ -686,6 +701,25 @@ KEPT = ["AudioManager", "ScaryObjectManager", "EffectManager", "TutorialManager"
         "EnemyTarget", "Butcher", "ButcherTarget", "DeadReplacement"]
 
 
+# The music's layers over the bed (Audio/music_loop): field of the AudioManager, object, clip.
+MUSIC_LAYERS = [("MusicAir", "music_air", "Audio/music_calm_air"),
+                ("MusicAlert", "music_alert", "Audio/music_alert"),
+                ("MusicPursuit", "music_pursuit", "Audio/music_pursuit")]
+
+
+def audio_manager(old):
+    """The kept AudioManager with the music's layers added (or brought up to date)."""
+    am = copy.deepcopy(old)
+    names = {n for n, _, _ in MUSIC_LAYERS}
+    am["children"] = [c for c in am.get("children", []) if c["name"] not in names]
+    comp = next(c for c in am["components"] if c["type"] == "AudioManager")
+    for field, oid, clip in MUSIC_LAYERS:
+        am["children"].append({"name": field, "id": oid,
+                               "components": [{"type": "AudioSource", "clip": clip, "loop": True, "volume": 0}]})
+        comp[field] = "@" + oid
+    return am
+
+
 def build_director(level, director):
     old = {c["name"]: c for c in director["children"]}
     missing = [k for k in KEPT if k not in old]
@@ -712,7 +746,7 @@ def build_director(level, director):
              {"name": "Scares", "children": scares(level)},
              {"name": "Scenes", "children": scenes},
              {"name": "Characters", "children": templates}]
-    director["children"] = ([spawn, old["AudioManager"], traps(), old["ScaryObjectManager"], old["EffectManager"],
+    director["children"] = ([spawn, audio_manager(old["AudioManager"]), traps(), old["ScaryObjectManager"], old["EffectManager"],
                              old["TutorialManager"], spawn_points(level), geo] + world +
                             [player, enemy, old["EnemyTarget"], butcher, old["ButcherTarget"], patrol(level),
                              old["DeadReplacement"]])

@@ -45,6 +45,18 @@ ROOMS = [
     ("TortureRoom", "dungeon", (20, 18, 28, 26), "stone", {"lamp": "flicker", "dark": True}),
 ]
 
+# How each room sounds: its reverb (WoodenRoom, StoneCorridor, Cellar, Crypt) and, through it,
+# its room tone. A room not named here sounds by its surface: wood a wooden room, stone a cellar.
+REVERB = {
+    "Corridor": "StoneCorridor", "Gallery": "StoneCorridor", "DungeonStairs": "StoneCorridor",
+    "Crypt": "Crypt", "TortureRoom": "Crypt",
+}
+# The room tone each reverb plays under everything, and how loud.
+ROOM_TONES = {
+    "WoodenRoom": ("Audio/tone_wooden", 0.12), "StoneCorridor": ("Audio/tone_corridor", 0.12),
+    "Cellar": ("Audio/tone_cellar", 0.14), "Crypt": ("Audio/tone_crypt", 0.16),
+}
+
 # kind, room, room, at, options
 #   door: a door on the enemy's navigation link; key: the item that unlocks it;
 #         padlock: (item, lowest difficulty) a lock that stands from that difficulty on, or with

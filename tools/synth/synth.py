@@ -13,220 +13,16 @@ import struct
 import sys
 import wave
 
-RATE = 22050
-TAU = 2 * math.pi
-
-
-# --- building blocks -------------------------------------------------------------------------
-
-class Noise:
-    """A small seeded generator (64-bit LCG), so output never depends on the host's random."""
-
-    def __init__(self, seed):
-        self.state = (seed * 6364136223846793005 + 1442695040888963407) & 0xFFFFFFFFFFFFFFFF
-
-    def next(self):
-        self.state = (self.state * 6364136223846793005 + 1442695040888963407) & 0xFFFFFFFFFFFFFFFF
-        return ((self.state >> 33) / float(1 << 31)) * 2.0 - 1.0
-
-    def uniform(self, lo, hi):
-        return lo + (hi - lo) * (self.next() * 0.5 + 0.5)
-
-    def block(self, n):
-        nxt = self.next
-        return [nxt() for _ in range(n)]
-
-
-def samples(seconds):
-    return int(round(seconds * RATE))
-
-
-def silence(seconds):
-    return [0.0] * samples(seconds)
-
-
-def add(dst, src, at=0.0, gain=1.0, wrap=False):
-    """Mixes src into dst starting at `at` seconds; with wrap, what runs past the end comes round."""
-    start = samples(at)
-    n = len(dst)
-    for i, v in enumerate(src):
-        j = start + i
-        if j >= n:
-            if not wrap:
-                break
-            j %= n
-        dst[j] += v * gain
-    return dst
-
-
-def scale(x, gain):
-    return [v * gain for v in x]
-
-
-def decay(n, seconds, attack=0.002):
-    """An exponential decay reaching 1/e after `seconds`, with a short linear attack."""
-    a = max(1, samples(attack))
-    k = 1.0 / max(seconds * RATE, 1.0)
-    return [(i / a if i < a else 1.0) * math.exp(-max(0, i - a) * k) for i in range(n)]
-
-
-def envelope(n, points):
-    """Piecewise-linear envelope through (seconds, level) points."""
-    out = [0.0] * n
-    for (t0, v0), (t1, v1) in zip(points, points[1:]):
-        i0, i1 = samples(t0), min(samples(t1), n)
-        span = max(i1 - i0, 1)
-        for i in range(max(i0, 0), i1):
-            out[i] = v0 + (v1 - v0) * (i - i0) / span
-    if points and samples(points[-1][0]) < n:
-        for i in range(samples(points[-1][0]), n):
-            out[i] = points[-1][1]
-    return out
-
-
-def mul(x, y):
-    return [a * b for a, b in zip(x, y)]
-
-
-def sine(freq, seconds, phase=0.0):
-    """freq is a number or a function of time in seconds."""
-    n = samples(seconds)
-    out = [0.0] * n
-    ph = phase
-    for i in range(n):
-        f = freq(i / RATE) if callable(freq) else freq
-        out[i] = math.sin(ph)
-        ph += TAU * f / RATE
-    return out
-
-
-def saw(freq, seconds):
-    n = samples(seconds)
-    out = [0.0] * n
-    ph = 0.0
-    for i in range(n):
-        f = freq(i / RATE) if callable(freq) else freq
-        out[i] = 2.0 * ph - 1.0
-        ph += f / RATE
-        ph -= math.floor(ph)
-    return out
-
-
-def lowpass(x, cutoff):
-    a = 1.0 - math.exp(-TAU * cutoff / RATE)
-    y = 0.0
-    out = [0.0] * len(x)
-    for i, v in enumerate(x):
-        y += a * (v - y)
-        out[i] = y
-    return out
-
-
-def highpass(x, cutoff):
-    return [v - l for v, l in zip(x, lowpass(x, cutoff))]
-
-
-def bandpass(x, f0, q):
-    """A two-pole band-pass with unit gain at f0."""
-    w0 = TAU * f0 / RATE
-    alpha = math.sin(w0) / (2.0 * q)
-    a0 = 1.0 + alpha
-    b0, b2 = alpha / a0, -alpha / a0
-    a1, a2 = -2.0 * math.cos(w0) / a0, (1.0 - alpha) / a0
-    x1 = x2 = y1 = y2 = 0.0
-    out = [0.0] * len(x)
-    for i, v in enumerate(x):
-        y = b0 * v + b2 * x2 - a1 * y1 - a2 * y2
-        x2, x1 = x1, v
-        y2, y1 = y1, y
-        out[i] = y
-    return out
-
-
-def shape(x, drive):
-    """Soft saturation."""
-    k = math.tanh(drive)
-    return [math.tanh(v * drive) / k for v in x]
-
-
-def ring(partials, seconds, rng=None, detune=0.0):
-    """A struck object: (frequency, amplitude, decay seconds) partials."""
-    n = samples(seconds)
-    out = [0.0] * n
-    for f, amp, dec in partials:
-        if rng is not None and detune:
-            f *= 1.0 + rng.uniform(-detune, detune)
-        add(out, mul(sine(f, seconds, phase=rng.uniform(0, TAU) if rng else 0.0), decay(n, dec, 0.0005)), gain=amp)
-    return out
-
-
-def burst(rng, seconds, dec, lo=None, hi=None):
-    """A noise burst, band-limited between lo and hi Hz."""
-    n = samples(seconds)
-    x = mul(rng.block(n), decay(n, dec, 0.0005))
-    if hi:
-        x = lowpass(lowpass(x, hi), hi)
-    if lo:
-        x = highpass(x, lo)
-    return x
-
-
-def thump(freq_from, freq_to, seconds, dec):
-    n = samples(seconds)
-    glide = lambda t: freq_to + (freq_from - freq_to) * math.exp(-t / (dec * 0.7))
-    return mul(sine(glide, seconds), decay(n, dec, 0.001))
-
-
-def circular_filter(x, fn):
-    """Filters a loop as if it had always been playing, so its end meets its start."""
-    y = fn(x + x)
-    return y[len(x):]
-
-
-def fade(x, fade_in=0.0, fade_out=0.005):
-    n = len(x)
-    a, b = samples(fade_in), samples(fade_out)
-    for i in range(min(a, n)):
-        x[i] *= i / a
-    for i in range(min(b, n)):
-        x[n - 1 - i] *= i / b
-    return x
-
-
-def normalize(x, peak):
-    top = max((abs(v) for v in x), default=0.0)
-    return scale(x, peak / top) if top > 0 else x
+import blocks
+import engine
+import models
+import voices
+import music
+from blocks import *  # noqa: F401,F403 - the sounds below are written in these words
+from blocks import TAU, Noise
 
 
 # --- sounds ----------------------------------------------------------------------------------
-
-def footstep_wood(variant):
-    rng = Noise(100 + variant)
-    out = silence(0.32)
-    add(out, thump(140 + 15 * variant, 85 + 8 * variant, 0.25, 0.05))
-    add(out, burst(rng, 0.12, 0.025, hi=900), gain=0.8)
-    creak = bandpass(burst(rng, 0.15, 0.05), 520 + 90 * variant, 9)
-    add(out, creak, at=0.025 + 0.01 * variant, gain=2.0)
-    return fade(normalize(out, 0.7))
-
-
-def footstep_stone(variant):
-    rng = Noise(200 + variant)
-    out = silence(0.26)
-    add(out, burst(rng, 0.05, 0.006, lo=1500), gain=0.9)
-    add(out, bandpass(burst(rng, 0.2, 0.04), 2800 + 300 * variant, 1.5), gain=1.6)
-    add(out, thump(90, 55, 0.12, 0.025), gain=0.6)
-    return fade(normalize(out, 0.6))
-
-
-def footstep_heavy(variant):
-    rng = Noise(300 + variant)
-    out = silence(0.42)
-    add(out, thump(110, 48, 0.4, 0.09))
-    add(out, burst(rng, 0.2, 0.05, hi=600), gain=0.9)
-    add(out, bandpass(burst(rng, 0.2, 0.06), 1400 + 200 * variant, 2), at=0.03, gain=0.9)
-    return fade(normalize(out, 0.8))
-
 
 def crack(variant):
     """Floor boards giving way: a snap, then crackle thinning out."""
@@ -240,68 +36,6 @@ def crack(variant):
         add(out, pop, at=t, gain=rng.uniform(1.5, 3.5) * (1 - t / 0.55))
         t += rng.uniform(0.004, 0.02) + t * 0.12
     return fade(normalize(out, 0.85))
-
-
-def creak(rng, seconds, rate_lo, rate_hi, wander):
-    """Stick-slip friction: a pulse train of wandering rate exciting wood resonances."""
-    n = samples(seconds)
-    pulses = [0.0] * n
-    ph = 0.0
-    knots = [rng.uniform(0, 1) for _ in range(8)]
-    for i in range(n):
-        u = i / n * (len(knots) - 1)
-        k = int(u)
-        f = k + 1 if k + 1 < len(knots) else k
-        w = knots[k] + (knots[f] - knots[k]) * (u - k)
-        rate = rate_lo + (rate_hi - rate_lo) * (w * wander + (1 - wander) * i / n)
-        ph += rate / RATE
-        if ph >= 1.0:
-            ph -= 1.0
-            pulses[i] = rng.uniform(0.6, 1.0)
-    body = [0.0] * n
-    for f0, q, g in ((480, 12, 1.0), (1150, 10, 0.6), (2300, 8, 0.3)):
-        add(body, bandpass(pulses, f0 * rng.uniform(0.95, 1.05), q), gain=g)
-    return body
-
-
-def latch(rng):
-    out = silence(0.08)
-    add(out, burst(rng, 0.03, 0.002, lo=2000))
-    add(out, ring([(2100, 0.4, 0.01), (3500, 0.3, 0.008)], 0.08, rng), at=0.004)
-    add(out, burst(rng, 0.03, 0.003, lo=1500), at=0.035, gain=0.6)
-    return out
-
-
-def door_open():
-    rng = Noise(500)
-    out = silence(1.4)
-    add(out, normalize(latch(rng), 0.5))
-    c = normalize(creak(rng, 1.15, 25, 110, 0.7), 1.0)
-    add(out, mul(c, envelope(len(c), [(0, 0), (0.15, 1), (0.8, 0.8), (1.15, 0)])), at=0.12)
-    return fade(normalize(out, 0.8))
-
-
-def door_close():
-    rng = Noise(501)
-    out = silence(0.9)
-    c = creak(rng, 0.45, 60, 140, 0.5)
-    add(out, mul(c, envelope(len(c), [(0, 0), (0.1, 1), (0.45, 0.3)])), gain=1.2)
-    add(out, thump(120, 55, 0.45, 0.08), at=0.42)
-    add(out, burst(rng, 0.3, 0.04, hi=1200), at=0.42, gain=0.8)
-    add(out, latch(rng), at=0.45, gain=0.7)
-    return fade(normalize(out, 0.85))
-
-
-def drawer(closing):
-    rng = Noise(510 + closing)
-    out = silence(0.6)
-    slide = bandpass(rng.block(samples(0.4)), 750, 1.2)
-    wobble = [0.6 + 0.4 * math.sin(TAU * 17 * i / RATE) ** 2 for i in range(len(slide))]
-    add(out, mul(mul(slide, wobble), envelope(len(slide), [(0, 0), (0.05, 1), (0.33, 0.8), (0.4, 0)])), gain=1.4)
-    knock_at = 0.38 if closing else 0.0
-    add(out, thump(200, 110, 0.2, 0.03), at=knock_at, gain=0.7)
-    add(out, burst(rng, 0.05, 0.006, lo=800), at=knock_at, gain=0.5)
-    return fade(normalize(out, 0.7))
 
 
 def lock_unlock():
@@ -325,82 +59,6 @@ def lock_rattle():
     return fade(normalize(out, 0.65))
 
 
-def engine(rng, seconds, rate, jitter_seed=0, cycles=None):
-    """A two-stroke engine: one decaying bang per firing, at a rate (Hz) that may follow time."""
-    n = samples(seconds)
-    out = [0.0] * n
-    ph = 0.0
-    cycle = 0
-    amp = 1.0
-    for i in range(n):
-        t = i / RATE
-        r = rate(t) if callable(rate) else rate
-        ph += r / RATE
-        if ph >= 1.0:
-            ph -= 1.0
-            cycle += 1
-            c = cycle % cycles if cycles else cycle
-            amp = 0.8 + 0.2 * Noise(jitter_seed * 7919 + c).next()
-        bang = math.exp(-ph * 5.0)
-        out[i] = amp * bang * (1.0 - 2.0 * ph + 0.35 * rng.next())
-    return out
-
-
-def chainsaw_body(x, whine=0.0, rng=None):
-    y = shape(lowpass(x, 2400), 1.8)
-    if whine and rng is not None:
-        chain = bandpass(rng.block(len(x)), 3000, 4)
-        y = [a + whine * b for a, b in zip(y, chain)]
-    return y
-
-
-def chainsaw_idle():
-    # A whole number of firings, so the loop's end meets its start.
-    rate, loop_s = 36.0, 1.5
-    rng = Noise(600)
-    one = engine(rng, loop_s, rate, jitter_seed=1, cycles=int(rate * loop_s))
-    y = circular_filter(one, lambda x: chainsaw_body(x))
-    return normalize(y, 0.7)
-
-
-def chainsaw_start():
-    rng = Noise(601)
-    out = silence(1.7)
-    pull = bandpass(rng.block(samples(0.35)), 900, 1.5)
-    add(out, mul(pull, envelope(len(pull), [(0, 0), (0.1, 1), (0.35, 0)])), gain=0.8)
-    for t in (0.45, 0.62):
-        sp = engine(rng, 0.12, 22, jitter_seed=2)
-        add(out, mul(sp, decay(len(sp), 0.06)), at=t, gain=0.9)
-    catch = engine(rng, 0.9, lambda t: 20 + 60 * math.exp(-((t - 0.25) ** 2) / 0.02) + 16 * min(t / 0.5, 1.0), 3)
-    add(out, mul(catch, envelope(len(catch), [(0, 0), (0.05, 1), (0.9, 0.9)])), at=0.8)
-    return fade(normalize(chainsaw_body(out), 0.75))
-
-
-def chainsaw_rev():
-    rng = Noise(602)
-
-    def rate(t):
-        if t < 0.25:
-            return 36 + 84 * (t / 0.25)
-        if t < 0.85:
-            return 120 + 6 * math.sin(TAU * 7 * t)
-        return 45 + 75 * math.exp(-(t - 0.85) / 0.18)
-
-    x = engine(rng, 1.4, rate, jitter_seed=4)
-    whine = envelope(len(x), [(0, 0), (0.25, 1), (0.85, 1), (1.2, 0)])
-    chain = bandpass(rng.block(len(x)), 2600, 3)
-    body = chainsaw_body(x)
-    y = [b + 0.9 * w * c for b, w, c in zip(body, whine, chain)]
-    return fade(normalize(y, 0.85), fade_out=0.05)
-
-
-def chainsaw_stop():
-    rng = Noise(603)
-    x = engine(rng, 1.9, lambda t: 36 * math.exp(-t / 0.7) + 3, jitter_seed=5)
-    x = mul(x, envelope(len(x), [(0, 1), (1.2, 0.7), (1.9, 0)]))
-    return fade(normalize(chainsaw_body(x), 0.7), fade_out=0.05)
-
-
 def trap_spawn():
     rng = Noise(700)
     out = silence(0.7)
@@ -411,15 +69,6 @@ def trap_spawn():
     return fade(normalize(out, 0.7))
 
 
-def trap_snap():
-    rng = Noise(701)
-    out = silence(0.9)
-    add(out, burst(rng, 0.06, 0.008, lo=900), gain=1.2)
-    add(out, ring([(780, 0.6, 0.35), (1870, 0.5, 0.25), (3300, 0.4, 0.15), (5100, 0.2, 0.08)], 0.9, rng))
-    add(out, thump(180, 60, 0.4, 0.07), gain=0.9)
-    return fade(normalize(out, 0.9))
-
-
 def trap_despawn():
     rng = Noise(702)
     out = silence(0.6)
@@ -427,20 +76,6 @@ def trap_despawn():
     add(out, mul(scrape, envelope(len(scrape), [(0, 0), (0.05, 0.6), (0.35, 0)])))
     add(out, ring([(520, 0.5, 0.15), (1400, 0.3, 0.1)], 0.5, rng), at=0.3)
     return fade(normalize(out, 0.55))
-
-
-def glass(rng, base):
-    return ring([(base, 0.5, 0.25), (base * 2.32, 0.35, 0.15), (base * 3.86, 0.25, 0.09),
-                 (base * 5.4, 0.15, 0.05)], 0.5, rng, 0.01)
-
-
-def bottle_clink(variant):
-    rng = Noise(800 + variant)
-    out = silence(0.7)
-    add(out, glass(rng, 1650 + 240 * variant))
-    add(out, glass(rng, 1650 + 240 * variant), at=0.11 + 0.04 * variant, gain=0.45)
-    add(out, burst(rng, 0.02, 0.002, lo=3000), gain=0.3)
-    return fade(normalize(out, 0.6))
 
 
 def bottle_break():
@@ -454,29 +89,6 @@ def bottle_break():
         add(out, shard, at=t, gain=rng.uniform(0.3, 1.0) * (1 - t))
         t += rng.uniform(0.004, 0.03) + t * 0.05
     return fade(normalize(out, 0.75))
-
-
-def breath(variant):
-    """A frightened breath: a sharp inhale, a shaky exhale."""
-    rng = Noise(900 + variant)
-    inhale_s = 0.55 + 0.1 * variant
-    exhale_s = 0.85 + 0.1 * variant
-    out = silence(inhale_s + exhale_s + 0.25)
-    inhale = bandpass(rng.block(samples(inhale_s)), 1500 + 150 * variant, 0.8)
-    add(out, mul(inhale, envelope(len(inhale), [(0, 0), (inhale_s * 0.6, 1), (inhale_s, 0)])), gain=0.8)
-    exhale = bandpass(rng.block(samples(exhale_s)), 700 + 80 * variant, 0.9)
-    shake = [1 + 0.35 * math.sin(TAU * (6 + variant) * i / RATE) for i in range(len(exhale))]
-    env = envelope(len(exhale), [(0, 0), (0.08, 1), (exhale_s * 0.5, 0.7), (exhale_s, 0)])
-    add(out, mul(mul(exhale, shake), env), at=inhale_s + 0.08)
-    return fade(normalize(out, 0.5))
-
-
-def heartbeat():
-    # One beat per loop: "lub" then a softer "dub".
-    out = silence(0.9)
-    add(out, lowpass(thump(75, 42, 0.3, 0.07), 300))
-    add(out, lowpass(thump(85, 50, 0.25, 0.05), 300), at=0.27, gain=0.6)
-    return fade(normalize(out, 0.9), fade_out=0.02)
 
 
 def menu_blip(f_from, f_to, seconds):
@@ -505,38 +117,6 @@ def menu_back():
     add(out, menu_blip(990, 990, 0.08))
     add(out, menu_blip(660, 660, 0.1), at=0.08)
     return fade(normalize(out, 0.45))
-
-
-def music_loop():
-    """A slow dark drone. Every partial completes whole cycles in the loop, and tails wrap round,
-    so the loop has no seam."""
-    loop_s = 16.0
-    n = samples(loop_s)
-    cyc = lambda f: round(f * loop_s) / loop_s  # nearest frequency with whole cycles per loop
-    out = [0.0] * n
-    drone = [0.0] * n
-    for f, g in ((55, 0.5), (55.0625, 0.5), (82.5, 0.3), (27.5, 0.4)):
-        add(drone, saw(cyc(f), loop_s), gain=g)
-    sweep = [0.5 + 0.5 * math.sin(TAU * i / n) for i in range(n)]
-    dark = circular_filter(drone, lambda x: lowpass(lowpass(x, 180), 260))
-    bright = circular_filter(drone, lambda x: bandpass(x, 440, 2))
-    add(out, [d + 0.6 * s * b for d, s, b in zip(dark, sweep, bright)])
-    # A minor-second pad that breathes in and out twice per loop.
-    pad = [0.0] * n
-    for f in (220, 233.08, 329.63):
-        add(pad, sine(cyc(f), loop_s), gain=0.12)
-    swell = [math.sin(TAU * 2 * i / n - math.pi / 2) * 0.5 + 0.5 for i in range(n)]
-    add(out, mul(pad, swell))
-    # Two distant bells; their tails run over the loop's end and come round.
-    rng = Noise(1100)
-    for at, base in ((3.5, 196.0), (11.5, 185.0)):
-        bell = ring([(base, 0.3, 2.5), (base * 2.76, 0.2, 1.6), (base * 5.4, 0.1, 0.8), (base * 8.93, 0.05, 0.4)],
-                    6.0, rng)
-        add(out, bell, at=at, gain=0.5, wrap=True)
-    wind = circular_filter(Noise(1101).block(n), lambda x: bandpass(x, 500, 0.7))
-    gust = [0.4 + 0.6 * math.sin(TAU * 3 * i / n) ** 2 for i in range(n)]
-    add(out, mul(wind, gust), gain=0.25)
-    return normalize(out, 0.6)
 
 
 def sting_stab():
@@ -583,19 +163,6 @@ def sting_swell():
     return fade(normalize(out, 0.95), fade_out=0.1)
 
 
-def scare_whisper():
-    rng = Noise(1300)
-    out = silence(1.9)
-    t = 0.05
-    for f1, f2, dur in ((700, 1200, 0.25), (400, 2200, 0.2), (600, 1000, 0.35), (300, 2400, 0.22), (750, 1150, 0.4)):
-        hiss = rng.block(samples(dur))
-        syl = [a + b for a, b in zip(bandpass(hiss, f1, 5), bandpass(hiss, f2, 6))]
-        add(out, mul(syl, envelope(len(syl), [(0, 0), (dur * 0.3, 1), (dur, 0)])), at=t, gain=1.5)
-        add(out, bandpass(burst(rng, 0.08, 0.02), 5500, 2), at=t + dur * 0.8, gain=0.6)
-        t += dur + rng.uniform(0.03, 0.1)
-    return fade(normalize(out, 0.45))
-
-
 def scare_bang():
     """A door slamming somewhere in the house: a thud and the rooms ringing after it."""
     rng = Noise(1301)
@@ -606,12 +173,6 @@ def scare_bang():
     for delay, g in ((0.043, 0.5), (0.071, 0.4), (0.113, 0.3), (0.167, 0.22), (0.241, 0.15)):
         add(out, lowpass(dry, 900), at=delay, gain=g)
     return fade(normalize(lowpass(out, 1800), 0.85), fade_out=0.1)
-
-
-def scare_creak():
-    rng = Noise(1302)
-    c = creak(rng, 2.0, 12, 60, 0.9)
-    return fade(normalize(mul(c, envelope(len(c), [(0, 0), (0.3, 1), (1.5, 0.8), (2.0, 0)])), 0.7))
 
 
 def voice(rng, seconds, pitch, formants, rough=0.0):
@@ -646,29 +207,6 @@ def death():
     return fade(normalize(out, 0.85))
 
 
-def growl(variant):
-    rng = Noise(1420 + variant)
-    seconds = 1.1 + 0.2 * variant
-    x = voice(rng, seconds, lambda t: 68 + 10 * variant + 6 * math.sin(TAU * 9 * t),
-              ((350, 3, 1), (800, 4, 0.7), (1800, 4, 0.3)), 1.2)
-    rasp = [1 + 0.5 * math.sin(TAU * 23 * i / RATE) for i in range(len(x))]
-    x = mul(mul(x, rasp), envelope(len(x), [(0, 0), (0.1, 1), (seconds * 0.7, 0.9), (seconds, 0)]))
-    return fade(normalize(shape(x, 1.5), 0.8))
-
-
-def npc_moan():
-    """A prisoner's moan, looped while the character is in play."""
-    loop_s = 3.0
-    rng = Noise(1430)
-    pitch = lambda t: 120 + 25 * math.sin(TAU * t / loop_s) + 4 * math.sin(TAU * 4 * t / loop_s)
-    src = [v + 0.2 * rng.next() for v in saw(pitch, loop_s)]  # whole cycles: the pitch wave is periodic
-    x = [0.0] * len(src)
-    for f0, q, g in ((500, 4, 1), (900, 5, 0.6), (2300, 6, 0.15)):
-        add(x, circular_filter(src, lambda s, f0=f0, q=q: bandpass(s, f0, q)), gain=g)
-    swell = [0.55 + 0.45 * math.sin(TAU * i / len(x)) ** 2 for i in range(len(x))]
-    return normalize(mul(x, swell), 0.5)
-
-
 def item_take():
     rng = Noise(1500)
     out = silence(0.3)
@@ -687,55 +225,68 @@ def item_drop():
 
 
 SOUNDS = {
-    **{f"footstep_wood_{v + 1}": (lambda v=v: footstep_wood(v)) for v in range(3)},
-    **{f"footstep_stone_{v + 1}": (lambda v=v: footstep_stone(v)) for v in range(3)},
-    **{f"footstep_heavy_{v + 1}": (lambda v=v: footstep_heavy(v)) for v in range(2)},
+    **{f"footstep_wood_{v + 1}": (lambda v=v: models.footstep("wood", v, 0.32, 100)) for v in range(3)},
+    **{f"footstep_stone_{v + 1}": (lambda v=v: models.footstep("stone", v, 0.26, 200)) for v in range(3)},
+    **{f"footstep_heavy_{v + 1}": (lambda v=v: models.footstep("heavy", v, 0.42, 300)) for v in range(2)},
     **{f"crack_{v + 1}": (lambda v=v: crack(v)) for v in range(3)},
-    "door_open": door_open,
-    "door_close": door_close,
-    "drawer_open": lambda: drawer(0),
-    "drawer_close": lambda: drawer(1),
+    "door_open": models.door_open,
+    "door_close": models.door_close,
+    "drawer_open": lambda: models.drawer(0),
+    "drawer_close": lambda: models.drawer(1),
     "lock_unlock": lock_unlock,
     "lock_rattle": lock_rattle,
-    "chainsaw_start": chainsaw_start,
-    "chainsaw_idle": chainsaw_idle,
-    "chainsaw_rev": chainsaw_rev,
-    "chainsaw_stop": chainsaw_stop,
+    "chainsaw_start": engine.chainsaw_start,
+    "chainsaw_idle": engine.chainsaw_idle,
+    "chainsaw_rev": engine.chainsaw_rev,
+    "chainsaw_stop": engine.chainsaw_stop,
     "trap_spawn": trap_spawn,
-    "trap_snap": trap_snap,
+    "trap_snap": models.trap_snap,
     "trap_despawn": trap_despawn,
-    "bottle_clink_1": lambda: bottle_clink(0),
-    "bottle_clink_2": lambda: bottle_clink(1),
+    "bottle_clink_1": lambda: models.bottle_clink(0),
+    "bottle_clink_2": lambda: models.bottle_clink(1),
     "bottle_break": bottle_break,
-    **{f"breath_{v + 1}": (lambda v=v: breath(v)) for v in range(3)},
-    "heartbeat": heartbeat,
+    **{f"breath_{v + 1}": (lambda v=v: voices.breath(v)) for v in range(3)},
+    "heartbeat": models.heartbeat,
     "menu_click": menu_click,
     "menu_select": menu_select,
     "menu_back": menu_back,
-    "music_loop": music_loop,
+    "music_loop": music.music_calm,
+    "music_calm_air": music.music_calm_air,
+    "music_alert": music.music_alert,
+    "music_pursuit": music.music_pursuit,
+    **{f"tone_{k}": (lambda k=k: music.room_tone(k)) for k in ("wooden", "corridor", "cellar", "crypt")},
     "sting_stab": sting_stab,
     "sting_screech": sting_screech,
     "sting_swell": sting_swell,
-    "scare_whisper": scare_whisper,
+    "scare_whisper": voices.scare_whisper,
     "scare_bang": scare_bang,
-    "scare_creak": scare_creak,
+    "scare_creak": models.scare_creak,
     "hurt_1": lambda: hurt(0),
     "hurt_2": lambda: hurt(1),
     "death": death,
-    "growl_1": lambda: growl(0),
-    "growl_2": lambda: growl(1),
-    "npc_moan": npc_moan,
+    "growl_1": lambda: voices.growl(0),
+    "growl_2": lambda: voices.growl(1),
+    # The butcher's throat is a quarter longer: a deeper, creakier growl, as long as the other.
+    "butcher_growl_1": lambda: voices.growl(0, size=1.25, seed=1440),
+    "butcher_growl_2": lambda: voices.growl(1, size=1.25, seed=1440),
+    "npc_moan": voices.npc_moan,
     "item_take": item_take,
     "item_drop": item_drop,
 }
 
 
-def write_wav(path, x):
+# Sounds made at another rate than RATE: the bed and the tones hold nothing high, and at half the
+# rate take half the room in the repository.
+RATES = {"music_loop": 11025, "music_calm_air": 11025, "music_alert": 11025, "music_pursuit": 16000,
+         **{f"tone_{k}": 11025 for k in ("wooden", "corridor", "cellar", "crypt")}}
+
+
+def write_wav(path, x, rate=RATE):
     frames = struct.pack("<%dh" % len(x), *(max(-32767, min(32767, int(round(v * 32767)))) for v in x))
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
-        w.setframerate(RATE)
+        w.setframerate(rate)
         w.writeframes(frames)
 
 
@@ -745,7 +296,9 @@ def main():
     parser.add_argument("--out", default=os.path.join(here, "..", "..", "content", "Audio"))
     parser.add_argument("--only", nargs="*", help="names of the sounds to write (all by default)")
     parser.add_argument("--list", action="store_true", help="print the names and stop")
+    parser.add_argument("--seed", type=int, default=0, help="another, equally repeatable set of sounds")
     args = parser.parse_args()
+    blocks.SEED = args.seed
     if args.list:
         print("\n".join(SOUNDS))
         return 0
@@ -755,10 +308,15 @@ def main():
         print("unknown sound: " + ", ".join(unknown), file=sys.stderr)
         return 2
     os.makedirs(args.out, exist_ok=True)
+    total = 0
     for name in names:
+        blocks.RATE = RATES.get(name, RATE)
         x = SOUNDS[name]()
-        write_wav(os.path.join(args.out, name + ".wav"), x)
-        print(f"{name}.wav  {len(x) / RATE:.2f} s")
+        path = os.path.join(args.out, name + ".wav")
+        write_wav(path, x, blocks.RATE)
+        total += os.path.getsize(path)
+        print(f"{name}.wav  {len(x) / blocks.RATE:.2f} s  {os.path.getsize(path) // 1024} KB")
+    print(f"{len(names)} sounds, {total / 1e6:.2f} MB")
     return 0
 
 

@@ -1,5 +1,6 @@
 #include "game/core/settings/UserSettings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -28,6 +29,7 @@ const std::string kFieldOfView = "FieldOfView";
 const std::string kHoldToCrouch = "HoldToCrouch";
 const std::string kBrightness = "Brightness";
 const std::string kSubtitles = "Subtitles";
+const std::string kHrtf = "Hrtf";
 const std::string kAttempts = "Attempts";
 const std::string kRateUs = "RateUs";
 const std::string kRateUsState = "RateUsState";
@@ -88,6 +90,7 @@ std::optional<engine::prefs::ValueType> UserSettings::StoredType(std::string_vie
         {&kHoldToCrouch, ValueType::Int},
         {&kBrightness, ValueType::Float},
         {&kSubtitles, ValueType::Int},
+        {&kHrtf, ValueType::Int},
     };
     for (const auto& [name, type] : keys)
         if (*name == key) return type;
@@ -173,6 +176,14 @@ engine::Vec2 UserSettings::GetSensitivityBoostAfter(engine::World& world) {
 void UserSettings::SetSensitivityBoostAfter(engine::World& world, const engine::Vec2& delay) {
     WriteFloat(world, kHorizontalBoostAfter, delay.x);
     WriteFloat(world, kVerticalBoostAfter, delay.y);
+}
+
+int UserSettings::GetHrtf(engine::World& world) {
+    const int choice = ReadInt(world, kHrtf, 0);
+    return choice >= 0 && choice <= 2 ? choice : 0;
+}
+void UserSettings::SetHrtf(engine::World& world, int choice) {
+    WriteInt(world, kHrtf, std::clamp(choice, 0, 2));
 }
 
 float UserSettings::GetMusicVolume(engine::World& world) {

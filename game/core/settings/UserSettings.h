@@ -69,6 +69,11 @@ public:
     static bool GetSubtitles(engine::World& world);
     static void SetSubtitles(engine::World& world, bool isOn);
 
+    // Head-related filtering of 3-D sound: 0 (the default) leaves it to the sound driver, 1 asks
+    // for it (headphones), 2 turns it off.
+    static int GetHrtf(engine::World& world);
+    static void SetHrtf(engine::World& world, int choice);
+
     // [0, 1]
     static float GetMusicVolume(engine::World& world);
     static void SetMusicVolume(engine::World& world, float volume);

@@ -200,7 +200,8 @@ TEST(AudioWav, AssetsLoadClipsAndNameTheBadFile) {
     EXPECT_NE(error.find("surround.wav: 6 channels"), std::string::npos) << error;
 }
 
-TEST(AudioWav, GameSoundsAreMono16Bit22050) {
+// The bed and the room tones are made at lower rates; every file decodes whole, as its header says.
+TEST(AudioWav, GameSoundsAreMono16BitAndDecodeWhole) {
     const std::filesystem::path dir = std::filesystem::path(HORROR_CONTENT_DIR) / "Audio";
     ASSERT_TRUE(std::filesystem::is_directory(dir));
     int count = 0;
@@ -210,7 +211,10 @@ TEST(AudioWav, GameSoundsAreMono16Bit22050) {
         std::string error;
         auto clip = LoadWav(entry.path(), error);
         ASSERT_TRUE(clip) << error;
-        EXPECT_EQ(clip->sampleRate, 22050) << entry.path();
+        EXPECT_TRUE(clip->sampleRate == 22050 || clip->sampleRate == 16000 || clip->sampleRate == 11025)
+            << entry.path();
+        EXPECT_TRUE(clip->Decode(error)) << error;
+        EXPECT_EQ(static_cast<int>(clip->samples.size()), clip->frames()) << entry.path();
         EXPECT_EQ(clip->channels, 1) << entry.path();
         EXPECT_EQ(clip->bitsPerSample, 16) << entry.path();
         EXPECT_GT(clip->length, 0.02f) << entry.path();

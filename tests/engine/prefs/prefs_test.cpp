@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "engine/core/Log.h"
-#include "engine/world/World.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/world/World.h"
 
 namespace fs = std::filesystem;
 using engine::prefs::FileStore;
@@ -289,23 +289,50 @@ TEST_F(PrefsFile, NonFiniteFloatIsRefused) {
     EXPECT_EQ(m_Warnings, 2);
 }
 
-TEST(PrefsDefaultFile, FollowsXdgDataHomeThenHome) {
-    const std::string oldXdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+TEST(PrefsDefaultFile, FollowsXdgConfigHomeThenHomeAndTakesOverTheOldDataFolderFileOnce) {
+    const std::string oldXdg = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    const std::string oldData = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
     const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-    ::setenv("XDG_DATA_HOME", "/data/x", 1);
+    ::setenv("XDG_CONFIG_HOME", "/config/x", 1);
     ::setenv("HOME", "/home/u", 1);
-    EXPECT_EQ(engine::prefs::DefaultFile("horror"), fs::path("/data/x/horror/prefs.json"));
-    ::setenv("XDG_DATA_HOME", "relative/path", 1); // not absolute: ignored
-    EXPECT_EQ(engine::prefs::DefaultFile("horror"), fs::path("/home/u/.local/share/horror/prefs.json"));
+    EXPECT_EQ(engine::prefs::DefaultFile("horror"), fs::path("/config/x/horror/prefs.json"));
+    ::setenv("XDG_CONFIG_HOME", "relative/path", 1); // not absolute: ignored
+    EXPECT_EQ(engine::prefs::DefaultFile("horror"), fs::path("/home/u/.config/horror/prefs.json"));
+    ::unsetenv("XDG_CONFIG_HOME");
     ::unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(engine::prefs::DefaultFile("horror"), fs::path("/home/u/.local/share/horror/prefs.json"));
+    EXPECT_EQ(engine::prefs::DefaultFile("horror"), fs::path("/home/u/.config/horror/prefs.json"));
+    EXPECT_EQ(engine::prefs::OldDefaultFile("horror"), fs::path("/home/u/.local/share/horror/prefs.json"));
     ::unsetenv("HOME");
     EXPECT_TRUE(engine::prefs::DefaultFile("horror").empty());
-    if (oldXdg.empty())
-        ::unsetenv("XDG_DATA_HOME");
-    else
-        ::setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
-    if (!oldHome.empty()) ::setenv("HOME", oldHome.c_str(), 1);
+
+    // A home of the player's: the file in the data folder moves to the config folder, once.
+    const fs::path home = fs::temp_directory_path() / ("horror_home_" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    ::setenv("HOME", home.c_str(), 1);
+    const fs::path old = engine::prefs::OldDefaultFile(), now = engine::prefs::DefaultFile();
+    fs::create_directories(old.parent_path());
+    auto write = [&](float volume) {
+        engine::prefs::FileStore store(old);
+        store.SetFloat("MusicVolume", volume);
+        store.Save();
+    };
+    write(0.25f);
+    EXPECT_NE(engine::prefs::AdoptOldFile(old, now).find("moved"), std::string::npos);
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_EQ(engine::prefs::FileStore(now).GetFloat("MusicVolume"), 0.25f);
+    // A newer file is never replaced by an old one left behind.
+    write(0.75f);
+    EXPECT_EQ(engine::prefs::AdoptOldFile(old, now), "");
+    EXPECT_EQ(engine::prefs::FileStore(now).GetFloat("MusicVolume"), 0.25f);
+    fs::remove_all(home);
+
+    for (auto [name, value] : {std::pair{"XDG_CONFIG_HOME", oldXdg}, std::pair{"XDG_DATA_HOME", oldData},
+                               std::pair{"HOME", oldHome}}) {
+        if (value.empty())
+            ::unsetenv(name);
+        else
+            ::setenv(name, value.c_str(), 1);
+    }
 }
 
 // A child process writes and saves in a loop and is killed at a random moment, again and again.

@@ -23,10 +23,12 @@ void Walk(RoundMap& map, Vec3 from, Vec3 to, AIStateType enemy = AIStateType::No
 
 RoundMap TwoRooms() {
     RoundMap map;
-    // A 10 m by 10 m floor with a wall across it, and an upper floor over its east half.
+    // A 10 m by 10 m floor with a wall across it, and an upper floor over its east half with a
+    // wall of its own (a slab no wall stands on is a roof).
     map.SetGeometry({{Vec3(0, -0.2f, 0), Vec3(10, 0, 10)},
                      {Vec3(0, 0, 4.9f), Vec3(4, 3, 5.1f)},
-                     {Vec3(5, 2.8f, 0), Vec3(10, 3, 10)}});
+                     {Vec3(5, 2.8f, 0), Vec3(10, 3, 10)},
+                     {Vec3(9.8f, 3, 0), Vec3(10, 5, 10)}});
     return map;
 }
 
@@ -75,3 +77,18 @@ TEST(RoundMap, DrawsPathsAndMarksWhereTheyHappenedOnTheirFloor) {
 }
 
 } // namespace
+
+TEST(RoundMap, TheStepsOfAStairAndTheRoofAreNoStoreysOfTheirOwn) {
+    RoundMap map;
+    std::vector<RoundMap::Box> boxes = {{Vec3(0, -0.2f, 0), Vec3(10, 0, 10)},     // the ground floor
+                                        {Vec3(0, 0, 0), Vec3(0.2f, 3, 10)},       // its wall
+                                        {Vec3(0, 3.3f, 0), Vec3(10, 3.5f, 10)},   // the upper floor
+                                        {Vec3(0, 3.5f, 0), Vec3(0.2f, 6.5f, 10)}, // its wall
+                                        {Vec3(0, 6.5f, 0), Vec3(10, 6.7f, 10)}};  // the roof
+    for (int step = 1; step < 17; ++step) // a stair from one to the other, 0.2 m a step
+        boxes.push_back({Vec3(5, 0.2f * float(step) - 0.2f, 0.3f * float(step)),
+                         Vec3(6, 0.2f * float(step), 0.3f * float(step) + 0.3f)});
+    map.SetGeometry(boxes);
+    EXPECT_EQ(map.floorCount(), 2);
+    EXPECT_EQ(map.FloorOf(Vec3(5.5f, 2.4f, 3.9f)), 0) << "a step is drawn with the storey below it";
+}

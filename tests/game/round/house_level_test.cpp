@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/ReverbZone.h"
 #include "engine/world/World.h"
 #include "engine/nav/NavQuery.h"
 #include "engine/nav/NavWorld.h"
@@ -15,6 +17,7 @@
 #include "game/agents/Enemy.h"
 #include "game/agents/AIStateMachine.h"
 #include "game/core/settings/UserSettings.h"
+#include "game/round/AudioManager.h"
 #include "game/round/GameplayDirector.h"
 #include "game/round/SpawnManager.h"
 #include "game/world/SpawnPoints.h"
@@ -166,3 +169,39 @@ TEST(HouseLevel, HoldsScaresOfEveryKindAndClass) {
 }
 
 } // namespace
+
+// Each room is a reverb zone of the kind its plan gives it, and the listener at the spawn is in
+// the hall's; the music's calm layers play over the bed while the enemy has heard nothing.
+TEST(HouseLevel, EveryRoomSoundsByItsPlanAndTheMusicStartsCalm) {
+    House h;
+    std::map<std::string, engine::audio::ReverbPreset> presets;
+    for (auto* z : h.All<engine::audio::ReverbZone>(true)) {
+        presets[z->gameObject().GetName()] = z->preset;
+        EXPECT_TRUE(z->tone) << z->gameObject().GetName() << " has no room tone";
+    }
+    EXPECT_EQ(presets.size(), 22u);
+    using P = engine::audio::ReverbPreset;
+    for (const auto& [floor, preset] : std::map<std::string, P>{{"Floor_Hall", P::WoodenRoom},
+                                                                 {"Floor_Kitchen", P::Cellar},
+                                                                 {"Floor_Corridor", P::StoneCorridor},
+                                                                 {"Floor_Crypt", P::Crypt}})
+        EXPECT_EQ(presets[floor], preset) << floor;
+    const engine::audio::ReverbZone* heard = h.world.audio().currentZone();
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(heard->gameObject().GetName(), "Floor_Hall");
+    EXPECT_GT(heard->weight(), 0.5f);
+
+    auto* audio = h.All<AudioManager>(true).front();
+    EXPECT_EQ(audio->mood(), AudioManager::Mood::Calm);
+    for (int i = 0; i < 200; ++i)
+        h.world.Frame(0.02f);
+    std::map<std::string, const engine::audio::AudioSource*> layers;
+    for (auto* s : h.All<engine::audio::AudioSource>(true))
+        layers[s->gameObject().GetName()] = s;
+    ASSERT_TRUE(layers["MusicAir"] && layers["MusicAlert"] && layers["MusicPursuit"]);
+    ASSERT_TRUE(layers["Music"]->isPlaying());
+    EXPECT_TRUE(layers["MusicAir"]->isPlaying());
+    EXPECT_GT(layers["MusicAir"]->volume, 0);
+    ASSERT_EQ(audio->mood(), AudioManager::Mood::Calm);
+    EXPECT_EQ(layers["MusicAlert"]->volume, 0);
+}
