@@ -138,6 +138,7 @@ TEST(Play, ADamagedModelEndsTheRunWithExitThreeNamingTheFileAndTheLine) {
     const fs::path dir = TempFile("damaged_models");
     fs::remove_all(dir);
     fs::copy(HORROR_CONTENT_DIR, dir, fs::copy_options::recursive);
+    fs::remove(dir / "Models/table.glb"); // a .glb of the name is read before the .obj
     const auto shot = TempFile("damaged_model.png");
     struct Case {
         const char* fixture; // under fixtures/models/, put as the test room's table
