@@ -83,7 +83,7 @@ def export(path):
     bpy.ops.export_scene.gltf(
         filepath=path, export_format='GLB', export_yup=True, export_apply=False, export_texcoords=True,
         export_normals=True, export_tangents=False, export_materials='EXPORT', export_colors=False,
-        export_image_format='JPEG', export_cameras=False, export_lights=False, export_extras=False,
+        export_image_format='AUTO', export_cameras=False, export_lights=False, export_extras=False,
         export_animations=True, export_nla_strips=True, export_force_sampling=True, export_frame_step=1,
         export_optimize_animation_size=True, export_anim_single_armature=True, export_def_bones=False,
         export_reset_pose_bones=True, export_current_frame=False, export_skins=True,
