@@ -1027,6 +1027,12 @@ int Animator::JointId(std::string_view name) const {
     return m_Model ? m_Model->skeleton.Find(name) : -1;
 }
 
+int Animator::JointIdOfNode(const Transform& node) const {
+    for (size_t j = 0; j < m_JointNodes.size(); ++j)
+        if (m_JointNodes[j].Get() == &node) return static_cast<int>(j);
+    return JointId(node.gameObject().GetName());
+}
+
 bool Animator::GetJointPose(int joint, Vec3& position, Quat& rotation) const {
     if (!m_Model || joint < 0 || size_t(joint) >= m_JointSpace.size()) return false;
     const Mat4 m = transform().localToWorld() * m_JointSpace[joint];

@@ -149,6 +149,8 @@ public:
     // against its node at rest.
     const Skeleton* skeleton() const;
     int JointId(std::string_view name) const; // -1 for none
+    // The joint a node poses (named for it, or named like it); -1 for none.
+    int JointIdOfNode(const Transform& node) const;
     // A joint's pose in world space after this frame's evaluation; false for an unknown id.
     bool GetJointPose(int joint, Vec3& position, Quat& rotation) const;
     // While on, each joint that has a node of its name takes that node's pose (a limp ragdoll's

@@ -157,6 +157,7 @@ TEST_F(SkeletonTest, NamedJointNodesKeepTheirPoseAndDriveFromWhereTheySat) {
     EXPECT_NEAR(glm::distance(Joint(*a, "Spine"), Vec3(1.0f, 0.5f, 0)), 0, 1e-4f);
     EXPECT_NEAR(glm::distance(Joint(*a, "Head"), Vec3(1.0f, 1.0f, 0)), 0, 1e-4f);
     EXPECT_EQ(world->contentError(), "");
+    EXPECT_EQ(a->JointIdOfNode(body->transform()), a->JointId("Spine"));
 
     // A joint or a node that is not there is bad content naming the animator and the name.
     GameObject* other = world->CreateObject("Other");
