@@ -241,6 +241,7 @@ void Animator::BindSkeleton(const std::string& where, const std::string& control
             m_Layers[li].clips[si] = found[0];
             if (!st.blend.empty()) m_Layers[li].blends[si] = std::move(found);
             if (!st.durationGiven) m_Layers[li].durations[si] = std::max(longest, 1.f / 60);
+            m_Layers[li].clipped = true;
         }
     }
     if (!model) return;
@@ -410,7 +411,7 @@ StateInfo Animator::Info(int layer, int state, float time) const {
     StateInfo info;
     info.nameHash = s.nameHash;
     info.name = s.name;
-    const float duration = m_Layers[layer].durations[state];
+    const float duration = Duration(m_Layers[layer], s, state);
     info.normalizedTime = time / duration;
     info.length = duration;
     info.speed = s.speed;
@@ -492,7 +493,7 @@ bool Animator::ConditionsHold(const TransitionDef& t) const {
 bool Animator::ExitTimeReached(const LayerDef& def, const LayerState& ls, const TransitionDef& t) const {
     if (!t.hasExitTime) return true;
     const StateDef& s = def.states[ls.state];
-    const float duration = ls.durations[ls.state];
+    const float duration = Duration(ls, s, ls.state);
     const float now = ls.time / duration;
     if (!s.loop) return now >= t.exitTime;
     // A looping state passes its exit time once per loop.
@@ -508,7 +509,7 @@ void Animator::StartTransition(int layer, int index) {
     LayerState& ls = m_Layers[layer];
     for (const Condition& cond : t.conditions)
         if (c.parameters[cond.parameter].type == ParameterType::Trigger) m_Params[cond.parameter].i = 0;
-    const float startTime = t.offset * ls.durations[t.to];
+    const float startTime = t.offset * Duration(ls, def.states[t.to], t.to);
     if (t.duration <= 0) {
         const int old = ls.state;
         const float oldTime = ls.time;
@@ -598,7 +599,7 @@ void Animator::EvaluateLayer(int li, float dt, Vec2& motion, bool& anyMotion) {
         }
         ls.transition = ls.next = -1;
         ls.state = target;
-        ls.time = ls.prevTime = ls.pendingTime * ls.durations[target];
+        ls.time = ls.prevTime = ls.pendingTime * Duration(ls, def.states[target], target);
         ls.entered = true;
         Enter(li, target, ls.time);
     } else if (!ls.entered) {
@@ -650,7 +651,7 @@ void Animator::EvaluateLayer(int li, float dt, Vec2& motion, bool& anyMotion) {
     for (Pose& p : m_LayerPose)
         p.written = false;
     const StateDef& src = def.states[ls.state];
-    SampleState(src, ls.durations[ls.state], ls.time, m_LayerPose);
+    SampleState(src, Duration(ls, src, ls.state), ls.time, m_LayerPose);
     Vec2 layerMotion{0};
     bool layerHasMotion = src.hasRootMotion;
     if (ls.transition >= 0) {
@@ -658,7 +659,7 @@ void Animator::EvaluateLayer(int li, float dt, Vec2& motion, bool& anyMotion) {
         const float w = std::clamp(ls.transitionElapsed / def.transitions[ls.transition].duration, 0.f, 1.f);
         for (Pose& p : m_NextPose)
             p.written = false;
-        SampleState(dst, ls.durations[ls.next], ls.nextTime, m_NextPose);
+        SampleState(dst, Duration(ls, dst, ls.next), ls.nextTime, m_NextPose);
         for (size_t b = 0; b < m_NextPose.size(); ++b) {
             if (!m_NextPose[b].written) continue;
             const Pose& from = m_LayerPose[b].written ? m_LayerPose[b] : ls.base[b];
@@ -717,7 +718,7 @@ void Animator::EvaluateStates(float dt) {
         p.written = false;
     Vec2 motion{0}; // metres per second forward, degrees per second turn
     bool anyMotion = false;
-    m_ClipMotion = Vec3(0);
+    if (m_Model) m_ClipMotion = Vec3(0);
     for (int li = 0; li < static_cast<int>(m_Layers.size()); ++li) {
         EvaluateLayer(li, step, motion, anyMotion);
         if (!Live()) {

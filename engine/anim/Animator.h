@@ -216,7 +216,8 @@ private:
         std::vector<JointPose> skeletonBase; // the skeleton's pose then
         std::vector<int> clips;              // by state: into the model's clips, -1 for none
         std::vector<std::vector<int>> blends; // by state: the blend's clips, empty for none
-        std::vector<float> durations;        // by state, seconds
+        std::vector<float> durations;        // by state, seconds, where the layer plays clips
+        bool clipped = false;                // some state's length comes from its clip
         // By state, for a looping blend of no given length: where its clips are in their cycle
         // (0 to 1), which moves at the pace of the clips mixed, and the state's time then.
         std::vector<float> phases, phaseTimes;
@@ -264,11 +265,17 @@ private:
     StateInfo Info(int layer, int state, float time) const;
     float SampleTime(const StateDef& state, float duration, float time) const;
     bool Live() const { return isActiveAndEnabled() && m_Bound && m_Controller.asset; }
+    // A state's length: its own, or its clip's for this animator's model.
+    static float Duration(const LayerState& ls, const StateDef& s, int state) {
+        return ls.clipped ? ls.durations[state] : s.duration;
+    }
     bool FollowsNodesOnly() const;
     static size_t Goal(AvatarIKGoal g) { return static_cast<size_t>(g) & 1; }
 
     // Data.
     AssetRef<AnimatorController> m_Controller;
+    const render::Model* m_Model = nullptr; // the skinned model whose skeleton this poses, if any
+
     float m_Speed = 1;
     bool m_ApplyRootMotion = true;
     std::vector<BoneBinding> m_Bones;
@@ -301,7 +308,6 @@ private:
 
     // The skeleton, when a skinned model is bound; sized once when it binds.
     Ref<render::SkinnedMeshRenderer> m_Skin;
-    const render::Model* m_Model = nullptr;
     std::vector<JointPose> m_Skeleton; // merged over layers this frame, local to each joint's parent
     std::vector<JointPose> m_SkeletonLayer, m_SkeletonNext, m_SkeletonBlend, m_Snapshot;
     std::vector<Mat4> m_JointSpace;      // the model's space
