@@ -63,6 +63,7 @@ void Animator::Reflect(Fields& f) {
     f.Field("speed", m_Speed);
     f.Field("applyRootMotion", m_ApplyRootMotion);
     f.Field("bones", m_Bones);
+    f.Field("jointNodes", m_JointNodeNames);
 }
 
 void Animator::Awake() {
@@ -179,6 +180,8 @@ void Animator::Bind() {
         ls.clips.assign(def.states.size(), -1);
         ls.blends.assign(def.states.size(), {});
         ls.durations.resize(def.states.size());
+        ls.phases.assign(def.states.size(), 0.f);
+        ls.phaseTimes.assign(def.states.size(), -1.f);
         for (size_t si = 0; si < def.states.size(); ++si)
             ls.durations[si] = def.states[si].duration;
         auto& starts = m_StateBehaviourStart[li];
@@ -257,8 +260,26 @@ void Animator::BindSkeleton(const std::string& where, const std::string& control
     m_JointNodes.assign(n, Ref<Transform>());
     m_NodeDrives.assign(n, 0);
     m_Detached.assign(n, 0);
-    for (size_t j = 0; j < n; ++j)
-        if (Transform* node = FindDescendant(transform(), skeleton.joints[j].name)) m_JointNodes[j] = Ref<Transform>(node);
+    m_NodeToJoint.assign(n, Mat4(1));
+    if (m_JointNodeNames.empty()) {
+        for (size_t j = 0; j < n; ++j)
+            if (Transform* node = FindDescendant(transform(), skeleton.joints[j].name)) m_JointNodes[j] = Ref<Transform>(node);
+    } else {
+        // Named nodes keep their own pose; each remembers where its joint sits against it at rest.
+        const Mat4 toModel = transform().worldToLocal();
+        for (const BoneBinding& b : m_JointNodeNames) {
+            const int j = skeleton.Find(b.name);
+            Transform* node = transform().FindPath(b.node);
+            if (j < 0 || !node) {
+                world().ReportContentError(where + ": animator joint node '" + b.name + "': " +
+                                           (j < 0 ? "no joint of that name in model '" + skin->model + "' (" + model->file + ")"
+                                                  : "no node '" + b.node + "'"));
+                continue;
+            }
+            m_JointNodes[j] = Ref<Transform>(node);
+            m_NodeToJoint[j] = glm::inverse(toModel * node->localToWorld()) * m_JointSpace[j];
+        }
+    }
     m_IKJoints = {skeleton.Find("Head"), skeleton.Find("LeftHand"), skeleton.Find("RightHand")};
 }
 
@@ -853,8 +874,25 @@ bool Animator::SampleClipState(int layer, int state, float time, float step, flo
         a = &m_Model->clips[ls.blends[state][i]];
         b = &m_Model->clips[ls.blends[state][i + 1]];
     }
-    // Each clip plays whole over the state's length, so blended clips keep step.
-    const float normalized = duration > 0 ? SampleTime(st, duration, time) / duration : 0.f;
+    // Each clip plays whole over the state's length, so blended clips keep step. A looping blend
+    // of no given length goes at the pace of its clips as mixed, so a walk and a run each cover
+    // the ground they were made for.
+    float normalized = duration > 0 ? SampleTime(st, duration, time) / duration : 0.f;
+    float t0 = duration > 0 ? (time - step) / duration : 0.f, t1 = duration > 0 ? time / duration : 0.f;
+    if (b && st.loop && !st.durationGiven) {
+        LayerState& pace = m_Layers[layer];
+        float& phase = pace.phases[state];
+        const float cycle = std::max(a->duration + (b->duration - a->duration) * w, 1.f / 60);
+        if (std::abs(time - step - pace.phaseTimes[state]) > 1e-5f) {
+            phase = normalized; // entered or played anew: from the state's own time
+        } else {
+            t0 = phase;
+            t1 = phase + step / cycle;
+            phase = t1 - std::floor(t1);
+        }
+        pace.phaseTimes[state] = time;
+        normalized = phase;
+    }
     SampleClip(m_Model->skeleton, *a, normalized * a->duration, out);
     if (b) {
         SampleClip(m_Model->skeleton, *b, normalized * b->duration, m_SkeletonBlend);
@@ -862,7 +900,6 @@ bool Animator::SampleClipState(int layer, int state, float time, float step, flo
     }
     if (!st.hasRootMotion || !st.rootMotion.fromClip) return true;
     // The root joint's way over the ground moves the object; the joint stays above it.
-    const float t1 = duration > 0 ? time / duration : 0.f, t0 = duration > 0 ? (time - step) / duration : 0.f;
     Vec3 delta = RootDelta(*a, t0 * a->duration, t1 * a->duration, st.loop) * (1 - w);
     if (b) delta += RootDelta(*b, t0 * b->duration, t1 * b->duration, st.loop) * w;
     delta.y = 0;
@@ -884,7 +921,7 @@ void Animator::Compose(size_t first, const std::vector<JointPose>& local) {
         const Joint& joint = sk.joints[j];
         if (m_NodeDrives[j]) {
             if (const Transform* node = m_JointNodes[j].Get()) {
-                m_JointSpace[j] = toModel * node->localToWorld();
+                m_JointSpace[j] = toModel * node->localToWorld() * m_NodeToJoint[j];
                 continue;
             }
         }
@@ -968,7 +1005,7 @@ void Animator::FinishSkeleton(float dt) {
     const Quat turn = tr.rotation();
     for (size_t j = 0; j < n; ++j) {
         Transform* node = m_JointNodes[j].Get();
-        if (!node || m_NodeDrives[j]) continue;
+        if (!node || m_NodeDrives[j] || !m_JointNodeNames.empty()) continue;
         const Mat4& m = m_JointSpace[j];
         node->SetPosition(Vec3(world * m[3]));
         node->SetRotation(glm::normalize(turn * glm::quat_cast(glm::mat3(glm::normalize(Vec3(m[0])),
@@ -989,6 +1026,12 @@ const Skeleton* Animator::skeleton() const {
 
 int Animator::JointId(std::string_view name) const {
     return m_Model ? m_Model->skeleton.Find(name) : -1;
+}
+
+int Animator::JointIdOfNode(const Transform& node) const {
+    for (size_t j = 0; j < m_JointNodes.size(); ++j)
+        if (m_JointNodes[j].Get() == &node) return static_cast<int>(j);
+    return JointId(node.gameObject().GetName());
 }
 
 bool Animator::GetJointPose(int joint, Vec3& position, Quat& rotation) const {

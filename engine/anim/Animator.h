@@ -143,15 +143,23 @@ public:
 
     // The skeleton of the skinned model on this object or below it, posed by the states' clips
     // every frame (IK applied). Null without one. A child node named like a joint (a hit box, a
-    // ragdoll body) is put where the joint is each frame.
+    // ragdoll body) is put where the joint is each frame, unless the animator names its joints'
+    // nodes ("jointNodes"): those keep the pose their own logic gives them and pose their joints
+    // only while they drive (limp, or a limb that came off), each joint held where it sat
+    // against its node at rest.
     const Skeleton* skeleton() const;
     int JointId(std::string_view name) const; // -1 for none
+    // The joint a node poses (named for it, or named like it); -1 for none.
+    int JointIdOfNode(const Transform& node) const;
     // A joint's pose in world space after this frame's evaluation; false for an unknown id.
     bool GetJointPose(int joint, Vec3& position, Quat& rotation) const;
     // While on, each joint that has a node of its name takes that node's pose (a limp ragdoll's
     // bodies), and the rest follow their parents; turned off, the skeleton blends from there back
     // into its clips over blendSeconds.
     void SetPoseFromNodes(bool on, float blendSeconds = 0.3f);
+    // Names each joint's node (a path below this object) instead of finding nodes by the joints'
+    // names; takes effect at the next bind (a controller set, or Rebind).
+    void SetJointNodes(std::vector<BoneBinding> nodes) { m_JointNodeNames = std::move(nodes); }
     bool poseFromNodes() const { return m_PoseFromNodes; }
     // One joint and everything below it follows its node for good (a limb that came off), until
     // the joints are put back.
@@ -210,6 +218,9 @@ private:
         std::vector<std::vector<int>> blends; // by state: the blend's clips, empty for none
         std::vector<float> durations;        // by state, seconds, where the layer plays clips
         bool clipped = false;                // some state's length comes from its clip
+        // By state, for a looping blend of no given length: where its clips are in their cycle
+        // (0 to 1), which moves at the pace of the clips mixed, and the state's time then.
+        std::vector<float> phases, phaseTimes;
     };
     struct BoneSlot {
         std::string name;
@@ -268,6 +279,7 @@ private:
     float m_Speed = 1;
     bool m_ApplyRootMotion = true;
     std::vector<BoneBinding> m_Bones;
+    std::vector<BoneBinding> m_JointNodeNames; // joint name and node path; empty: by name, following
 
     // Runtime, sized once per controller.
     std::vector<ParamValue> m_Params;
@@ -300,6 +312,7 @@ private:
     std::vector<JointPose> m_SkeletonLayer, m_SkeletonNext, m_SkeletonBlend, m_Snapshot;
     std::vector<Mat4> m_JointSpace;      // the model's space
     std::vector<Ref<Transform>> m_JointNodes; // by joint: the node named like it, if any
+    std::vector<Mat4> m_NodeToJoint;      // by joint: the joint's rest place in its node's space
     std::vector<uint8_t> m_NodeDrives;    // by joint: 1 when its node poses it
     std::vector<uint8_t> m_Detached;      // by joint: 1 when it follows its node for good
     std::array<int, 3> m_IKJoints{-1, -1, -1}; // head, left hand, right hand

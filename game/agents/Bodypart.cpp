@@ -39,7 +39,7 @@ void SeparableBodypart::Separate() {
     for (const auto& e : Effects)
         if (GameplayEffect* effect = e.Get()) effect->Activate();
     // On a skinned character the limb's joints, and so its part of the mesh, go with the limb.
-    if (engine::anim::Animator* a = SkeletonAnimator()) a->DetachJoint(a->JointId(gameObject().GetName()));
+    if (engine::anim::Animator* a = SkeletonAnimator()) a->DetachJoint(a->JointIdOfNode(transform()));
 }
 
 engine::anim::Animator* SeparableBodypart::SkeletonAnimator() const {

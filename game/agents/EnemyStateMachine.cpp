@@ -246,6 +246,7 @@ void EnemyStateMachine::Kill() {
     if (m_UseDeadAnimation) {
         if (a) a->SetBool(m_Params.dead, true);
     } else {
+        if (a) a->SetPoseFromNodes(true); // before switching off, so the skeleton keeps following
         if (a) a->SetEnabled(false);
         SetBodiesKinematic(false);
         m_BoneControlType = AIBoneControlType::Ragdoll;
@@ -259,7 +260,11 @@ void EnemyStateMachine::Fall(const Vec3& force, engine::physics::Rigidbody* body
     m_CurrentState = nullptr;
     m_CurrentStateType = m_Health < 1 ? AIStateType::Dead : AIStateType::None;
     if (engine::nav::NavAgent* nav = m_NavAgent.Get()) nav->SetEnabled(false);
-    if (engine::anim::Animator* a = m_Animator.Get()) a->SetEnabled(false);
+    if (engine::anim::Animator* a = m_Animator.Get()) {
+        // The bodies fall and the skinned mesh lies where they do.
+        a->SetPoseFromNodes(true);
+        a->SetEnabled(false);
+    }
     if (engine::physics::Collider* c = m_Collider.Get()) c->SetEnabled(false);
     SetBodiesKinematic(false);
     if (glm::length(force) > 1 && bodyPart) bodyPart->AddForce(force, engine::physics::ForceMode::Impulse);
@@ -400,7 +405,12 @@ void EnemyStateMachine::PlaceUnderRagdoll() {
 void EnemyStateMachine::LateUpdate() {
     if (m_BoneControlType != AIBoneControlType::RagdollToAnim) return;
     const double now = world().time().time;
-    if (now <= m_RagdollEndTime + m_AnimationTransitionTime) PlaceUnderRagdoll();
+    if (now <= m_RagdollEndTime + m_AnimationTransitionTime) {
+        PlaceUnderRagdoll();
+    } else if (engine::anim::Animator* a = m_Animator.Get(); a && a->poseFromNodes()) {
+        // Placed under the bodies: the skinned mesh blends from where they lie into getting up.
+        a->SetPoseFromNodes(false, m_ReanimationBlendTime);
+    }
     const float t = std::clamp(
         static_cast<float>((now - m_RagdollEndTime - m_AnimationTransitionTime) / m_ReanimationBlendTime),
         0.f, 1.f);

@@ -220,6 +220,10 @@ void NPC::OnAnimatorIK(int) {
         a->SetIKPositionWeight(goal, 1);
         a->SetIKPosition(goal, target);
     }
+    // A hand node that holds something (the butcher's saw) takes the right hand to its grip.
+    const auto* hand = dynamic_cast<const engine::Component*>(m_Dragger.Get());
+    if (hand && !hand->transform().children().empty())
+        a->SetIKPosition(engine::anim::AvatarIKGoal::RightHand, hand->transform().position());
 }
 
 void NPC::TouchWeapon(engine::physics::Collider* shape, bool touching) {

@@ -621,8 +621,9 @@ def zones(level):
                        "components": [{"type": "Rigidbody", "isKinematic": True, "useGravity": False},
                                       {"type": "SphereCollider", "isTrigger": True, "radius": 0.3},
                                       {"type": "HangingBody"}],
-                       "children": [mesh_child("Body", (0, -0.5, 0), (0.35, 1.4, 0.3),
-                                               {"color": [0.45, 0.38, 0.34, 1]}, "Capsule"),
+                       # The model hangs from its own short chain; the long one runs on up to the beam.
+                       "children": [{"name": "Body", "transform": {"position": [0, 0.15, 0]},
+                                     "components": [{"type": "MeshRenderer", "model": "Models/hanging_body"}]},
                                     mesh_child("Chain", (0, 0.6, 0), (0.03, 1.0, 0.03), METAL)]})
     out.append(trigger_box("DungeonZone", c, s, [{"type": "DungeonAnimatedZone"}], bodies))
     return out

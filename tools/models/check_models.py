@@ -118,9 +118,9 @@ def find_node(prefab, path):
     return node, offset
 
 
-def collider_boxes(node, at, skip, extra, path="", triggers=False):
+def collider_boxes(node, at, skip, path="", triggers=False):
     """(min, max) boxes of the solid colliders under `node`, `at` its position; children named in
-    `skip` (other models' mounts) are left out; meshes of children named in `extra` are counted."""
+    `skip` (other models' mounts) are left out."""
     out = []
     t = node.get("transform", {})
     if t.get("rotation") or t.get("scale"):
@@ -138,19 +138,13 @@ def collider_boxes(node, at, skip, extra, path="", triggers=False):
                 r, h = c["radius"], max(c["height"], 2 * c["radius"])
                 half = [r, h / 2, r]
             out.append(([a - b for a, b in zip(centre, half)], [a + b for a, b in zip(centre, half)]))
-        if kind == "MeshRenderer" and node.get("name") in extra:
-            scale = t.get("scale", (1, 1, 1))
-            k = {"Box": (0.5, 0.5, 0.5), "Sphere": (0.5, 0.5, 0.5), "Cylinder": (0.5, 1, 0.5),
-                 "Capsule": (0.5, 1, 0.5)}.get(c.get("mesh"), (0.5, 0.5, 0.5))
-            half = [a * b for a, b in zip(scale, k)]
-            out.append(([a - b for a, b in zip(at, half)], [a + b for a, b in zip(at, half)]))
     for ch in node.get("children", []):
         name = ch.get("name", "")
         sub = (path + "/" + name).strip("/")
         if sub in skip:
             continue
         pos = [a + b for a, b in zip(at, ch.get("transform", {}).get("position", (0, 0, 0)))]
-        out += collider_boxes(ch, pos, skip, extra, sub, triggers)
+        out += collider_boxes(ch, pos, skip, sub, triggers)
     return out
 
 
@@ -278,7 +272,7 @@ def check_fit(gl, prefab_name, prefab, mount, others, extra, triggers=False):
     if node is None:
         return ["%s has no node %r to mount on" % (prefab_name, mount)]
     skip = {o[len(mount):].strip("/") if mount else o for o in others if o != mount and o.startswith(mount)}
-    boxes = collider_boxes(node, [0, 0, 0], skip, extra, "", triggers)
+    boxes = collider_boxes(node, [0, 0, 0], skip, "", triggers) + [(list(lo), list(hi)) for lo, hi in extra]
     if not boxes:
         return ["%s/%s has no collider to fit" % (prefab_name, mount)]
     lo = [min(b[0][i] for b in boxes) for i in range(3)]

@@ -224,11 +224,11 @@ def crawl(style, dur):
 def attack(style, dur):
     base = style.base()
     if style is BUTCHER:
-        # Saw raised, brought down through the target, dragged back.
+        # Saw raised, brought down through the target at 0.5 s, as the blow kills, dragged back.
         keys = [(0.0, base),
-                (0.35, add(base, {"RightUpperArm": (-70, 0, 0), "LeftUpperArm": (-50, 0, 0), "Chest": (-10, 0, -25),
+                (0.3, add(base, {"RightUpperArm": (-70, 0, 0), "LeftUpperArm": (-50, 0, 0), "Chest": (-10, 0, -25),
                                   "Spine": (-5, 0, -10), "RightForearm": (-20, 0, 0), "RightHand": (-30, 0, 0)})),
-                (0.6, add(base, {"RightUpperArm": (-20, 0, 0), "LeftUpperArm": (-30, 0, 0), "Chest": (20, 0, 20),
+                (0.5, add(base, {"RightUpperArm": (-20, 0, 0), "LeftUpperArm": (-30, 0, 0), "Chest": (20, 0, 20),
                                  "Spine": (12, 0, 10), "RightHand": (30, 0, 0), "LeftThigh": (-25, 0, 0),
                                  "LeftShin": (25, 0, 0), "Hips@": (0, -0.1, -0.08)})),
                 (0.95, add(base, {"Chest": (15, 0, 10), "Spine": (8, 0, 5), "RightHand": (20, 0, 0),
@@ -239,9 +239,9 @@ def attack(style, dur):
                  "LeftForearm": (-10, 0, 0), "RightForearm": (-10, 0, 0), "LeftHand": (-30, 0, 0),
                  "RightHand": (-30, 0, 0)}
         keys = [(0.0, base),
-                (0.3, add(style.stance, reach, {"Spine": (-10, 0, 0), "Head": (-20, 0, 0)})),
-                # The grab and the bite land together.
-                (0.55, add(style.stance, reach, {"Spine": (25, 0, 0), "Chest": (10, 0, 0), "Head": (15, 0, 0),
+                (0.28, add(style.stance, reach, {"Spine": (-10, 0, 0), "Head": (-20, 0, 0)})),
+                # The grab and the bite land together at 0.5 s, as the blow kills.
+                (0.5, add(style.stance, reach, {"Spine": (25, 0, 0), "Chest": (10, 0, 0), "Head": (15, 0, 0),
                                                  "LeftForearm": (-60, 0, 0), "RightForearm": (-60, 0, 0),
                                                  "LeftThigh": (-30, 0, 0), "LeftShin": (30, 0, 0),
                                                  "Hips@": (0, -0.12, -0.08)})),

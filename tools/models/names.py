@@ -43,9 +43,10 @@ def clip_name(state):
 # model: where it goes. "prefabs" are (prefab, node path of the mount, "" for the root);
 # "controller" is the animator controller whose states must all find a clip; "clips" are clips
 # beyond those; "fit" says the model's bounds must match, within 5 cm a side, what stands under
-# its mount today (its solid colliders and primitive meshes, less what other models' mounts hold);
+# its mount (its solid colliders, less what other models' mounts hold);
 # ("triggers": trigger colliders count too);
-# "outside" names prefab nodes whose meshes stand outside the colliders and count too;
+# "outside" are boxes ((min), (max), in the mount's space) the model fills beyond the colliders:
+# a handle, a lid, a cord, a shackle;
 # "tracks" names a controller whose node tracks must find their nodes in the model.
 MODELS = {
     "zombie": {"prefabs": [("EnemyZombie", "")], "controller": "Animation/Enemy", "height": 1.9,
@@ -69,7 +70,7 @@ MODELS = {
     "player_body": {"prefabs": [], "controller": "Animation/PlayerBody", "height": 1.8, "clips": []},
     "player_hands": {"prefabs": [], "controller": None, "clips": ["idle", "walk", "use"]},
     "hanging_body": {"prefabs": []},
-    "door": {"prefabs": [("Door", "Leaf")], "fit": True, "outside": ["Handle"]},
+    "door": {"prefabs": [("Door", "Leaf")], "fit": True, "outside": [((0.04, -0.03, 1.38), (0.1, 0.03, 1.52))]},
     "door_frame": {"prefabs": [("Door", "")]},
     "cupboard": {"prefabs": [("Cupboard", "")], "fit": True},
     "cupboard_door": {"prefabs": [("Cupboard", "Leaf")], "fit": True},
@@ -77,14 +78,15 @@ MODELS = {
     "drawer_box": {"prefabs": [("Drawer", "Drawer")], "fit": True},
     "wardrobe": {"prefabs": [("Wardrobe", "")], "fit": True},
     "bed": {"prefabs": [("Bed", "")], "fit": True},
-    "crate": {"prefabs": [("Crate", "")], "fit": True, "outside": ["Lid", "BandA", "BandB"]},
+    "crate": {"prefabs": [("Crate", "")], "fit": True, "outside": [((-0.55, 0.05, 0.4), (0.55, 1.15, 0.44)),
+                                                              ((-0.61, 0.26, 0.44), (0.61, 0.94, 0.46))]},
     "table": {"prefabs": [("Table", "")], "fit": True},
     "chair": {"prefabs": []},
     "lamp": {"prefabs": [("Lamp", "")]},
-    "hanging_lamp": {"prefabs": [("HangingLamp", "Shade")], "fit": True, "outside": ["Cord"]},
+    "hanging_lamp": {"prefabs": [("HangingLamp", "Shade")], "fit": True, "outside": [((-0.01, 0.1, -0.01), (0.01, 0.9, 0.01))]},
     "bottle": {"prefabs": [("Bottle", "Glass")], "fit": True},
     "key": {"prefabs": [("Key", "")], "fit": True},
-    "padlock": {"prefabs": [("Padlock", "")], "fit": True, "outside": ["Shackle"]},
+    "padlock": {"prefabs": [("Padlock", "")], "fit": True, "outside": [((-0.05, 0.09, -0.015), (0.05, 0.19, 0.015))]},
     "lever": {"prefabs": [("Lever", "")]},
     "lever_handle": {"prefabs": [("Lever", "Leaf")], "fit": True},
     "bear_trap": {"prefabs": [("BearTrap", "Model")], "tracks": "Animation/Trap"},

@@ -136,6 +136,39 @@ TEST_F(SkeletonTest, NodesTakeThePoseAndHandItBack) {
     EXPECT_NEAR(glm::distance(Joint(*a, "Head"), Vec3(0, 1.5f, 0)), 0, 1e-4f) << "back in the idle clip";
 }
 
+TEST_F(SkeletonTest, NamedJointNodesKeepTheirPoseAndDriveFromWhereTheySat) {
+    GameObject* go = world->CreateObject("Column");
+    GameObject* body = world->CreateObject("Torso", &go->transform());
+    body->transform().SetLocalPosition(Vec3(0.2f, 0.3f, 0));
+    go->AddComponent<render::SkinnedMeshRenderer>()->model = "Models/column";
+    auto* a = go->AddComponent<Animator>();
+    a->SetJointNodes({{"Spine", "Torso"}});
+    std::string error;
+    a->SetController(AnimatorController::Parse(kController, "column.json", error));
+    a->Play("Walk");
+    Run(4);
+    EXPECT_NEAR(glm::distance(body->transform().position(), Vec3(0.2f, 0.3f, 0)), 0, 1e-6f)
+        << "the body keeps its own pose while the clip plays";
+    EXPECT_GT(Joint(*a, "Hips").z, 0.3f);
+    // Limp: the spine keeps the place it had against its body at rest, 0.2 m in and 0.2 m up.
+    a->SetPoseFromNodes(true);
+    body->transform().SetPosition(Vec3(1.2f, 0.3f, 0));
+    Run(1);
+    EXPECT_NEAR(glm::distance(Joint(*a, "Spine"), Vec3(1.0f, 0.5f, 0)), 0, 1e-4f);
+    EXPECT_NEAR(glm::distance(Joint(*a, "Head"), Vec3(1.0f, 1.0f, 0)), 0, 1e-4f);
+    EXPECT_EQ(world->contentError(), "");
+    EXPECT_EQ(a->JointIdOfNode(body->transform()), a->JointId("Spine"));
+
+    // A joint or a node that is not there is bad content naming the animator and the name.
+    GameObject* other = world->CreateObject("Other");
+    other->AddComponent<render::SkinnedMeshRenderer>()->model = "Models/column";
+    auto* b = other->AddComponent<Animator>();
+    b->SetJointNodes({{"Tail", "Torso"}});
+    b->SetController(AnimatorController::Parse(kController, "column.json", error));
+    EXPECT_NE(world->contentError().find("Other: animator joint node 'Tail': no joint"), std::string::npos)
+        << world->contentError();
+}
+
 TEST_F(SkeletonTest, TheHeadTurnsToItsLookTarget) {
     Animator* a = Make(kController);
     a->SetLookAtPosition(Vec3(5, 1, 0));
@@ -182,6 +215,13 @@ TEST_F(SkeletonTest, ABlendMixesTheClipsEitherSideOfItsParameter) {
         Run(1, 0.f);
         EXPECT_NEAR(Joint(*a, "Hips").z, z, 1e-4f) << speed;
     }
+    // Half way, the cycle lasts half way between the clips' lengths (1 s and 0.5 s): 0.375 s on
+    // is half a cycle, where walk has carried the hips 1 m, weighted by a half.
+    a->SetFloat("speed", 1);
+    a->Play("Move", 0);
+    Run(1, 0.f);
+    Run(3, 0.125f);
+    EXPECT_NEAR(Joint(*a, "Hips").z, 0.5f, 1e-3f);
 }
 
 TEST_F(SkeletonTest, AHandReachesItsTargetThroughElbowAndShoulder) {

@@ -43,6 +43,24 @@ TEST(NPCs, TeleportSnapsToTheMeshWithinReachAndHandsReachForward) {
     }
 }
 
+TEST(NPCs, TheButchersRightHandTakesTheSawsGrip) {
+    TestLevel w(ScriptLevel().Scene([](json& s) {
+        NoScare(s);
+        AddProbe(s, "NPCButcher", {14, 0, 5}, json::array({{{"Type", "Idle"}, {"Duration", -1}}}));
+    }));
+    ASSERT_TRUE(w.loaded) << w.loadError;
+    w.UntilRunning();
+    NPC* npc = w.SpawnProbe();
+    ASSERT_NE(npc, nullptr);
+    w.Frames(2);
+    const auto* a = npc->Animation();
+    const engine::Transform* hand = npc->transform().Find("Hand");
+    ASSERT_NE(hand, nullptr);
+    EXPECT_NEAR(glm::distance(a->GetIKPosition(engine::anim::AvatarIKGoal::RightHand), hand->position()), 0, 1e-4f);
+    EXPECT_NEAR(glm::distance(a->GetIKPosition(engine::anim::AvatarIKGoal::LeftHand),
+                              npc->Position() + Vec3(0, 0.5f, 0.5f)), 0, 1e-4f);
+}
+
 TEST(NPCs, ARespawnPutsTheLimbsBackRefillsHealthAndMovesTheBody) {
     TestLevel w(IdleProbe());
     w.UntilRunning();
