@@ -83,7 +83,7 @@ MODELS = {
     "table": {"prefabs": [("Table", "")], "fit": True},
     "chair": {"prefabs": []},
     "lamp": {"prefabs": [("Lamp", "")]},
-    "hanging_lamp": {"prefabs": [("HangingLamp", "Shade")], "fit": True, "outside": [((-0.01, 0.1, -0.01), (0.01, 0.9, 0.01))]},
+    "hanging_lamp": {"prefabs": [("HangingLamp", "Shade")], "fit": True, "outside": [((-0.01, 0.1, -0.01), (0.01, 0.7, 0.01))]},
     "bottle": {"prefabs": [("Bottle", "Glass")], "fit": True},
     "key": {"prefabs": [("Key", "")], "fit": True},
     "padlock": {"prefabs": [("Padlock", "")], "fit": True, "outside": [((-0.05, 0.09, -0.015), (0.05, 0.19, 0.015))]},
