@@ -393,7 +393,8 @@ def lay_out(frontend):
             # A control's text fills its control.
             if child["name"] in ("TextMessage", "TextCaption"):
                 _place(child, CENTRE, [0, 0], size)
-            if child["name"] == "TextCaption":
+            # Captions and messages sit over whatever the world shows: a dark plate keeps them read.
+            if child["name"] in ("TextMessage", "TextCaption"):
                 for c in child["components"]:
                     if c["type"] == "Text":
                         c["backdrop"] = [0, 0, 0, 0.7]
