@@ -202,27 +202,26 @@ int UiPass::DrawLines(std::string_view text, float px, float align, Vec2 pmin, V
     const float scale = std::max(fit, 0.5f);
     px *= scale;
     const float lineHeight = px * kLineSpacing;
+    float y = (pmin.y + pmax.y - lineHeight * static_cast<float>(lines)) * 0.5f;
     if (backdrop.a > 0) {
-        const float w = widest * scale;
-        const float x = pmin.x + (roomX - w) * align, top = (pmin.y + pmax.y - lineHeight * float(lines)) * 0.5f;
-        const float pad = px * 0.3f;
+        const float w = widest * scale, x = pmin.x + (roomX - w) * align, pad = px * 0.3f;
         render::Quad2D q;
-        q.min = Vec2(x - pad, top - pad * 0.5f);
-        q.max = Vec2(x + w + pad, top + lineHeight * float(lines) + pad * 0.5f);
+        q.min = Vec2(x - pad, y - pad * 0.5f);
+        q.max = Vec2(x + w + pad, y + lineHeight * static_cast<float>(lines) + pad * 0.5f);
         q.color = Vec4(backdrop.r, backdrop.g, backdrop.b, backdrop.a * color.w);
         q.texture = -1;
         m_Quads.push_back(q);
         Flush(gpu);
     }
-    float y = (pmin.y + pmax.y - lineHeight * static_cast<float>(lines)) * 0.5f;
     drawnMin = Vec2((pmin.x + pmax.x) * 0.5f, y);
     drawnMax = Vec2(drawnMin.x, y + lineHeight * static_cast<float>(lines));
     while (true) {
         const size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);
         if (!line.empty()) {
-            const float w = gpu.MeasureText(m_Font, line, px);
-            const float x = pmin.x + (pmax.x - pmin.x - w) * align;
+            // Widths scale with the size, so a single line's measure above serves again.
+            const float w = lines == 1 ? widest * scale : gpu.MeasureText(m_Font, line, px);
+            const float x = pmin.x + (roomX - w) * align;
             drawnMin.x = std::min(drawnMin.x, x);
             drawnMax.x = std::max(drawnMax.x, x + w);
             missing += gpu.DrawText(m_Font, line, Vec2(x, y), px, color);

@@ -5,9 +5,10 @@ seen as a line that climbs rather than worked out from a table.
 """
 import os
 import re
-import struct
 import sys
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "textures"))
+from sprites import png  # noqa: E402
 
 W, H, M = 800, 400, 40
 COLOURS = [(230, 80, 60), (80, 160, 230), (90, 200, 90), (230, 190, 60), (190, 90, 220), (60, 200, 200),
@@ -24,24 +25,15 @@ def rounds(cell):
     return sorted(out)
 
 
-def write_png(path, pixels):
-    raw = b"".join(b"\0" + bytes(row) for row in pixels)
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0)) +
-                chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
 def main():
     out, cells = sys.argv[1], sys.argv[2:]
     series = [(os.path.basename(c), rounds(c)) for c in cells]
     series = [(n, r) for n, r in series if r]
-    px = [[20, 20, 24] * W for _ in range(H)]
+    px = [[20, 20, 24, 255] * W for _ in range(H)]
 
     def put(x, y, c):
         if 0 <= x < W and 0 <= y < H:
-            px[y][x * 3:x * 3 + 3] = c
+            px[y][x * 4:x * 4 + 3] = c
 
     def line(x0, y0, x1, y1, c):
         n = max(abs(x1 - x0), abs(y1 - y0), 1)
@@ -68,7 +60,8 @@ def main():
             print("%-16s rounds %3d  peak MB first %4d last %4d  colour #%02x%02x%02x" %
                   (name, len(r), r[0][1], r[-1][1], *c))
         print("y axis: 0 to %d MB (grid at quarters); x axis: rounds 1 to %d" % (top, most_rounds))
-    write_png(out, px)
+    with open(out, "wb") as f:
+        f.write(png(W, H, [bytes(row) for row in px]))
     print("wrote", out)
 
 

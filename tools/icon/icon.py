@@ -6,9 +6,10 @@ drawn from the same art rather than scaled from one picture.
     python3 tools/icon/icon.py [OUT_DIR]   (default content/Icons)
 """
 import os
-import struct
 import sys
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "textures"))
+from sprites import png  # noqa: E402
 
 SIZES = [16, 32, 48, 64, 128, 256]
 
@@ -85,21 +86,13 @@ def render(size):
     return rows
 
 
-def png(size, rows):
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    raw = b"".join(b"\0" + r for r in rows)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "content", "Icons")
     os.makedirs(out, exist_ok=True)
     for size in SIZES:
         path = os.path.join(out, "horror-%d.png" % size)
         with open(path, "wb") as f:
-            f.write(png(size, render(size)))
+            f.write(png(size, size, render(size)))
         print("wrote", os.path.normpath(path))
 
 

@@ -180,7 +180,7 @@ def segment_distance(p, a, b):
 
 # --- the checks -----------------------------------------------------------------------------------
 
-def check_skeleton(gl, spec, prefabs):
+def check_skeleton(gl, wants, prefabs):
     errs = []
     skins = gl.get("skins", [])
     if len(skins) != 1:
@@ -227,8 +227,8 @@ def check_skeleton(gl, spec, prefabs):
             if d > reach + NEAR_BONE:
                 errs.append("%s: body part %s is %.2f m from bone %s" % (prefab_name, part, d, bone))
     lo, hi = bounds(gl)
-    if spec.get("height") and abs(hi[1] - spec["height"]) > 0.1:
-        errs.append("stands %.2f m tall; its collider is %.2f m" % (hi[1], spec["height"]))
+    if wants.get("height") and abs(hi[1] - wants["height"]) > 0.1:
+        errs.append("stands %.2f m tall; its collider is %.2f m" % (hi[1], wants["height"]))
     if lo[1] < -0.03:
         errs.append("reaches %.2f m below its feet in rest pose" % lo[1])
     return errs
@@ -244,7 +244,7 @@ def clip_lengths(gl):
     return out
 
 
-def check_clips(gl, spec, controllers):
+def check_clips(gl, wants, controllers):
     errs = []
     have = clip_lengths(gl)
     joints = set(gl["skins"][0]["joints"]) if gl.get("skins") else set()
@@ -261,7 +261,7 @@ def check_clips(gl, spec, controllers):
                     errs.append("%s: state %r has no clip %r" % (name, state["name"], clip))
                 elif abs(have[clip] - state.get("duration", have[clip])) > FRAME:
                     errs.append("%s: clip %r lasts %.3f s, its state %.3f s" % (name, clip, have[clip], state["duration"]))
-    for clip in spec.get("clips", []):
+    for clip in wants.get("clips", []):
         if clip not in have:
             errs.append("has no clip %r" % clip)
     return errs
@@ -302,7 +302,7 @@ def check_tracks(gl, ctrl_name, ctrl):
     return sorted(set(errs))
 
 
-def check_model(root, name, spec, gl):
+def check_model(root, name, wants, gl):
     errs = []
     meshes = gl.get("meshes", [])
     if not meshes:
@@ -311,35 +311,35 @@ def check_model(root, name, spec, gl):
         for p in m["primitives"]:
             if gl["accessors"][p["attributes"]["POSITION"]]["count"] == 0:
                 errs.append("mesh %r has no vertices" % m.get("name"))
-    prefabs = [(p, load_json(root, "Prefabs/" + p)) for p, _ in spec.get("prefabs", [])]
-    if "controller" in spec:
-        errs += check_skeleton(gl, spec, prefabs)
-        ctrls = [(spec["controller"], load_json(root, spec["controller"]))] if spec.get("controller") else []
+    prefabs = [(p, load_json(root, "Prefabs/" + p)) for p, _ in wants.get("prefabs", [])]
+    if "controller" in wants:
+        errs += check_skeleton(gl, wants, prefabs)
+        ctrls = [(wants["controller"], load_json(root, wants["controller"]))] if wants.get("controller") else []
         for p, prefab in prefabs:
             for c in prefab.get("components", []):
-                if c.get("type") == "Animator" and c.get("controller") != spec["controller"]:
-                    errs.append("%s plays %s, the model is made for %s" % (p, c.get("controller"), spec["controller"]))
+                if c.get("type") == "Animator" and c.get("controller") != wants["controller"]:
+                    errs.append("%s plays %s, the model is made for %s" % (p, c.get("controller"), wants["controller"]))
         if gl.get("skins"):
-            errs += check_clips(gl, spec, ctrls)
-    if spec.get("fit"):
-        for (p, mount), (_, prefab) in zip(spec["prefabs"], prefabs):
+            errs += check_clips(gl, wants, ctrls)
+    if wants.get("fit"):
+        for (p, mount), (_, prefab) in zip(wants["prefabs"], prefabs):
             others = [m for s in names.MODELS.values() for (q, m) in s.get("prefabs", []) if q == p]
-            errs += check_fit(gl, p, prefab, mount, others, spec.get("outside", []), spec["fit"] == "triggers")
-    if spec.get("tracks"):
-        errs += check_tracks(gl, spec["tracks"], load_json(root, spec["tracks"]))
+            errs += check_fit(gl, p, prefab, mount, others, wants.get("outside", []), wants["fit"] == "triggers")
+    if wants.get("tracks"):
+        errs += check_tracks(gl, wants["tracks"], load_json(root, wants["tracks"]))
     return errs
 
 
 def check_all(root, models=None):
     failures = {}
-    for name, spec in sorted((models or names.MODELS).items()):
+    for name, wants in sorted((models or names.MODELS).items()):
         path = os.path.join(root, "content", "Models", name + ".glb")
         try:
             gl = read_glb(path)
         except (OSError, ValueError) as e:
             failures[name] = ["%s: %s" % (path, e)]
             continue
-        errs = check_model(root, name, spec, gl)
+        errs = check_model(root, name, wants, gl)
         if errs:
             failures[name] = errs
     return failures
@@ -348,12 +348,12 @@ def check_all(root, models=None):
 def self_test(root):
     """The checks must see the faults they are for: break a good model in memory, each way once."""
     zombie = read_glb(os.path.join(root, "content", "Models", "zombie.glb"))
-    spec = names.MODELS["zombie"]
+    wants = names.MODELS["zombie"]
 
     def broken(change):
         gl = json.loads(json.dumps(zombie))
         change(gl)
-        return check_model(root, "zombie", spec, gl)
+        return check_model(root, "zombie", wants, gl)
 
     def rename_bone(gl):
         next(n for n in gl["nodes"] if n.get("name") == "LeftThigh")["name"] = "LeftUpLeg"
@@ -387,8 +387,8 @@ def self_test(root):
              ("a head far from the head's body part", move_head, "body part HeadBone"),
              ("a bone under the wrong parent", reparent, "LeftShoulder should hang from Chest")]
     bad = []
-    if check_model(root, "zombie", spec, zombie):
-        bad.append("the real zombie fails: %s" % check_model(root, "zombie", spec, zombie))
+    if check_model(root, "zombie", wants, zombie):
+        bad.append("the real zombie fails: %s" % check_model(root, "zombie", wants, zombie))
     for what, change, expect in cases:
         errs = broken(change)
         if not any(expect in e for e in errs):
