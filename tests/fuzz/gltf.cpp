@@ -7,16 +7,6 @@
 #include "engine/render/Models.h"
 #include "fuzz/support/FuzzSupport.h"
 
-namespace {
-
-bool Finite(const float* v, int n) {
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(v[i])) return false;
-    return true;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Init();
     using namespace engine::render;
@@ -28,13 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Drawing and skinning trust these.
     const MeshData& mesh = model.mesh;
-    if (mesh.vertices.empty() || mesh.indices.empty() || mesh.indices.size() % 3 != 0)
-        fuzz::Fail("an accepted model of no whole triangles");
-    for (uint32_t index : mesh.indices)
-        if (index >= mesh.vertices.size()) fuzz::Fail("an accepted model indexing past its vertices");
-    for (const MeshVertex& v : mesh.vertices)
-        if (!Finite(v.position, 3) || !Finite(v.normal, 3) || !Finite(v.uv, 2))
-            fuzz::Fail("an accepted model with a number that is not finite");
+    fuzz::ExpectDrawable(mesh);
     for (const ModelPart& p : model.parts)
         if (p.first > mesh.indices.size() || p.count > mesh.indices.size() - p.first ||
             p.material >= int(model.materials.size()))
@@ -61,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (c.times.empty() || c.times.size() != c.values.size()) fuzz::Fail("keys without values");
             for (size_t k = 0; k < c.times.size(); ++k)
                 if (!std::isfinite(c.times[k]) || (k > 0 && c.times[k] < c.times[k - 1]) ||
-                    !Finite(&c.values[k].x, 4))
+                    !fuzz::Finite(&c.values[k].x, 4))
                     fuzz::Fail("a key that is not finite or out of order");
         }
         for (float t : {0.f, clip.duration * 0.5f, clip.duration})

@@ -1,5 +1,6 @@
 #include "fuzz/support/FuzzSupport.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -7,6 +8,7 @@
 #include "engine/anim/StateBehaviour.h"
 #include "engine/core/Log.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/render/Meshes.h"
 #include "game/RegisterTypes.h"
 #include "game/console/DeveloperCommands.h"
 #include "game/round/RoundSetup.h"
@@ -54,6 +56,21 @@ void Refused(const std::string& error) {
 void Fail(std::string_view what) {
     std::fprintf(stderr, "fuzz: %.*s\n", static_cast<int>(what.size()), what.data());
     std::abort();
+}
+
+bool Finite(const float* v, int n) {
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(v[i])) return false;
+    return true;
+}
+
+void ExpectDrawable(const engine::render::MeshData& mesh) {
+    if (mesh.indices.empty() || mesh.indices.size() % 3 != 0) Fail("an accepted model of no whole triangles");
+    for (uint32_t index : mesh.indices)
+        if (index >= mesh.vertices.size()) Fail("an accepted model indexing past its vertices");
+    for (const engine::render::MeshVertex& v : mesh.vertices)
+        if (!Finite(v.position, 3) || !Finite(v.normal, 3) || !Finite(v.uv, 2))
+            Fail("an accepted model with a number that is not finite");
 }
 
 } // namespace fuzz

@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+namespace engine::render {
+struct MeshData;
+}
+
 namespace fuzz {
 
 // Called from each target's every input; the first call registers the program's types. Log lines
@@ -26,5 +30,11 @@ void Refused(const std::string& error);
 
 // A broken invariant that no sanitizer sees: reported as a crash so the input is kept.
 [[noreturn]] void Fail(std::string_view what);
+
+// Whether n floats are all finite.
+bool Finite(const float* v, int n);
+// What drawing trusts of an accepted model's mesh: whole triangles, every index on a vertex,
+// every number finite; a Fail otherwise.
+void ExpectDrawable(const engine::render::MeshData& mesh);
 
 } // namespace fuzz
