@@ -88,8 +88,14 @@ int RunPlay(const Options& options) {
     // The window as the player left it last time, and the sync they chose; a screenshot or a
     // size on the command line asks for its own.
     const std::filesystem::path prefsFile = !o.prefsFile.empty() ? std::filesystem::path(o.prefsFile)
-                                            : screenshot            ? std::filesystem::path()
-                                                                    : engine::prefs::DefaultFile();
+                                            : screenshot         ? std::filesystem::path()
+                                                                 : engine::prefs::DefaultFile();
+    // Before anything reads the player's file: one kept where older versions kept it moves here.
+    if (o.prefsFile.empty() && !prefsFile.empty()) {
+        if (const std::string moved = engine::prefs::AdoptOldFile(engine::prefs::OldDefaultFile(), prefsFile);
+            !moved.empty())
+            std::printf("%s\n", moved.c_str());
+    }
     if (!prefsFile.empty()) {
         const engine::prefs::FileStore saved(prefsFile);
         if (!o.sizeGiven && !o.fullscreen) {
@@ -118,8 +124,7 @@ int RunPlay(const Options& options) {
     // scene then is the one for those controls, touch on a desktop.
     if (o.controller.empty() && window->gamepadAtLaunch()) o.controller = "gamepad";
     const bool fromStartScenes = o.scene.empty();
-    if (fromStartScenes &&
-        !StartScene(content, StartScenesOf(o.controller), o.scene, error)) {
+    if (fromStartScenes && !StartScene(content, StartScenesOf(o.controller), o.scene, error)) {
         std::fprintf(stderr, "horror: %s\n", error.c_str());
         return kExitBadContent;
     }
@@ -153,15 +158,8 @@ int RunPlay(const Options& options) {
                                 : o.controller == "touch" ? Device::Touch
                                                           : Device::KeyboardMouse);
     // Playing keeps the player's settings in the user's config folder; screenshots keep none.
-    if (!o.prefsFile.empty()) {
-        world.SetPreferences(std::make_unique<engine::prefs::FileStore>(o.prefsFile, world.trace()));
-    } else if (!screenshot) {
-        const auto file = engine::prefs::DefaultFile();
-        if (const std::string moved = engine::prefs::AdoptOldFile(engine::prefs::OldDefaultFile(), file);
-            !moved.empty())
-            std::printf("%s\n", moved.c_str());
-        world.SetPreferences(std::make_unique<engine::prefs::FileStore>(file, world.trace()));
-    }
+    if (!prefsFile.empty())
+        world.SetPreferences(std::make_unique<engine::prefs::FileStore>(prefsFile, world.trace()));
     ApplySettings(world, o);
     if (!world.input().configError().empty()) {
         std::fprintf(stderr, "horror: %s\n", world.input().configError().c_str());
@@ -178,8 +176,7 @@ int RunPlay(const Options& options) {
     if (o.overlay && window->overlay()) window->overlay()->SetVisible(true);
     world.SetFrameRenderer(&presenter);
     if (!world.scenes().LoadNow(o.scene, &error)) {
-        if (fromStartScenes)
-            error = StartSceneNote(content, StartScenesOf(o.controller), error);
+        if (fromStartScenes) error = StartSceneNote(content, StartScenesOf(o.controller), error);
         std::fprintf(stderr, "horror: %s\n", error.c_str());
         return kExitBadContent;
     }
@@ -238,9 +235,9 @@ int RunPlay(const Options& options) {
             // --screenshot writes the picture alone, as pictures for the pages are made.
             const bool withTree = o.shots[nextShot].second != o.screenshot;
             if (!window->SaveScreenshot(file, error) ||
-                (withTree &&
-                 !engine::ui::WriteWidgetTree(world, presenter.ui(), window->width(), window->height(), info,
-                                              std::filesystem::path(file).replace_extension(".json"), error))) {
+                (withTree && !engine::ui::WriteWidgetTree(
+                                 world, presenter.ui(), window->width(), window->height(), info,
+                                 std::filesystem::path(file).replace_extension(".json"), error))) {
                 std::fprintf(stderr, "horror: the screenshot was not written: %s\n", error.c_str());
                 return kExitWriteFailed;
             }

@@ -4,11 +4,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/world/World.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/world/World.h"
 
 namespace engine::ui {
 
@@ -132,9 +132,10 @@ void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, 
         if (image->sprite != image->spriteLoaded || image->spriteGpu != gpu.serial()) {
             image->spriteLoaded = image->sprite;
             image->spriteGpu = gpu.serial();
-            image->spriteTexture = image->sprite.empty()
-                                       ? -1
-                                       : render::LoadContentTexture(*m_World, gpu, *m_Content / "Sprites" / (image->sprite + ".png"));
+            image->spriteTexture =
+                image->sprite.empty() ? -1
+                                      : render::LoadContentTexture(
+                                            *m_World, gpu, *m_Content / "Sprites" / (image->sprite + ".png"));
         }
         const float fill = std::clamp(image->fillAmount, 0.f, 1.f);
         render::Quad2D q;
@@ -160,9 +161,9 @@ void UiPass::Walk(GameObject& go, Vec2 min, Vec2 max, float alpha, bool blocks, 
         } else if (a > 0) {
             Flush(gpu);
             Vec2 drawnMin, drawnMax;
-            text->missingGlyphs = DrawLines(text->text, text->fontSize * m_Scale, std::clamp(text->align, 0.f, 1.f),
-                                            pmin, pmax, Vec4(c.r, c.g, c.b, a), text->backdrop, gpu, drawnMin,
-                                            drawnMax);
+            text->missingGlyphs =
+                DrawLines(text->text, text->fontSize * m_Scale, std::clamp(text->align, 0.f, 1.f), pmin, pmax,
+                          Vec4(c.r, c.g, c.b, a), text->backdrop, gpu, drawnMin, drawnMax);
             ++m_Texts;
             ++m_Drawn;
             text->drawnMin = drawnMin;

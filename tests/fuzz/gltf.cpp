@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     fuzz::Fail("a key that is not finite or out of order");
         }
         for (float t : {0.f, clip.duration * 0.5f, clip.duration})
-            engine::anim::SampleClip(model.skeleton, clip, t, pose), engine::anim::ModelSpace(model.skeleton, pose, space);
+            engine::anim::SampleClip(model.skeleton, clip, t, pose),
+                engine::anim::ModelSpace(model.skeleton, pose, space);
     }
     return 0;
 }
